@@ -1,0 +1,33 @@
+# rr_library(NAME [DEPS dep...] [TEST_DEPS dep...] [LABELS label...])
+#
+# One static library per source folder: every .cpp beside the CMakeLists.txt belongs to it.
+# When the folder has a tests/ subfolder, its .cpp files form NAME_tests, registered with CTest
+# under the given labels (default: unit).
+function(rr_library NAME)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${NAME} STATIC ${sources})
+    target_include_directories(${NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${NAME} PUBLIC ${ARG_DEPS})
+  else()
+    # A folder whose sources have not arrived yet still gives a target others can name.
+    add_library(${NAME} INTERFACE)
+    target_include_directories(${NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${NAME} INTERFACE ${ARG_DEPS})
+  endif()
+  if(RR_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(test_sources)
+      add_executable(${NAME}_tests ${test_sources})
+      target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${ARG_TEST_DEPS} rr_testsupport GTest::gtest_main GTest::gmock)
+      if(NOT ARG_LABELS)
+        set(ARG_LABELS unit)
+      endif()
+      gtest_discover_tests(${NAME}_tests
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS "${ARG_LABELS}"
+        DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+// Text helpers shared by every module. Text inside the system is UTF-8 std::string; UTF-16 appears
+// only where a stored format or a peer needs it. Every case-insensitive comparison goes through
+// LowerCase, a simple Unicode lower-casing that does not depend on the process locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// UTF-8 -> UTF-16. Malformed sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+// UTF-16 -> UTF-8. Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Decodes the code point at text[pos] and advances pos; malformed input yields U+FFFD.
+char32_t NextCodePoint(std::string_view text, size_t& pos);
+void AppendCodePoint(std::string& out, char32_t cp);
+
+char32_t LowerCodePoint(char32_t cp);
+std::string LowerCase(std::string_view text);
+bool SameText(std::string_view a, std::string_view b);
+
+// Trims characters up to and including the space (spaces and control characters), as the stored
+// formats' readers do.
+std::string_view TrimView(std::string_view text);
+std::string Trim(std::string_view text);
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
+std::vector<std::string> SplitString(std::string_view text, char separator);

@@ -1,0 +1,43 @@
+#pragma once
+// The process's temporary files. Every temporary file of the program lives in one private folder
+// (mode 0700, made with mkdtemp under $TMPDIR or /tmp) that is created on first use and removed,
+// with everything in it, when the process ends normally. Only this process can create or replace
+// files there, so names handed out here cannot be raced by other users.
+
+#include <string>
+#include <vector>
+
+// The private temporary folder with a trailing "/". Created on first call; an empty string when
+// it cannot be created.
+std::string GetTempFolder();
+
+// Reduces an extension read from outside (".png", "jpg") to ".xxx" of 1-8 ASCII letters or
+// digits, or "" when it has any other form, so it can never move a name out of its folder.
+std::string SafeExtension(const std::string& ext);
+
+// Hands out numbered names in the temporary folder and deletes those files again.
+// Not thread-safe: used from the GUI thread only.
+class TTempManager {
+public:
+    TTempManager();
+    ~TTempManager();
+    TTempManager(const TTempManager&) = delete;
+    TTempManager& operator=(const TTempManager&) = delete;
+
+    const std::string& TempPath() const { return FTempPath; }
+    const std::vector<std::string>& FilesList() const { return FFilesList; }
+
+    // A new path: the folder, the next number and the extension (after SafeExtension). The file
+    // is not created; callers create it, replacing an older file of that name.
+    std::string AddFile(const std::string& ext);
+    // Deletes every listed file that exists and restarts the numbering.
+    void ClearFiles();
+
+private:
+    std::string FTempPath;
+    int Counter = 0;
+    std::vector<std::string> FFilesList;
+};
+
+// The process-wide manager; its files are deleted at normal exit.
+TTempManager& TempManager();
