@@ -41,12 +41,15 @@ std::string DecodeAngles(std::string_view text) {
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    size_t pos = 0;
-    for (size_t hit; (hit = text.find_first_of("<>", pos)) != std::string_view::npos; pos = hit + 1) {
-        out.append(text, pos, hit - pos);
-        out += text[hit] == '<' ? "&lt;" : "&gt;";
+    size_t run = 0; // start of the stretch that needs no escaping
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '<' && text[i] != '>')
+            continue;
+        out.append(text, run, i - run);
+        out += text[i] == '<' ? "&lt;" : "&gt;";
+        run = i + 1;
     }
-    out.append(text, pos);
+    out.append(text, run);
 }
 
 bool IsCDataOpen(std::string_view text, size_t pos) {

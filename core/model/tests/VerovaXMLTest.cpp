@@ -38,8 +38,8 @@ struct TErrorRecorder {
 };
 
 std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian) {
-    std::vector<uint8_t> bytes = bigEndian ? std::vector<uint8_t>{0xFE, 0xFF}
-                                           : std::vector<uint8_t>{0xFF, 0xFE};
+    std::vector<uint8_t> bytes =
+        bigEndian ? std::vector<uint8_t>{0xFE, 0xFF} : std::vector<uint8_t>{0xFF, 0xFE};
     for (const char16_t unit : Utf8ToUtf16(text)) {
         const uint8_t high = static_cast<uint8_t>(unit >> 8);
         const uint8_t low = static_cast<uint8_t>(unit & 0xFF);
@@ -62,7 +62,8 @@ TEST(VerovaXML, ReadsTextsLiterally) {
         {"other references unchanged", "<A>&amp; &#60; &quot;</A>", "A[&amp; &#60; &quot;]"},
         {"whitespace between elements is no text",
          "<?xml version=\"1.0\"?>\r\n<R>\r\n\t<A>1</A>\r\n <B></B>\r\n</R>\r\n", "R{A[1],B}"},
-        {"text keeps its whitespace and line breaks", "<A>  two\r\nlines\t</A>", "A[  two\r\nlines\t]"},
+        {"text keeps its whitespace and line breaks", "<A>  two\r\nlines\t</A>",
+         "A[  two\r\nlines\t]"},
         {"self-closing tag is a name with a slash", "<R><a/><b>1</b></R>", "R{a/{b[1],/R}}"},
         {"attribute belongs to the name, closing tag becomes a child", "<R><A x=\"1\">t</A></R>",
          "R{A x=\"1\"[t]{/A{/R}}}"},
@@ -106,15 +107,15 @@ TEST(VerovaXML, WritesEscapedElementsWithoutWhitespaceAndReadsThemBack) {
     root->AddElement("a<b>")->SetText(" \r\n ");
 
     const std::string written = doc.AsString();
-    EXPECT_EQ(written, std::string(KDeclaration) +
-                           "<Project><A>x &lt; y & z</A><Empty></Empty>"
-                           "<P>text first<C>'\"&amp; &#60;</C></P>"
-                           "<a&lt;b&gt;> \r\n </a&lt;b&gt;></Project>");
+    EXPECT_EQ(written, std::string(KDeclaration) + "<Project><A>x &lt; y & z</A><Empty></Empty>"
+                                                   "<P>text first<C>'\"&amp; &#60;</C></P>"
+                                                   "<a&lt;b&gt;> \r\n </a&lt;b&gt;></Project>");
 
     TVerovaXML copy;
     ASSERT_TRUE(copy.LoadFromString(written));
     // A text of only whitespace is indistinguishable from the whitespace between elements.
-    EXPECT_EQ(Dump(copy.Root()), "Project{A[x < y & z],Empty,P[text first]{C['\"&amp; &#60;]},a<b>}");
+    EXPECT_EQ(Dump(copy.Root()),
+              "Project{A[x < y & z],Empty,P[text first]{C['\"&amp; &#60;]},a<b>}");
 }
 
 TEST(VerovaXML, EmptyTextFailsAndClearsTheDocument) {
