@@ -1,0 +1,108 @@
+#include "core/util/IniFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+
+#include "core/util/CodePages.h"
+#include "core/util/Stream.h"
+#include "core/util/Strings.h"
+
+namespace {
+
+std::string Utf16BytesToUtf8(std::span<const uint8_t> bytes, bool bigEndian) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const uint8_t a = bytes[2 * i], b = bytes[2 * i + 1];
+        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    }
+    return Utf16ToUtf8(units);
+}
+
+std::string DecodeText(std::span<const uint8_t> bytes) {
+    const auto startsWith = [&](std::initializer_list<uint8_t> mark) {
+        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+    };
+    if (startsWith({0xEF, 0xBB, 0xBF})) {
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + 3,
+                                    bytes.size() - 3);
+        return CodePageToUnicode(text, 65001); // repairs malformed sequences
+    }
+    if (startsWith({0xFF, 0xFE}))
+        return Utf16BytesToUtf8(bytes.subspan(2), false);
+    if (startsWith({0xFE, 0xFF}))
+        return Utf16BytesToUtf8(bytes.subspan(2), true);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return CodePageToUnicode(text, SystemAnsiCodePage());
+}
+
+} // namespace
+
+TResult<TIniFile> TIniFile::LoadFromFile(const std::string& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes)
+        return TResult<TIniFile>::Fail(bytes.Error());
+    return LoadFromBytes(bytes.Value());
+}
+
+TIniFile TIniFile::LoadFromBytes(std::span<const uint8_t> bytes) {
+    return LoadFromText(DecodeText(bytes));
+}
+
+TIniFile TIniFile::LoadFromText(std::string_view text) {
+    TIniFile ini;
+    std::map<std::string, std::string>* section = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = TrimView(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            section = &ini.FSections[LowerCase(TrimView(line.substr(1, line.size() - 2)))];
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (section && eq != std::string_view::npos)
+            section->try_emplace(LowerCase(TrimView(line.substr(0, eq))),
+                                 TrimView(line.substr(eq + 1)));
+    }
+    return ini;
+}
+
+bool TIniFile::SectionExists(std::string_view section) const {
+    return FSections.find(LowerCase(section)) != FSections.end();
+}
+
+const std::string* TIniFile::FindValue(std::string_view section, std::string_view key) const {
+    const auto s = FSections.find(LowerCase(section));
+    if (s == FSections.end())
+        return nullptr;
+    const auto k = s->second.find(LowerCase(key));
+    return k == s->second.end() ? nullptr : &k->second;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view def) const {
+    const std::string* value = FindValue(section, key);
+    return value ? *value : std::string(def);
+}
+
+int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+    const std::string* value = FindValue(section, key);
+    if (!value || value->empty())
+        return def;
+    std::string_view digits = *value;
+    if (digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (digits.empty() || digits.front() == '-')
+            return def;
+    }
+    int result = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, result);
+    return (ec == std::errc() && ptr == end) ? result : def;
+}

@@ -1,0 +1,80 @@
+#include "core/util/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include "core/util/CodePages.h"
+#include "core/util/Strings.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+std::vector<uint8_t> Utf16Bytes(const std::string& utf8, bool bigEndian) {
+    std::vector<uint8_t> bytes =
+        bigEndian ? std::vector<uint8_t>{0xFE, 0xFF} : std::vector<uint8_t>{0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(utf8)) {
+        const uint8_t hi = static_cast<uint8_t>(unit >> 8), lo = static_cast<uint8_t>(unit & 0xFF);
+        bytes.push_back(bigEndian ? hi : lo);
+        bytes.push_back(bigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(IniFile, ParsesSectionsKeysAndComments) {
+    const TIniFile ini = TIniFile::LoadFromText("orphan=1\r\n"
+                                                "[Frame]\r\n"
+                                                "; L=99\r\n"
+                                                "  L = 12 \r\n"
+                                                "T=-3\n"
+                                                "R=+40\r"
+                                                "B=x1\n"
+                                                "E=1=2 ; kept\n"
+                                                "no equals sign\n"
+                                                "l=first wins\n"
+                                                "[  Empty ]\n"
+                                                "[frame]\n"
+                                                "Quoted=\"a b\"\n");
+    EXPECT_TRUE(ini.SectionExists("FRAME"));
+    EXPECT_TRUE(ini.SectionExists("empty"));
+    EXPECT_FALSE(ini.SectionExists("orphan"));
+    EXPECT_EQ(ini.ReadInteger("frame", "l", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("Frame", "T", 0), -3);
+    EXPECT_EQ(ini.ReadInteger("Frame", "R", 0), 40);
+    EXPECT_EQ(ini.ReadInteger("Frame", "B", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("Frame", "missing", 7), 7);
+    EXPECT_EQ(ini.ReadString("Frame", "E", "d"), "1=2 ; kept");
+    EXPECT_EQ(ini.ReadString("Frame", "Quoted", "d"), "\"a b\""); // a repeated section adds to it
+    EXPECT_EQ(ini.ReadString("Frame", "no equals sign", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nowhere", "L", "d"), "d");
+}
+
+TEST(IniFile, IntegersOutOfRangeGiveTheDefault) {
+    const TIniFile ini = TIniFile::LoadFromText("[S]\nbig=99999999999\nsign=+-1\nplus=+\n");
+    for (const char* key : {"big", "sign", "plus"})
+        EXPECT_EQ(ini.ReadInteger("S", key, 5), 5) << key;
+}
+
+TEST(IniFile, EncodingFromByteOrderMarkElseAnsi) {
+    const std::string text = "[Captions]\r\nКлюч=Слайд №1\r\n";
+    std::vector<uint8_t> utf8 = {0xEF, 0xBB, 0xBF};
+    utf8.insert(utf8.end(), text.begin(), text.end());
+    const std::string ansi = UnicodeToCodePage(text, 1251);
+    ASSERT_EQ(SystemAnsiCodePage(), 1251);
+    const std::vector<std::vector<uint8_t>> files = {utf8, Utf16Bytes(text, false),
+                                                     Utf16Bytes(text, true), Bytes(ansi)};
+    for (size_t i = 0; i < files.size(); ++i) {
+        const TIniFile ini = TIniFile::LoadFromBytes(files[i]);
+        EXPECT_EQ(ini.ReadString("captions", "ключ", ""), "Слайд №1")
+            << i; // Cyrillic keys fold too
+    }
+}
+
+TEST(IniFile, LoadFromFile) {
+    TTestFolder folder;
+    const std::string path = folder.Write("lang.ini", Utf16Bytes("[A]\nb=c\n", false));
+    auto ini = TIniFile::LoadFromFile(path);
+    ASSERT_TRUE(ini.Ok());
+    EXPECT_EQ(ini->ReadString("a", "B", ""), "c");
+    EXPECT_FALSE(TIniFile::LoadFromFile(folder.Path() + "missing.ini").Ok());
+}
