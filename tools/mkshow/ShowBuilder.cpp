@@ -20,7 +20,9 @@ const char* const kShowUsage =
 
 namespace {
 
-TStatus Fail(std::string message) { return TStatus::Fail(std::move(message)); }
+TStatus Fail(std::string message) {
+    return TStatus::Fail(std::move(message));
+}
 
 std::string BaseName(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -75,7 +77,8 @@ TStatus RegisterSources(std::vector<TSource>& sources, TFileArchive& archive) {
             source.Size = (*file)->Size();
         }
         if (!archive.AddFileAs(source.Stored, source.Path))
-            return Fail(fmt::format("the stored name \"{}\" is given twice", LowerCase(source.Stored)));
+            return Fail(
+                fmt::format("the stored name \"{}\" is given twice", LowerCase(source.Stored)));
     }
     return {};
 }
@@ -88,8 +91,8 @@ TStatus WriteContainer(TStream& out, TStream& player, TFileArchive& archive,
     for (size_t i = 0; i < sources.size(); ++i) {
         const TPosition64& position = archive.Positions()[i];
         if (position.End - position.Start != sources[i].Size)
-            return Fail(fmt::format("{}: changed or unreadable while the show was built",
-                                    sources[i].Path));
+            return Fail(
+                fmt::format("{}: changed or unreadable while the show was built", sources[i].Path));
     }
     return {};
 }

@@ -30,10 +30,16 @@ void* operator new(size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
-void PrintTo(const TPosition64& p, std::ostream* os) { *os << "(" << p.Start << ", " << p.End << ")"; }
+void PrintTo(const TPosition64& p, std::ostream* os) {
+    *os << "(" << p.Start << ", " << p.End << ")";
+}
 
 namespace {
 
@@ -226,7 +232,8 @@ TEST(FileArchive, LookupsFromSeveralThreadsAtOnceGetTheirOwnBytes) {
     std::vector<TBytes> contents;
     for (int i = 0; i < 6; ++i) {
         contents.push_back(Filled(1000 + 37000 * static_cast<size_t>(i), static_cast<uint8_t>(i)));
-        ASSERT_TRUE(writer.AddFileAs(std::to_string(i), folder.Write(std::to_string(i), contents.back())));
+        ASSERT_TRUE(
+            writer.AddFileAs(std::to_string(i), folder.Write(std::to_string(i), contents.back())));
     }
     const std::string container = folder.Path() + "show";
     {
@@ -254,14 +261,32 @@ TEST(FileArchive, LookupsFromSeveralThreadsAtOnceGetTheirOwnBytes) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+TEST(FileArchive, EntriesLargerThanOneChunkCopyIntoAFile) {
+    TTestFolder folder;
+    const TBytes content = Filled((size_t{9} << 20) + 3, 5);
+    TFileArchive writer;
+    ASSERT_TRUE(writer.AddFileAs("big", folder.Write("big", content)));
+    TMemoryStream stream;
+    ASSERT_TRUE(writer.SaveToStream(&stream));
+    TFileArchive reader;
+    ASSERT_TRUE(reader.LoadFromStream(&stream));
+    {
+        auto dest = TFileStream::Open(folder.Path() + "copy", TFileStream::TMode::Create);
+        ASSERT_TRUE(dest);
+        ASSERT_TRUE(reader.GetFileToStream("BIG", **dest));
+        EXPECT_EQ((*dest)->Position(), 0);
+    }
+    EXPECT_EQ(ReadWholeFile(folder.Path() + "copy").Value(), content);
+}
+
 TEST(FileArchive, WriterReportsAFullOutputAndKeepsUnreadableSourcesEmpty) {
     TTestFolder folder;
     TFileArchive writer;
     writer.AddFile(folder.Write("a", Filled(100, 3)));
     const std::string vanishing = folder.Write("b", Filled(50, 4));
     writer.AddFile(vanishing);
-    writer.AddFile(vanishing);                     // already there
-    writer.AddFile(folder.Path() + "missing");     // not on disk
+    writer.AddFile(vanishing);                 // already there
+    writer.AddFile(folder.Path() + "missing"); // not on disk
     ASSERT_EQ(writer.Files().size(), 2u);
     ASSERT_EQ(::unlink(vanishing.c_str()), 0);
 
@@ -304,8 +329,8 @@ TEST(FileArchive, LoadFromFileNamesTheFailureOnlyWhenTheFileCannotBeOpened) {
 
     // Left set on purpose: the module frees what FileArchive points to at exit.
     FileArchive = std::make_unique<TFileArchive>().release();
-    const std::string show = folder.Write("show", Concat({Bytes("PRGx"), kMagic, Record("x", 3, 4),
-                                                          Int64Bytes(4)}));
+    const std::string show =
+        folder.Write("show", Concat({Bytes("PRGx"), kMagic, Record("x", 3, 4), Int64Bytes(4)}));
     ASSERT_TRUE(FileArchive->LoadFromFile(show));
     EXPECT_EQ(Entry(*FileArchive, "X"), Bytes("x"));
 }

@@ -111,8 +111,8 @@ TEST(EmbeddedFile, StoredNamesNeverChooseThePath) {
         const char* name;
         const char* extension;
     };
-    const Case cases[] = {{"../../x.sh", ".sh"}, {"..", ""}, {"a.b/c", ""}, {"/etc/passwd", ""},
-                          {"x.p/ng", ""},       {"y.a b", ""}};
+    const Case cases[] = {{"../../x.sh", ".sh"}, {"..", ""},     {"a.b/c", ""},
+                          {"/etc/passwd", ""},   {"x.p/ng", ""}, {"y.a b", ""}};
     for (const Case& c : cases) {
         TMemoryStream stream(Concat({StringBytes(c.name), Int64Bytes(1), {'!'}}));
         std::string path;

@@ -28,7 +28,8 @@ struct TRun {
 TRun RunProgram(const std::vector<std::string>& argv, const std::string& outputFile) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -63,12 +64,10 @@ struct TShowFixture {
     }
     std::string Out() const { return Folder.Path() + "out/show"; }
     std::vector<std::string> Args() const {
-        std::vector<std::string> args = {MKSHOW_PROGRAM,           "-o",
-                                         Options.OutPath,          "--player",
-                                         Options.PlayerPath,       "--renderer",
-                                         Options.RendererPath,     "--project",
-                                         Options.ProjectPath,      "--lang",
-                                         Options.LangPath};
+        std::vector<std::string> args = {
+            MKSHOW_PROGRAM,      "-o",         Options.OutPath,      "--player",
+            Options.PlayerPath,  "--renderer", Options.RendererPath, "--project",
+            Options.ProjectPath, "--lang",     Options.LangPath};
         for (const auto& [stored, source] : Options.Extra)
             args.insert(args.end(), {"--add", stored + "=" + source});
         return args;
@@ -84,8 +83,9 @@ std::vector<uint8_t> Entry(const TFileArchive& archive, const std::string& name)
 } // namespace
 
 TEST(MkShow, ArgumentsAreReadOrRefusedWithAReason) {
-    const std::vector<std::string> good = {"-o", "out", "--player", "p", "--renderer", "r",
-                                           "--project", "x.xml", "--add", "A=a", "--add", "b=c=d"};
+    const std::vector<std::string> good = {"-o",         "out", "--player",  "p",
+                                           "--renderer", "r",   "--project", "x.xml",
+                                           "--add",      "A=a", "--add",     "b=c=d"};
     auto options = ParseShowArguments(good);
     ASSERT_TRUE(options) << options.Error();
     EXPECT_EQ(options->OutPath, "out");
@@ -95,9 +95,9 @@ TEST(MkShow, ArgumentsAreReadOrRefusedWithAReason) {
 
     const std::vector<std::vector<std::string>> bad = {
         {},
-        {"-o", "out", "--player", "p", "--renderer", "r"},                         // no project
-        {"-o", "out", "--player", "p", "--renderer", "r", "--project"},            // no value
-        {"-o", "out", "--player", "p", "--renderer", "r", "--project", ""},        // empty value
+        {"-o", "out", "--player", "p", "--renderer", "r"},                  // no project
+        {"-o", "out", "--player", "p", "--renderer", "r", "--project"},     // no value
+        {"-o", "out", "--player", "p", "--renderer", "r", "--project", ""}, // empty value
         {"-o", "out", "--player", "p", "--renderer", "r", "--project", "x", "--x", "1"},
         {"-o", "out", "-o", "out2", "--player", "p", "--renderer", "r", "--project", "x"},
         {"-o", "out", "--player", "p", "--renderer", "r", "--project", "x", "--add", "name"},
@@ -123,8 +123,8 @@ TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
 
     TFileArchive archive;
     ASSERT_TRUE(archive.LoadFromFile(show.Out()));
-    const std::vector<std::string> names = {"project.xml", "framefeeder", "", "russian.ini",
-                                            "c:\\фото\\лето.jpg", "music\\empty.mp3"};
+    const std::vector<std::string> names = {
+        "project.xml", "framefeeder", "", "russian.ini", "c:\\фото\\лето.jpg", "music\\empty.mp3"};
     ASSERT_EQ(archive.Files(), names);
     EXPECT_EQ(archive.Positions()[0].Start, 14);
     EXPECT_EQ(Entry(archive, "project.xml"), Bytes("<?xml version=\"1.0\"?>"));
@@ -151,9 +151,11 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
         {"no player", [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; }},
         {"no project", [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; }},
         {"no added file", [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; }},
-        {"added folder", [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; }},
+        {"added folder",
+         [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; }},
         {"name given twice", [](TShowFixture& s) { s.Options.Extra[1].first = "PROJECT.XML"; }},
-        {"no output folder", [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }},
+        {"no output folder",
+         [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }},
         {"output is a folder",
          [](TShowFixture& s) { std::filesystem::create_directory(s.Options.OutPath = s.Out()); }},
         {"bad arguments", [](TShowFixture& s) { s.Options.Extra[0].first = ""; }},
@@ -177,7 +179,8 @@ TEST(IndependentReader, AgreesWithTheArchiveOnEveryEntry) {
     TShowFixture show;
     const TRun built = RunProgram(show.Args(), show.Folder.Path() + "build.log");
     ASSERT_EQ(built.ExitCode, 0) << built.Output;
-    const TRun listed = RunProgram({"python3", READ_CONTAINER_SCRIPT, show.Out()}, show.Folder.Path() + "list");
+    const TRun listed =
+        RunProgram({"python3", READ_CONTAINER_SCRIPT, show.Out()}, show.Folder.Path() + "list");
     ASSERT_EQ(listed.ExitCode, 0) << listed.Output;
 
     TFileArchive archive;
