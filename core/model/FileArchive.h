@@ -29,8 +29,8 @@ using TPosition64DynArray = std::vector<TPosition64>;
 // Reads an archive from a stream and copies entries out; also writes archives.
 //
 // Ownership: a stream given to LoadFromStream stays the caller's and must outlive the archive's
-// use of it (the next load or the archive's end). The stream LoadFromFile opens is the archive's
-// and is closed when the archive goes or loads another one.
+// use of it (the next successful load or the archive's end). The stream LoadFromFile opens is the
+// archive's and is closed when the archive goes or another load succeeds.
 //
 // Threads: GetFileToStream may run on several threads at once (it reads with positional reads
 // and touches only the caller's destination) as long as no thread loads, clears, adds or saves at
@@ -61,8 +61,9 @@ public:
     // (0 <= Start <= End <= D). False for a missing stream or any malformed part, with the entries
     // then empty and the stream of an earlier load kept.
     [[nodiscard]] bool LoadFromStream(TStream* stream);
-    // Opens the file for reading and loads from it. When the file cannot be opened, a plain message
-    // box shows "EFileOpenError: <reason> (<file name>)" and the result is false.
+    // Opens the file for reading and loads from it. When the file cannot be opened, the entries are
+    // emptied, a plain message box shows "EFileOpenError: <reason> (<file name>)" and the result
+    // is false; a file that is no archive gives false without a message.
     [[nodiscard]] bool LoadFromFile(const std::string& fileName);
 
     // Copies the entry stored under fileName (compared through LowerCase) to dest from position 0
