@@ -1,0 +1,220 @@
+#include "core/model/FileArchive.h"
+
+#include <algorithm>
+#include <bit>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/util/FileSystem.h"
+#include "core/util/MessageBox.h"
+#include "core/util/Numbers.h"
+#include "core/util/StreamStrings.h"
+#include "core/util/Strings.h"
+
+// Offsets and the magic are moved as they lie in memory; the format is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
+TFileArchive* FileArchive = nullptr;
+
+namespace {
+
+constexpr uint32_t kMagic = 0x01020304;
+constexpr int64_t kTrailerSize = 8;
+constexpr size_t kCopyChunk = size_t{4} << 20;
+
+// Frees the archive FileArchive still points to when the process ends normally.
+struct TFileArchiveAtExit {
+    ~TFileArchiveAtExit() { delete std::exchange(FileArchive, nullptr); }
+} FileArchiveAtExit;
+
+// Copies count bytes at offset of source to dest's position. A memory destination receives the
+// bytes straight into its buffer; any other gets them in bounded chunks.
+bool CopyRange(const TStream& source, int64_t offset, int64_t count, TStream& dest) {
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&dest)) {
+        auto& bytes = memory->Bytes();
+        const auto at = static_cast<size_t>(dest.Position());
+        const auto n = static_cast<size_t>(count);
+        if (bytes.size() < at + n)
+            bytes.resize(at + n);
+        if (source.ReadAt(offset, bytes.data() + at, n) != n)
+            return false;
+        dest.Seek(dest.Position() + count);
+        return true;
+    }
+    std::vector<uint8_t> buffer(std::min<size_t>(static_cast<size_t>(count), kCopyChunk));
+    for (int64_t done = 0; done < count;) {
+        const auto want = static_cast<size_t>(std::min<int64_t>(count - done, kCopyChunk));
+        if (source.ReadAt(offset + done, buffer.data(), want) != want ||
+            !dest.WriteExact(buffer.data(), want))
+            return false;
+        done += static_cast<int64_t>(want);
+    }
+    return true;
+}
+
+// The open error without the file name that TFileStream puts in front of it.
+std::string OpenFailureReason(const std::string& error, const std::string& fileName) {
+    const std::string prefix = fileName + ": ";
+    return StartsWith(error, prefix) ? error.substr(prefix.size()) : error;
+}
+
+} // namespace
+
+TFileArchive::TFileArchive() = default;
+
+TFileArchive::~TFileArchive() { Clear(); }
+
+void TFileArchive::Clear() {
+    FFiles.clear();
+    FPositions.clear();
+    FIndex.clear();
+    FSources.clear();
+}
+
+bool TFileArchive::LoadFromStream(TStream* stream) {
+    Clear();
+    if (!stream || !ReadDirectory(*stream)) {
+        Clear();
+        return false;
+    }
+    if (FOwnedStream.get() != stream)
+        FOwnedStream.reset();
+    FStream = stream;
+    return true;
+}
+
+bool TFileArchive::ReadDirectory(TStream& stream) {
+    const int64_t size = stream.Size();
+    if (size <= kTrailerSize)
+        return false;
+    const int64_t directoryEnd = size - kTrailerSize;
+    int64_t magicAt = 0;
+    uint32_t magic = 0;
+    if (stream.ReadAt(directoryEnd, &magicAt, sizeof magicAt) != sizeof magicAt || magicAt < 0 ||
+        magicAt > directoryEnd - static_cast<int64_t>(sizeof magic))
+        return false;
+    if (stream.ReadAt(magicAt, &magic, sizeof magic) != sizeof magic || magic != kMagic)
+        return false;
+    stream.Seek(magicAt + static_cast<int64_t>(sizeof magic));
+    // A single byte left before the trailer cannot start a record and is ignored.
+    while (stream.Position() < directoryEnd - 1) {
+        std::string name;
+        TPosition64 position;
+        if (!ReadStreamString(stream, name) || !stream.ReadValue(position.Start) ||
+            !stream.ReadValue(position.End) || stream.Position() > directoryEnd)
+            return false;
+        // Entries lie in front of the magic; anything else is a damaged or forged directory.
+        if (position.Start < 0 || position.Start > position.End || position.End > magicAt)
+            return false;
+        AppendEntry(name, "", position);
+    }
+    return true;
+}
+
+bool TFileArchive::LoadFromFile(const std::string& fileName) {
+    auto opened = TFileStream::Open(fileName, TFileStream::TMode::Read);
+    if (!opened) {
+        Clear();
+        ShowPlainMessage(fmt::format("EFileOpenError: {} ({})",
+                                     OpenFailureReason(opened.Error(), fileName), fileName));
+        return false;
+    }
+    std::unique_ptr<TStream> stream = std::move(*opened);
+    if (!LoadFromStream(stream.get()))
+        return false;
+    FOwnedStream = std::move(stream);
+    return true;
+}
+
+bool TFileArchive::GetFileToStream(const std::string& fileName, TStream& dest) const {
+    const auto found = FIndex.find(LowerCase(fileName));
+    if (found == FIndex.end() || !FStream)
+        return false;
+    const TPosition64 position = FPositions[found->second];
+    // The stream may have shrunk since the directory was read.
+    const int64_t size = FStream->Size();
+    if (position.Start >= size || position.End >= size)
+        return false;
+    dest.Seek(0);
+    const bool copied = CopyRange(*FStream, position.Start, position.End - position.Start, dest);
+    dest.Seek(0);
+    return copied;
+}
+
+void TFileArchive::AddFile(const std::string& fileName) {
+    if (FileExists(fileName))
+        (void)AddFileAs(fileName, fileName);
+}
+
+bool TFileArchive::AddFileAs(const std::string& storedName, const std::string& sourcePath) {
+    if (FIndex.contains(LowerCase(storedName)) || (!sourcePath.empty() && !FileExists(sourcePath)))
+        return false;
+    AppendEntry(storedName, sourcePath, {});
+    return true;
+}
+
+void TFileArchive::AppendEntry(const std::string& storedName, const std::string& sourcePath,
+                               TPosition64 position) {
+    std::string name = LowerCase(storedName);
+    FIndex.emplace(name, FFiles.size());
+    FFiles.push_back(std::move(name));
+    FPositions.push_back(position);
+    FSources.push_back(sourcePath);
+}
+
+bool TFileArchive::SaveToStream(TStream* stream) {
+    FAbort = false;
+    if (!stream)
+        return false;
+    FProgress = 0;
+    const size_t count = FFiles.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!WriteEntry(*stream, i))
+            return false;
+        FProgress = RoundInt(static_cast<double>(i) / static_cast<double>(count) * 100);
+        if (FOnProgress)
+            FOnProgress(*this);
+        if (FAbort)
+            return false;
+    }
+    return WriteDirectory(*stream);
+}
+
+bool TFileArchive::WriteEntry(TStream& stream, size_t index) {
+    TPosition64& position = FPositions[index];
+    position.Start = position.End = stream.Position();
+    if (FSources[index].empty())
+        return true;
+    auto source = TFileStream::Open(FSources[index], TFileStream::TMode::Read);
+    if (!source)
+        return true;
+    const int64_t size = (*source)->Size();
+    std::vector<uint8_t> buffer(std::min<size_t>(static_cast<size_t>(size), kCopyChunk));
+    int64_t done = 0;
+    while (done < size) {
+        const auto want = static_cast<size_t>(std::min<int64_t>(size - done, kCopyChunk));
+        const size_t got = (*source)->Read(buffer.data(), want);
+        if (got == 0)
+            break;
+        // The output refusing bytes fails the whole archive; a source that cannot be read only
+        // leaves its own entry empty (its partial bytes stay behind as unused space).
+        if (!stream.WriteExact(buffer.data(), got))
+            return false;
+        done += static_cast<int64_t>(got);
+    }
+    if (done == size)
+        position.End = stream.Position();
+    return true;
+}
+
+bool TFileArchive::WriteDirectory(TStream& stream) const {
+    const int64_t magicAt = stream.Position();
+    TMemoryStream directory;
+    bool ok = directory.WriteValue(kMagic);
+    for (size_t i = 0; ok && i < FFiles.size(); ++i)
+        ok = WriteStreamString(directory, FFiles[i]) && directory.WriteValue(FPositions[i].Start) &&
+             directory.WriteValue(FPositions[i].End);
+    ok = ok && directory.WriteValue(magicAt);
+    return ok && stream.WriteExact(directory.Bytes().data(), directory.Bytes().size());
+}

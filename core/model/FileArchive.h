@@ -1,0 +1,120 @@
+#pragma once
+// The archive that a show carries at the end of its container file, and its writer.
+//
+// Format (little-endian), appended to the program bytes:
+//   the bytes of every entry, back to back, each at the Start its directory record names
+//   UInt32 magic 0x01020304 at offset D
+//   per entry: the lower-cased stored path as a stream string, Int64 Start, Int64 End (exclusive)
+//   Int64 D, the last 8 bytes
+// Offsets are absolute positions in the stream that holds the archive, so entry 0's Start is the
+// size of the program part in front of it.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/util/Stream.h"
+
+struct TPosition64 {
+    int64_t Start = 0;
+    int64_t End = 0;
+    bool operator==(const TPosition64&) const = default;
+};
+using TPosition64DynArray = std::vector<TPosition64>;
+
+// Reads an archive from a stream and copies entries out; also writes archives.
+//
+// Ownership: a stream given to LoadFromStream stays the caller's and must outlive the archive's
+// use of it (the next successful load or the archive's end). The stream LoadFromFile opens is the
+// archive's and is closed when the archive goes or another load succeeds.
+//
+// Threads: GetFileToStream may run on several threads at once (it reads with positional reads
+// and touches only the caller's destination) as long as no thread loads, clears, adds or saves at
+// the same time. Everything else is for one thread at a time. AbortSaving may come from any thread.
+class TFileArchive {
+public:
+    using TNotifyEvent = std::function<void(TFileArchive& sender)>;
+
+    TFileArchive();
+    ~TFileArchive();
+    TFileArchive(const TFileArchive&) = delete;
+    TFileArchive& operator=(const TFileArchive&) = delete;
+
+    // Entry names in archive order; Positions has one record per name, in the same order.
+    const std::vector<std::string>& Files() const { return FFiles; }
+    const TPosition64DynArray& Positions() const { return FPositions; }
+    // The writer's progress in percent.
+    int Progress() const { return FProgress; }
+    const TNotifyEvent& OnProgress() const { return FOnProgress; }
+    // Called by the writer after each entry, on the writer's thread.
+    void SetOnProgress(TNotifyEvent handler) { FOnProgress = std::move(handler); }
+
+    // Forgets every entry (the stream of the last load stays).
+    void Clear();
+
+    // Reads the directory. Every count, offset and size is checked against the bytes that exist
+    // before anything is allocated for it; each entry must lie before the magic
+    // (0 <= Start <= End <= D). False for a missing stream or any malformed part, with the entries
+    // then empty and the stream of an earlier load kept.
+    [[nodiscard]] bool LoadFromStream(TStream* stream);
+    // Opens the file for reading and loads from it. When the file cannot be opened, the entries are
+    // emptied, a plain message box shows "EFileOpenError: <reason> (<file name>)" and the result
+    // is false; a file that is no archive gives false without a message.
+    [[nodiscard]] bool LoadFromFile(const std::string& fileName);
+
+    // Copies the entry stored under fileName (compared through LowerCase) to dest from position 0
+    // and leaves dest's position at 0; dest is not truncated first. A 0-byte entry writes nothing.
+    // False when the name is unknown, nothing is loaded, the entry lies outside the stream, or the
+    // copy came out short (dest may then hold part of it).
+    [[nodiscard]] bool GetFileToStream(const std::string& fileName, TStream& dest) const;
+
+    // Registers a disk file for the writer under its lower-cased name, read from fileName itself.
+    // Nothing happens when that name is already registered or the file does not exist.
+    void AddFile(const std::string& fileName);
+    // Registers sourcePath under the lower-cased storedName; an empty sourcePath makes an empty
+    // entry. False (and nothing registered) when the name is taken or the source does not exist.
+    [[nodiscard]] bool AddFileAs(const std::string& storedName, const std::string& sourcePath);
+
+    // Writes every registered file, then the directory and the trailer, starting at the stream's
+    // position. A source that cannot be opened or read becomes an empty entry. False for a
+    // missing stream, when the stream refuses bytes, or when the run was aborted (then no
+    // directory or trailer is written).
+    [[nodiscard]] bool SaveToStream(TStream* stream);
+    // Makes a running SaveToStream stop after the entry it is writing.
+    void AbortSaving() { FAbort = true; }
+
+private:
+    bool ReadDirectory(TStream& stream);
+    void AppendEntry(const std::string& storedName, const std::string& sourcePath,
+                     TPosition64 position);
+    bool WriteEntry(TStream& stream, size_t index);
+    bool WriteDirectory(TStream& stream) const;
+
+    std::atomic<bool> FAbort = false;
+    TStream* FStream = nullptr;
+    std::vector<std::string> FFiles;
+    TPosition64DynArray FPositions;
+    int FProgress = 0;
+    TNotifyEvent FOnProgress;
+
+    // Lower-cased name -> index of its first entry, for lookups in constant time.
+    std::unordered_map<std::string, size_t> FIndex;
+    // The writer's source path of each entry (empty for loaded entries and empty ones).
+    std::vector<std::string> FSources;
+    // The stream LoadFromFile opened, when FStream is that one.
+    std::unique_ptr<TStream> FOwnedStream;
+};
+
+// The archive picture loading reads from; none at start-up.
+// While the program runs this pointer owns nothing: a program points it at an archive it made on
+// the heap (std::make_unique<TFileArchive>().release()), and whoever frees that archive clears or
+// repoints FileArchive first. Whatever it still points to when the process exits normally is
+// deleted then by a static object of this module, so an archive left here is neither leaked nor
+// freed twice; never point it at an archive that something else will free at exit (a static or
+// automatic object, or one held by a unique_ptr). Set it on the GUI thread before other threads
+// read it.
+extern TFileArchive* FileArchive;
