@@ -26,7 +26,9 @@ std::string DiskForm(std::string path) {
     return path;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // The position of the first "templates/" in any letter case. No character outside ASCII
 // lower-cases to a letter of "templates", so comparing the ASCII letters alone finds what a
@@ -143,9 +145,9 @@ int IndexOfNormalized(const std::string& text, const std::vector<std::string>* l
 
 const std::vector<std::string>& ImageExtensions() {
     static const std::vector<std::string> extensions = {
-        ".jpg", ".jpeg", ".tif", ".gif", ".pcx", ".bmp",  ".ico", ".cur",
-        ".png", ".dcm",  ".wmf", ".emf", ".tga", ".pxm",  ".wbmp", ".jp2",
-        ".j2k", ".dcx",  ".crw", ".psd", ".iev", ".lyr",  ".all"};
+        ".jpg", ".jpeg", ".tif", ".gif", ".pcx", ".bmp", ".ico",  ".cur",
+        ".png", ".dcm",  ".wmf", ".emf", ".tga", ".pxm", ".wbmp", ".jp2",
+        ".j2k", ".dcx",  ".crw", ".psd", ".iev", ".lyr", ".all"};
     return extensions;
 }
 

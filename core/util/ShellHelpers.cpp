@@ -5,8 +5,8 @@
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
-#include <system_error>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -19,7 +19,7 @@ namespace {
 // The started program must not inherit a signal mask or ignored signals from whichever thread
 // of ours starts it.
 class TSpawnAttributes {
-public:
+  public:
     TSpawnAttributes() {
         ::posix_spawnattr_init(&FAttr);
         sigset_t none;
@@ -35,19 +35,19 @@ public:
     TSpawnAttributes& operator=(const TSpawnAttributes&) = delete;
     const posix_spawnattr_t* Get() const { return &FAttr; }
 
-private:
+  private:
     posix_spawnattr_t FAttr;
 };
 
 class TFileActions {
-public:
+  public:
     TFileActions() { ::posix_spawn_file_actions_init(&FActions); }
     ~TFileActions() { ::posix_spawn_file_actions_destroy(&FActions); }
     TFileActions(const TFileActions&) = delete;
     TFileActions& operator=(const TFileActions&) = delete;
     posix_spawn_file_actions_t* Get() { return &FActions; }
 
-private:
+  private:
     posix_spawn_file_actions_t FActions;
 };
 
@@ -100,13 +100,14 @@ TStatus RunProgram(const std::string& program, const std::vector<std::string>& a
     if (!FileExists(path))
         return SpawnFailure(program, ENOENT);
     TFileActions actions;
-    if (const int error = ::posix_spawn_file_actions_addchdir_np(actions.Get(), FolderOf(path).c_str()))
+    if (const int error =
+            ::posix_spawn_file_actions_addchdir_np(actions.Get(), FolderOf(path).c_str()))
         return SpawnFailure(program, error);
     TSpawnAttributes attributes;
     std::vector<char*> argv = ArgumentVector(path, arguments);
     pid_t pid = 0;
-    if (const int error =
-            ::posix_spawn(&pid, path.c_str(), actions.Get(), attributes.Get(), argv.data(), environ))
+    if (const int error = ::posix_spawn(&pid, path.c_str(), actions.Get(), attributes.Get(),
+                                        argv.data(), environ))
         return SpawnFailure(program, error);
     ReapInBackground(pid);
     return {};

@@ -16,7 +16,7 @@ std::vector<std::string> Sorted(std::vector<std::string> names) {
 
 // Sets an environment variable for the life of the object.
 class TEnvOverride {
-public:
+  public:
     TEnvOverride(const char* name, const std::string& value) : FName(name) {
         if (const char* old = std::getenv(name))
             FOld = old;
@@ -29,7 +29,7 @@ public:
             ::unsetenv(FName);
     }
 
-private:
+  private:
     const char* FName;
     std::optional<std::string> FOld;
 };
@@ -42,8 +42,8 @@ TEST(MediaPaths, IsImageFileComparesTheLowerCasedExtension) {
         bool image;
     };
     const Case cases[] = {
-        {"HOLIDAY.JPG", true},      {"scan.all", true},        {"Фото.JpEg", true},
-        {"c:\\a\\b.wbmp", true},    {"clip.avi", false},       {"noextension", false},
+        {"HOLIDAY.JPG", true},      {"scan.all", true},         {"Фото.JpEg", true},
+        {"c:\\a\\b.wbmp", true},    {"clip.avi", false},        {"noextension", false},
         {"pics.jpg/readme", false}, {"c:\\pics.png\\x", false}, {"archive.png.gz", false},
         {"trailingdot.", false},
     };

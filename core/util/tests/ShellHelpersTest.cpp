@@ -1,5 +1,5 @@
-#include "core/util/FileSystem.h"
 #include "core/util/ShellHelpers.h"
+#include "core/util/FileSystem.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "tests/TestSupport.h"
@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -70,7 +70,7 @@ int ChildCount() {
 }
 
 class TPathOverride {
-public:
+  public:
     explicit TPathOverride(const std::string& path) {
         if (const char* old = std::getenv("PATH"))
             FOld = old;
@@ -78,7 +78,7 @@ public:
     }
     ~TPathOverride() { ::setenv("PATH", FOld.c_str(), 1); }
 
-private:
+  private:
     std::string FOld;
 };
 
