@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -89,7 +88,8 @@ std::string FolderOf(const std::string& absolutePath) {
 }
 
 TStatus SpawnFailure(const std::string& program, int error) {
-    return TStatus::Fail("cannot start " + program + ": " + std::strerror(error));
+    return TStatus::Fail("cannot start " + program + ": " +
+                         std::error_code(error, std::generic_category()).message());
 }
 
 } // namespace
