@@ -1,0 +1,44 @@
+#pragma once
+// The fonts a show brings along. Every TrueType file of a fonts folder is installed for this
+// process only while the manager lives, and the manager keeps the sorted TrueType font names then
+// available: all of them, and those of one character set. GUI thread only.
+
+#include <string>
+#include <vector>
+
+class TFontManager {
+  public:
+    // Installs the fonts of the folder (with or without a trailing "/"; a missing folder
+    // installs nothing), lists all fonts and selects Cyrillic (204) for Fonts().
+    explicit TFontManager(std::string fontsFolder);
+    // Removes the fonts of the folder again.
+    ~TFontManager();
+    TFontManager(const TFontManager&) = delete;
+    TFontManager& operator=(const TFontManager&) = delete;
+
+    // The character set of Fonts(), -1 for all.
+    int Language() const { return FLanguage; }
+    // Selects the character set of Fonts(): -1 makes it a copy of AllFonts(), any other value
+    // lists the fonts of that set anew; the value it already has changes nothing.
+    void SetLanguage(int value);
+    // Every TrueType font name as of the last install or removal, sorted, letter case ignored.
+    const std::vector<std::string>& AllFonts() const { return FAllFonts; }
+    // The TrueType font names of the Language() character set, sorted likewise.
+    const std::vector<std::string>& Fonts() const { return FFonts; }
+
+    // Installs, or removes, every file of the folder whose extension is ".ttf" in any letter
+    // case, then lists all fonts again. Files that are no readable font are passed over.
+    void ProgrammFonts(bool install);
+
+  private:
+    void RefreshAllFonts();
+
+    int FLanguage = 0;
+    std::vector<std::string> FAllFonts;
+    std::vector<std::string> FFonts;
+    std::string FFontsFolder;
+};
+
+// The process-wide manager for the folder "Fonts/" beside the program, created on first use; its
+// fonts are removed at normal exit.
+TFontManager& FontManager();

@@ -1,0 +1,193 @@
+#include "core/util/MediaPaths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/util/FileSystem.h"
+#include "core/util/Strings.h"
+
+namespace {
+
+constexpr const char* kSeparators = "/\\";
+
+std::string FileNameOf(const std::string& path) {
+    const size_t separator = path.find_last_of(kSeparators);
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string DiskForm(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+// The position of the first "templates/" in any letter case. No character outside ASCII
+// lower-cases to a letter of "templates", so comparing the ASCII letters alone finds what a
+// full lower-casing of the path would, and the position stays one in the original text.
+size_t FindTemplatesFolder(const std::string& path) {
+    static constexpr std::string_view folder = "templates/";
+    for (size_t i = 0; i + folder.size() <= path.size(); ++i) {
+        size_t k = 0;
+        while (k < folder.size() && AsciiLower(path[i + k]) == folder[k])
+            ++k;
+        if (k == folder.size())
+            return i;
+    }
+    return std::string::npos;
+}
+
+// Template files moved from "templates\" into "TemplatesNew\1. Static\"; projects saved before
+// that still name the old place.
+std::optional<std::string> MovedTemplatePath(const std::string& diskPath) {
+    const size_t at = FindTemplatesFolder(diskPath);
+    if (at == std::string::npos)
+        return std::nullopt;
+    return diskPath.substr(0, at) + "TemplatesNew/1. Static/" + diskPath.substr(at + 10);
+}
+
+bool IsFolderEntry(const std::string& folder, const dirent& entry) {
+    if (entry.d_type == DT_DIR)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return false;
+    return FolderExists(folder + entry.d_name);
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_dir;
+    return "";
+}
+
+std::string UserDirsFile(const std::string& home) {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return IncludeTrailingSlash(config) + "user-dirs.dirs";
+    return IncludeTrailingSlash(home) + ".config/user-dirs.dirs";
+}
+
+// A value of user-dirs.dirs: "$HOME/Videos" or an absolute path, in double quotes, with
+// backslash escapes. Anything else is not a usable folder.
+std::optional<std::string> ParseUserDirValue(std::string_view quoted, const std::string& home) {
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return std::nullopt;
+    std::string value;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] == '\\' && i + 2 < quoted.size())
+            ++i;
+        value += quoted[i];
+    }
+    if (value == "$HOME" || StartsWith(value, "$HOME/"))
+        return home + value.substr(5);
+    if (StartsWith(value, "/"))
+        return value;
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadUserDir(const std::string& file, std::string_view key,
+                                       const std::string& home) {
+    std::ifstream in(file);
+    std::optional<std::string> result;
+    for (std::string line; std::getline(in, line);) {
+        const std::string_view text = TrimView(line);
+        if (!StartsWith(text, key) || text.substr(key.size(), 1) != "=")
+            continue;
+        // Like the shell that reads this file, a later line overrides an earlier one.
+        if (auto value = ParseUserDirValue(text.substr(key.size() + 1), home))
+            result = std::move(value);
+    }
+    return result;
+}
+
+} // namespace
+
+std::string ResolveMediaPath(const std::string& path, const std::string& baseFolder) {
+    if (path.find_first_of(kSeparators) != std::string::npos && FileExists(path))
+        return path;
+    const std::string folder = IncludeTrailingSlash(baseFolder);
+    const std::string diskPath = DiskForm(path);
+    if (FileExists(folder + diskPath))
+        return folder + diskPath;
+    if (const std::string byName = folder + FileNameOf(path); FileExists(byName))
+        return byName;
+    if (const auto moved = MovedTemplatePath(diskPath); moved && FileExists(*moved))
+        return *moved;
+    return path;
+}
+
+std::string ExtractFileNameNoExt(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    return name.substr(0, name.rfind('.'));
+}
+
+int IndexOfNormalized(const std::string& text, const std::vector<std::string>* list) {
+    if (!list)
+        return -1;
+    const std::string wanted = LowerCase(text);
+    for (size_t i = 0; i < list->size(); ++i)
+        if (LowerCase((*list)[i]) == wanted)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const std::vector<std::string>& ImageExtensions() {
+    static const std::vector<std::string> extensions = {
+        ".jpg", ".jpeg", ".tif", ".gif", ".pcx", ".bmp", ".ico",  ".cur",
+        ".png", ".dcm",  ".wmf", ".emf", ".tga", ".pxm", ".wbmp", ".jp2",
+        ".j2k", ".dcx",  ".crw", ".psd", ".iev", ".lyr", ".all"};
+    return extensions;
+}
+
+bool IsImageFile(const std::string& name) {
+    const std::string fileName = FileNameOf(name);
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string extension = LowerCase(fileName.substr(dot));
+    const auto& table = ImageExtensions();
+    return std::find(table.begin(), table.end(), extension) != table.end();
+}
+
+bool ListFolder(const std::string& folder, std::vector<std::string>* folders,
+                std::vector<std::string>* files, bool imagesOnly) {
+    if (folders)
+        folders->clear();
+    if (files)
+        files->clear();
+    const std::string path = IncludeTrailingSlash(folder);
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (folders && IsFolderEntry(path, *entry))
+            folders->push_back(name);
+        else if (files && (!imagesOnly || IsImageFile(name)))
+            files->push_back(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+std::string GetMyVideosFolder() {
+    const std::string home = HomeFolder();
+    const auto configured = ReadUserDir(UserDirsFile(home), "XDG_VIDEOS_DIR", home);
+    return IncludeTrailingSlash(configured ? *configured : IncludeTrailingSlash(home) + "Videos");
+}
+
+std::string MyVideosFolder = GetMyVideosFolder();
