@@ -26,7 +26,7 @@ function(rr_library NAME)
       endif()
       gtest_discover_tests(${NAME}_tests
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS "${ARG_LABELS}"
+        PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${RR_TEST_ENVIRONMENT}"
         DISCOVERY_TIMEOUT 60)
     endif()
   endif()
