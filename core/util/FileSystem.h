@@ -6,7 +6,8 @@
 bool FileExists(const std::string& path);   // a regular file (links followed)
 bool FolderExists(const std::string& path); // a folder (links followed)
 
-// Deletes a folder and everything below it. Symbolic links are removed, never followed.
+// Deletes a folder and everything below it (DeleteFolder without its options). Symbolic links
+// are removed, never followed.
 // True when nothing of it remains.
 bool RemoveTree(const std::string& path);
 

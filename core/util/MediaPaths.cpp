@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
-#include <fstream>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/util/FileSystem.h"
+#include "core/util/ShellFolders.h"
 #include "core/util/Strings.h"
 
 namespace {
@@ -71,45 +71,6 @@ std::string HomeFolder() {
     if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
         return found->pw_dir;
     return "";
-}
-
-std::string UserDirsFile(const std::string& home) {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return IncludeTrailingSlash(config) + "user-dirs.dirs";
-    return IncludeTrailingSlash(home) + ".config/user-dirs.dirs";
-}
-
-// A value of user-dirs.dirs: "$HOME/Videos" or an absolute path, in double quotes, with
-// backslash escapes. Anything else is not a usable folder.
-std::optional<std::string> ParseUserDirValue(std::string_view quoted, const std::string& home) {
-    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
-        return std::nullopt;
-    std::string value;
-    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
-        if (quoted[i] == '\\' && i + 2 < quoted.size())
-            ++i;
-        value += quoted[i];
-    }
-    if (value == "$HOME" || StartsWith(value, "$HOME/"))
-        return home + value.substr(5);
-    if (StartsWith(value, "/"))
-        return value;
-    return std::nullopt;
-}
-
-std::optional<std::string> ReadUserDir(const std::string& file, std::string_view key,
-                                       const std::string& home) {
-    std::ifstream in(file);
-    std::optional<std::string> result;
-    for (std::string line; std::getline(in, line);) {
-        const std::string_view text = TrimView(line);
-        if (!StartsWith(text, key) || text.substr(key.size(), 1) != "=")
-            continue;
-        // Like the shell that reads this file, a later line overrides an earlier one.
-        if (auto value = ParseUserDirValue(text.substr(key.size() + 1), home))
-            result = std::move(value);
-    }
-    return result;
 }
 
 } // namespace
@@ -185,9 +146,9 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* folders,
 }
 
 std::string GetMyVideosFolder() {
-    const std::string home = HomeFolder();
-    const auto configured = ReadUserDir(UserDirsFile(home), "XDG_VIDEOS_DIR", home);
-    return IncludeTrailingSlash(configured ? *configured : IncludeTrailingSlash(home) + "Videos");
+    const std::string configured = ReadXdgUserDir("XDG_VIDEOS_DIR");
+    return IncludeTrailingSlash(configured.empty() ? IncludeTrailingSlash(HomeFolder()) + "Videos"
+                                                   : configured);
 }
 
 std::string MyVideosFolder = GetMyVideosFolder();

@@ -74,8 +74,9 @@ std::map<std::string, std::string> ReadUserDirs() {
         if (line.empty() || line[0] == '#' || eq == std::string_view::npos)
             continue;
         const std::string value = ParseValue(TrimView(line.substr(eq + 1)));
+        // Like the shell that reads this file, a later line overrides an earlier one.
         if (!value.empty())
-            dirs.try_emplace(std::string(TrimView(line.substr(0, eq))), value);
+            dirs.insert_or_assign(std::string(TrimView(line.substr(0, eq))), value);
     }
     return dirs;
 }
