@@ -22,9 +22,10 @@
 // D = 0 only when w = 0 and da = 0; the pixel is then left as it is, as for any w = 0.
 // When da = 255: D = 255 * 255 and N = 255 * (w * s + (255 - w) * d), so c = Round((w * s +
 // (255 - w) * d) / 255) (no halves: 255 is odd) and a = 255, which is exactly cmBlend. When
-// w = 255: c = s and a = 255. The fast merge loop uses these identities to skip the division; the
-// fast blend loop does the same integer steps four pixels at a time in 16-bit lanes, where every
-// intermediate stays below 65536 (d * (255 - w) + s * w <= 65025, 65025 + 128 + 254 < 65536).
+// w = 255: c = s and a = 255. The fast merge loop uses these identities to skip the division
+// (four opaque destination pixels at a time go through the blend loop); the fast blend loop does
+// the same integer steps four pixels at a time in 16-bit lanes, where every intermediate stays
+// below 65536 (d * (255 - w) + s * w <= 65025, and 65025 + 128 + 254 < 65536).
 
 #include "platform/gr32/Blend.h"
 
@@ -80,6 +81,23 @@ void MergeRowPlain(TColor32* dst, const TColor32* src, int32_t width, uint8_t ma
         dst[x] = CombineMerge(dst[x], src[x], SourceWeight(src[x], masterAlpha));
 }
 
+namespace {
+
+// One pixel of the fast merge: the two identities first, the division only when both fail.
+void MergePixel(TColor32& dst, TColor32 src, uint8_t masterAlpha) {
+    const uint32_t w = SourceWeight(src, masterAlpha);
+    if (w == 0)
+        return;
+    if (w == 255)
+        dst = src;
+    else if (AlphaComponent(dst) == 255)
+        dst = CombineBlend(dst, src, w);
+    else
+        dst = CombineMerge(dst, src, w);
+}
+
+} // namespace
+
 #if defined(__SSE2__)
 
 namespace {
@@ -100,20 +118,47 @@ __m128i BlendTwo(__m128i d, __m128i s, __m128i master) {
     return Div255x8(_mm_add_epi16(_mm_mullo_epi16(d, inv), _mm_mullo_epi16(opaqueSource, w)));
 }
 
+__m128i BlendFour(__m128i d, __m128i s, __m128i master) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = BlendTwo(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), master);
+    const __m128i hi = BlendTwo(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), master);
+    return _mm_packus_epi16(lo, hi);
+}
+
+bool AllOpaque(__m128i pixels) {
+    const __m128i alpha = _mm_srli_epi32(pixels, 24);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF;
+}
+
 } // namespace
 
 void BlendRow(TColor32* dst, const TColor32* src, int32_t width, uint8_t masterAlpha) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i master = _mm_set1_epi16(masterAlpha);
     int32_t x = 0;
     for (; x + 4 <= width; x += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        const __m128i lo = BlendTwo(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), master);
-        const __m128i hi = BlendTwo(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), master);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), BlendFour(d, s, master));
     }
     BlendRowPlain(dst + x, src + x, width - x, masterAlpha);
+}
+
+// Over opaque pixels merging is blending (see the top of this file): four at a time.
+void MergeRow(TColor32* dst, const TColor32* src, int32_t width, uint8_t masterAlpha) {
+    const __m128i master = _mm_set1_epi16(masterAlpha);
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        if (AllOpaque(d)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), BlendFour(d, s, master));
+            continue;
+        }
+        for (int32_t i = x; i < x + 4; ++i)
+            MergePixel(dst[i], src[i], masterAlpha);
+    }
+    for (; x < width; ++x)
+        MergePixel(dst[x], src[x], masterAlpha);
 }
 
 #else
@@ -122,21 +167,12 @@ void BlendRow(TColor32* dst, const TColor32* src, int32_t width, uint8_t masterA
     BlendRowPlain(dst, src, width, masterAlpha);
 }
 
-#endif
-
 void MergeRow(TColor32* dst, const TColor32* src, int32_t width, uint8_t masterAlpha) {
-    for (int32_t x = 0; x < width; ++x) {
-        const uint32_t w = SourceWeight(src[x], masterAlpha);
-        if (w == 0)
-            continue;
-        if (w == 255)
-            dst[x] = src[x];
-        else if (AlphaComponent(dst[x]) == 255)
-            dst[x] = CombineBlend(dst[x], src[x], w);
-        else
-            dst[x] = CombineMerge(dst[x], src[x], w);
-    }
+    for (int32_t x = 0; x < width; ++x)
+        MergePixel(dst[x], src[x], masterAlpha);
 }
+
+#endif
 
 TRowCombiner SelectRowCombiner(TDrawMode drawMode, TCombineMode combineMode, uint8_t masterAlpha) {
     if (drawMode == dmOpaque)

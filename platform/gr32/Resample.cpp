@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using TFloat4 = float __attribute__((vector_size(16)));
@@ -22,6 +26,32 @@ TFloat4 Premultiply(TColor32 p) {
     const float a = float(p >> 24) + kAlphaEpsilon;
     const TFloat4 c = {float(p & 255u), float((p >> 8) & 255u), float((p >> 16) & 255u), 1.0f};
     return c * a;
+}
+
+// The same products as Premultiply, four pixels at a time where the processor has the lanes.
+void PremultiplyRow(TFloat4* out, const TColor32* row, int32_t count) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 epsilon = _mm_set1_ps(kAlphaEpsilon);
+    const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 oneInAlpha = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    auto one = [&](__m128i pixel) {
+        const __m128 c = _mm_cvtepi32_ps(pixel);
+        const __m128 a = _mm_add_ps(_mm_shuffle_ps(c, c, 0xFF), epsilon);
+        return TFloat4(_mm_mul_ps(_mm_or_ps(_mm_and_ps(c, colourLanes), oneInAlpha), a));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
+        out[x] = one(_mm_unpacklo_epi16(lo, zero));
+        out[x + 1] = one(_mm_unpackhi_epi16(lo, zero));
+        out[x + 2] = one(_mm_unpacklo_epi16(hi, zero));
+        out[x + 3] = one(_mm_unpackhi_epi16(hi, zero));
+    }
+#endif
+    for (; x < count; ++x)
+        out[x] = Premultiply(row[x]);
 }
 
 uint32_t ToByte(float x) {
@@ -170,42 +200,102 @@ void ResampleNearest(TBitmapView dst, const TRect& clip, TConstBitmapView src,
 
 namespace {
 
-void AccumulateRow(TFloat4* sums, const TColor32* row, int32_t count, float weight) {
-    for (int32_t x = 0; x < count; ++x)
-        sums[x] += Premultiply(row[x]) * weight;
-}
+// Source rows filtered horizontally, kept while the vertical taps still need them. Clamped and
+// transparent-edge taps move forward row by row, so each source row is filtered once; wrapped
+// taps may filter an edge row again.
+class TFilteredRows {
+  public:
+    TFilteredRows(const TAxisWeights& columns, const TAxisWeights& rows, int32_t width)
+        : FColumns(columns), FWidth(width),
+          FCapacity(std::max(1, *std::max_element(rows.Count.begin(), rows.Count.end()))),
+          FUsedFrom(columns.MinIndex), FUsed(columns.MaxIndex - columns.MinIndex + 1),
+          FTaps(columns.Taps), FSource(size_t(FUsed)), FFiltered(size_t(FCapacity) * size_t(width)),
+          FRowOf(size_t(FCapacity), -1) {
+        // Taps relative to the used span, so the inner loop indexes the premultiplied row.
+        for (TTap& t : FTaps)
+            t.Index -= FUsedFrom;
+    }
 
-TFloat4 Gather(const TFloat4* sums, const TTap* taps, int32_t count) {
-    TFloat4 v = {0, 0, 0, 0};
-    for (int32_t t = 0; t < count; ++t)
-        v += sums[taps[t].Index] * taps[t].Weight;
-    return v;
-}
+    // The filtered rows of taps, in tap order. Rows not among them may be dropped.
+    void Fetch(TConstBitmapView src, const TTap* taps, int32_t count,
+               std::vector<const TFloat4*>& result) {
+        result.assign(size_t(count), nullptr);
+        for (int32_t t = 0; t < count; ++t)
+            for (int32_t slot = 0; slot < FCapacity; ++slot)
+                if (FRowOf[size_t(slot)] == taps[t].Index)
+                    result[size_t(t)] = Slot(slot);
+        for (int32_t t = 0; t < count; ++t) {
+            if (result[size_t(t)])
+                continue;
+            const int32_t slot = FreeSlot(taps, count);
+            Filter(src.RowPtr(taps[t].Index) + FUsedFrom, Slot(slot));
+            FRowOf[size_t(slot)] = taps[t].Index;
+            for (int32_t u = t; u < count; ++u)
+                if (taps[u].Index == taps[t].Index)
+                    result[size_t(u)] = Slot(slot);
+        }
+    }
+
+  private:
+    TFloat4* Slot(int32_t slot) { return FFiltered.data() + size_t(slot) * size_t(FWidth); }
+
+    // A slot whose row the taps do not need; there is one, as there are as many slots as taps.
+    int32_t FreeSlot(const TTap* taps, int32_t count) const {
+        for (int32_t slot = 0;; ++slot) {
+            const int32_t row = FRowOf[size_t(slot)];
+            if (std::none_of(taps, taps + count, [&](const TTap& t) { return t.Index == row; }))
+                return slot;
+        }
+    }
+
+    void Filter(const TColor32* row, TFloat4* out) {
+        PremultiplyRow(FSource.data(), row, FUsed);
+        for (int32_t j = 0; j < FWidth; ++j) {
+            const TTap* tap = FTaps.data() + FColumns.First[size_t(j)];
+            TFloat4 v = {0, 0, 0, 0};
+            for (int32_t t = 0; t < FColumns.Count[size_t(j)]; ++t)
+                v += FSource[size_t(tap[t].Index)] * tap[t].Weight;
+            out[j] = v;
+        }
+    }
+
+    const TAxisWeights& FColumns;
+    int32_t FWidth;
+    int32_t FCapacity;
+    int32_t FUsedFrom;
+    int32_t FUsed;
+    std::vector<TTap> FTaps;
+    std::vector<TFloat4> FSource;
+    std::vector<TFloat4> FFiltered;
+    std::vector<int32_t> FRowOf;
+};
 
 } // namespace
 
 void ResampleWeighted(TBitmapView dst, const TRect& clip, TConstBitmapView src,
                       const TAxisWeights& columns, const TAxisWeights& rows,
                       const TRowCombiner& combine) {
-    const int32_t lo = columns.MinIndex;
-    const int32_t used = columns.MaxIndex - lo + 1;
-    if (used <= 0)
+    const int32_t width = clip.Width();
+    if (columns.MaxIndex < columns.MinIndex || width <= 0 || rows.Count.empty())
         return;
-    std::vector<TFloat4> sums(static_cast<size_t>(used));
-    std::vector<TColor32> line(static_cast<size_t>(clip.Width()));
-    // Column taps relative to the summed span, so the inner loop indexes sums directly.
-    std::vector<TTap> taps = columns.Taps;
-    for (TTap& t : taps)
-        t.Index -= lo;
+    TFilteredRows filtered(columns, rows, width);
+    std::vector<const TFloat4*> sources;
+    std::vector<TFloat4> sums(static_cast<size_t>(width));
+    std::vector<TColor32> line(static_cast<size_t>(width));
     for (int32_t k = 0; k < clip.Height(); ++k) {
+        const TTap* taps = rows.Taps.data() + rows.First[size_t(k)];
+        const int32_t count = rows.Count[size_t(k)];
+        filtered.Fetch(src, taps, count, sources);
         std::fill(sums.begin(), sums.end(), TFloat4{0, 0, 0, 0});
-        const TTap* rowTaps = rows.Taps.data() + rows.First[size_t(k)];
-        for (int32_t t = 0; t < rows.Count[size_t(k)]; ++t)
-            AccumulateRow(sums.data(), src.RowPtr(rowTaps[t].Index) + lo, used, rowTaps[t].Weight);
-        for (size_t j = 0; j < line.size(); ++j) {
-            const TFloat4 v = Gather(sums.data(), taps.data() + columns.First[j], columns.Count[j]);
-            line[j] = Unpremultiply(v, columns.Kept[j] * rows.Kept[size_t(k)]);
+        for (int32_t t = 0; t < count; ++t) {
+            const TFloat4* from = sources[size_t(t)];
+            const float w = taps[t].Weight;
+            for (int32_t j = 0; j < width; ++j)
+                sums[size_t(j)] += from[j] * w;
         }
-        combine(dst.RowPtr(clip.Top + k) + clip.Left, line.data(), clip.Width());
+        const float keptRow = rows.Kept[size_t(k)];
+        for (int32_t j = 0; j < width; ++j)
+            line[size_t(j)] = Unpremultiply(sums[size_t(j)], columns.Kept[size_t(j)] * keptRow);
+        combine(dst.RowPtr(clip.Top + k) + clip.Left, line.data(), width);
     }
 }

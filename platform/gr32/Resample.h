@@ -53,8 +53,9 @@ void ResampleNearest(TBitmapView dst, const TRect& clip, TConstBitmapView src,
                      const std::vector<int32_t>& columns, const std::vector<int32_t>& rows,
                      const TRowCombiner& combine);
 
-// Two passes per destination row: the row's vertical taps summed over the used source columns,
-// then the horizontal taps over that sum. Colours are summed weighted by alpha (premultiplied).
+// Two passes: each source row a destination row needs is filtered horizontally (once, while it
+// is needed), then the destination row sums those rows by its vertical taps. Colours are summed
+// weighted by alpha (premultiplied).
 void ResampleWeighted(TBitmapView dst, const TRect& clip, TConstBitmapView src,
                       const TAxisWeights& columns, const TAxisWeights& rows,
                       const TRowCombiner& combine);

@@ -79,9 +79,11 @@ TEST(Blend, FastRowsGiveExactlyThePlainResult) {
             const int32_t width = int32_t(random() % 40);
             const uint8_t master = round % 3 == 0 ? 255 : uint8_t(random());
             std::vector<TColor32> src(static_cast<size_t>(width)), a(static_cast<size_t>(width));
+            // Every other round over an opaque destination, where merging takes the blend lanes.
+            const TColor32 opaque = round % 2 ? 0xFF000000u : 0;
             for (int32_t x = 0; x < width; ++x) {
                 src[size_t(x)] = RandomPixel(random);
-                a[size_t(x)] = RandomPixel(random);
+                a[size_t(x)] = RandomPixel(random) | opaque;
             }
             std::vector<TColor32> b = a;
             fast(a.data(), src.data(), width, master);
