@@ -2,6 +2,7 @@
 // Points and rectangles in pixels (integer) and in single floats. Rectangles are half-open:
 // Right and Bottom lie one past the last column and row.
 
+#include <algorithm>
 #include <cstdint>
 
 struct TPoint {
@@ -45,4 +46,10 @@ inline TRect MakeRect(int32_t left, int32_t top, int32_t right, int32_t bottom) 
 }
 inline TFloatRect MakeFloatRect(float left, float top, float right, float bottom) {
     return {left, top, right, bottom};
+}
+
+// The common part of two rectangles; empty (IsEmpty) when they do not overlap.
+inline TRect IntersectRect(const TRect& a, const TRect& b) {
+    return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
 }
