@@ -18,6 +18,8 @@ namespace {
 // Ancillary chunks (profiles, texts) larger than this are refused, compressed or not.
 constexpr png_alloc_size_t kMaxChunkBytes = 16u << 20;
 
+constexpr size_t kReadPieceBytes = 2048;
+
 struct TPngSession {
     png_structp Png = nullptr;
     png_infop Info = nullptr;
@@ -73,6 +75,9 @@ bool Run(TPngSession& s, const TDecodeRequest& request, TBitmap32& bitmap) {
         return s.RowsRead > 0;
     png_set_user_limits(s.Png, kMaxBitmapSide, kMaxBitmapSide);
     png_set_chunk_malloc_max(s.Png, kMaxChunkBytes);
+    // Compressed data is fetched in small pieces so that a file cut short still gives the
+    // rows before the cut.
+    png_set_compression_buffer_size(s.Png, kReadPieceBytes);
     png_set_read_fn(s.Png, &s, OnRead);
     png_read_info(s.Png, s.Info);
     if (!Allocate(s, bitmap, request))
