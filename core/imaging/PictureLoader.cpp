@@ -31,6 +31,9 @@ std::optional<std::vector<uint8_t>> ReadFromArchive(const TFileArchive& archive,
             const TPosition64& p = archive.Positions()[i];
             if (p.End - p.Start > kMaxPictureFileBytes)
                 return std::nullopt;
+            // An empty entry is not copied: there is nothing to decode.
+            if (p.End <= p.Start)
+                return std::vector<uint8_t>();
             break;
         }
     TMemoryStream stream;
