@@ -106,6 +106,16 @@ TEST(BrokenPictures, AreRefusedWithAReason) {
     }
 }
 
+TEST(BrokenPictures, JpegsWithEndlessScansAreRefused) {
+    const TBitmap32 picture = Gradient(16, 16);
+    TDecodeResult few = DecodePicture(EncodeJpegManyScans(picture, 1)); // 127 scans
+    ASSERT_TRUE(few.Ok()) << few.Error;
+    EXPECT_EQ(few.Bitmap.Width(), 16);
+    TDecodeResult many = DecodePicture(EncodeJpegManyScans(picture, 10)); // 694 scans
+    EXPECT_FALSE(many.Ok());
+    EXPECT_NE(many.Error.find("scans"), std::string::npos) << many.Error;
+}
+
 TEST(BrokenPictures, TheBudgetCountsPixelsAfterScaling) {
     TDecodeRequest request;
     request.PixelBudget = 1000;
