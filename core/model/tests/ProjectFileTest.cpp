@@ -362,9 +362,9 @@ TEST(ProjectFile, RelativePathsOfOtherSystemsResolveBesideTheProgram) {
     TTestFolder folder;
     TVerovaXML doc;
     doc.CreateRoot("R");
-    TElementDocXML* windows = doc.Root()->AddElement("Win");
-    windows->SetText("\\Resources\\OldPhoto\\1.jpg");
-    windows->AddElement("BeginPos")->SetText("-1");
+    TElementDocXML* backslashed = doc.Root()->AddElement("Win");
+    backslashed->SetText("\\Resources\\OldPhoto\\1.jpg");
+    backslashed->AddElement("BeginPos")->SetText("-1");
     doc.Root()->AddElement("NoPos")->SetText("/Fonts/a.ttf");
     const std::string path = folder.Write("s.dat", FileBytes({}, doc.AsString()));
 
