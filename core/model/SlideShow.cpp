@@ -7,11 +7,9 @@
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShowObserver.h"
 #include "core/model/TransitionTables.h"
-#include "core/util/AutoText.h"
 #include "core/util/BuiltinTexts.h"
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
-#include "core/util/Numbers.h"
 #include "core/util/PathUtils.h"
 #include "core/util/Strings.h"
 
@@ -343,88 +341,4 @@ bool TSlideShow::DrawSlide(TBitmap32& bitmap, const TSlide* slide, int w, int h,
 
 bool TSlideShow::DrawSlide(TBitmap32& bitmap, int index, int w, int h, bool preview) const {
     return DrawSlide(bitmap, GetSlide(index), w, h, preview, true);
-}
-
-// Screen proportion and auto text ----------------------------------------------------------
-
-void TSlideShow::SetScreenProportion(TScreenProportion value) {
-    if (FScreenProportion.Raw() == value)
-        return;
-    const double k = static_cast<double>(SlideCanvasSize(value).Y) / SlideCanvasSize(FScreenProportion).Y;
-    FScreenProportion = value;
-    FAutoText.Height = RoundInt(FAutoText.Height * k);
-    for (const auto& slide : FSlides)
-        slide->CalcPositions(k);
-}
-
-void TSlideShow::InitAutoTextObject() {
-    AutoTextPosition = 0;
-    FAutoText.FontName = "Arial";
-    FAutoText.Height = 72;
-    FAutoText.FontBold = FAutoText.FontItalic = FAutoText.FontUnderline = false;
-    FAutoText.Angle = 0;
-    FAutoText.Shadow = true;
-    if (!AutoTextMacros.empty())
-        FAutoText.Text = std::string(BuiltinText(kTextSlideNumber)) + "[&" + AutoTextMacros[0] + "]";
-    FAutoText.BkgndStyle = bgColor;
-    FAutoText.Color1 = 0xFFFFFF00;
-    FAutoText.Color2 = 0xFFFFFFFF;
-    FAutoText.TextureName.clear();
-    FAutoText.DrawContur = true;
-    FAutoText.ConturWidth = 2.0f;
-    FAutoText.ColorContur = 0xFF7F7F7F;
-    FAutoText.AlignHorz = aCenter;
-}
-
-void TSlideShow::PlaceAutoTextObject(TTextObject* object) const {
-    if (!object)
-        return;
-    if (AutoTextPosition >= 0 && AutoTextPosition <= 8) {
-        const int canvasHeight = SlideCanvasSize(FScreenProportion).Y;
-        const int fontHeight = FAutoText.Height;
-        const int tops[] = {96, canvasHeight - fontHeight - 96, (canvasHeight - fontHeight) / 2};
-        const TAlignH aligns[] = {aCenter, aLeft, aRight};
-        object->Top = tops[AutoTextPosition / 3];
-        object->AlignHorz = aligns[AutoTextPosition % 3];
-    }
-    object->AutoText = true;
-    object->FontName = FAutoText.FontName;
-    object->Height = FAutoText.Height;
-    object->FontBold = FAutoText.FontBold;
-    object->FontItalic = FAutoText.FontItalic;
-    object->FontUnderline = FAutoText.FontUnderline;
-    object->Angle = FAutoText.Angle;
-    object->Shadow = FAutoText.Shadow;
-    object->Text = FAutoText.Text;
-    object->BkgndStyle = FAutoText.BkgndStyle;
-    object->Color1 = FAutoText.Color1;
-    object->Color2 = FAutoText.Color2;
-    object->TextureName = FAutoText.TextureName;
-    object->IndexGradient = FAutoText.IndexGradient;
-    object->DrawContur = FAutoText.DrawContur;
-    object->ConturWidth = FAutoText.ConturWidth;
-    object->ColorContur = FAutoText.ColorContur;
-}
-
-void TSlideShow::UpdateSlideAutoText(TSlide& slide, bool addMissing) {
-    const int found = slide.FoundAutoText();
-    if (found >= 0) {
-        if (AutoTextEnabled)
-            PlaceAutoTextObject(slide.TextAt(found));
-        else
-            slide.DeleteObject(found);
-    } else if (addMissing && AutoTextEnabled) {
-        auto text = std::make_unique<TTextObject>();
-        PlaceAutoTextObject(text.get());
-        slide.AddObject(std::move(text));
-    }
-}
-
-void TSlideShow::UpdateAutoText(int slideIndex, bool ignoreAutoText) {
-    if (TSlide* slide = GetSlide(slideIndex)) {
-        UpdateSlideAutoText(*slide, true);
-        return;
-    }
-    for (const auto& each : FSlides)
-        UpdateSlideAutoText(*each, ignoreAutoText);
 }

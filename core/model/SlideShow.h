@@ -216,6 +216,32 @@ public:
     // case the project is as it was.
     void LoadFromFile(const std::string& fileName, std::string& errorText);
 
+    // Edits of every slide ------------------------------------------------------------------
+    // Gives the slide at index the mask, the two-pass flag and the transition; Modified.
+    void SetEffect(int index, int32_t effect, int32_t mask, bool twoPasses);
+    // Every slide gets them; nothing for a negative effect.
+    void ApplyEffectOnAllSlides(int32_t effect, bool twoPasses, int32_t mask);
+    // Reseeds the process-wide generator and draws every slide a new transition.
+    void ApplyRandomTransitions();
+    // The theme transition rule on every slide, with or without a theme.
+    void ReplaceThemeEffects();
+    // Removes every slide's theme marker and enables the theme on every slide.
+    void ApplyThemeOnAllSlides();
+    // Pictures cover the canvas; with ignoreUserPositions also those the user placed.
+    void StretchAllSlides(bool ignoreUserPositions);
+    // Pictures fit inside the canvas.
+    void FitAllSlides();
+    void SetDefaultTimeOnAllSlides();
+    void SetDefaultEffectTimeOnAllSlides();
+    // Spreads the music's length over the slides: three quarters display, one quarter
+    // transition. Nothing without slides.
+    void SyncMusic();
+    // Storyboard refreshes; without a link they change nothing but Modified where noted.
+    void RepaintSlideVideoLine(int index, bool repaintEffect);
+    void UpdatePictureInSlides(const std::string& pictureName);
+    // Sets Modified.
+    void UpdateFromTimeLine();
+
 private:
     friend class TSlide;
 
