@@ -22,24 +22,28 @@ bool TBackgroundObject::EqualsObj(const TBackgroundObject& other) const {
         return FillColor1 == other.FillColor1 && FillColor2 == other.FillColor2 &&
                GradientStyle.Value() == other.GradientStyle.Value();
     case fsPicture:
-        return PictureName == other.PictureName && PictureStyle.Value() == other.PictureStyle.Value();
+        return PictureName == other.PictureName &&
+               PictureStyle.Value() == other.PictureStyle.Value();
     }
     return false;
 }
 
-bool TBackgroundObject::LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML) {
+bool TBackgroundObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                                    TShowModeXML) {
     if (!element)
         return false;
     FillStyle = TFillStyleValue::FromStored(XmlGetInt(*element, "FillStyle", 0));
     FillColor1 = static_cast<int32_t>(XmlGetInt(*element, "FillColor1", 0));
     FillColor2 = static_cast<int32_t>(XmlGetInt(*element, "FillColor2", 0x808080));
-    GradientStyle = TBackgroundGradient::FromStored(XmlGetInt(*element, "GradientStyle", gsButterfly));
+    GradientStyle =
+        TBackgroundGradient::FromStored(XmlGetInt(*element, "GradientStyle", gsButterfly));
     PictureStyle = TPictureStyleValue::FromStored(XmlGetInt(*element, "PictureStyle", 0));
     PictureName = ReadMediaPath(*element, "PictureName", folder);
     return true;
 }
 
-bool TBackgroundObject::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TBackgroundObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                                  TShowModeXML mode) const {
     if (!TSlideObject::SaveToXML(element, folder, mode))
         return false;
     XmlAddInt(*element, "FillStyle", FillStyle.Raw());

@@ -12,7 +12,7 @@ class TSlideShow;
 using TBackgroundGradient = TStoredEnum<TGradientStyle, KGradientStyleCount, gsButterfly>;
 
 class TBackgroundObject : public TSlideObject {
-public:
+  public:
     TBackgroundObject() : TSlideObject(sotBackground) {}
 
     TFillStyleValue FillStyle;
@@ -30,7 +30,9 @@ public:
 
     // Reads FillStyle, FillColor1, FillColor2 (default $808080), GradientStyle (default 23),
     // PictureStyle and PictureName (a media path); the object keeps its code.
-    bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) override;
+    bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                     TShowModeXML mode) override;
     // In template mode the picture is copied into folder and only its file name written.
-    bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const override;
+    bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                   TShowModeXML mode) const override;
 };

@@ -2,7 +2,8 @@
 
 #include "core/model/ProjectXmlValues.h"
 
-bool TDVDMenuObject::LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML) {
+bool TDVDMenuObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                                 TShowModeXML) {
     if (!element)
         return false;
     const auto integer = [element](const char* name, int64_t def) {
@@ -17,7 +18,8 @@ bool TDVDMenuObject::LoadFromXML(const TElementDocXML* element, const std::strin
     return true;
 }
 
-bool TDVDMenuObject::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TDVDMenuObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                               TShowModeXML mode) const {
     if (!TSlideObject::SaveToXML(element, folder, mode))
         return false;
     XmlAddInt(*element, "Duration", DurationMenu);

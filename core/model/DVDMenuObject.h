@@ -8,7 +8,7 @@
 #include "core/model/SlideObject.h"
 
 class TDVDMenuObject : public TSlideObject {
-public:
+  public:
     TDVDMenuObject() : TSlideObject(sotDVDMenu) {}
 
     int32_t DurationMenu = 0;
@@ -21,6 +21,8 @@ public:
 
     // Reads Duration (default 30), IndexSlide (1), BorderChapter (true), BorderChapterColor
     // ($FFFFFF), BorderChapterWidth (10) and MusicFileName (a media path); keeps its code.
-    bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) override;
-    bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const override;
+    bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                     TShowModeXML mode) override;
+    bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                   TShowModeXML mode) const override;
 };

@@ -5,14 +5,18 @@
 
 TEffectsObject::TEffectsObject() : TSlideObject(sotEffects) {}
 
-void TEffectsObject::Assign(const TEffectsObject* other) { *this = other ? *other : TEffectsObject(); }
+void TEffectsObject::Assign(const TEffectsObject* other) {
+    *this = other ? *other : TEffectsObject();
+}
 
 bool TEffectsObject::EqualsObj(const TEffectsObject* other) const {
     return other && RotateEnabled == other->RotateEnabled && RotateValue == other->RotateValue &&
-           RotateDynamic.Value() == other->RotateDynamic.Value() && PanZoomEnabled == other->PanZoomEnabled &&
-           PanValueX == other->PanValueX && PanValueY == other->PanValueY && ZoomValue == other->ZoomValue &&
-           PanZoomDynamic.Value() == other->PanZoomDynamic.Value() && OpenGLFunction == other->OpenGLFunction &&
-           EffectsValues == other->EffectsValues && Duration == other->Duration;
+           RotateDynamic.Value() == other->RotateDynamic.Value() &&
+           PanZoomEnabled == other->PanZoomEnabled && PanValueX == other->PanValueX &&
+           PanValueY == other->PanValueY && ZoomValue == other->ZoomValue &&
+           PanZoomDynamic.Value() == other->PanZoomDynamic.Value() &&
+           OpenGLFunction == other->OpenGLFunction && EffectsValues == other->EffectsValues &&
+           Duration == other->Duration;
 }
 
 bool TEffectsObject::MovesOrTurns() const {
@@ -20,7 +24,9 @@ bool TEffectsObject::MovesOrTurns() const {
            (PanZoomEnabled && (PanValueX != 0 || PanValueY != 0 || ZoomValue != 0));
 }
 
-bool TEffectsObject::IsActive() const { return MovesOrTurns() || InspectPhotoEffects(EffectsValues).AnyEnabled; }
+bool TEffectsObject::IsActive() const {
+    return MovesOrTurns() || InspectPhotoEffects(EffectsValues).AnyEnabled;
+}
 
 bool TEffectsObject::IsOpenGLMode() const {
     return MovesOrTurns() || InspectPhotoEffects(EffectsValues).AnyEnabledDynamic;
@@ -48,7 +54,8 @@ bool TEffectsObject::LoadFromXML(const TElementDocXML* element, const std::strin
     return true;
 }
 
-bool TEffectsObject::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TEffectsObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                               TShowModeXML mode) const {
     if (!TSlideObject::SaveToXML(element, folder, mode))
         return false;
     XmlAddBool(*element, "Def", IsDefault);

@@ -11,7 +11,7 @@
 using TEffectStateValue = TStoredEnum<TEffectState, 3, esPreDynamic>;
 
 class TEffectsObject : public TSlideObject {
-public:
+  public:
     // The defaults: see Assign.
     TEffectsObject();
     TEffectsObject(const TEffectsObject&) = default;
@@ -45,9 +45,11 @@ public:
 
     // Resets to the defaults, then reads Def, Fun, Eff, Dur, RotE, Rot, RotD, PanE, PanX, PanY,
     // Zoom and PanD. Null: false, the defaults stay.
-    bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) override;
-    bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const override;
+    bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                     TShowModeXML mode) override;
+    bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                   TShowModeXML mode) const override;
 
-private:
+  private:
     bool MovesOrTurns() const;
 };

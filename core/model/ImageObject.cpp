@@ -6,7 +6,8 @@
 
 TRect TImageObject::GetLocation(TPoint canvas, TPoint picture) const {
     if (UserPosition)
-        return FitRectCentered(MakeRect(Left, Top, Left + Width, Top + Height), picture.X, picture.Y);
+        return FitRectCentered(MakeRect(Left, Top, Left + Width, Top + Height), picture.X,
+                               picture.Y);
     const TRect whole = MakeRect(0, 0, canvas.X, canvas.Y);
     if (Stretch)
         return FitRectCentered(whole, picture.X, picture.Y);
@@ -19,10 +20,12 @@ TRect TImageObject::GetLocation(TPoint canvas, TPoint target, TPoint picture) co
         return r;
     const double sx = static_cast<double>(target.X) / canvas.X;
     const double sy = static_cast<double>(target.Y) / canvas.Y;
-    return MakeRect(RoundInt(r.Left * sx), RoundInt(r.Top * sy), RoundInt(r.Right * sx), RoundInt(r.Bottom * sy));
+    return MakeRect(RoundInt(r.Left * sx), RoundInt(r.Top * sy), RoundInt(r.Right * sx),
+                    RoundInt(r.Bottom * sy));
 }
 
-bool TImageObject::LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) {
+bool TImageObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                               TShowModeXML mode) {
     if (!element)
         return false;
     const auto integer = [element](const char* name, int64_t def) {
@@ -40,7 +43,8 @@ bool TImageObject::LoadFromXML(const TElementDocXML* element, const std::string&
     return true;
 }
 
-bool TImageObject::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TImageObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                             TShowModeXML mode) const {
     if (!TSlideObject::SaveToXML(element, folder, mode))
         return false;
     XmlAddBool(*element, "Stretch", Stretch);

@@ -9,7 +9,7 @@
 #include "platform/gr32/Geometry.h"
 
 class TImageObject : public TSlideObject {
-public:
+  public:
     TImageObject() : TSlideObject(sotImage) {}
 
     // Canvas pixels. An object made in code has the size -1 x -1; a read one 130 x 130 unless
@@ -41,10 +41,12 @@ public:
 
     // Angle is read modulo 360 keeping its sign (450 gives 90, -90 stays -90); FileName is a
     // media path; a missing "Effs" gives the effects defaults (IsDefault on).
-    bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) override;
+    bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                     TShowModeXML mode) override;
     // In template mode the picture is copied into folder and only its file name written.
-    bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const override;
+    bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                   TShowModeXML mode) const override;
 
-private:
+  private:
     TEffectsObject FEffectsObject;
 };

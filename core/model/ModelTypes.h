@@ -41,7 +41,7 @@ inline constexpr int KGradientStyleCount = 24;
 
 // A stored enumeration value: the byte as read, and the value it stands for.
 template <class E, int Count, E Fallback> class TStoredEnum {
-public:
+  public:
     constexpr TStoredEnum(E value = Fallback) : FRaw(static_cast<uint8_t>(value)) {}
     // Keeps the low 8 bits of a stored integer.
     static constexpr TStoredEnum FromStored(int64_t stored) {
@@ -57,7 +57,7 @@ public:
     constexpr uint8_t Raw() const { return FRaw; }
     constexpr bool IsValid() const { return FRaw < Count; }
 
-private:
+  private:
     uint8_t FRaw;
 };
 

@@ -16,7 +16,7 @@ constexpr std::string_view KFilterClasses[] = {
 
 // Reads the two values of every filter the way the effects chain reads them.
 class TBuiltinReader final : public IPhotoEffectsReader {
-public:
+  public:
     TPhotoEffectFlags Inspect(std::string_view effectsValues) const override {
         TPhotoEffectFlags flags;
         TProjectFile settings;
@@ -43,7 +43,9 @@ const IPhotoEffectsReader* GReader = &KBuiltinReader;
 
 } // namespace
 
-void SetPhotoEffectsReader(const IPhotoEffectsReader* reader) { GReader = reader ? reader : &KBuiltinReader; }
+void SetPhotoEffectsReader(const IPhotoEffectsReader* reader) {
+    GReader = reader ? reader : &KBuiltinReader;
+}
 
 TPhotoEffectFlags InspectPhotoEffects(std::string_view effectsValues) {
     if (effectsValues.empty())

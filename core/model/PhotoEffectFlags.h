@@ -19,7 +19,7 @@ struct TPhotoEffectFlags {
 };
 
 class IPhotoEffectsReader {
-public:
+  public:
     virtual ~IPhotoEffectsReader() = default;
     // Never throws: text that cannot be read gives what was read before it.
     virtual TPhotoEffectFlags Inspect(std::string_view effectsValues) const = 0;

@@ -11,13 +11,13 @@
 
 // The window a dialog disables while it is active.
 class IProgressParent {
-public:
+  public:
     virtual ~IProgressParent() = default;
     virtual void SetEnabled(bool enabled) = 0;
 };
 
 class TProgressForm {
-public:
+  public:
     virtual ~TProgressForm() = default;
 
     // Clears the stop flag, remembers the parent when one is given, enables and shows the
@@ -32,7 +32,7 @@ public:
 };
 
 class THeadlessProgressForm final : public TProgressForm {
-public:
+  public:
     void SetSettingsDlg(IProgressParent* parent, bool showStopButton) override;
     void SetPosition(int percent) override { FPosition = percent; }
     // Showing activates the dialog (FormActivate), hiding runs FormHide.
@@ -58,7 +58,7 @@ public:
     int ClientHeight() const { return FClientHeight; } // 120 with the cancel button, 90 without
     IProgressParent* ParentForm() const { return FParentForm; }
 
-private:
+  private:
     IProgressParent* FParentForm = nullptr; // not owned
     bool FStop = false;
     bool FVisible = false;

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the number's shape ([+-] digits [sep digits] [e [+-] digits], a digit in the mantissa)
 // and gives it in the form from_chars reads: no "+", "." as the separator.

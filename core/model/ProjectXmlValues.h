@@ -18,7 +18,7 @@
 #include "core/model/ElementDocXML.h"
 
 class EConvertError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

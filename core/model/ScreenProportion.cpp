@@ -20,7 +20,8 @@ TPoint SlideCanvasSize(TScreenProportion proportion) {
 }
 
 TScreenProportion DetectScreenProportion() {
-    static constexpr double KRatios[] = {4.0 / 3, 5.0 / 4, 16.0 / 9, 16.0 / 10, 15.0 / 9, 15.0 / 10};
+    static constexpr double KRatios[] = {4.0 / 3,   5.0 / 4,  16.0 / 9,
+                                         16.0 / 10, 15.0 / 9, 15.0 / 10};
     const auto& source = ScreenSizeSource();
     const TPoint screen = source ? source() : TPoint{};
     if (screen.X < 1 || screen.Y < 1)
@@ -38,4 +39,6 @@ TScreenProportion DetectScreenProportion() {
     return result;
 }
 
-void SetScreenSizeSource(std::function<TPoint()> source) { ScreenSizeSource() = std::move(source); }
+void SetScreenSizeSource(std::function<TPoint()> source) {
+    ScreenSizeSource() = std::move(source);
+}

@@ -22,7 +22,9 @@ TSlide::TSlide(TSlideShow* parent) : FParent(parent) {
         FEffectIndex = KMaskTransition;
         EffectMask = RandomMaskChoice();
     } else {
-        FEffectIndex = NewSlideTransitionTable[GlobalRandom().Random(static_cast<int32_t>(NewSlideTransitionTable.size()))] - 1;
+        FEffectIndex = NewSlideTransitionTable[GlobalRandom().Random(
+                           static_cast<int32_t>(NewSlideTransitionTable.size()))] -
+                       1;
     }
 }
 
@@ -58,7 +60,9 @@ bool TSlide::DeleteObject(int index) {
     return true;
 }
 
-void TSlide::ClearObjects() { FObjects.clear(); }
+void TSlide::ClearObjects() {
+    FObjects.clear();
+}
 
 int TSlide::FindObject(int32_t objectType) const {
     for (int i = 0; i < GetCountObjects(); ++i)
@@ -67,7 +71,9 @@ int TSlide::FindObject(int32_t objectType) const {
     return -1;
 }
 
-TImageObject* TSlide::ImageObject() const { return dynamic_cast<TImageObject*>(GetObject(FindObject(sotImage))); }
+TImageObject* TSlide::ImageObject() const {
+    return dynamic_cast<TImageObject*>(GetObject(FindObject(sotImage)));
+}
 
 TTextObject* TSlide::TextAt(int index) const {
     TSlideObject* object = GetObject(index);
@@ -122,11 +128,13 @@ bool TSlide::EffectsEnabled() const {
 void TSlide::CalcPositions(double k) {
     const auto scale = [k](int32_t value) { return RoundInt(value * k); };
     for (const auto& object : FObjects) {
-        if (auto* text = dynamic_cast<TTextObject*>(object.get()); text && text->ObjectType() == sotText) {
+        if (auto* text = dynamic_cast<TTextObject*>(object.get());
+            text && text->ObjectType() == sotText) {
             text->Top = scale(text->Top);
             text->Width = scale(text->Width);
             text->Height = scale(text->Height);
-        } else if (auto* image = dynamic_cast<TImageObject*>(object.get()); image && image->UserPosition) {
+        } else if (auto* image = dynamic_cast<TImageObject*>(object.get());
+                   image && image->UserPosition) {
             image->Top = scale(image->Top);
             image->Width = scale(image->Width);
             image->Height = scale(image->Height);
@@ -163,15 +171,16 @@ int64_t ObjectPosition(const std::string& name, int64_t count) {
         return -1;
     const std::string_view digits = std::string_view(name).substr(KPrefix.size());
     int64_t i;
-    if (digits.empty() || digits[0] < '0' || digits[0] > '9' || (digits[0] == '0' && digits.size() > 1) ||
-        !TryParseInt64(digits, i))
+    if (digits.empty() || digits[0] < '0' || digits[0] > '9' ||
+        (digits[0] == '0' && digits.size() > 1) || !TryParseInt64(digits, i))
         return -1;
     return i < count ? i : -1;
 }
 
 } // namespace
 
-void TSlide::ReadObjects(const TElementDocXML& element, const std::string& folder, TShowModeXML mode) {
+void TSlide::ReadObjects(const TElementDocXML& element, const std::string& folder,
+                         TShowModeXML mode) {
     // One pass over the children finds every ObjectI, however large CountObjects claims to be.
     const int64_t count = XmlGetInt(element, "CountObjects", 0);
     std::map<int64_t, const TElementDocXML*> present;
@@ -190,7 +199,8 @@ void TSlide::ReadObjects(const TElementDocXML& element, const std::string& folde
         AddObject(std::make_unique<TImageObject>());
 }
 
-bool TSlide::LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) {
+bool TSlide::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                         TShowModeXML mode) {
     if (!element)
         return false;
     Name = XmlGetText(*element, "Name", "");
@@ -212,13 +222,16 @@ bool TSlide::LoadFromXML(const TElementDocXML* element, const std::string& folde
     return true;
 }
 
-bool TSlide::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TSlide::SaveToXML(TElementDocXML* element, const std::string& folder,
+                       TShowModeXML mode) const {
     if (!element)
         return false;
     XmlAddText(*element, "Name", Name);
     XmlAddBool(*element, "Enabled", ThemeEnabled);
     XmlAddText(*element, "MaskFileName",
-               EffectMask == -1 ? "" : fmt::format("{}Resources/Masks/{}.jpg", GetProgramFolder(), EffectMask));
+               EffectMask == -1
+                   ? ""
+                   : fmt::format("{}Resources/Masks/{}.jpg", GetProgramFolder(), EffectMask));
     XmlAddInt(*element, "TimeInterval", TimeDelay);
     XmlAddInt(*element, "EffectInterval", EffectDelay);
     if (mode != smxTemplate) {

@@ -21,7 +21,7 @@ class TImageObject;
 class TTextObject;
 
 class TSlide {
-public:
+  public:
     // Draws the transition at random from the process-wide generator: Random(10) > 6 gives the
     // mask transition 46 with a mask from MaskChoiceTable (a second draw), otherwise an entry of
     // NewSlideTransitionTable (a second draw) and no mask. Never the cut.
@@ -31,11 +31,11 @@ public:
     TSlide& operator=(const TSlide&) = delete;
 
     std::string Name;
-    int32_t TimeDelay = -1;    // display time in ms; -1: the show's DefaultInterval
-    bool ThemeEnabled = true;  // the show's theme frame is drawn on this slide
-    int32_t EffectMask = -1;   // mask index of the mask transition; -1 for none
+    int32_t TimeDelay = -1;   // display time in ms; -1: the show's DefaultInterval
+    bool ThemeEnabled = true; // the show's theme frame is drawn on this slide
+    int32_t EffectMask = -1;  // mask index of the mask transition; -1 for none
     bool Effect2Passes = false;
-    int32_t EffectDelay = -1;  // transition time in ms; -1: the show's DefaultEffectInterval
+    int32_t EffectDelay = -1; // transition time in ms; -1: the show's DefaultEffectInterval
 
     TSlideShow* Parent() const { return FParent; }
     // The slide's position in its show; kept by the show's list operations.
@@ -82,7 +82,7 @@ public:
     bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode);
     bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const;
 
-private:
+  private:
     friend class TSlideShow;
 
     void ReadObjects(const TElementDocXML& element, const std::string& folder, TShowModeXML mode);

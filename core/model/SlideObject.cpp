@@ -20,7 +20,8 @@ bool TSlideObject::SaveToXML(TElementDocXML* element, const std::string&, TShowM
     return true;
 }
 
-std::string ReadMediaPath(const TElementDocXML& element, const char* name, const std::string& folder) {
+std::string ReadMediaPath(const TElementDocXML& element, const char* name,
+                          const std::string& folder) {
     return ResolveMediaPath(XmlGetText(element, name, ""), folder);
 }
 
@@ -34,7 +35,8 @@ std::string StoredFileName(const std::string& path) {
 
 } // namespace
 
-std::string TemplatePicturePath(const std::string& path, const std::string& folder, TShowModeXML mode) {
+std::string TemplatePicturePath(const std::string& path, const std::string& folder,
+                                TShowModeXML mode) {
     if (mode != smxTemplate)
         return path;
     const std::string name = StoredFileName(path);

@@ -19,7 +19,7 @@
 #include "core/model/ModelTypes.h"
 
 class TSlideObject {
-public:
+  public:
     explicit TSlideObject(int32_t objectType = 0) : FObjectType(objectType) {}
     virtual ~TSlideObject() = default;
 
@@ -27,10 +27,12 @@ public:
     int32_t ObjectType() const { return FObjectType; }
 
     // The base versions read and write only the child "Type" (reader default 0).
-    virtual bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode);
-    virtual bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const;
+    virtual bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                             TShowModeXML mode);
+    virtual bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                           TShowModeXML mode) const;
 
-protected:
+  protected:
     TSlideObject(const TSlideObject&) = default;
     TSlideObject& operator=(const TSlideObject&) = default;
 
@@ -38,9 +40,11 @@ protected:
 };
 
 // The path as stored, resolved against the load folder (ResolveMediaPath).
-std::string ReadMediaPath(const TElementDocXML& element, const char* name, const std::string& folder);
+std::string ReadMediaPath(const TElementDocXML& element, const char* name,
+                          const std::string& folder);
 
 // What a picture path is written as: in template mode the file is copied into folder (an
 // existing copy replaced, a failed copy ignored) and only its file name is written; otherwise
 // the path as it is.
-std::string TemplatePicturePath(const std::string& path, const std::string& folder, TShowModeXML mode);
+std::string TemplatePicturePath(const std::string& path, const std::string& folder,
+                                TShowModeXML mode);

@@ -33,9 +33,13 @@ std::string FileNameOf(const std::string& path) {
 
 } // namespace
 
-void SetSlideDrawer(TSlideDrawer drawer) { SlideDrawer() = std::move(drawer); }
+void SetSlideDrawer(TSlideDrawer drawer) {
+    SlideDrawer() = std::move(drawer);
+}
 
-TSlideShow::TSlideShow() : FScreenProportion(DetectScreenProportion()) { InitAutoTextObject(); }
+TSlideShow::TSlideShow() : FScreenProportion(DetectScreenProportion()) {
+    InitAutoTextObject();
+}
 
 TSlideShow::~TSlideShow() = default;
 
@@ -229,7 +233,8 @@ TSoundObject* TSlideShow::GetTrack(int index) const {
 
 int TSlideShow::AddTrack(const TSoundParams* track) {
     if (!track || !FileExists(track->FileName)) {
-        ShowMessageBox(std::string(BuiltinText(kTextFileNotFound)) + "\r\n" + (track ? track->FileName : ""),
+        ShowMessageBox(std::string(BuiltinText(kTextFileNotFound)) + "\r\n" +
+                           (track ? track->FileName : ""),
                        mbIconError);
         return -1;
     }
@@ -318,7 +323,8 @@ bool TSlideShow::IsOpenGLMode() const {
 }
 
 std::string TSlideShow::ProjectName() const {
-    return FFileProject.empty() ? std::string(BuiltinText(kTextDefaultProjectName)) : ExtractFileTitle(FFileProject);
+    return FFileProject.empty() ? std::string(BuiltinText(kTextDefaultProjectName))
+                                : ExtractFileTitle(FFileProject);
 }
 
 int TSlideShow::FadersEnabled() const {

@@ -32,14 +32,14 @@ class TStream;
 
 // A project text that cannot be read; the message is the one the user sees.
 class EProjectFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A load started while the same show is loading (from a progress dialog's call). The show is
 // left as it was.
 class EProjectBusyError : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
@@ -51,9 +51,9 @@ using TResamplerValue = TStoredEnum<TResamplerType, 4, rtDraft>;
 // The settings of a show that have no rule of their own, under their property names, with the
 // values a new show starts with. Colours are signed 32-bit values, $00BBGGRR.
 struct TShowSettings {
-    bool AutoMode = true;     // slides advance by themselves
+    bool AutoMode = true; // slides advance by themselves
     bool RandomSlides = false;
-    bool ShowPlayer = false;  // player buttons
+    bool ShowPlayer = false; // player buttons
     int32_t CursorMode = 3000;
     TEventEndShowValue EventEndShow;
     int32_t DefaultEffectInterval = 2000; // ms, for slides without their own transition time
@@ -87,12 +87,13 @@ struct TShowSettings {
 };
 
 // Composes one slide flat into a bitmap of w x h; installed by the slide composition.
-using TSlideDrawer = std::function<bool(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int w,
-                                        int h, bool preview, bool drawTheme)>;
+using TSlideDrawer =
+    std::function<bool(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int w, int h,
+                       bool preview, bool drawTheme)>;
 void SetSlideDrawer(TSlideDrawer drawer);
 
 class TSlideShow : public TShowSettings {
-public:
+  public:
     // The constructor's settings (above), the screen proportion closest to the screen and the
     // auto-text template's defaults.
     TSlideShow();
@@ -163,7 +164,8 @@ public:
     bool FoundImageInSlideShow(const std::string& fileName) const;
     // Composes the slide flat through the installed drawer; false without one. The overload by
     // index passes drawTheme on and a null slide for an index outside the list.
-    bool DrawSlide(TBitmap32& bitmap, const TSlide* slide, int w, int h, bool preview, bool drawTheme) const;
+    bool DrawSlide(TBitmap32& bitmap, const TSlide* slide, int w, int h, bool preview,
+                   bool drawTheme) const;
     bool DrawSlide(TBitmap32& bitmap, int index, int w, int h, bool preview) const;
 
     TScreenProportionValue ScreenProportion() const { return FScreenProportion; }
@@ -199,7 +201,8 @@ public:
     // when writing. The players pass "" and smxFileProject.
     std::string SaveToText(const std::string& folder, TShowModeXML mode) const;
     // The text as UTF-16LE with a byte-order mark, every line ended by CR LF.
-    [[nodiscard]] TStatus SaveToStream(TStream& stream, const std::string& folder, TShowModeXML mode) const;
+    [[nodiscard]] TStatus SaveToStream(TStream& stream, const std::string& folder,
+                                       TShowModeXML mode) const;
     // Replaces the file (through a sibling temporary file, so a failed write keeps the old one).
     // On failure the user is told and the result is false.
     bool SaveToFile(const std::string& fileName);
@@ -242,7 +245,7 @@ public:
     // Sets Modified.
     void UpdateFromTimeLine();
 
-private:
+  private:
     friend class TSlide;
 
     void ThemeTransitionRule(TSlide& slide);
@@ -260,9 +263,12 @@ private:
     bool ReadDocument(const TElementDocXML& root, const std::string& folder, TShowModeXML mode,
                       TProgressForm* progress);
     void LoadSettingsFromXML(const TElementDocXML& element, const std::string& folder);
-    int LoadSlideFromXML(const TElementDocXML& element, const std::string& folder, TShowModeXML mode);
-    void LoadTrackFromXML(const TElementDocXML& element, const std::string& folder, TShowModeXML mode);
-    void SaveSettingsToXML(TElementDocXML& element, const std::string& folder, TShowModeXML mode) const;
+    int LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
+                         TShowModeXML mode);
+    void LoadTrackFromXML(const TElementDocXML& element, const std::string& folder,
+                          TShowModeXML mode);
+    void SaveSettingsToXML(TElementDocXML& element, const std::string& folder,
+                           TShowModeXML mode) const;
     void SwapProject(TSlideShow& other);
 
     // The project; SwapProject trades all of it, the settings base and Modified included.

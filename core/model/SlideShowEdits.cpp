@@ -19,7 +19,8 @@
 void TSlideShow::SetScreenProportion(TScreenProportion value) {
     if (FScreenProportion.Raw() == value)
         return;
-    const double k = static_cast<double>(SlideCanvasSize(value).Y) / SlideCanvasSize(FScreenProportion).Y;
+    const double k =
+        static_cast<double>(SlideCanvasSize(value).Y) / SlideCanvasSize(FScreenProportion).Y;
     FScreenProportion = value;
     FAutoText.Height = RoundInt(FAutoText.Height * k);
     for (const auto& slide : FSlides)
@@ -34,7 +35,8 @@ void TSlideShow::InitAutoTextObject() {
     FAutoText.Angle = 0;
     FAutoText.Shadow = true;
     if (!AutoTextMacros.empty())
-        FAutoText.Text = std::string(BuiltinText(kTextSlideNumber)) + "[&" + AutoTextMacros[0] + "]";
+        FAutoText.Text =
+            std::string(BuiltinText(kTextSlideNumber)) + "[&" + AutoTextMacros[0] + "]";
     FAutoText.BkgndStyle = bgColor;
     FAutoText.Color1 = 0xFFFFFF00;
     FAutoText.Color2 = 0xFFFFFFFF;
@@ -174,8 +176,8 @@ void TSlideShow::SyncMusic() {
         total += track->Params.CutEnd - track->Params.CutBegin;
     const double perSlide = static_cast<double>(total) / CountSlides();
     const auto toInterval = [](double ms) {
-        return static_cast<int32_t>(std::clamp<double>(Round(ms), std::numeric_limits<int32_t>::min(),
-                                                       std::numeric_limits<int32_t>::max()));
+        return static_cast<int32_t>(std::clamp<double>(
+            Round(ms), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     };
     DefaultInterval = toInterval(perSlide * 0.75);
     DefaultEffectInterval = toInterval(perSlide * 0.25);
@@ -229,4 +231,6 @@ void TSlideShow::UpdatePictureInSlides(const std::string& pictureName) {
             RepaintSlideVideoLine(i, false);
 }
 
-void TSlideShow::UpdateFromTimeLine() { Modified = true; }
+void TSlideShow::UpdateFromTimeLine() {
+    Modified = true;
+}

@@ -4,7 +4,7 @@
 // one. Every call comes on the GUI thread; the default implementations do nothing.
 
 class ISlideShowObserver {
-public:
+  public:
     virtual ~ISlideShowObserver() = default;
 
     virtual void SlideAdded(int /*index*/) {} // appended, or inserted at index

@@ -27,7 +27,9 @@ namespace {
 
 constexpr const char* KProjectRoot = "LumivoProject";
 
-std::string Text(int row) { return std::string(BuiltinText(row)); }
+std::string Text(int row) {
+    return std::string(BuiltinText(row));
+}
 
 // The path with its extension (from the last "." after the last folder separator, "\" and ":"
 // included, as stored paths may use them) replaced by ext.
@@ -46,8 +48,10 @@ std::string FolderOf(const std::string& path) {
 
 // Clears the loading flag and hides the progress dialog however the load ends.
 class TLoadScope {
-public:
-    TLoadScope(bool& loading, TProgressForm* progress) : FLoading(loading), FProgress(progress) { FLoading = true; }
+  public:
+    TLoadScope(bool& loading, TProgressForm* progress) : FLoading(loading), FProgress(progress) {
+        FLoading = true;
+    }
     ~TLoadScope() {
         if (FProgress)
             FProgress->Hide();
@@ -56,7 +60,7 @@ public:
     TLoadScope(const TLoadScope&) = delete;
     TLoadScope& operator=(const TLoadScope&) = delete;
 
-private:
+  private:
     bool& FLoading;
     TProgressForm* FProgress;
 };
@@ -65,7 +69,8 @@ private:
 
 // Writing ----------------------------------------------------------------------------------
 
-void TSlideShow::SaveSettingsToXML(TElementDocXML& e, const std::string& folder, TShowModeXML mode) const {
+void TSlideShow::SaveSettingsToXML(TElementDocXML& e, const std::string& folder,
+                                   TShowModeXML mode) const {
     XmlAddBool(e, "RandomSlides", RandomSlides);
     XmlAddBool(e, "StretchMode", FStretchMode);
     XmlAddBool(e, "AutoMode", AutoMode);
@@ -124,7 +129,8 @@ std::string TSlideShow::SaveToText(const std::string& folder, TShowModeXML mode)
     return doc.AsString();
 }
 
-TStatus TSlideShow::SaveToStream(TStream& stream, const std::string& folder, TShowModeXML mode) const {
+TStatus TSlideShow::SaveToStream(TStream& stream, const std::string& folder,
+                                 TShowModeXML mode) const {
     const std::vector<uint8_t> bytes = EncodeUtf16LELines(SaveToText(folder, mode));
     if (!stream.WriteExact(bytes.data(), bytes.size()))
         return TStatus::Fail("The project could not be written.");
@@ -145,7 +151,8 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
         auto stream = TFileStream::Open(temp, TFileStream::TMode::CreateExclusive);
         if (!stream)
             return fail(stream.Error());
-        if (const TStatus written = SaveToStream(**stream, FolderOf(fileName), smxFileProject); !written)
+        if (const TStatus written = SaveToStream(**stream, FolderOf(fileName), smxFileProject);
+            !written)
             return fail(written.Error());
         if (!(*stream)->Sync())
             return fail("The project could not be written.");
@@ -163,8 +170,12 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
 // Reading ----------------------------------------------------------------------------------
 
 void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string& folder) {
-    const auto integer = [&e](const char* name, int64_t def) { return static_cast<int32_t>(XmlGetInt(e, name, def)); };
-    const auto word = [&e](const char* name, int64_t def) { return static_cast<uint16_t>(XmlGetInt(e, name, def)); };
+    const auto integer = [&e](const char* name, int64_t def) {
+        return static_cast<int32_t>(XmlGetInt(e, name, def));
+    };
+    const auto word = [&e](const char* name, int64_t def) {
+        return static_cast<uint16_t>(XmlGetInt(e, name, def));
+    };
     RandomSlides = XmlGetBool(e, "RandomSlides", false);
     FStretchMode = XmlGetBool(e, "StretchMode", false);
     AutoMode = XmlGetBool(e, "AutoMode", true);
@@ -211,21 +222,23 @@ void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string&
         FAutoText.LoadFromXML(autoText, folder, smxFileProject);
 }
 
-int TSlideShow::LoadSlideFromXML(const TElementDocXML& element, const std::string& folder, TShowModeXML mode) {
+int TSlideShow::LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
+                                 TShowModeXML mode) {
     auto slide = std::make_unique<TSlide>(this);
     slide->LoadFromXML(&element, folder, mode);
     return AddSlide(std::move(slide), false);
 }
 
-void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::string& folder, TShowModeXML mode) {
+void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::string& folder,
+                                  TShowModeXML mode) {
     auto track = std::make_unique<TSoundObject>();
     track->LoadFromXML(&element, folder, mode);
     if (track->ObjectType() == sotSound)
         FTracks.push_back(std::move(track));
 }
 
-bool TSlideShow::ReadDocument(const TElementDocXML& root, const std::string& folder, TShowModeXML mode,
-                              TProgressForm* progress) {
+bool TSlideShow::ReadDocument(const TElementDocXML& root, const std::string& folder,
+                              TShowModeXML mode, TProgressForm* progress) {
     const auto& children = root.Elements();
     for (size_t i = 0; i < children.size(); ++i) {
         if (progress) {
@@ -262,7 +275,8 @@ void TSlideShow::SwapProject(TSlideShow& other) {
         slide->FParent = &other;
 }
 
-void TSlideShow::LoadFromText(const std::string& text, const std::string& folder, TShowModeXML mode) {
+void TSlideShow::LoadFromText(const std::string& text, const std::string& folder,
+                              TShowModeXML mode) {
     if (!text.starts_with("<?xml"))
         throw EProjectFormatError(Text(kTextBadProjectFormat));
     if (FLoading)
@@ -300,7 +314,8 @@ void TSlideShow::LoadFromText(const std::string& text, const std::string& folder
 }
 
 void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
+    std::vector<uint8_t> bytes(
+        static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
     LoadFromText(DecodeTextLines(bytes.data(), bytes.size()), folder, mode);
 }

@@ -2,7 +2,8 @@
 
 #include "core/model/ProjectXmlValues.h"
 
-bool TSoundObject::LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) {
+bool TSoundObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                               TShowModeXML mode) {
     if (!TSlideObject::LoadFromXML(element, folder, mode))
         return false;
     Params.Duration = XmlGetInt(*element, "Duration", 0);
@@ -12,7 +13,8 @@ bool TSoundObject::LoadFromXML(const TElementDocXML* element, const std::string&
     return true;
 }
 
-bool TSoundObject::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TSoundObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                             TShowModeXML mode) const {
     if (!TSlideObject::SaveToXML(element, folder, mode))
         return false;
     XmlAddInt(*element, "Duration", Params.Duration);

@@ -14,15 +14,18 @@ struct TSoundParams {
 };
 
 class TSoundObject : public TSlideObject {
-public:
+  public:
     TSoundObject() : TSlideObject(sotSound) {}
-    explicit TSoundObject(TSoundParams params) : TSlideObject(sotSound), Params(std::move(params)) {}
+    explicit TSoundObject(TSoundParams params)
+        : TSlideObject(sotSound), Params(std::move(params)) {}
 
     TSoundParams Params;
 
     // Reads Type back (default 0: a track whose code is not 3 is dropped by the show), Duration,
     // CutBegin, CutEnd (default: the duration just read) and FileName (a media path).
-    bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) override;
+    bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                     TShowModeXML mode) override;
     // The file name is written as it is, in template mode too.
-    bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const override;
+    bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                   TShowModeXML mode) const override;
 };

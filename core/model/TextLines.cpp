@@ -36,8 +36,9 @@ std::string DecodeUtf16(const uint8_t* data, size_t size, bool bigEndian) {
 }
 
 bool HasMark(const uint8_t* data, size_t size, std::string_view mark) {
-    return size >= mark.size() && std::equal(mark.begin(), mark.end(), data,
-                                             [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
+    return size >= mark.size() && std::equal(mark.begin(), mark.end(), data, [](char m, uint8_t b) {
+               return static_cast<uint8_t>(m) == b;
+           });
 }
 
 } // namespace

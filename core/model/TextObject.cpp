@@ -20,7 +20,8 @@ void TTextObject::Clear() {
     AutoText = false;
 }
 
-bool TTextObject::LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) {
+bool TTextObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                              TShowModeXML mode) {
     if (!TSlideObject::LoadFromXML(element, folder, mode))
         return false;
     const auto integer = [element](const char* name, int64_t def) {
@@ -53,7 +54,8 @@ bool TTextObject::LoadFromXML(const TElementDocXML* element, const std::string& 
     return true;
 }
 
-bool TTextObject::SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const {
+bool TTextObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                            TShowModeXML mode) const {
     if (!TSlideObject::SaveToXML(element, folder, mode))
         return false;
     XmlAddInt(*element, "L", Left);

@@ -12,7 +12,7 @@ using TAlignHValue = TStoredEnum<TAlignH, 4, aLeft>;
 using TBackgroundValue = TStoredEnum<TBackground, 3, bgColor>;
 
 class TTextObject : public TSlideObject {
-public:
+  public:
     TTextObject() : TSlideObject(sotText) { Clear(); }
     TTextObject(const TTextObject&) = default;
     TTextObject& operator=(const TTextObject&) = default;
@@ -46,7 +46,9 @@ public:
 
     // Reads Type back (default 0). Colours are read as integers of which the low 32 bits are
     // kept, so -256 reads as $FFFFFF00; CnW takes "." or ",".
-    bool LoadFromXML(const TElementDocXML* element, const std::string& folder, TShowModeXML mode) override;
+    bool LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                     TShowModeXML mode) override;
     // Colours are written as unsigned decimals, CnW with ".".
-    bool SaveToXML(TElementDocXML* element, const std::string& folder, TShowModeXML mode) const override;
+    bool SaveToXML(TElementDocXML* element, const std::string& folder,
+                   TShowModeXML mode) const override;
 };

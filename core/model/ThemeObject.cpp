@@ -18,4 +18,6 @@ void TThemeObject::CreateBitmap() {
         FrameLoader()(*this);
 }
 
-void SetThemeFrameLoader(TThemeFrameLoader loader) { FrameLoader() = std::move(loader); }
+void SetThemeFrameLoader(TThemeFrameLoader loader) {
+    FrameLoader() = std::move(loader);
+}

@@ -17,7 +17,7 @@
 class TBitmap32;
 
 class TThemeObject : public TSlideObject {
-public:
+  public:
     TThemeObject() : TSlideObject(sotTheme) {}
 
     std::string FileName;                                 // the frame picture's path

@@ -12,10 +12,11 @@ inline constexpr int32_t KCutTransitionTime = 300;
 
 // The transitions a themed show keeps, as indices.
 inline constexpr std::array<int32_t, 28> RandomTransitionTable = {
-    0, 1, 2, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 25, 26, 27, 28, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46};
+    0,  1,  2,  4,  5,  6,  7,  8,  9,  11, 12, 13, 14, 15,
+    25, 26, 27, 28, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46};
 // Mask numbers chosen at random; the mask index is the entry minus 1.
-inline constexpr std::array<int32_t, 19> MaskChoiceTable = {
-    1, 2, 4, 6, 13, 16, 18, 20, 21, 24, 25, 26, 27, 32, 35, 37, 39, 41, 44};
+inline constexpr std::array<int32_t, 19> MaskChoiceTable = {1,  2,  4,  6,  13, 16, 18, 20, 21, 24,
+                                                            25, 26, 27, 32, 35, 37, 39, 41, 44};
 // Transitions a new slide draws from; the index is the entry minus 1 (0 .. 11 and 14 .. 44).
 inline constexpr std::array<int32_t, 43> NewSlideTransitionTable = {
     1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,

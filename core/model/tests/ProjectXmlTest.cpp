@@ -58,12 +58,15 @@ Line 2</Text><Bold>True</Bold><AlignH>2</AlignH><Color1>-256</Color1><CnW>2,5</C
 
 // The show's photo-effect string: one static filter.
 constexpr const char* KEff =
-    "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;&#60;TGrayScaleEffect&#62;"
-    "&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;&#60;/TGrayScaleEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
+    "&#60;?xml version=\"1.0\" "
+    "encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;&#60;TGrayScaleEffect&#62;"
+    "&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;&#60;/TGrayScaleEffect&#62;&#60;/"
+    "Effects&#62;&#60;/Settings&#62;";
 
 // What saving the golden project gives, one line per element group; the lines are joined
 // without breaks.
-constexpr const char* KGoldenOutput = R"(<?xml version="1.0" encoding="UTF-16"?><LumivoProject><Settings>
+constexpr const char* KGoldenOutput =
+    R"(<?xml version="1.0" encoding="UTF-16"?><LumivoProject><Settings>
 <RandomSlides>-1</RandomSlides><StretchMode>-1</StretchMode><AutoMode>0</AutoMode><ShowPlayer>-1</ShowPlayer>
 <CursorMode>2500</CursorMode><EventEndShow>7</EventEndShow><DefaultInterval>4000</DefaultInterval>
 <DefaultEffectInterval>800</DefaultEffectInterval><FullScreen>0</FullScreen><WindowWidth>4464</WindowWidth>
@@ -116,11 +119,14 @@ constexpr const char* KGoldenOutput = R"(<?xml version="1.0" encoding="UTF-16"?>
 </LumivoProject>)";
 
 // The show's effect settings as every picture marked default takes them.
-constexpr const char* KShowEffs = "<Type>8</Type><Def>0</Def><Fun>0</Fun><Eff>{EFF}</Eff><Dur>100</Dur><RotE>-1</RotE>"
-                                  "<Rot>15</Rot><RotD>2</RotD><PanE>0</PanE><PanX>0</PanX><PanY>0</PanY><Zoom>10</Zoom>"
-                                  "<PanD>1</PanD>";
+constexpr const char* KShowEffs =
+    "<Type>8</Type><Def>0</Def><Fun>0</Fun><Eff>{EFF}</Eff><Dur>100</Dur><RotE>-1</RotE>"
+    "<Rot>15</Rot><RotD>2</RotD><PanE>0</PanE><PanX>0</PanX><PanY>0</PanY><Zoom>10</Zoom>"
+    "<PanD>1</PanD>";
 
-std::string GoldenInput() { return ReplaceAll(KGoldenInput, "{EFF}", KEff); }
+std::string GoldenInput() {
+    return ReplaceAll(KGoldenInput, "{EFF}", KEff);
+}
 
 std::string GoldenOutput() {
     std::string text = ReplaceAll(KGoldenOutput, "\n", "");
@@ -141,7 +147,8 @@ std::vector<uint8_t> Utf16File(const std::string& text) {
 
 // Loads the golden project from a file with a fixed seed.
 void LoadGolden(TSlideShow& show, const TTestFolder& folder) {
-    const std::string file = folder.Write("Trip.2013.xml", Utf16File(ReplaceAll(GoldenInput(), "\n", "\r\n")));
+    const std::string file =
+        folder.Write("Trip.2013.xml", Utf16File(ReplaceAll(GoldenInput(), "\n", "\r\n")));
     GlobalRandom().SetSeed(1);
     std::string error = "unset";
     show.LoadFromFile(file, error);
@@ -218,20 +225,25 @@ TEST(ProjectXml, FormatErrorsLeaveTheProjectAsItWas) {
         const char* name;
         std::string text;
     } cases[] = {
-        {"byte-order mark before <?xml", "\xEF\xBB\xBF" + head + "<LumivoProject><Settings></Settings></LumivoProject>"},
+        {"byte-order mark before <?xml",
+         "\xEF\xBB\xBF" + head + "<LumivoProject><Settings></Settings></LumivoProject>"},
         {"space before <?xml", " " + head + "<LumivoProject><Settings></Settings></LumivoProject>"},
         {"empty text", ""},
         {"no element", head},
         {"wrong root", head + "<Project><Settings></Settings></Project>"},
         {"root in other letters", head + "<lumivoproject><Settings></Settings></lumivoproject>"},
         {"root without children", head + "<LumivoProject></LumivoProject>"},
-        {"bad Boolean", head + "<LumivoProject><Settings><AutoMode>yes</AutoMode></Settings></LumivoProject>"},
-        {"empty integer", head + "<LumivoProject><Settings><CursorMode></CursorMode></Settings></LumivoProject>"},
+        {"bad Boolean",
+         head + "<LumivoProject><Settings><AutoMode>yes</AutoMode></Settings></LumivoProject>"},
+        {"empty integer",
+         head + "<LumivoProject><Settings><CursorMode></CursorMode></Settings></LumivoProject>"},
         {"bad value after good slides",
-         head + "<LumivoProject><Slide><Name>ok</Name></Slide><Slide><CountObjects>1</CountObjects><Object0>"
+         head + "<LumivoProject><Slide><Name>ok</Name></Slide><Slide><CountObjects>1</"
+                "CountObjects><Object0>"
                 "<Type>4</Type><CnW>1.5.1</CnW></Object0></Slide></LumivoProject>"},
-        {"bad track", head + "<LumivoProject><MusicTrack><Type>3</Type><Duration>-</Duration></MusicTrack>"
-                             "</LumivoProject>"},
+        {"bad track",
+         head + "<LumivoProject><MusicTrack><Type>3</Type><Duration>-</Duration></MusicTrack>"
+                "</LumivoProject>"},
     };
     TTestFolder folder;
     TSlideShow show;
@@ -263,9 +275,11 @@ TEST(ProjectXml, ReaderRules) {
     EXPECT_TRUE(show.Theme().AllEffectsUsed);
     EXPECT_EQ(show.Theme().FrameLocation, MakeFloatRect(0, 0, 0, 0));
 
-    show.LoadFromText(head + "<MusicTrack><Duration>5</Duration></MusicTrack><MusicTrack><Type>4</Type></MusicTrack>"
-                             "<MusicTrack><Type>3</Type></MusicTrack><Unknown>-</Unknown></LumivoProject>",
-                      "", smxFileProject);
+    show.LoadFromText(
+        head +
+            "<MusicTrack><Duration>5</Duration></MusicTrack><MusicTrack><Type>4</Type></MusicTrack>"
+            "<MusicTrack><Type>3</Type></MusicTrack><Unknown>-</Unknown></LumivoProject>",
+        "", smxFileProject);
     EXPECT_EQ(show.CountTracks(), 1) << "tracks whose type is not 3 are dropped";
 
     show.LoadFromText(head + "<Settings><DefaultInterval>10</DefaultInterval></Settings>"
@@ -277,10 +291,12 @@ TEST(ProjectXml, ReaderRules) {
 
 TEST(ProjectXml, SlidesBeforeTheSettingsMissTheTheme) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
-    const std::string slide = "<Slide><Effect>3</Effect><CountObjects>1</CountObjects><Object0><Type>2</Type>"
-                              "</Object0></Slide>";
-    const std::string settings = "<Settings><ThemeName>frame.png</ThemeName><Effects><RotE>-1</RotE></Effects>"
-                                 "</Settings>";
+    const std::string slide =
+        "<Slide><Effect>3</Effect><CountObjects>1</CountObjects><Object0><Type>2</Type>"
+        "</Object0></Slide>";
+    const std::string settings =
+        "<Settings><ThemeName>frame.png</ThemeName><Effects><RotE>-1</RotE></Effects>"
+        "</Settings>";
     TSlideShow show;
     GlobalRandom().SetSeed(20);
     show.LoadFromText(head + slide + settings + slide + "</LumivoProject>", "", smxFileProject);
@@ -294,20 +310,23 @@ TEST(ProjectXml, SlidesBeforeTheSettingsMissTheTheme) {
 
 TEST(ProjectXml, NewShowWritesItsDefaults) {
     const std::string text = TSlideShow().SaveToText("", smxFileProject);
-    for (const char* part : {"<ThemeName></ThemeName><ThemeNameMask>.mask</ThemeNameMask>",
-                             "<ThemeRectL>0</ThemeRectL><ThemeRectT>0</ThemeRectT><ThemeRectR>1</ThemeRectR>"
-                             "<ThemeRectB>1</ThemeRectB>",
-                             "<ImageBorderWidth>10</ImageBorderWidth>"})
+    for (const char* part :
+         {"<ThemeName></ThemeName><ThemeNameMask>.mask</ThemeNameMask>",
+          "<ThemeRectL>0</ThemeRectL><ThemeRectT>0</ThemeRectT><ThemeRectR>1</ThemeRectR>"
+          "<ThemeRectB>1</ThemeRectB>",
+          "<ImageBorderWidth>10</ImageBorderWidth>"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
 }
 
 TEST(ProjectXml, ThemeMaskName) {
     TSlideShow show;
     for (const auto& [theme, mask] : {std::pair{"c:\\frames\\gold.png", "c:\\frames\\gold.mask"},
-                                      {"frames.d/gold", "frames.d/gold.mask"}, {"a.b.jpeg", "a.b.mask"}}) {
+                                      {"frames.d/gold", "frames.d/gold.mask"},
+                                      {"a.b.jpeg", "a.b.mask"}}) {
         show.SetThemeName(theme);
-        EXPECT_NE(show.SaveToText("", smxFileProject).find(std::string("<ThemeNameMask>") + mask + "<"),
-                  std::string::npos)
+        EXPECT_NE(
+            show.SaveToText("", smxFileProject).find(std::string("<ThemeNameMask>") + mask + "<"),
+            std::string::npos)
             << theme;
     }
 }
@@ -349,10 +368,12 @@ TEST(ProjectXml, FileErrors) {
     show.LoadFromFile(folder.Path() + "missing.xml", error);
     EXPECT_EQ(error, "Файл не найден или не может быть открыт!");
 
-    const std::string bad = folder.Write("bad.xml", Utf16File("<?xml?><LumivoProject></LumivoProject>"));
+    const std::string bad =
+        folder.Write("bad.xml", Utf16File("<?xml?><LumivoProject></LumivoProject>"));
     show.Modified = true;
     show.LoadFromFile(bad, error);
-    EXPECT_EQ(error, "Файл не найден или не может быть открыт!\r\nФайл проекта имеет неверный формат.");
+    EXPECT_EQ(error,
+              "Файл не найден или не может быть открыт!\r\nФайл проекта имеет неверный формат.");
     EXPECT_TRUE(show.Modified);
     EXPECT_EQ(show.FileProject(), "");
 
@@ -377,7 +398,7 @@ TEST(ProjectXml, FileErrors) {
 
 // A dialog that records the bar and acts at a chosen step.
 class TScriptedProgress final : public TProgressForm {
-public:
+  public:
     std::function<void(int percent)> OnPosition;
     std::vector<int> Positions;
     bool Shown = false, Hidden = false;
@@ -393,7 +414,7 @@ public:
     bool Stop() const override { return FStop; }
     void SetStop(bool stop) override { FStop = stop; }
 
-private:
+  private:
     bool FStop = false;
 };
 
@@ -403,7 +424,8 @@ TEST(ProjectXml, ProgressDialogFollowsTheChildren) {
     TScriptedProgress progress;
     show.SetProgressForm(&progress);
     LoadGolden(show, folder);
-    EXPECT_EQ(progress.Positions, (std::vector<int>{0, 0, 17, 33, 50, 67, 83})) << "0, then i / 6 before child i";
+    EXPECT_EQ(progress.Positions, (std::vector<int>{0, 0, 17, 33, 50, 67, 83}))
+        << "0, then i / 6 before child i";
     EXPECT_TRUE(progress.Shown);
     EXPECT_TRUE(progress.Hidden);
 
@@ -417,7 +439,8 @@ TEST(ProjectXml, ProgressDialogFollowsTheChildren) {
 }
 
 TEST(ProjectXml, ALoadCannotStartWhileOneRuns) {
-    const std::string text = "<?xml?><LumivoProject><Settings><CursorMode>5</CursorMode></Settings></LumivoProject>";
+    const std::string text =
+        "<?xml?><LumivoProject><Settings><CursorMode>5</CursorMode></Settings></LumivoProject>";
     TSlideShow show;
     TScriptedProgress progress;
     show.SetProgressForm(&progress);

@@ -39,10 +39,22 @@ TEST(ProjectXmlValues, NumbersTakeEitherDecimalSeparator) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"2.5", 2.5}, {"2,5", 2.5}, {"-0,25", -0.25}, {"3", 3.0}, {",5", 0.5}, {"5.", 5.0},
-        {"1e3", 1000.0}, {"1,5E-2", 0.015}, {"", std::nullopt}, {".", std::nullopt},
-        {"1.2.3", std::nullopt}, {"1,2,3", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-        {"1e", std::nullopt}, {"2.5 ", std::nullopt},
+        {"2.5", 2.5},
+        {"2,5", 2.5},
+        {"-0,25", -0.25},
+        {"3", 3.0},
+        {",5", 0.5},
+        {"5.", 5.0},
+        {"1e3", 1000.0},
+        {"1,5E-2", 0.015},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e", std::nullopt},
+        {"2.5 ", std::nullopt},
     };
     for (const auto& c : cases) {
         double value = 7;
@@ -58,8 +70,9 @@ TEST(ProjectXmlValues, BooleansAreNumbersOrTheWords) {
         const char* text;
         std::optional<bool> value;
     } cases[] = {
-        {"-1", true}, {"0", false}, {"7", true}, {"0.0", false}, {"0,5", true}, {"True", true},
-        {"FALSE", false}, {"tRuE", true}, {"", std::nullopt}, {"yes", std::nullopt}, {"T", std::nullopt},
+        {"-1", true},       {"0", false},          {"7", true},         {"0.0", false},
+        {"0,5", true},      {"True", true},        {"FALSE", false},    {"tRuE", true},
+        {"", std::nullopt}, {"yes", std::nullopt}, {"T", std::nullopt},
     };
     for (const auto& c : cases) {
         bool value = false;

@@ -20,16 +20,17 @@ namespace {
 
 // An element read from its text, e.g. "<Obj><Type>2</Type></Obj>".
 class TParsed {
-public:
+  public:
     explicit TParsed(const std::string& xml) { EXPECT_TRUE(FDoc.LoadFromString(xml)); }
     const TElementDocXML* operator->() const { return FDoc.Root(); }
     const TElementDocXML* Get() const { return FDoc.Root(); }
 
-private:
+  private:
     TVerovaXML FDoc;
 };
 
-std::string Written(const TSlideObject& object, const std::string& folder = "", TShowModeXML mode = smxFileProject) {
+std::string Written(const TSlideObject& object, const std::string& folder = "",
+                    TShowModeXML mode = smxFileProject) {
     TElementDocXML element("Obj");
     EXPECT_TRUE(object.SaveToXML(&element, folder, mode));
     std::string out;
@@ -39,8 +40,8 @@ std::string Written(const TSlideObject& object, const std::string& folder = "", 
 
 // A photo-effect string as the effects chain stores it.
 std::string EffectString(const std::string& filters) {
-    const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><Effects>" + filters +
-                            "</Effects></Settings>";
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><Effects>" +
+                            filters + "</Effects></Settings>";
     return ReplaceAll(ReplaceAll(doc, "<", "&#60;"), ">", "&#62;");
 }
 
@@ -62,7 +63,8 @@ TEST(SlideObjects, EveryClassReadsBackWhatItWrites) {
     image->FileName = "photos/a.jpg";
     image->EffectsObject().RotateEnabled = true;
     image->EffectsObject().PanZoomDynamic = esPostDynamic;
-    image->EffectsObject().EffectsValues = EffectString("<TNegativeEffect><E>-1</E><D>0</D></TNegativeEffect>");
+    image->EffectsObject().EffectsValues =
+        EffectString("<TNegativeEffect><E>-1</E><D>0</D></TNegativeEffect>");
 
     auto sound = std::make_unique<TSoundObject>(TSoundParams{"music/a.mp3", 180000, 1000, 170000});
 
@@ -133,9 +135,10 @@ TEST(SlideObjects, ImageDefaultsAndAngle) {
     EXPECT_EQ(read.Height, 130);
     EXPECT_TRUE(read.EffectsObject().IsDefault);
 
-    for (const auto& [stored, angle] : {std::pair{450, 90}, {-90, -90}, {720, 0}, {-450, -90}, {359, 359}}) {
-        read.LoadFromXML(TParsed("<Obj><Angle>" + std::to_string(stored) + "</Angle></Obj>").Get(), "",
-                         smxFileProject);
+    for (const auto& [stored, angle] :
+         {std::pair{450, 90}, {-90, -90}, {720, 0}, {-450, -90}, {359, 359}}) {
+        read.LoadFromXML(TParsed("<Obj><Angle>" + std::to_string(stored) + "</Angle></Obj>").Get(),
+                         "", smxFileProject);
         EXPECT_EQ(read.Angle, angle) << stored;
     }
 }
@@ -144,11 +147,11 @@ TEST(SlideObjects, StoredPathsAreFoundBesideTheProject) {
     TTestFolder folder;
     const std::string picture = folder.Write("pic.jpg", "x");
     TImageObject image;
-    image.LoadFromXML(TParsed("<Obj><FileName>c:\\old\\pic.jpg</FileName></Obj>").Get(), folder.Path(),
-                      smxFileProject);
+    image.LoadFromXML(TParsed("<Obj><FileName>c:\\old\\pic.jpg</FileName></Obj>").Get(),
+                      folder.Path(), smxFileProject);
     EXPECT_EQ(image.FileName, picture);
-    image.LoadFromXML(TParsed("<Obj><FileName>c:\\old\\gone.jpg</FileName></Obj>").Get(), folder.Path(),
-                      smxFileProject);
+    image.LoadFromXML(TParsed("<Obj><FileName>c:\\old\\gone.jpg</FileName></Obj>").Get(),
+                      folder.Path(), smxFileProject);
     EXPECT_EQ(image.FileName, "c:\\old\\gone.jpg") << "an unresolved path stays as stored";
 }
 
@@ -161,28 +164,35 @@ TEST(SlideObjects, TemplateModeCopiesPicturesBesideTheTemplate) {
     TTextObject text;
     text.TextureName = source.Path() + "texture.png";
 
-    EXPECT_NE(Written(image, target.Path(), smxTemplate).find("<FileName>p.jpg</FileName>"), std::string::npos);
-    EXPECT_NE(Written(background, target.Path(), smxTemplate).find("<PictureName>bg.png</PictureName>"),
+    EXPECT_NE(Written(image, target.Path(), smxTemplate).find("<FileName>p.jpg</FileName>"),
               std::string::npos);
-    EXPECT_NE(Written(text, target.Path(), smxTemplate).find("<TextureName>" + text.TextureName), std::string::npos)
+    EXPECT_NE(
+        Written(background, target.Path(), smxTemplate).find("<PictureName>bg.png</PictureName>"),
+        std::string::npos);
+    EXPECT_NE(Written(text, target.Path(), smxTemplate).find("<TextureName>" + text.TextureName),
+              std::string::npos)
         << "other paths are written as they are";
     EXPECT_TRUE(FileExists(target.Path() + "p.jpg"));
     EXPECT_TRUE(FileExists(target.Path() + "bg.png"));
-    EXPECT_NE(Written(image, target.Path(), smxFileProject).find("<FileName>" + image.FileName), std::string::npos);
+    EXPECT_NE(Written(image, target.Path(), smxFileProject).find("<FileName>" + image.FileName),
+              std::string::npos);
 }
 
 TEST(SlideObjects, ImageLocation) {
     const TPoint canvas{1600, 900};
     const TPoint picture{800, 600};
     TImageObject image;
-    EXPECT_EQ(image.GetLocation(canvas, picture), MakeRect(200, 0, 1400, 900)) << "fitted inside, centred";
+    EXPECT_EQ(image.GetLocation(canvas, picture), MakeRect(200, 0, 1400, 900))
+        << "fitted inside, centred";
     image.Stretch = true;
-    EXPECT_EQ(image.GetLocation(canvas, picture), MakeRect(0, -150, 1600, 1050)) << "covering the canvas";
+    EXPECT_EQ(image.GetLocation(canvas, picture), MakeRect(0, -150, 1600, 1050))
+        << "covering the canvas";
     image.UserPosition = true;
     image.SetLocation(100, 100);
     image.Width = 400;
     image.Height = 300;
-    EXPECT_EQ(image.GetLocation(canvas, picture), MakeRect(100, 100, 500, 400)) << "covering the user's place";
+    EXPECT_EQ(image.GetLocation(canvas, picture), MakeRect(100, 100, 500, 400))
+        << "covering the user's place";
     EXPECT_EQ(image.GetLocation(canvas, {400, 225}, picture), MakeRect(25, 25, 125, 100));
     image.SetLocation(101, 100);
     EXPECT_EQ(image.GetLocation(canvas, {800, 450}, picture), MakeRect(50, 50, 250, 200))
@@ -192,7 +202,8 @@ TEST(SlideObjects, ImageLocation) {
 TEST(SlideObjects, SoundCutEndDefaultsToTheDuration) {
     TSoundObject sound;
     EXPECT_EQ(sound.Params.Duration, -1);
-    sound.LoadFromXML(TParsed("<T><Type>3</Type><Duration>180000</Duration></T>").Get(), "", smxFileProject);
+    sound.LoadFromXML(TParsed("<T><Type>3</Type><Duration>180000</Duration></T>").Get(), "",
+                      smxFileProject);
     EXPECT_EQ(sound.Params.CutBegin, 0);
     EXPECT_EQ(sound.Params.CutEnd, 180000);
     sound.LoadFromXML(TParsed("<T><Duration>5</Duration></T>").Get(), "", smxFileProject);
@@ -202,7 +213,8 @@ TEST(SlideObjects, SoundCutEndDefaultsToTheDuration) {
 TEST(SlideObjects, TextColoursKeepTheirLow32Bits) {
     for (const char* stored : {"-256", "4294967040", "1099511627520"}) {
         TTextObject text;
-        text.LoadFromXML(TParsed(std::string("<T><Color1>") + stored + "</Color1></T>").Get(), "", smxFileProject);
+        text.LoadFromXML(TParsed(std::string("<T><Color1>") + stored + "</Color1></T>").Get(), "",
+                         smxFileProject);
         EXPECT_EQ(text.Color1, 0xFFFFFF00u) << stored;
         EXPECT_NE(Written(text).find("<Color1>4294967040</Color1>"), std::string::npos);
     }
@@ -230,13 +242,15 @@ TEST(SlideObjects, TextReaderDefaultsAndClear) {
 
 TEST(SlideObjects, OutOfRangeEnumerationsAreKeptAndActAsTheirFallback) {
     TTextObject text;
-    text.LoadFromXML(TParsed("<T><AlignH>9</AlignH><Bkgnd>258</Bkgnd></T>").Get(), "", smxFileProject);
+    text.LoadFromXML(TParsed("<T><AlignH>9</AlignH><Bkgnd>258</Bkgnd></T>").Get(), "",
+                     smxFileProject);
     EXPECT_EQ(text.AlignHorz.Value(), aLeft);
     EXPECT_EQ(text.BkgndStyle.Value(), bgTexture) << "258 keeps its low byte, 2";
     EXPECT_NE(Written(text).find("<AlignH>9</AlignH>"), std::string::npos);
 
     TBackgroundObject a, b;
-    a.LoadFromXML(TParsed("<B><FillStyle>7</FillStyle><FillColor1>5</FillColor1></B>").Get(), "", smxFileProject);
+    a.LoadFromXML(TParsed("<B><FillStyle>7</FillStyle><FillColor1>5</FillColor1></B>").Get(), "",
+                  smxFileProject);
     b.FillColor1 = 5;
     EXPECT_EQ(a.FillStyle.Raw(), 7);
     EXPECT_TRUE(a.EqualsObj(b)) << "7 acts as one colour";
@@ -249,8 +263,8 @@ TEST(SlideObjects, BackgroundReaderDefaultsAndEquality) {
     EXPECT_EQ(read.FillColor2, 0x808080);
     EXPECT_EQ(read.GradientStyle.Value(), gsButterfly);
 
-    const auto make = [](TFillStyle style, int32_t c1, int32_t c2, TGradientStyle g, const char* pic,
-                         TPictureStyle ps) {
+    const auto make = [](TFillStyle style, int32_t c1, int32_t c2, TGradientStyle g,
+                         const char* pic, TPictureStyle ps) {
         TBackgroundObject o;
         o.FillStyle = style;
         o.FillColor1 = c1;
@@ -264,17 +278,22 @@ TEST(SlideObjects, BackgroundReaderDefaultsAndEquality) {
         TBackgroundObject a, b;
         bool equal;
     } cases[] = {
-        {make(fsOneColor, 1, 2, gsCustom, "a", psStretch), make(fsOneColor, 1, 9, gsButterfly, "b", psTexture), true},
-        {make(fsOneColor, 1, 2, gsCustom, "", psStretch), make(fsOneColor, 3, 2, gsCustom, "", psStretch), false},
-        {make(fsTwoColor, 1, 2, gsCustom, "a", psStretch), make(fsTwoColor, 1, 2, gsCustom, "b", psTexture), true},
-        {make(fsTwoColor, 1, 2, gsCustom, "", psStretch), make(fsTwoColor, 1, 2, gsDiagonalRB, "", psStretch), false},
-        {make(fsPicture, 1, 2, gsCustom, "p.jpg", psTexture), make(fsPicture, 7, 8, gsButterfly, "p.jpg", psTexture),
-         true},
-        {make(fsPicture, 1, 2, gsCustom, "p.jpg", psTexture), make(fsPicture, 1, 2, gsCustom, "P.jpg", psTexture),
-         false},
-        {make(fsPicture, 1, 2, gsCustom, "p.jpg", psTexture), make(fsPicture, 1, 2, gsCustom, "p.jpg", psStretch),
-         false},
-        {make(fsOneColor, 1, 2, gsCustom, "", psStretch), make(fsTwoColor, 1, 2, gsCustom, "", psStretch), false},
+        {make(fsOneColor, 1, 2, gsCustom, "a", psStretch),
+         make(fsOneColor, 1, 9, gsButterfly, "b", psTexture), true},
+        {make(fsOneColor, 1, 2, gsCustom, "", psStretch),
+         make(fsOneColor, 3, 2, gsCustom, "", psStretch), false},
+        {make(fsTwoColor, 1, 2, gsCustom, "a", psStretch),
+         make(fsTwoColor, 1, 2, gsCustom, "b", psTexture), true},
+        {make(fsTwoColor, 1, 2, gsCustom, "", psStretch),
+         make(fsTwoColor, 1, 2, gsDiagonalRB, "", psStretch), false},
+        {make(fsPicture, 1, 2, gsCustom, "p.jpg", psTexture),
+         make(fsPicture, 7, 8, gsButterfly, "p.jpg", psTexture), true},
+        {make(fsPicture, 1, 2, gsCustom, "p.jpg", psTexture),
+         make(fsPicture, 1, 2, gsCustom, "P.jpg", psTexture), false},
+        {make(fsPicture, 1, 2, gsCustom, "p.jpg", psTexture),
+         make(fsPicture, 1, 2, gsCustom, "p.jpg", psStretch), false},
+        {make(fsOneColor, 1, 2, gsCustom, "", psStretch),
+         make(fsTwoColor, 1, 2, gsCustom, "", psStretch), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.a.EqualsObj(c.b), c.equal) << &c - cases;
@@ -282,7 +301,8 @@ TEST(SlideObjects, BackgroundReaderDefaultsAndEquality) {
 
 TEST(SlideObjects, MenuDefaultsAndMusicFile) {
     TDVDMenuObject menu;
-    menu.LoadFromXML(TParsed("<M><MusicFileName>intro.mp3</MusicFileName></M>").Get(), "", smxFileProject);
+    menu.LoadFromXML(TParsed("<M><MusicFileName>intro.mp3</MusicFileName></M>").Get(), "",
+                     smxFileProject);
     EXPECT_EQ(menu.DurationMenu, 30);
     EXPECT_EQ(menu.IndexSlideForChapter, 1);
     EXPECT_TRUE(menu.BorderChapter);
@@ -292,7 +312,8 @@ TEST(SlideObjects, MenuDefaultsAndMusicFile) {
 }
 
 TEST(EffectsObject, ActiveAndOpenGLModes) {
-    const std::string grey0 = EffectString("<TGrayScaleEffect><E>-1</E><D>0</D></TGrayScaleEffect>");
+    const std::string grey0 =
+        EffectString("<TGrayScaleEffect><E>-1</E><D>0</D></TGrayScaleEffect>");
     const struct {
         const char* name;
         bool rotate;
@@ -318,10 +339,11 @@ TEST(EffectsObject, ActiveAndOpenGLModes) {
         {"stage outside the enumeration", false, 5, false, 0, 10,
          EffectString("<TNegativeEffect><E>-1</E><D>7</D></TNegativeEffect>"), true, false},
         {"only the first element of a class counts", false, 5, false, 0, 10,
-         EffectString("<TNegativeEffect><E>0</E></TNegativeEffect><TNegativeEffect><E>-1</E></TNegativeEffect>"),
+         EffectString("<TNegativeEffect><E>0</E></TNegativeEffect><TNegativeEffect><E>-1</E></"
+                      "TNegativeEffect>"),
          false, false},
-        {"unknown class", false, 5, false, 0, 10, EffectString("<TBlurEffect><E>-1</E><D>1</D></TBlurEffect>"),
-         false, false},
+        {"unknown class", false, 5, false, 0, 10,
+         EffectString("<TBlurEffect><E>-1</E><D>1</D></TBlurEffect>"), false, false},
         {"not a document", false, 5, false, 0, 10, "garbage", false, false},
     };
     for (const auto& c : cases) {

@@ -66,9 +66,9 @@ TEST(SlideShowEdits, AutoTextPositions) {
         int code, fontHeight, top;
         TAlignH align;
     } cases[] = {
-        {0, 72, 96, aCenter},   {1, 72, 96, aLeft},     {2, 72, 96, aRight},
-        {3, 72, 732, aCenter},  {4, 72, 732, aLeft},    {5, 72, 732, aRight},
-        {6, 72, 414, aCenter},  {7, 71, 414, aLeft},    {8, 72, 414, aRight},
+        {0, 72, 96, aCenter},    {1, 72, 96, aLeft},  {2, 72, 96, aRight},
+        {3, 72, 732, aCenter},   {4, 72, 732, aLeft}, {5, 72, 732, aRight},
+        {6, 72, 414, aCenter},   {7, 71, 414, aLeft}, {8, 72, 414, aRight},
         {6, 1001, -50, aCenter}, // div cuts toward zero
         {9, 72, 7, aJustify},    // no such place: top and alignment stay
         {-1, 72, 7, aJustify},
@@ -142,7 +142,8 @@ TEST(SlideShowEdits, TransitionsOfEverySlide) {
 
 TEST(SlideShowEdits, RandomTransitions) {
     const auto isMask = [](int32_t mask) {
-        return std::find(MaskChoiceTable.begin(), MaskChoiceTable.end(), mask + 1) != MaskChoiceTable.end();
+        return std::find(MaskChoiceTable.begin(), MaskChoiceTable.end(), mask + 1) !=
+               MaskChoiceTable.end();
     };
     for (const bool themed : {false, true}) {
         TSlideShow show;
@@ -154,9 +155,11 @@ TEST(SlideShowEdits, RandomTransitions) {
             const TSlide& s = *show.GetSlide(i);
             EXPECT_FALSE(s.Effect2Passes);
             if (themed) {
-                EXPECT_NE(std::find(RandomTransitionTable.begin(), RandomTransitionTable.end(), s.EffectIndex()),
+                EXPECT_NE(std::find(RandomTransitionTable.begin(), RandomTransitionTable.end(),
+                                    s.EffectIndex()),
                           RandomTransitionTable.end());
-                EXPECT_TRUE(s.EffectIndex() == KMaskTransition ? isMask(s.EffectMask) : s.EffectMask == -1);
+                EXPECT_TRUE(s.EffectIndex() == KMaskTransition ? isMask(s.EffectMask)
+                                                               : s.EffectMask == -1);
             } else if (s.EffectIndex() == KMaskTransition) {
                 EXPECT_TRUE(s.EffectMask >= 0 && s.EffectMask <= 43) << s.EffectMask;
             } else {
@@ -184,8 +187,10 @@ TEST(SlideShowEdits, SyncMusic) {
     EXPECT_EQ(show.DefaultEffectInterval, 2);
 
     // Tracks are appended straight from a project, whose files need not exist here.
-    show.LoadFromText("<?xml?><LumivoProject><MusicTrack><Type>3</Type><CutBegin>5000</CutBegin><CutEnd>65000</CutEnd>"
-                      "</MusicTrack><MusicTrack><Type>3</Type><CutEnd>40000</CutEnd></MusicTrack></LumivoProject>",
+    show.LoadFromText("<?xml?><LumivoProject><MusicTrack><Type>3</Type><CutBegin>5000</"
+                      "CutBegin><CutEnd>65000</CutEnd>"
+                      "</MusicTrack><MusicTrack><Type>3</Type><CutEnd>40000</CutEnd></MusicTrack></"
+                      "LumivoProject>",
                       "", smxFileProject);
     ASSERT_EQ(show.CountTracks(), 2);
     for (int i = 0; i < 10; ++i) {

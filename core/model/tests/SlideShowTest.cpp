@@ -81,9 +81,11 @@ TEST(SlideShow, ThemeTransitionRule) {
         bool wantTwoPasses;
         int32_t wantDelay;
     } cases[] = {
-        {"the mask transition is kept whole", KMaskTransition, 7, true, 5, KMaskTransition, 7, true, -1},
+        {"the mask transition is kept whole", KMaskTransition, 7, true, 5, KMaskTransition, 7, true,
+         -1},
         {"a listed transition stays", 12, 4, true, 5, 12, -1, false, -1},
-        {"the cut stays with its time", KCutTransition, -1, true, 5, KCutTransition, -1, false, 300},
+        {"the cut stays with its time", KCutTransition, -1, true, 5, KCutTransition, -1, false,
+         300},
         {"an unlisted one is drawn", 3, -1, false, 20, 28, -1, false, -1},
         {"drawn as the cut", 10, -1, false, 30, KCutTransition, -1, false, 300},
         {"drawn as the mask transition", 10, -1, false, 31, KMaskTransition, 34, false, -1},
@@ -175,7 +177,8 @@ TEST(SlideShow, MissingFilesAreReported) {
     ASSERT_EQ(sink.Messages.size(), 4u);
     EXPECT_EQ(sink.Messages[0].Text, "Файл не найден или не может быть открыт!");
     EXPECT_EQ(sink.Messages[0].Flags, mbIconError);
-    EXPECT_EQ(sink.Messages[2].Text, "Файл не найден или не может быть открыт!\r\n/nowhere/song.mp3");
+    EXPECT_EQ(sink.Messages[2].Text,
+              "Файл не найден или не может быть открыт!\r\n/nowhere/song.mp3");
     EXPECT_EQ(sink.Messages[3].Text, "Файл не найден или не может быть открыт!\r\n");
     EXPECT_EQ(show.CountSlides() + show.CountTracks(), 0);
 }
@@ -234,7 +237,8 @@ TEST(SlideShow, NamesAndTheme) {
     show.SetThemeName("Frames/Gold.png");
     EXPECT_TRUE(show.Modified);
     show.SetThemeName("FRAMES/gold.PNG");
-    EXPECT_EQ(show.ThemeName(), "Frames/Gold.png") << "the same name in other letters changes nothing";
+    EXPECT_EQ(show.ThemeName(), "Frames/Gold.png")
+        << "the same name in other letters changes nothing";
     EXPECT_EQ(loads, 1);
     show.SetThemeName("");
     EXPECT_EQ(loads, 1) << "an empty name frees the frame";
@@ -248,9 +252,9 @@ TEST(SlideShow, FadersEnabled) {
         bool beginPlay;
         int want;
     } cases[] = {
-        {false, true, eesExit, true, 0},    {true, false, eesExit, true, 1},
-        {true, true, eesExit, false, 2},    {true, true, eesReplay, true, 2},
-        {true, true, eesReplay, false, 1},  {true, true, eesConfirmUser, false, 1},
+        {false, true, eesExit, true, 0},   {true, false, eesExit, true, 1},
+        {true, true, eesExit, false, 2},   {true, true, eesReplay, true, 2},
+        {true, true, eesReplay, false, 1}, {true, true, eesConfirmUser, false, 1},
     };
     for (const auto& c : cases) {
         TSlideShow show;
@@ -273,10 +277,11 @@ TEST(SlideShow, DrawingGoesThroughTheInstalledDrawer) {
     TBitmap32* bitmap = &target;
     EXPECT_FALSE(show.DrawSlide(*bitmap, 0, 10, 10, true));
     std::vector<const TSlide*> drawn;
-    SetSlideDrawer([&](TBitmap32&, const TSlideShow&, const TSlide* slide, int, int, bool, bool drawTheme) {
-        drawn.push_back(slide);
-        return drawTheme;
-    });
+    SetSlideDrawer(
+        [&](TBitmap32&, const TSlideShow&, const TSlide* slide, int, int, bool, bool drawTheme) {
+            drawn.push_back(slide);
+            return drawTheme;
+        });
     EXPECT_TRUE(show.DrawSlide(*bitmap, 0, 10, 10, true));
     EXPECT_TRUE(show.DrawSlide(*bitmap, 5, 10, 10, true));
     EXPECT_FALSE(show.DrawSlide(*bitmap, show.GetSlide(0), 10, 10, true, false));
@@ -289,7 +294,9 @@ TEST(SlideShow, ObserverSeesListChanges) {
         std::string Calls;
         void SlideAdded(int i) override { Calls += "+" + std::to_string(i); }
         void SlideDeleted(int i) override { Calls += "-" + std::to_string(i); }
-        void SlideMoved(int a, int b) override { Calls += "m" + std::to_string(a) + std::to_string(b); }
+        void SlideMoved(int a, int b) override {
+            Calls += "m" + std::to_string(a) + std::to_string(b);
+        }
         void SlidesCleared() override { Calls += "c"; }
         void SlideChanged(int i) override { Calls += "*" + std::to_string(i); }
     } log;

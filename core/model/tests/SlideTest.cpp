@@ -52,8 +52,9 @@ TEST(Slide, NewSlidesNeverGetTheCut) {
         const TSlide slide;
         const int32_t e = slide.EffectIndex();
         if (e == KMaskTransition) {
-            EXPECT_NE(std::find(MaskChoiceTable.begin(), MaskChoiceTable.end(), slide.EffectMask + 1),
-                      MaskChoiceTable.end());
+            EXPECT_NE(
+                std::find(MaskChoiceTable.begin(), MaskChoiceTable.end(), slide.EffectMask + 1),
+                MaskChoiceTable.end());
         } else {
             EXPECT_TRUE((e >= 0 && e <= 11) || (e >= 14 && e <= 44)) << e;
             EXPECT_EQ(slide.EffectMask, -1);
@@ -90,12 +91,14 @@ TEST(Slide, ReadingTheTransition) {
     EXPECT_EQ(drawn->TimeDelay, 2000);
 
     GlobalRandom().SetSeed(1);
-    auto cut = ReadSlide("<EffectInterval>1500</EffectInterval><Effect>45</Effect><2Passes>True</2Passes>");
+    auto cut = ReadSlide(
+        "<EffectInterval>1500</EffectInterval><Effect>45</Effect><2Passes>True</2Passes>");
     EXPECT_EQ(cut->EffectDelay, 300);
     EXPECT_TRUE(cut->Effect2Passes);
     EXPECT_EQ(GlobalRandom().Random(45), 12) << "the default was drawn though Effect is present";
 
-    auto mask = ReadSlide("<EffectMask>12</EffectMask><Effect>46</Effect><MaskFileName>c:\\m\\x.jpg</MaskFileName>");
+    auto mask = ReadSlide(
+        "<EffectMask>12</EffectMask><Effect>46</Effect><MaskFileName>c:\\m\\x.jpg</MaskFileName>");
     EXPECT_EQ(mask->EffectMask, 12);
     EXPECT_EQ(mask->MaskFileName(), "c:\\m\\x.jpg");
 
@@ -119,28 +122,40 @@ TEST(Slide, ReadingObjects) {
         std::string children;
         std::vector<int32_t> types;
     } cases[] = {
-        {"only Object1 of two", "<CountObjects>2</CountObjects><Object1><Type>4</Type></Object1>", {4, 2}},
+        {"only Object1 of two",
+         "<CountObjects>2</CountObjects><Object1><Type>4</Type></Object1>",
+         {4, 2}},
         {"all known classes",
-         "<CountObjects>5</CountObjects><Object0><Type>1</Type></Object0><Object1><Type>2</Type></Object1>"
-         "<Object2><Type>4</Type></Object2><Object3><Type>5</Type></Object3><Object4><Type>6</Type></Object4>",
+         "<CountObjects>5</CountObjects><Object0><Type>1</Type></Object0><Object1><Type>2</Type></"
+         "Object1>"
+         "<Object2><Type>4</Type></Object2><Object3><Type>5</Type></Object3><Object4><Type>6</"
+         "Type></Object4>",
          {1, 2, 4, 5, 6}},
         {"tracks, effects, 7 and untyped objects are skipped",
-         "<CountObjects>4</CountObjects><Object0><Type>3</Type></Object0><Object1><Type>8</Type></Object1>"
+         "<CountObjects>4</CountObjects><Object0><Type>3</Type></Object0><Object1><Type>8</Type></"
+         "Object1>"
          "<Object2><Type>7</Type></Object2><Object3></Object3>",
          {2}},
         {"objects beyond CountObjects are not read",
-         "<CountObjects>1</CountObjects><Object0><Type>4</Type></Object0><Object1><Type>2</Type></Object1>", {4, 2}},
+         "<CountObjects>1</CountObjects><Object0><Type>4</Type></Object0><Object1><Type>2</Type></"
+         "Object1>",
+         {4, 2}},
         {"names must match exactly",
-         "<CountObjects>3</CountObjects><Object01><Type>4</Type></Object01><object1><Type>4</Type></object1>"
+         "<CountObjects>3</CountObjects><Object01><Type>4</Type></Object01><object1><Type>4</"
+         "Type></object1>"
          "<Object+2><Type>4</Type></Object+2>",
          {2}},
         {"order follows the numbers, the first of a name wins",
-         "<CountObjects>2</CountObjects><Object1><Type>4</Type></Object1><Object0><Type>1</Type></Object0>"
+         "<CountObjects>2</CountObjects><Object1><Type>4</Type></Object1><Object0><Type>1</Type></"
+         "Object0>"
          "<Object0><Type>4</Type></Object0>",
          {1, 4, 2}},
-        {"a huge count costs nothing", "<CountObjects>2000000000</CountObjects><Object0><Type>2</Type></Object0>",
+        {"a huge count costs nothing",
+         "<CountObjects>2000000000</CountObjects><Object0><Type>2</Type></Object0>",
          {2}},
-        {"a negative count reads nothing", "<CountObjects>-1</CountObjects><Object0><Type>4</Type></Object0>", {2}},
+        {"a negative count reads nothing",
+         "<CountObjects>-1</CountObjects><Object0><Type>4</Type></Object0>",
+         {2}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(types(*ReadSlide(c.children)), c.types) << c.name;
@@ -167,7 +182,8 @@ TEST(Slide, WritingTheMaskPath) {
     slide.EffectMask = 5;
     TElementDocXML element("Slide");
     ASSERT_TRUE(slide.SaveToXML(&element, "", smxFileProject));
-    EXPECT_EQ(XmlGetText(element, "MaskFileName", ""), GetProgramFolder() + "Resources/Masks/5.jpg");
+    EXPECT_EQ(XmlGetText(element, "MaskFileName", ""),
+              GetProgramFolder() + "Resources/Masks/5.jpg");
     EXPECT_EQ(XmlGetText(element, "Effect", ""), "46");
 
     slide.EffectMask = -1;
