@@ -95,19 +95,17 @@ std::string FormatFloat(double value) {
     const int exponent = std::atoi(sci.c_str() + ePos + 1);
     digits.erase(digits.find_last_not_of('0') + 1);
 
-    std::string out = value < 0 ? "-" : "";
+    const std::string_view sign = value < 0 ? "-" : "";
     if (exponent >= 15 || std::fabs(value) < 1e-5) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        return out + fmt::format("E{}", exponent);
+        const std::string_view point = digits.size() > 1 ? "." : "";
+        return fmt::format("{}{}{}{}E{}", sign, digits[0], point, digits.substr(1), exponent);
     }
     if (exponent < 0)
-        return out + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+        return fmt::format("{}0.{}{}", sign, std::string(static_cast<size_t>(-exponent - 1), '0'), digits);
     const size_t intDigits = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intDigits)
-        return out + digits + std::string(intDigits - digits.size(), '0');
-    return out + digits.substr(0, intDigits) + "." + digits.substr(intDigits);
+        return fmt::format("{}{}{}", sign, digits, std::string(intDigits - digits.size(), '0'));
+    return fmt::format("{}{}.{}", sign, digits.substr(0, intDigits), digits.substr(intDigits));
 }
 
 const TElementDocXML* XmlGetChild(const TElementDocXML& element, std::string_view name) {
