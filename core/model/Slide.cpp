@@ -22,9 +22,8 @@ TSlide::TSlide(TSlideShow* parent) : FParent(parent) {
         FEffectIndex = KMaskTransition;
         EffectMask = RandomMaskChoice();
     } else {
-        FEffectIndex = NewSlideTransitionTable[GlobalRandom().Random(
-                           static_cast<int32_t>(NewSlideTransitionTable.size()))] -
-                       1;
+        const auto size = static_cast<int32_t>(NewSlideTransitionTable.size());
+        FEffectIndex = NewSlideTransitionTable[GlobalRandom().Random(size)] - 1;
     }
 }
 

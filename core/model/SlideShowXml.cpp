@@ -142,8 +142,10 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
     // project that was there.
     const std::string temp = UniqueFileName(FolderOf(fileName).empty() ? "./" : FolderOf(fileName),
                                             ExtractFileTitle(fileName), ".saving");
-    const auto fail = [&temp](const std::string& reason) {
-        std::remove(temp.c_str());
+    bool created = false;
+    const auto fail = [&temp, &created](const std::string& reason) {
+        if (created)
+            std::remove(temp.c_str());
         ShowMessageBox(Text(kTextFileWriteError) + "\r\n" + reason, mbIconError);
         return false;
     };
@@ -151,6 +153,7 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
         auto stream = TFileStream::Open(temp, TFileStream::TMode::CreateExclusive);
         if (!stream)
             return fail(stream.Error());
+        created = true;
         if (const TStatus written = SaveToStream(**stream, FolderOf(fileName), smxFileProject);
             !written)
             return fail(written.Error());
