@@ -37,7 +37,7 @@ struct TFrame {
 };
 
 class TConnection {
-  public:
+public:
     // Takes over a connected non-blocking socket.
     TConnection(int Fd, pid_t PeerPid, std::uint32_t Window, bool Incoming);
     ~TConnection();
@@ -67,7 +67,7 @@ class TConnection {
     bool ReadAvailable(TBufferPool& Pool, const std::function<void(TFrame&&)>& Sink);
     void Close();
 
-  private:
+private:
     struct TOutFrame {
         TFrameHeader Header;
         std::span<const std::uint8_t> Payload;

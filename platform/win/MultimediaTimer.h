@@ -2,7 +2,7 @@
 // A periodic timer with its own thread, for steady periods that must not wait on the message
 // load (the playback tick, the animator's repaint and frame counter). The callback runs on the
 // timer's thread, once per period (a late wake-up does not repeat it); it should only post a
-// message, invalidate a window or count, and must not destroy its own timer.
+// message, invalidate a window or count; it must not throw or destroy its own timer.
 //
 // Starts in its constructor; the destructor stops the timer and returns only after a running
 // callback has finished, so the callback's objects may go right after it.
@@ -14,7 +14,7 @@
 #include <thread>
 
 class TMultimediaTimer {
-  public:
+public:
     TMultimediaTimer(std::chrono::nanoseconds Period, std::function<void()> Callback);
     ~TMultimediaTimer();
     TMultimediaTimer(const TMultimediaTimer&) = delete;
@@ -23,7 +23,7 @@ class TMultimediaTimer {
     // False when the system gave no timer; then the callback never runs.
     bool Running() const { return FThread.joinable(); }
 
-  private:
+private:
     void Body();
 
     std::function<void()> FCallback;

@@ -65,7 +65,7 @@ std::vector<std::uint8_t> Pattern(std::int64_t seq, std::size_t size) {
 // The forked side: one published window serving the commands above until WM_CLOSE. Exits with
 // the number of faults it saw.
 class TPeer {
-  public:
+public:
     explicit TPeer(TChild& Child) : FChild(Child) {}
 
     int Run() {
@@ -78,7 +78,7 @@ class TPeer {
         return code + FErrors;
     }
 
-  private:
+private:
     LRESULT Handle(const TMessage& m) {
         const bool copy = m.Msg == WM_COPYDATA;
         const UINT command = copy ? UINT(m.WParam) : m.Msg;
@@ -299,7 +299,9 @@ TEST_F(TwoProcesses, AWaitingSendEndsWhenThePeerGoesOrHangs) {
     const Case cases[] = {{CmdExit, TSendStatus::PeerGone}, {CmdDestroy, TSendStatus::PeerGone}};
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(SendMessage(Peers[i], cases[i].Command, 0, 0).Status, cases[i].Expected) << i;
+    EXPECT_FALSE(IsWindow(Peers[0]));
     EXPECT_FALSE(IsWindow(Peers[1]));
+    ::unlink(WindowSocketPath(Peers[0]).c_str()); // left behind by the process that ended
 
     const HWND slow = Peers[2];
     EXPECT_EQ(SendMessage(slow, CmdSleep, 1000, 0, 50ms).Status, TSendStatus::TimedOut);
@@ -335,6 +337,7 @@ TEST_F(TwoProcesses, IsWindowTellsLiveWindowsFromDeadAndForeignHandles) {
     Children[1]->Wait();
     EXPECT_FALSE(IsWindow(Peers[1]));
     EXPECT_FALSE(WindowProcess(Peers[1]).has_value());
+    ::unlink(WindowSocketPath(Peers[1]).c_str());
 
     // A plain file in the run folder under a handle's name is no window.
     HWND planted = 0x7FFFFF00;
