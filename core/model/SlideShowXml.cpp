@@ -12,7 +12,6 @@
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SlideShowObserver.h"
-#include "core/model/TextLines.h"
 #include "core/model/VerovaXML.h"
 #include "core/util/AutoText.h"
 #include "core/util/BuiltinTexts.h"
@@ -22,6 +21,7 @@
 #include "core/util/Numbers.h"
 #include "core/util/PathUtils.h"
 #include "core/util/Stream.h"
+#include "core/util/TextFile.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TSho
     std::vector<uint8_t> bytes(
         static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
-    LoadFromText(DecodeTextLines(bytes.data(), bytes.size()), folder, mode);
+    LoadFromText(DecodeTextLines(bytes), folder, mode);
 }
 
 void TSlideShow::LoadFromFile(const std::string& fileName, std::string& errorText) {
