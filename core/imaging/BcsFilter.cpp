@@ -11,7 +11,11 @@
 // itself when ks = 256. The result is clamped to 0..255 and goes through BT.
 //
 // Range: with |B|, |S| <= 1,000,000, kb and ks stay below 2^22 in size and every table entry and
-// every sum below 2^31. Beyond that bound nothing changes any more: brightness maps 0 below 0 or
+// every sum below 2^31.
+//
+// Each result channel depends only on its own value c and on s = R + G + B, so for large pictures
+// the four tables fold into one plane of 766 x 256 bytes: one lookup per channel instead of a
+// clamp between two. Beyond that bound nothing changes any more: brightness maps 0 below 0 or
 // above 255 and 1 to 1 either way, and any channel that differs from m by at least 1 saturates.
 
 #include "core/imaging/BcsFilter.h"
@@ -66,6 +70,32 @@ void BcsRow(TColor32* dst, const TColor32* src, int32_t width, const TBCSCorrect
     }
 }
 
+TBcsPlane BcsPlane(const TBCSCorrectLut& lut) {
+    TBcsPlane plane(766 * 256);
+    for (size_t s = 0; s < 766; ++s)
+        for (size_t c = 0; c < 256; ++c)
+            plane[s * 256 + c] = uint8_t(lut.BT[size_t(std::clamp(lut.SAT[c] + lut.GR[s], 0, 255))]);
+    return plane;
+}
+
+void BcsPlaneRow(TColor32* dst, const TColor32* src, int32_t width, const TBcsPlane& plane) {
+    for (int32_t x = 0; x < width; ++x) {
+        const TColor32 p = src[x];
+        const uint32_t r = RedComponent(p), g = GreenComponent(p), b = BlueComponent(p);
+        const uint8_t* t = plane.data() + (r + g + b) * 256;
+        dst[x] = (p & 0xFF000000u) | (uint32_t(t[r]) << 16) | (uint32_t(t[g]) << 8) | t[b];
+    }
+}
+
 void BcsApply(TBitmap32& bitmap, const TBCSCorrectLut& lut) {
-    ForEachClipRow(bitmap, [&](TColor32* row, int32_t width) { BcsRow(row, row, width, lut); });
+    const TRect clip = IntersectRect(bitmap.ClipRect(), bitmap.BoundsRect());
+    // Folding the tables costs about as much as filtering this many pixels.
+    constexpr int64_t kPlaneWorthIt = 766 * 256;
+    if (clip.IsEmpty() || int64_t(clip.Width()) * clip.Height() < kPlaneWorthIt) {
+        ForEachClipRow(bitmap, [&](TColor32* row, int32_t width) { BcsRow(row, row, width, lut); });
+        return;
+    }
+    const TBcsPlane plane = BcsPlane(lut);
+    ForEachClipRow(bitmap,
+                   [&](TColor32* row, int32_t width) { BcsPlaneRow(row, row, width, plane); });
 }

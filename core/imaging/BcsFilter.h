@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // The tables of one setting, in this order: contrast, brightness-then-contrast, the grey offset
 // by R + G + B, saturation.
@@ -25,3 +26,10 @@ void BcsApply(TBitmap32& bitmap, const TBCSCorrectLut& lut);
 
 // The row loop (dst may equal src).
 void BcsRow(TColor32* dst, const TColor32* src, int32_t width, const TBCSCorrectLut& lut);
+
+// The tables folded into one: for s = R + G + B (0..765) and a channel value c, entry
+// s * 256 + c is the channel's result. Worth building for large pictures only (196 KB).
+using TBcsPlane = std::vector<uint8_t>;
+TBcsPlane BcsPlane(const TBCSCorrectLut& lut);
+// The row loop through the plane; gives exactly what BcsRow gives.
+void BcsPlaneRow(TColor32* dst, const TColor32* src, int32_t width, const TBcsPlane& plane);

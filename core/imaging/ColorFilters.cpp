@@ -14,12 +14,19 @@
 // L < 14 ? 0 : L - 14, L < 56 ? 0 : L - 56); lightening by m = min(amount, 255) moves each
 // channel to c + (((255 - c) * m) shr 8), darkening by m = min(-amount, 255) to
 // c - ((m * c) shr 8). Both keep 0..255, so a table of 256 colours indexed by L does the filter.
+//
+// The fast loops compute L for four pixels at once (Luminance4); the plain ones are the
+// reference they must match.
 
 #include "core/imaging/ColorFilters.h"
 
 #include "core/imaging/ClipRows.h"
 
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -61,6 +68,19 @@ uint32_t Toned(uint32_t c, int32_t amount) {
     }
     return c;
 }
+
+#if defined(__SSE2__)
+// The luminance of four pixels in the low byte of each 32-bit lane. Every product and sum fits
+// 16 bits (255 * 256 < 2^16), so multiply-add on 16-bit lanes does it: the mask 0x00FF00FF leaves
+// B and R as the two halves of each lane (weights 21 and 61), G goes alone (weight 174).
+__m128i Luminance4(__m128i p) {
+    const __m128i rb = _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF));
+    const __m128i g = _mm_and_si128(_mm_srli_epi32(p, 8), _mm_set1_epi32(0xFF));
+    const __m128i sum = _mm_add_epi32(_mm_madd_epi16(rb, _mm_set1_epi32((61 << 16) | 21)),
+                                      _mm_madd_epi16(g, _mm_set1_epi32(174)));
+    return _mm_srli_epi32(sum, 8);
+}
+#endif
 
 } // namespace
 
@@ -113,9 +133,23 @@ TToneTable ToneTable(int32_t amount) {
     return table;
 }
 
-void ToneRow(TColor32* dst, const TColor32* src, int32_t width, const TToneTable& table) {
+void ToneRowPlain(TColor32* dst, const TColor32* src, int32_t width, const TToneTable& table) {
     for (int32_t x = 0; x < width; ++x)
         dst[x] = (src[x] & ~kColourMask) | table[Luminance32(src[x])];
+}
+
+void ToneRow(TColor32* dst, const TColor32* src, int32_t width, const TToneTable& table) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    alignas(16) uint32_t levels[4];
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        _mm_store_si128(reinterpret_cast<__m128i*>(levels), Luminance4(p));
+        for (int32_t k = 0; k < 4; ++k)
+            dst[x + k] = (src[x + k] & ~kColourMask) | table[levels[k]];
+    }
+#endif
+    ToneRowPlain(dst + x, src + x, width - x, table);
 }
 
 void ToneBitmap(TBitmap32& bitmap, int32_t amount) {
@@ -123,9 +157,24 @@ void ToneBitmap(TBitmap32& bitmap, int32_t amount) {
     ForEachClipRow(bitmap, [&](TColor32* row, int32_t width) { ToneRow(row, row, width, table); });
 }
 
-void GrayscaleRow(TColor32* dst, const TColor32* src, int32_t width) {
+void GrayscaleRowPlain(TColor32* dst, const TColor32* src, int32_t width) {
     for (int32_t x = 0; x < width; ++x)
         dst[x] = (src[x] & ~kColourMask) | (uint32_t(Luminance32(src[x])) * 0x010101u);
+}
+
+void GrayscaleRow(TColor32* dst, const TColor32* src, int32_t width) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i level = Luminance4(p);
+        const __m128i grey =
+            _mm_or_si128(level, _mm_or_si128(_mm_slli_epi32(level, 8), _mm_slli_epi32(level, 16)));
+        const __m128i alpha = _mm_and_si128(p, _mm_set1_epi32(int32_t(0xFF000000u)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(grey, alpha));
+    }
+#endif
+    GrayscaleRowPlain(dst + x, src + x, width - x);
 }
 
 void GrayscaleBitmap(TBitmap32& bitmap) {

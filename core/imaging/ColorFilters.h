@@ -30,12 +30,15 @@ void NegativeBitmap(TBitmap32& bitmap);
 using TToneTable = std::array<uint32_t, 256>;
 TToneTable ToneTable(int32_t amount);
 
-// Row loops over width pixels; dst may equal src.
+// Row loops over width pixels; dst may equal src. Each fast loop gives exactly what its plain
+// loop gives.
 // Weight 1..254 only: the two ends are a copy and a fill.
 void FillBlendRow(TColor32* dst, const TColor32* src, int32_t width, TColor32 color,
                   uint32_t weight);
 void FillBlendRowPlain(TColor32* dst, const TColor32* src, int32_t width, TColor32 color,
                        uint32_t weight);
 void ToneRow(TColor32* dst, const TColor32* src, int32_t width, const TToneTable& table);
+void ToneRowPlain(TColor32* dst, const TColor32* src, int32_t width, const TToneTable& table);
 void GrayscaleRow(TColor32* dst, const TColor32* src, int32_t width);
+void GrayscaleRowPlain(TColor32* dst, const TColor32* src, int32_t width);
 void NegativeRow(TColor32* dst, const TColor32* src, int32_t width);

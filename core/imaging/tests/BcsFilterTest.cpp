@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
+#include <vector>
 
 TEST(BcsFilter, ZeroSettingsLeaveEveryPixel) {
     TBCSCorrectLut lut;
@@ -64,4 +66,27 @@ TEST(BcsFilter, ExtremeSettingsSaturateWithoutOverflow) {
     TBitmap32 b = FilledBitmap(1, 1, Color32(101, 100, 100));
     BcsApply(b, lut);
     EXPECT_EQ(b.Pixel(0, 0), Color32(255, 100, 100));
+}
+
+TEST(BcsFilter, PlaneEqualsTables) {
+    std::mt19937 random(12);
+    std::vector<TColor32> src(4096), fast(4096), plain(4096);
+    for (int round = 0; round < 30; ++round) {
+        TBCSCorrectLut lut;
+        BcsTables(lut, int32_t(random() % 401) - 200, int32_t(random() % 120) - 10,
+                  int32_t(random() % 401) - 200);
+        for (TColor32& p : src)
+            p = random();
+        BcsRow(plain.data(), src.data(), 4096, lut);
+        BcsPlaneRow(fast.data(), src.data(), 4096, BcsPlane(lut));
+        ASSERT_EQ(fast, plain) << round;
+    }
+    // A picture large enough for the plane gives what the tables give.
+    TBCSCorrectLut lut;
+    BcsTables(lut, 20, 40, 60);
+    TBitmap32 big = NoiseBitmap(800, 300, 3), small = big.Clone();
+    BcsApply(big, lut);
+    for (int32_t y = 0; y < 300; ++y)
+        BcsRow(small.Row(y).data(), small.Row(y).data(), 800, lut);
+    EXPECT_TRUE(SameBitmaps(big, small));
 }

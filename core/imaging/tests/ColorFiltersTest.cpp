@@ -67,6 +67,23 @@ TEST(ColorFilters, BlendPixel) {
     }
 }
 
+TEST(ColorFilters, FastRowsEqualPlainLoops) {
+    std::mt19937 random(8);
+    std::vector<TColor32> src(1003), fast(1003), plain(1003);
+    for (int round = 0; round < 100; ++round) {
+        for (TColor32& p : src)
+            p = random();
+        const int32_t width = int32_t(random() % src.size());
+        GrayscaleRow(fast.data(), src.data(), width);
+        GrayscaleRowPlain(plain.data(), src.data(), width);
+        ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + width, plain.begin()));
+        const TToneTable table = ToneTable(int32_t(random() % 601) - 300);
+        ToneRow(fast.data(), src.data(), width, table);
+        ToneRowPlain(plain.data(), src.data(), width, table);
+        ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + width, plain.begin()));
+    }
+}
+
 TEST(ColorFilters, FillBlendRowEqualsPlainLoop) {
     std::mt19937 random(7);
     std::vector<TColor32> src(1001), fast(1001), plain(1001);
