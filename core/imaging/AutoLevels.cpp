@@ -45,11 +45,10 @@ TCut ChannelCut(const std::array<uint64_t, 256>& hist, int64_t threshold) {
     return cut;
 }
 
-std::array<uint32_t, 256> ChannelMap(const TCut& cut, int shift) {
-    std::array<uint32_t, 256> map;
+std::array<uint8_t, 256> ChannelMap(const TCut& cut) {
+    std::array<uint8_t, 256> map;
     for (int32_t i = 0; i < 256; ++i)
-        map[size_t(i)] = uint32_t(std::clamp((i - cut.Low) * 255 / (cut.High - cut.Low), 0, 255))
-                         << shift;
+        map[size_t(i)] = uint8_t(std::clamp((i - cut.Low) * 255 / (cut.High - cut.Low), 0, 255));
     return map;
 }
 
@@ -80,10 +79,15 @@ std::array<uint64_t, 256> TChannelHistograms::Channel(int channel) const {
 }
 
 void LevelsRow(TColor32* dst, const TColor32* src, int32_t width, const TLevelsMaps& maps) {
-    for (int32_t x = 0; x < width; ++x) {
-        const TColor32 p = src[x];
-        dst[x] = 0xFF000000u | maps.Red[RedComponent(p)] | maps.Green[GreenComponent(p)] |
-                 maps.Blue[BlueComponent(p)];
+    // Byte by byte (B, G, R, A in memory): no shifting in or out of the pixel word.
+    const auto* in = reinterpret_cast<const uint8_t*>(src);
+    auto* out = reinterpret_cast<uint8_t*>(dst);
+    for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
+        const uint8_t b = maps.Blue[in[0]], g = maps.Green[in[1]], r = maps.Red[in[2]];
+        out[0] = b;
+        out[1] = g;
+        out[2] = r;
+        out[3] = 255;
     }
 }
 
@@ -103,7 +107,6 @@ void AutoLevels(TBitmap32& bitmap, float clipPercent) {
         if (cuts[c].Low >= cuts[c].High)
             return;
     }
-    const TLevelsMaps maps = {ChannelMap(cuts[0], 16), ChannelMap(cuts[1], 8),
-                              ChannelMap(cuts[2], 0)};
+    const TLevelsMaps maps = {ChannelMap(cuts[0]), ChannelMap(cuts[1]), ChannelMap(cuts[2])};
     ForEachClipRow(bitmap, [&](TColor32* row, int32_t width) { LevelsRow(row, row, width, maps); });
 }

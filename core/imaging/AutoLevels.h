@@ -25,9 +25,9 @@ class TChannelHistograms {
     uint32_t FLanes[4][3][256] = {};
 };
 
-// The three channel maps, packed per level as 0x00RR0000, 0x0000GG00 and 0x000000BB.
+// The three channel maps.
 struct TLevelsMaps {
-    std::array<uint32_t, 256> Red{}, Green{}, Blue{};
+    std::array<uint8_t, 256> Red{}, Green{}, Blue{};
 };
 // The row loop (dst may equal src): every pixel becomes opaque with its channels mapped.
 void LevelsRow(TColor32* dst, const TColor32* src, int32_t width, const TLevelsMaps& maps);

@@ -79,11 +79,16 @@ TBcsPlane BcsPlane(const TBCSCorrectLut& lut) {
 }
 
 void BcsPlaneRow(TColor32* dst, const TColor32* src, int32_t width, const TBcsPlane& plane) {
-    for (int32_t x = 0; x < width; ++x) {
-        const TColor32 p = src[x];
-        const uint32_t r = RedComponent(p), g = GreenComponent(p), b = BlueComponent(p);
-        const uint8_t* t = plane.data() + (r + g + b) * 256;
-        dst[x] = (p & 0xFF000000u) | (uint32_t(t[r]) << 16) | (uint32_t(t[g]) << 8) | t[b];
+    // Byte by byte (B, G, R, A in memory); alpha is copied.
+    const auto* in = reinterpret_cast<const uint8_t*>(src);
+    auto* out = reinterpret_cast<uint8_t*>(dst);
+    for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
+        const uint8_t b = in[0], g = in[1], r = in[2], a = in[3];
+        const uint8_t* t = plane.data() + (uint32_t(b) + g + r) * 256;
+        out[0] = t[b];
+        out[1] = t[g];
+        out[2] = t[r];
+        out[3] = a;
     }
 }
 

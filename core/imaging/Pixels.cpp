@@ -3,6 +3,7 @@
 #include "core/imaging/BrushLine.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -13,6 +14,8 @@ uint8_t ValidFactor(uint8_t aa) {
 } // namespace
 
 void TPixels::Resize(int32_t width, int32_t height, uint8_t aa, uint8_t fill) {
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide)
+        throw std::bad_alloc();
     FAA = ValidFactor(aa);
     FW = std::max(width, 0);
     FH = std::max(height, 0);

@@ -5,7 +5,8 @@
 // downsampling softens edges; DownSample documents the exact rule.
 //
 // Plain value; no thread-safety of its own. Negative sizes count as 0, factors other than 1 and
-// 2 are taken as the nearer one; lack of memory throws std::bad_alloc.
+// 2 are taken as the nearer one; lack of memory, and sides beyond the bitmap limit
+// (kMaxBitmapSide), throw std::bad_alloc.
 
 #include "platform/gr32/Bitmap32.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,7 @@ TEST(Pixels, LoadSaveAndSafeWrites) {
     EXPECT_EQ(p.ReadPixel(2, 2), (TBgr{1, 1, 1}));
     p.WriteIntPixel(0, 0, -5, 300, 128);
     EXPECT_EQ(p.ReadPixel(0, 0), (TBgr{0, 255, 128}));
+    EXPECT_THROW(p.CreateEmpty(1 << 20, 1, 2, 0), std::bad_alloc); // beyond the bitmap limit
     p.DrawLine(0, 0, 1, 0, 0, 9, 9, 9);
     EXPECT_EQ(p.ReadPixel(0, 1), (TBgr{9, 9, 9}));
     EXPECT_EQ(p.ReadPixel(2, 0), (TBgr{9, 9, 9}));
