@@ -19,11 +19,15 @@ TPoint SlideCanvasSize(TScreenProportion proportion) {
     return {1600, height};
 }
 
+TPoint PrimaryScreenSize() {
+    const auto& source = ScreenSizeSource();
+    return source ? source() : TPoint{};
+}
+
 TScreenProportion DetectScreenProportion() {
     static constexpr double KRatios[] = {4.0 / 3,   5.0 / 4,  16.0 / 9,
                                          16.0 / 10, 15.0 / 9, 15.0 / 10};
-    const auto& source = ScreenSizeSource();
-    const TPoint screen = source ? source() : TPoint{};
+    const TPoint screen = PrimaryScreenSize();
     if (screen.X < 1 || screen.Y < 1)
         return sp4_3;
     const double ratio = static_cast<double>(screen.X) / screen.Y;

@@ -15,6 +15,9 @@ TPoint SlideCanvasSize(TScreenProportion proportion);
 // Without a known screen size (no source set, or a side below 1) the result is sp4_3.
 TScreenProportion DetectScreenProportion();
 
+// The primary screen's size in pixels from the source; (0, 0) without one.
+TPoint PrimaryScreenSize();
+
 // The windowing layer sets the source of the primary screen's size in pixels; none clears it.
 // GUI thread only.
 void SetScreenSizeSource(std::function<TPoint()> source);

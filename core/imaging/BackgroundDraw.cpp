@@ -1,0 +1,80 @@
+#include "core/imaging/BackgroundDraw.h"
+
+#include "core/imaging/BackgroundGradient.h"
+#include "core/imaging/PictureLoader.h"
+#include "platform/gr32/DraftResampler.h"
+#include "platform/gr32/LinearResampler.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int32_t KPatternSize = 300;
+constexpr int32_t KMaxPictureSide = 4096;
+
+// The 300 x 300 picture of a one- or two-colour background.
+void DrawGradientPattern(const TBackgroundObject& background, TBitmap32& pattern) {
+    const TColor32 first = StoredColorToColor32(background.FillColor1);
+    const TColor32 last = background.FillStyle == fsTwoColor
+                              ? StoredColorToColor32(background.FillColor2)
+                              : first;
+    DrawBackgroundGradient(pattern, KPatternSize, background.GradientStyle.Value(), first, last);
+}
+
+void DrawGradient(const TBackgroundObject& background, TBitmap32& bitmap) {
+    TBitmap32 pattern;
+    DrawGradientPattern(background, pattern);
+    pattern.SetResampler(std::make_unique<TLinearResampler>());
+    bitmap.Draw(bitmap.BoundsRect(), pattern.BoundsRect(), pattern);
+}
+
+void DrawPicture(const TBackgroundObject& background, TBitmap32& bitmap) {
+    bitmap.Clear(0xFF000000);
+    TBitmap32 picture;
+    picture.SetResampler(std::make_unique<TDraftResampler>());
+    const std::string error = LoadPictureToBitmap32(&picture, background.PictureName, nullptr,
+                                                    KMaxPictureSide, KMaxPictureSide);
+    if (!error.empty() || picture.Empty())
+        return;
+    if (background.PictureStyle == psTexture) {
+        bitmap.Clear(0xFF000000);
+        const int32_t columns = bitmap.Width() / picture.Width() + 1;
+        const int32_t rows = bitmap.Height() / picture.Height() + 1;
+        for (int32_t row = 0; row <= rows; ++row)
+            for (int32_t column = 0; column <= columns; ++column)
+                bitmap.Draw(column * picture.Width(), row * picture.Height(), picture);
+    } else {
+        bitmap.Draw(bitmap.BoundsRect(), picture.BoundsRect(), picture);
+    }
+}
+
+} // namespace
+
+TColor32 StoredColorToColor32(int32_t color) {
+    const uint32_t c = uint32_t(color);
+    return Color32(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+}
+
+void DrawToBitmap(const TBackgroundObject& background, TBitmap32& bitmap, int32_t width,
+                  int32_t height) {
+    if (!bitmap.SetSize(width, height) || bitmap.Empty())
+        return;
+    bitmap.Clear(0xFFFFFFFF);
+    if (background.FillStyle.IsValid()) {
+        switch (background.FillStyle.Value()) {
+        case fsOneColor:
+        case fsTwoColor:
+            DrawGradient(background, bitmap);
+            break;
+        case fsPicture:
+            try {
+                DrawPicture(background, bitmap);
+            } catch (const std::exception&) {
+                // What was drawn stays; the background is made opaque below.
+            }
+            break;
+        }
+    }
+    bitmap.ResetAlpha(255);
+}

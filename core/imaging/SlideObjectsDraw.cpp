@@ -1,0 +1,137 @@
+#include "core/imaging/SlideObjectsDraw.h"
+
+#include "core/imaging/BackgroundDraw.h"
+#include "core/imaging/PictureLoader.h"
+#include "core/imaging/PlaceholderCard.h"
+#include "core/imaging/SlideLayers.h"
+#include "core/imaging/SlidePhotoEffects.h"
+#include "core/model/ImageObject.h"
+#include "core/util/FitRect.h"
+#include "platform/gr32/DraftResampler.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int32_t KMaxPhotoSide = 4096;
+constexpr int32_t KImageBorderBitmapSide = 10;
+
+TImageObject* DrawableImage(const TSlide& slide, int index) {
+    TSlideObject* object = slide.GetObject(index);
+    if (object == nullptr || object->ObjectType() != sotImage)
+        return nullptr;
+    auto* image = dynamic_cast<TImageObject*>(object);
+    return image != nullptr && !image->FileName.empty() ? image : nullptr;
+}
+
+// LayerPhoto gets the picture, upright as the object turns it, or the failed-photo card.
+void LoadPhoto(const TImageObject& image, bool limitSize, TIOParamsVals* params, int32_t maxWidth,
+               int32_t maxHeight) {
+    TBitmap32& photo = SlideLayers()[LayerPhoto];
+    const std::string error =
+        LoadPictureToBitmap32(&photo, image.FileName, params, limitSize ? maxWidth : KMaxPhotoSide,
+                              limitSize ? maxHeight : KMaxPhotoSide);
+    switch (image.Angle % 360) {
+    case 90:
+        photo.Rotate90();
+        break;
+    case 180:
+        photo.Rotate180();
+        break;
+    case 270:
+        photo.Rotate270();
+        break;
+    default:
+        break;
+    }
+    if (!error.empty() || photo.Empty())
+        DrawFailedPhotoCard(photo, image.FileName);
+}
+
+TFloatRect Grown(const TFloatRect& r, float d) {
+    return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d};
+}
+
+// Where the photo lies on the view's canvas.
+TFloatRect PhotoLocation(const TImgView32& view, const TSlideShow* show, const TImageObject& image,
+                         float photoWidth, float photoHeight) {
+    if (image.UserPosition) {
+        const TFloatRect area = {float(image.Left), float(image.Top),
+                                 float(double(image.Left) + image.Width),
+                                 float(double(image.Top) + image.Height)};
+        return FitRectCenteredF(area, photoWidth, photoHeight);
+    }
+    TFloatRect area = {0, 0, float(view.Bitmap().Width()), float(view.Bitmap().Height())};
+    if (image.Stretch)
+        return FitRectCenteredF(area, photoWidth, photoHeight);
+    if (show != nullptr && show->ImageBorder)
+        area = Grown(area, -float(show->ImageBorderWidth));
+    return FitRectAlignedF(area, photoWidth, photoHeight, faCenter, faCenter);
+}
+
+void AddPhotoLayers(TImgView32& view, const TSlideShow* show, TImageObject& image) {
+    TBitmap32& photo = SlideLayers()[LayerPhoto];
+    if (!image.EffectsObject().EffectsValues.empty())
+        PaintPhotoEffects(image.EffectsObject(), photo, nullptr);
+
+    TBitmapLayer& layer = view.AddLayer();
+    layer.Bitmap().Assign(photo);
+    layer.Bitmap().SetResampler(std::make_unique<TDraftResampler>());
+    layer.SetTag(KTagPhotoLayer);
+    layer.SetLocation(
+        PhotoLocation(view, show, image, float(photo.Width()), float(photo.Height())));
+
+    if (show == nullptr || !show->ImageBorder)
+        return;
+    auto border = std::make_unique<TBitmapLayer>();
+    if (border->Bitmap().SetSize(KImageBorderBitmapSide, KImageBorderBitmapSide))
+        border->Bitmap().Clear(StoredColorToColor32(show->ImageBorderColor));
+    border->SetLocation(Grown(layer.Location(), float(show->ImageBorderWidth)));
+    border->SetTag(KTagImageBorderLayer);
+    view.InsertLayer(view.LayerCount() - 1, std::move(border));
+}
+
+void PaintPhotoLayers(TImageObject& image) {
+    TSlideLayers& layers = SlideLayers();
+    if (image.EffectsObject().EffectsValues.empty()) {
+        layers[LayerPhotoPre].SetSize(0, 0);
+        return;
+    }
+    layers[LayerPhotoPre].Assign(layers[LayerPhoto]);
+    PaintPhotoEffects(image.EffectsObject(), layers[LayerPhoto], &layers[LayerPhotoPre]);
+}
+
+} // namespace
+
+void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t width,
+                         int32_t height) {
+    TBitmap32& background = SlideLayers()[LayerBackground];
+    background.SetSize(width, height);
+    if (slide == nullptr)
+        return;
+    const auto* own =
+        dynamic_cast<const TBackgroundObject*>(slide->GetObject(slide->FindObject(sotBackground)));
+    if (own != nullptr) {
+        DrawToBitmap(*own, background, width, height);
+    } else if (show != nullptr) {
+        TBackgroundObject settings;
+        settings.AssignBgnd(*show);
+        DrawToBitmap(settings, background, width, height);
+    }
+}
+
+void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, int32_t height) {
+    DrawToBitmap(background, SlideLayers()[LayerBackground], width, height);
+}
+
+void DrawImageObject(TImgView32* view, const TSlideShow* show, const TSlide& slide, int index,
+                     bool limitSize, TIOParamsVals* params, int32_t maxWidth, int32_t maxHeight) {
+    TImageObject* image = DrawableImage(slide, index);
+    if (image == nullptr)
+        return;
+    LoadPhoto(*image, limitSize, params, maxWidth, maxHeight);
+    if (view != nullptr)
+        AddPhotoLayers(*view, show, *image);
+    else
+        PaintPhotoLayers(*image);
+}

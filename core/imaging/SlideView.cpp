@@ -1,0 +1,102 @@
+#include "core/imaging/SlideView.h"
+
+#include "core/imaging/SlideLayers.h"
+#include "core/imaging/SlideObjectsDraw.h"
+#include "core/imaging/ThemeFrame.h"
+#include "core/model/ScreenProportion.h"
+#include "platform/gr32/DraftResampler.h"
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+constexpr int32_t KCanvasWidth = 1600;
+
+void ShowBackground(TBitmapLayer& layer, const TImgView32& view) {
+    layer.Bitmap().Assign(SlideLayers()[LayerBackground]);
+    layer.Bitmap().SetResampler(std::make_unique<TDraftResampler>());
+    // The background has the view bitmap's size, so centring it covers the view bitmap.
+    layer.SetLocation(
+        MakeFloatRect(0, 0, float(view.Bitmap().Width()), float(view.Bitmap().Height())));
+}
+
+} // namespace
+
+void DrawBackgroundLayer(TImgView32& view, const TSlideShow& show, const TSlide* slide,
+                         const TBackgroundObject* background) {
+    const int32_t width = view.Bitmap().Width();
+    const int32_t height = view.Bitmap().Height();
+    if (background == nullptr) {
+        DrawSlideBackground(&show, slide, width, height);
+        TBitmapLayer& layer = view.AddLayer();
+        layer.SetTag(KTagBackgroundLayer);
+        ShowBackground(layer, view);
+        return;
+    }
+    DrawBackgroundObject(*background, width, height);
+    if (view.LayerCount() > 0 && view.Layer(0).Tag() == KTagBackgroundLayer)
+        ShowBackground(view.Layer(0), view);
+}
+
+void PrepareSlideView(TImgView32& view, int32_t height, const TSlideShow& show,
+                      const TSlide* slide) {
+    if (slide == nullptr)
+        return;
+    TBitmap32& canvas = view.Bitmap();
+    canvas.SetSize(0, 0);
+    view.ClearLayers();
+    canvas.SetDrawMode(dmOpaque);
+    const TPoint size =
+        height >= 1 ? TPoint{KCanvasWidth, height} : SlideCanvasSize(show.ScreenProportion());
+    canvas.SetSize(size.X, size.Y);
+    DrawBackgroundLayer(view, show, slide, nullptr);
+}
+
+void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* slide,
+                      int slideCount, bool limitSize, bool drawTheme, TIOParamsVals* params) {
+    if (slide == nullptr)
+        return;
+    for (int i = 0; i < slide->GetCountObjects(); ++i) {
+        switch (slide->GetObject(i)->ObjectType()) {
+        case sotImage:
+            DrawImageObject(&view, &show, *slide, i, limitSize, params, view.Width(),
+                            view.Height());
+            break;
+        case sotText:
+            DrawTextObject(&view, *slide, slideCount, params, i);
+            break;
+        default:
+            break;
+        }
+    }
+    if (slide->ThemeEnabled && drawTheme)
+        DrawThemeFrame(show.Theme(), view);
+}
+
+bool DrawSlideFlat(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int32_t width,
+                   int32_t height, bool preview, bool drawTheme) {
+    TImgView32 view(width, height);
+    PrepareSlideView(view, -1, show, slide);
+    TIOParamsVals params;
+    try {
+        DrawSlideObjects(view, show, slide, show.CountSlides(), preview, drawTheme, &params);
+    } catch (const std::exception&) {
+        // The slide shows what was drawn before the failure.
+    }
+    // The layers hold copies of the layer bitmaps, so the target may be one of them.
+    if (!bitmap.SetSize(width, height))
+        return false;
+    view.PaintTo(bitmap, bitmap.BoundsRect());
+    view.ClearLayers();
+    bitmap.ResetAlpha(255);
+    return true;
+}
+
+void InstallSlideComposition() {
+    SetSlideDrawer([](TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int w, int h,
+                      bool preview, bool drawTheme) {
+        return DrawSlideFlat(bitmap, show, slide, w, h, preview, drawTheme);
+    });
+    InstallThemeFrameLoader();
+}
