@@ -22,6 +22,7 @@ inline TBitmap32 Solid(int32_t width, int32_t height, TColor32 color) {
 // An RGBA PNG of the bitmap.
 inline TFileBytes PngOf(const TBitmap32& b) {
     TPngSpec spec{b.Width(), b.Height(), 6, 8, {}, {}, {}, false};
+    spec.Pixels.reserve(b.ByteSize());
     for (int32_t y = 0; y < b.Height(); ++y)
         for (const TColor32 c : b.Row(y))
             spec.Pixels.insert(spec.Pixels.end(), {RedComponent(c), GreenComponent(c),
