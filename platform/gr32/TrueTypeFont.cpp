@@ -43,8 +43,6 @@ struct TFaceMatch {
     std::string File;
     int Index = 0;
     std::string Family; // the family asked for as the face spells it
-    bool Bold = false;
-    bool Italic = false;
 };
 
 std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
@@ -94,18 +92,16 @@ std::optional<TFaceMatch> MatchFace(const std::string& family, TFontStyles style
         match.Family = StringOf(face.get(), FC_FAMILY);
     }
     FcPatternGetInteger(face.get(), FC_INDEX, 0, &match.Index);
-    int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    FcPatternGetInteger(face.get(), FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(face.get(), FC_SLANT, 0, &slant);
-    match.Bold = weight >= FC_WEIGHT_DEMIBOLD;
-    match.Italic = slant != FC_SLANT_ROMAN;
     if (match.File.empty())
         return std::nullopt;
     return match;
 }
 
-// Synthetic styles, as fractions of the em: the stroke added by emboldening and the slant.
-constexpr double kEmboldenEm = 1.0 / 24;
+// Synthetic styles: the stroke added by emboldening (a 24th of the em, an even number of units so
+// that each side grows alike) and the slant.
+FT_Pos EmboldenStrength(FT_Face face) {
+    return 2 * FT_Pos(std::lround(face->units_per_EM / 48.0));
+}
 constexpr double kObliqueSlant = 0.2;
 // Curves are never cut into more pieces than this, whatever their size.
 constexpr int kMaxCurvePieces = 256;
@@ -232,8 +228,10 @@ bool TTrueTypeFont::Open(const std::string& familyName, bool exactFamily) {
         return false;
     if (!face->charmap || face->charmap->encoding == FT_ENCODING_MS_SYMBOL)
         opened->SymbolMap = FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0;
-    opened->Embolden = (FStyle & fsBold) && !match->Bold;
-    opened->Oblique = (FStyle & fsItalic) && !match->Italic;
+    // The face itself says what it is; the configuration reports a synthesised style as if
+    // the face had it.
+    opened->Embolden = (FStyle & fsBold) && !(face->style_flags & FT_STYLE_FLAG_BOLD);
+    opened->Oblique = (FStyle & fsItalic) && !(face->style_flags & FT_STYLE_FLAG_ITALIC);
     FFace = std::move(opened);
     FFamilyName = match->Family;
     FScale = FHeight / face->units_per_EM;
@@ -291,7 +289,7 @@ double TTrueTypeFont::Advance(uint32_t glyph) {
         return 0;
     double advance = double(FFace->Face->glyph->advance.x);
     if (FFace->Embolden)
-        advance += FFace->Face->units_per_EM * kEmboldenEm;
+        advance += double(EmboldenStrength(FFace->Face));
     return advance * FScale;
 }
 
@@ -303,7 +301,7 @@ void TTrueTypeFont::AppendGlyphPolygons(uint32_t glyph, const TAffine& map, doub
     if (outline.n_contours <= 0)
         return;
     if (FFace->Embolden) {
-        const auto strength = FT_Pos(std::lround(FFace->Face->units_per_EM * kEmboldenEm));
+        const FT_Pos strength = EmboldenStrength(FFace->Face);
         FT_Outline_EmboldenXY(&outline, strength, strength);
     }
     // Font units have y up; glyph space has y down.
