@@ -12,6 +12,7 @@
 // Threads: one thread at a time. Failure: nothing throws but bad_alloc; a font that cannot be
 // found is drawn in Arial; text that no font can draw leaves a bitmap with no text in it.
 
+#include "core/model/ModelTypes.h"
 #include "platform/gr32/BitmapLayer.h"
 #include "platform/gr32/TrueTypeFont.h"
 
@@ -22,10 +23,8 @@
 
 class TTextOutline;
 
-enum TAlignH : uint8_t { aLeft, aRight, aCenter, aJustify };
+// TAlignH and TBackground, shared with the slide's text object, come with the model's types.
 enum TAlignV : uint8_t { aBottom, aMiddle, aTop };
-// How a slide text is filled.
-enum TBackground : uint8_t { bgColor, bgGradient, bgTexture };
 
 // Eleven gradients of five colours: row r is entries 5r .. 5r + 4.
 inline constexpr int KTextGradientRows = 11;

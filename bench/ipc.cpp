@@ -1,0 +1,143 @@
+// Picture hand-over between two processes as the player and the renderer do it: a request as a
+// notification, the answer as a WM_COPYDATA send of one 1920x1080 32-bit picture that the
+// requester's handler receives. Beside it, in the same run, a plain socketpair moves the same
+// bytes between two processes with blocking reads and writes: the ceiling to compare with.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+constexpr std::size_t PictureBytes = 1920 * 1080 * 4;
+constexpr UINT MsgNextPicture = WM_APP + 1; // WParam: the window that gets the picture
+
+HWND Feeder = 0;
+TMessageLoop* Loop = nullptr;
+bool PictureArrived = false;
+int PairFd = -1;
+
+// The answering process: one published window that sends a picture back for every request.
+int FeederMain(int handleFd) {
+    TMessageLoop loop;
+    const std::vector<std::uint8_t> picture(PictureBytes, 0x5A);
+    TWindow window(
+        loop,
+        [&](const TMessage& m) -> LRESULT {
+            if (m.Msg == WM_CLOSE)
+                loop.Quit(0);
+            if (m.Msg == MsgNextPicture)
+                (void)SendCopyData(HWND(m.WParam), 0, 1920, picture);
+            return 0;
+        },
+        TWindow::TReach::Published);
+    const HWND handle = window.Handle();
+    if (::write(handleFd, &handle, sizeof(handle)) != sizeof(handle))
+        return 1;
+    return loop.Run();
+}
+
+// The other end of the plain copy: a picture for every request byte.
+int PairMain(int fd) {
+    const std::vector<std::uint8_t> picture(PictureBytes, 0x5A);
+    char request;
+    while (::read(fd, &request, 1) == 1) {
+        for (std::size_t done = 0; done < PictureBytes;) {
+            const ssize_t n = ::write(fd, picture.data() + done, PictureBytes - done);
+            if (n <= 0)
+                return 1;
+            done += std::size_t(n);
+        }
+    }
+    return 0;
+}
+
+void BM_PictureByWindowMessages(benchmark::State& state) {
+    std::uint64_t checksum = 0;
+    TWindow client(
+        *Loop,
+        [&](const TMessage& m) -> LRESULT {
+            if (m.Msg == WM_COPYDATA) {
+                checksum += m.CopyData.Bytes.size() + m.CopyData.Bytes.back();
+                PictureArrived = true;
+            }
+            return 0;
+        },
+        TWindow::TReach::Published);
+    for (auto _ : state) {
+        PictureArrived = false;
+        if (!SendNotifyMessage(Feeder, MsgNextPicture, client.Handle(), 0)) {
+            state.SkipWithError("no feeder");
+            break;
+        }
+        while (!PictureArrived)
+            Loop->HandleMessage(TMessageLoop::Forever);
+    }
+    benchmark::DoNotOptimize(checksum);
+    state.SetBytesProcessed(std::int64_t(state.iterations() * PictureBytes));
+}
+BENCHMARK(BM_PictureByWindowMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PictureBySocketPair(benchmark::State& state) {
+    std::vector<std::uint8_t> buffer(PictureBytes);
+    for (auto _ : state) {
+        if (::write(PairFd, "n", 1) != 1) {
+            state.SkipWithError("no peer");
+            break;
+        }
+        for (std::size_t done = 0; done < PictureBytes;) {
+            const ssize_t n = ::read(PairFd, buffer.data() + done, PictureBytes - done);
+            if (n <= 0) {
+                state.SkipWithError("peer gone");
+                return;
+            }
+            done += std::size_t(n);
+        }
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    state.SetBytesProcessed(std::int64_t(state.iterations() * PictureBytes));
+}
+BENCHMARK(BM_PictureBySocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// Both peers are forked before this process makes its own message loop.
+int main(int argc, char** argv) {
+    int pair[2];
+    int handlePipe[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0 || ::pipe(handlePipe) != 0)
+        return 1;
+    const pid_t pairPeer = ::fork();
+    if (pairPeer == 0) {
+        ::close(pair[0]);
+        ::_exit(PairMain(pair[1]));
+    }
+    ::close(pair[1]);
+    PairFd = pair[0];
+    const pid_t feeder = ::fork();
+    if (feeder == 0)
+        ::_exit(FeederMain(handlePipe[1]));
+    if (::read(handlePipe[0], &Feeder, sizeof(Feeder)) != sizeof(Feeder))
+        return 1;
+
+    auto loop = std::make_unique<TMessageLoop>();
+    Loop = loop.get();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    (void)PostMessage(Feeder, WM_CLOSE, 0, 0);
+    ::close(PairFd);
+    ::waitpid(feeder, nullptr, 0);
+    ::waitpid(pairPeer, nullptr, 0);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "core/model/DVDMenuObject.h"
+
+#include "core/model/ProjectXmlValues.h"
+
+bool TDVDMenuObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                                 TShowModeXML) {
+    if (!element)
+        return false;
+    const auto integer = [element](const char* name, int64_t def) {
+        return static_cast<int32_t>(XmlGetInt(*element, name, def));
+    };
+    DurationMenu = integer("Duration", 30);
+    IndexSlideForChapter = integer("IndexSlide", 1);
+    BorderChapter = XmlGetBool(*element, "BorderChapter", true);
+    BorderChapterColor = integer("BorderChapterColor", 0xFFFFFF);
+    BorderChapterWidth = integer("BorderChapterWidth", 10);
+    MusicFileName = ReadMediaPath(*element, "MusicFileName", folder);
+    return true;
+}
+
+bool TDVDMenuObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                               TShowModeXML mode) const {
+    if (!TSlideObject::SaveToXML(element, folder, mode))
+        return false;
+    XmlAddInt(*element, "Duration", DurationMenu);
+    XmlAddInt(*element, "IndexSlide", IndexSlideForChapter);
+    XmlAddBool(*element, "BorderChapter", BorderChapter);
+    XmlAddInt(*element, "BorderChapterColor", BorderChapterColor);
+    XmlAddInt(*element, "BorderChapterWidth", BorderChapterWidth);
+    XmlAddText(*element, "MusicFileName", MusicFileName);
+    return true;
+}

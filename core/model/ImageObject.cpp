@@ -1,0 +1,60 @@
+#include "core/model/ImageObject.h"
+
+#include "core/model/ProjectXmlValues.h"
+#include "core/util/FitRect.h"
+#include "core/util/Numbers.h"
+
+TRect TImageObject::GetLocation(TPoint canvas, TPoint picture) const {
+    if (UserPosition)
+        return FitRectCentered(MakeRect(Left, Top, Left + Width, Top + Height), picture.X,
+                               picture.Y);
+    const TRect whole = MakeRect(0, 0, canvas.X, canvas.Y);
+    if (Stretch)
+        return FitRectCentered(whole, picture.X, picture.Y);
+    return FitRectAligned(whole, picture.X, picture.Y, faCenter, faCenter);
+}
+
+TRect TImageObject::GetLocation(TPoint canvas, TPoint target, TPoint picture) const {
+    const TRect r = GetLocation(canvas, picture);
+    if (canvas.X < 1 || canvas.Y < 1)
+        return r;
+    const double sx = static_cast<double>(target.X) / canvas.X;
+    const double sy = static_cast<double>(target.Y) / canvas.Y;
+    return MakeRect(RoundInt(r.Left * sx), RoundInt(r.Top * sy), RoundInt(r.Right * sx),
+                    RoundInt(r.Bottom * sy));
+}
+
+bool TImageObject::LoadFromXML(const TElementDocXML* element, const std::string& folder,
+                               TShowModeXML mode) {
+    if (!element)
+        return false;
+    const auto integer = [element](const char* name, int64_t def) {
+        return static_cast<int32_t>(XmlGetInt(*element, name, def));
+    };
+    Stretch = XmlGetBool(*element, "Stretch", false);
+    UserPosition = XmlGetBool(*element, "UserPosition", false);
+    Angle = static_cast<int32_t>(XmlGetInt(*element, "Angle", 0) % 360);
+    Left = integer("Left", 0);
+    Top = integer("Top", 0);
+    Width = integer("Width", 130);
+    Height = integer("Height", 130);
+    FileName = ReadMediaPath(*element, "FileName", folder);
+    FEffectsObject.LoadFromXML(XmlGetChild(*element, "Effs"), folder, mode);
+    return true;
+}
+
+bool TImageObject::SaveToXML(TElementDocXML* element, const std::string& folder,
+                             TShowModeXML mode) const {
+    if (!TSlideObject::SaveToXML(element, folder, mode))
+        return false;
+    XmlAddBool(*element, "Stretch", Stretch);
+    XmlAddBool(*element, "UserPosition", UserPosition);
+    XmlAddInt(*element, "Angle", Angle);
+    XmlAddInt(*element, "Left", Left);
+    XmlAddInt(*element, "Top", Top);
+    XmlAddInt(*element, "Width", Width);
+    XmlAddInt(*element, "Height", Height);
+    XmlAddText(*element, "FileName", TemplatePicturePath(FileName, folder, mode));
+    FEffectsObject.SaveToXML(element->AddElement("Effs"), folder, mode);
+    return true;
+}

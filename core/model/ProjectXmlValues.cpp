@@ -1,0 +1,167 @@
+#include "core/model/ProjectXmlValues.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "core/util/Strings.h"
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Checks the number's shape ([+-] digits [sep digits] [e [+-] digits], a digit in the mantissa)
+// and gives it in the form from_chars reads: no "+", "." as the separator.
+bool NormalizeNumber(std::string_view text, std::string& out) {
+    size_t i = 0;
+    out.clear();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        out += text[i++] == '-' ? "-" : "";
+    size_t digits = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+        out += text[i];
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        out += '.';
+        for (++i; i < text.size() && IsDigit(text[i]); ++i, ++digits)
+            out += text[i];
+    }
+    if (digits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        out += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            out += text[i++];
+        const size_t start = i;
+        for (; i < text.size() && IsDigit(text[i]); ++i)
+            out += text[i];
+        if (i == start)
+            return false;
+    }
+    return i == text.size();
+}
+
+[[noreturn]] void ThrowConvert(std::string_view text, std::string_view kind) {
+    throw EConvertError(fmt::format("'{}' is not a valid {} value", text, kind));
+}
+
+} // namespace
+
+bool TryParseInt64(std::string_view text, int64_t& value) {
+    const bool signed_ = !text.empty() && (text.front() == '+' || text.front() == '-');
+    if (text.size() <= size_t{signed_} || !IsDigit(text[signed_]))
+        return false;
+    if (text.front() == '+') // from_chars reads a "-" only
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool TryParseNumber(std::string_view text, double& value) {
+    std::string normal;
+    if (!NormalizeNumber(text, normal))
+        return false;
+    const auto [end, error] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    return error == std::errc() && end == normal.data() + normal.size();
+}
+
+bool TryParseBool(std::string_view text, bool& value) {
+    double number;
+    if (TryParseNumber(text, number)) {
+        value = number != 0;
+        return true;
+    }
+    if (SameText(text, "true") || SameText(text, "false")) {
+        value = SameText(text, "true");
+        return true;
+    }
+    return false;
+}
+
+std::string FormatFloat(double value) {
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    if (value == 0)
+        return "0";
+    // d.dddddddddddddde[+-]x: the 15 significant digits and the decimal exponent.
+    const std::string sci = fmt::format("{:.14e}", std::fabs(value));
+    const size_t ePos = sci.find('e');
+    std::string digits = sci.substr(0, 1) + sci.substr(2, ePos - 2);
+    const int exponent = std::atoi(sci.c_str() + ePos + 1);
+    digits.erase(digits.find_last_not_of('0') + 1);
+
+    const std::string_view sign = value < 0 ? "-" : "";
+    if (exponent >= 15 || std::fabs(value) < 1e-5) {
+        const std::string_view point = digits.size() > 1 ? "." : "";
+        return fmt::format("{}{}{}{}E{}", sign, digits[0], point, digits.substr(1), exponent);
+    }
+    if (exponent < 0)
+        return fmt::format("{}0.{}{}", sign, std::string(static_cast<size_t>(-exponent - 1), '0'), digits);
+    const size_t intDigits = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intDigits)
+        return fmt::format("{}{}{}", sign, digits, std::string(intDigits - digits.size(), '0'));
+    return fmt::format("{}{}.{}", sign, digits.substr(0, intDigits), digits.substr(intDigits));
+}
+
+const TElementDocXML* XmlGetChild(const TElementDocXML& element, std::string_view name) {
+    for (const auto& child : element.Elements())
+        if (child->Name() == name)
+            return child.get();
+    return nullptr;
+}
+
+std::string XmlGetText(const TElementDocXML& element, std::string_view name, std::string_view def) {
+    const TElementDocXML* child = XmlGetChild(element, name);
+    return std::string(child ? std::string_view(child->Text()) : def);
+}
+
+bool XmlGetBool(const TElementDocXML& element, std::string_view name, bool def) {
+    const TElementDocXML* child = XmlGetChild(element, name);
+    if (!child)
+        return def;
+    bool value;
+    if (!TryParseBool(child->Text(), value))
+        ThrowConvert(child->Text(), "Boolean");
+    return value;
+}
+
+int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t def) {
+    const TElementDocXML* child = XmlGetChild(element, name);
+    if (!child)
+        return def;
+    int64_t value;
+    if (!TryParseInt64(child->Text(), value))
+        ThrowConvert(child->Text(), "integer");
+    return value;
+}
+
+double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def) {
+    const TElementDocXML* child = XmlGetChild(element, name);
+    if (!child)
+        return def;
+    double value;
+    if (!TryParseNumber(child->Text(), value))
+        ThrowConvert(child->Text(), "floating point");
+    return value;
+}
+
+void XmlAddText(TElementDocXML& parent, std::string name, std::string value) {
+    parent.AddElement(std::move(name))->SetText(std::move(value));
+}
+
+void XmlAddInt(TElementDocXML& parent, std::string name, int64_t value) {
+    XmlAddText(parent, std::move(name), fmt::format("{}", value));
+}
+
+void XmlAddBool(TElementDocXML& parent, std::string name, bool value) {
+    XmlAddText(parent, std::move(name), value ? "-1" : "0");
+}
+
+void XmlAddFloat(TElementDocXML& parent, std::string name, double value) {
+    XmlAddText(parent, std::move(name), FormatFloat(value));
+}

@@ -1,0 +1,46 @@
+#pragma once
+// How values are written into and read from the elements of a project document.
+//
+// Every value is the text of one child element. Integers are decimal with a leading "-" for
+// negatives; Booleans are written "-1" and "0" and read as any decimal number (non-zero is true)
+// or the words True and False in any letter case; floats are written with "." and read with
+// either "." or "," as the decimal separator, since stored projects hold both.
+//
+// The readers look up the first child with exactly the given name. A missing child gives the
+// default; a present one is converted, and a text that does not convert (an empty integer, a
+// Boolean "yes") throws EConvertError. Texts are taken unchanged, an empty one included.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/model/ElementDocXML.h"
+
+class EConvertError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The first child named exactly name, or null.
+const TElementDocXML* XmlGetChild(const TElementDocXML& element, std::string_view name);
+
+std::string XmlGetText(const TElementDocXML& element, std::string_view name, std::string_view def);
+bool XmlGetBool(const TElementDocXML& element, std::string_view name, bool def);
+int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t def);
+double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def);
+
+// Each writer appends one child to parent.
+void XmlAddText(TElementDocXML& parent, std::string name, std::string value);
+void XmlAddInt(TElementDocXML& parent, std::string name, int64_t value);
+void XmlAddBool(TElementDocXML& parent, std::string name, bool value);
+void XmlAddFloat(TElementDocXML& parent, std::string name, double value);
+
+// Conversions behind the readers and writers; the parsers accept exactly the forms above and
+// nothing around them.
+bool TryParseInt64(std::string_view text, int64_t& value);
+bool TryParseNumber(std::string_view text, double& value);
+bool TryParseBool(std::string_view text, bool& value);
+// Up to 15 significant digits, "." as the separator, no trailing zeros: 2 gives "2", 1.5
+// gives "1.5"; scientific form ("1E-6", "1.5E20") below 0.00001 and from 1E15 on.
+std::string FormatFloat(double value);

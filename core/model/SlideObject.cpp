@@ -1,0 +1,49 @@
+#include "core/model/SlideObject.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/model/ProjectXmlValues.h"
+#include "core/util/MediaPaths.h"
+
+bool TSlideObject::LoadFromXML(const TElementDocXML* element, const std::string&, TShowModeXML) {
+    if (!element)
+        return false;
+    FObjectType = static_cast<int32_t>(XmlGetInt(*element, "Type", 0));
+    return true;
+}
+
+bool TSlideObject::SaveToXML(TElementDocXML* element, const std::string&, TShowModeXML) const {
+    if (!element)
+        return false;
+    XmlAddInt(*element, "Type", FObjectType);
+    return true;
+}
+
+std::string ReadMediaPath(const TElementDocXML& element, const char* name,
+                          const std::string& folder) {
+    return ResolveMediaPath(XmlGetText(element, name, ""), folder);
+}
+
+namespace {
+
+// The file name of a stored path, which may separate folders with "\" as well as "/".
+std::string StoredFileName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string TemplatePicturePath(const std::string& path, const std::string& folder,
+                                TShowModeXML mode) {
+    if (mode != smxTemplate)
+        return path;
+    const std::string name = StoredFileName(path);
+    if (name.empty() || name == "." || name == "..")
+        return name;
+    std::error_code error; // a failed copy leaves the template without the file, as intended
+    std::filesystem::copy_file(path, std::filesystem::path(folder) / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return name;
+}

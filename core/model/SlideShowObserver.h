@@ -1,0 +1,22 @@
+#pragma once
+// The optional link from a show to a view of it (the storyboard of an editing front end). The
+// show does its own work first and then tells the observer what changed; the players never set
+// one. Every call comes on the GUI thread; the default implementations do nothing.
+
+class ISlideShowObserver {
+  public:
+    virtual ~ISlideShowObserver() = default;
+
+    virtual void SlideAdded(int /*index*/) {} // appended, or inserted at index
+    virtual void SlideDeleted(int /*index*/) {}
+    virtual void SlideMoved(int /*from*/, int /*to*/) {}
+    virtual void SlidesCleared() {}
+    // The slide's transition, its times or its picture changed.
+    virtual void SlideChanged(int /*index*/) {}
+    virtual void TrackAdded(int /*index*/) {} // appended, or inserted at index
+    virtual void TrackDeleted(int /*index*/) {}
+    virtual void TrackMoved(int /*from*/, int /*to*/) {}
+    virtual void TracksCleared() {}
+    // A project was loaded: the whole show is new.
+    virtual void ProjectLoaded() {}
+};

@@ -1,0 +1,347 @@
+// Reading and writing the project document of a show.
+//
+// The document: root LumivoProject with the children Settings, one MusicTrack per track and one
+// Slide per slide, written in that order. A load reads into a fresh show and trades contents
+// with this one only when the whole document was read, so a bad value anywhere leaves the
+// project as it was.
+
+#include <cstdio>
+
+#include "core/model/ProgressDialog.h"
+#include "core/model/ProjectXmlValues.h"
+#include "core/model/ScreenProportion.h"
+#include "core/model/SlideShow.h"
+#include "core/model/SlideShowObserver.h"
+#include "core/model/TextLines.h"
+#include "core/model/VerovaXML.h"
+#include "core/util/AutoText.h"
+#include "core/util/BuiltinTexts.h"
+#include "core/util/FileSystem.h"
+#include "core/util/MediaPaths.h"
+#include "core/util/MessageBox.h"
+#include "core/util/Numbers.h"
+#include "core/util/PathUtils.h"
+#include "core/util/Stream.h"
+
+namespace {
+
+constexpr const char* KProjectRoot = "LumivoProject";
+
+std::string Text(int row) {
+    return std::string(BuiltinText(row));
+}
+
+// The path with its extension (from the last "." after the last folder separator, "\" and ":"
+// included, as stored paths may use them) replaced by ext.
+std::string ChangeFileExt(const std::string& path, const std::string& ext) {
+    const size_t dot = path.find_last_of('.');
+    const size_t separator = path.find_last_of("/\\:");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return path + ext;
+    return path.substr(0, dot) + ext;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Clears the loading flag and hides the progress dialog however the load ends.
+class TLoadScope {
+  public:
+    TLoadScope(bool& loading, TProgressForm* progress) : FLoading(loading), FProgress(progress) {
+        FLoading = true;
+    }
+    ~TLoadScope() {
+        if (FProgress)
+            FProgress->Hide();
+        FLoading = false;
+    }
+    TLoadScope(const TLoadScope&) = delete;
+    TLoadScope& operator=(const TLoadScope&) = delete;
+
+  private:
+    bool& FLoading;
+    TProgressForm* FProgress;
+};
+
+} // namespace
+
+// Writing ----------------------------------------------------------------------------------
+
+void TSlideShow::SaveSettingsToXML(TElementDocXML& e, const std::string& folder,
+                                   TShowModeXML mode) const {
+    XmlAddBool(e, "RandomSlides", RandomSlides);
+    XmlAddBool(e, "StretchMode", FStretchMode);
+    XmlAddBool(e, "AutoMode", AutoMode);
+    XmlAddBool(e, "ShowPlayer", ShowPlayer);
+    XmlAddInt(e, "CursorMode", CursorMode);
+    XmlAddInt(e, "EventEndShow", EventEndShow.Raw());
+    XmlAddInt(e, "DefaultInterval", DefaultInterval);
+    XmlAddInt(e, "DefaultEffectInterval", DefaultEffectInterval);
+    XmlAddBool(e, "FullScreen", FullScreen);
+    XmlAddInt(e, "WindowWidth", WindowWidth);
+    XmlAddInt(e, "WindowHeight", WindowHeight);
+    XmlAddInt(e, "ScreenProportion", FScreenProportion.Raw());
+    XmlAddInt(e, "BorderWidth", BorderWidth);
+    XmlAddInt(e, "BorderHeight", BorderHeight);
+    XmlAddText(e, "WindowTitle", WindowTitle);
+    XmlAddText(e, "IconName", IconName);
+    XmlAddBool(e, "ImageBorder", ImageBorder);
+    XmlAddInt(e, "ImageBorderColor", ImageBorderColor);
+    XmlAddInt(e, "ImageBorderWidth", ImageBorderWidth);
+    XmlAddInt(e, "FillStyle", FillStyle.Raw());
+    XmlAddInt(e, "FillColor1", FillColor1);
+    XmlAddInt(e, "FillColor2", FillColor2);
+    XmlAddInt(e, "GradientStyle", GradientStyle.Raw());
+    XmlAddText(e, "PictureName", PictureName);
+    XmlAddInt(e, "PictureStyle", PictureStyle.Raw());
+    XmlAddBool(e, "RandomMusic", RandomMusic);
+    XmlAddBool(e, "RepeatMusic", RepeatMusic);
+    XmlAddBool(e, "BeginPlayMusic", BeginPlayMusic);
+    XmlAddBool(e, "FaderEnabled", FaderEnabled);
+    XmlAddInt(e, "FaderIn", FaderIn);
+    XmlAddInt(e, "FaderOut", FaderOut);
+    XmlAddInt(e, "OpenGLResampler", OpenGLResampler.Raw());
+    FEffectsObject.SaveToXML(e.AddElement("Effects"), folder, mode);
+    XmlAddText(e, "Password", Password);
+    XmlAddText(e, "ThemeName", ThemeName());
+    XmlAddText(e, "ThemeNameMask", ChangeFileExt(ThemeName(), ".mask"));
+    XmlAddInt(e, "ThemeRectL", Round(FTheme.FrameLocation.Left));
+    XmlAddInt(e, "ThemeRectT", Round(FTheme.FrameLocation.Top));
+    XmlAddInt(e, "ThemeRectR", Round(FTheme.FrameLocation.Right));
+    XmlAddInt(e, "ThemeRectB", Round(FTheme.FrameLocation.Bottom));
+    XmlAddBool(e, "ThemeAll", FTheme.AllEffectsUsed);
+    XmlAddBool(e, "AutoText", AutoTextEnabled);
+    XmlAddInt(e, "AutoTextPos", AutoTextPosition);
+    FAutoText.SaveToXML(e.AddElement("AutoTextObject"), folder, mode);
+}
+
+std::string TSlideShow::SaveToText(const std::string& folder, TShowModeXML mode) const {
+    TVerovaXML doc;
+    doc.CreateRoot(KProjectRoot);
+    TElementDocXML& root = *doc.Root();
+    SaveSettingsToXML(*root.AddElement("Settings"), folder, mode);
+    for (const auto& track : FTracks)
+        track->SaveToXML(root.AddElement("MusicTrack"), folder, mode);
+    for (const auto& slide : FSlides)
+        slide->SaveToXML(root.AddElement("Slide"), folder, mode);
+    return doc.AsString();
+}
+
+TStatus TSlideShow::SaveToStream(TStream& stream, const std::string& folder,
+                                 TShowModeXML mode) const {
+    const std::vector<uint8_t> bytes = EncodeUtf16LELines(SaveToText(folder, mode));
+    if (!stream.WriteExact(bytes.data(), bytes.size()))
+        return TStatus::Fail("The project could not be written.");
+    return {};
+}
+
+bool TSlideShow::SaveToFile(const std::string& fileName) {
+    // The text goes to a new file beside the target first, so a failed write never costs the
+    // project that was there.
+    const std::string temp = UniqueFileName(FolderOf(fileName).empty() ? "./" : FolderOf(fileName),
+                                            ExtractFileTitle(fileName), ".saving");
+    bool created = false;
+    const auto fail = [&temp, &created](const std::string& reason) {
+        if (created)
+            std::remove(temp.c_str());
+        ShowMessageBox(Text(kTextFileWriteError) + "\r\n" + reason, mbIconError);
+        return false;
+    };
+    try {
+        auto stream = TFileStream::Open(temp, TFileStream::TMode::CreateExclusive);
+        if (!stream)
+            return fail(stream.Error());
+        created = true;
+        if (const TStatus written = SaveToStream(**stream, FolderOf(fileName), smxFileProject);
+            !written)
+            return fail(written.Error());
+        if (!(*stream)->Sync())
+            return fail("The project could not be written.");
+        stream->reset();
+        if (std::rename(temp.c_str(), fileName.c_str()) != 0)
+            return fail("The project file could not be replaced.");
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+    FFileProject = fileName;
+    Modified = false;
+    return true;
+}
+
+// Reading ----------------------------------------------------------------------------------
+
+void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string& folder) {
+    const auto integer = [&e](const char* name, int64_t def) {
+        return static_cast<int32_t>(XmlGetInt(e, name, def));
+    };
+    const auto word = [&e](const char* name, int64_t def) {
+        return static_cast<uint16_t>(XmlGetInt(e, name, def));
+    };
+    RandomSlides = XmlGetBool(e, "RandomSlides", false);
+    FStretchMode = XmlGetBool(e, "StretchMode", false);
+    AutoMode = XmlGetBool(e, "AutoMode", true);
+    ShowPlayer = XmlGetBool(e, "ShowPlayer", false);
+    CursorMode = integer("CursorMode", 3000);
+    EventEndShow = TEventEndShowValue::FromStored(XmlGetInt(e, "EventEndShow", eesExit));
+    DefaultInterval = integer("DefaultInterval", 4000);
+    DefaultEffectInterval = integer("DefaultEffectInterval", 1000);
+    FullScreen = XmlGetBool(e, "FullScreen", true);
+    WindowWidth = word("WindowWidth", 800);
+    WindowHeight = word("WindowHeight", 600);
+    FScreenProportion = TScreenProportionValue::FromStored(XmlGetInt(e, "ScreenProportion", sp4_3));
+    BorderWidth = word("BorderWidth", 0);
+    BorderHeight = word("BorderHeight", 0);
+    WindowTitle = XmlGetText(e, "WindowTitle", "");
+    IconName = ResolveMediaPath(XmlGetText(e, "IconName", ""), folder);
+    // The picture border is not kept with a project.
+    ImageBorder = false;
+    ImageBorderColor = 0xFFFFFF;
+    ImageBorderWidth = 0;
+    FillStyle = TFillStyleValue::FromStored(XmlGetInt(e, "FillStyle", fsOneColor));
+    FillColor1 = integer("FillColor1", 0);
+    FillColor2 = integer("FillColor2", 0x808080);
+    GradientStyle = TShowGradient::FromStored(XmlGetInt(e, "GradientStyle", gsCustom));
+    PictureStyle = TPictureStyleValue::FromStored(XmlGetInt(e, "PictureStyle", psStretch));
+    PictureName = ResolveMediaPath(XmlGetText(e, "PictureName", ""), folder);
+    RandomMusic = XmlGetBool(e, "RandomMusic", false);
+    RepeatMusic = XmlGetBool(e, "RepeatMusic", false);
+    BeginPlayMusic = XmlGetBool(e, "BeginPlayMusic", false);
+    FaderEnabled = XmlGetBool(e, "FaderEnabled", false);
+    FaderIn = integer("FaderIn", 3000);
+    FaderOut = integer("FaderOut", 3000);
+    OpenGLResampler = TResamplerValue::FromStored(XmlGetInt(e, "OpenGLResampler", rtDraft));
+    FEffectsObject.LoadFromXML(XmlGetChild(e, "Effects"), folder, smxFileProject);
+    Password = XmlGetText(e, "Password", "");
+    AutoTextEnabled = XmlGetBool(e, "AutoText", false);
+    AutoTextPosition = integer("AutoTextPos", 0);
+    FTheme.AllEffectsUsed = XmlGetBool(e, "ThemeAll", true);
+    FTheme.FrameLocation = MakeFloatRect(integer("ThemeRectL", 0), integer("ThemeRectT", 0),
+                                         integer("ThemeRectR", 0), integer("ThemeRectB", 0));
+    // Last among the theme values: loading the frame may read them.
+    SetThemeName(ResolveMediaPath(XmlGetText(e, "ThemeName", ""), folder));
+    if (const TElementDocXML* autoText = XmlGetChild(e, "AutoTextObject"))
+        FAutoText.LoadFromXML(autoText, folder, smxFileProject);
+}
+
+int TSlideShow::LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
+                                 TShowModeXML mode) {
+    auto slide = std::make_unique<TSlide>(this);
+    slide->LoadFromXML(&element, folder, mode);
+    return AddSlide(std::move(slide), false);
+}
+
+void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::string& folder,
+                                  TShowModeXML mode) {
+    auto track = std::make_unique<TSoundObject>();
+    track->LoadFromXML(&element, folder, mode);
+    if (track->ObjectType() == sotSound)
+        FTracks.push_back(std::move(track));
+}
+
+bool TSlideShow::ReadDocument(const TElementDocXML& root, const std::string& folder,
+                              TShowModeXML mode, TProgressForm* progress) {
+    const auto& children = root.Elements();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (progress) {
+            progress->SetPosition(RoundInt(static_cast<double>(i) / children.size() * 100));
+            if (progress->Stop())
+                return false;
+        }
+        const TElementDocXML& child = *children[i];
+        if (child.Name() == "Settings")
+            LoadSettingsFromXML(child, folder);
+        else if (child.Name() == "Slide")
+            LoadSlideFromXML(child, folder, mode);
+        else if (child.Name() == "MusicTrack")
+            LoadTrackFromXML(child, folder, mode);
+    }
+    return true;
+}
+
+void TSlideShow::SwapProject(TSlideShow& other) {
+    std::swap(static_cast<TShowSettings&>(*this), static_cast<TShowSettings&>(other));
+    std::swap(Modified, other.Modified);
+    FSlides.swap(other.FSlides);
+    FTracks.swap(other.FTracks);
+    FImageFiles.swap(other.FImageFiles);
+    FFileProject.swap(other.FFileProject);
+    std::swap(FScreenProportion, other.FScreenProportion);
+    std::swap(FStretchMode, other.FStretchMode);
+    std::swap(FTheme, other.FTheme);
+    std::swap(FEffectsObject, other.FEffectsObject);
+    std::swap(FAutoText, other.FAutoText);
+    for (const auto& slide : FSlides)
+        slide->FParent = this;
+    for (const auto& slide : other.FSlides)
+        slide->FParent = &other;
+}
+
+void TSlideShow::LoadFromText(const std::string& text, const std::string& folder,
+                              TShowModeXML mode) {
+    if (!text.starts_with("<?xml"))
+        throw EProjectFormatError(Text(kTextBadProjectFormat));
+    if (FLoading)
+        throw EProjectBusyError("The project is already being loaded.");
+    const TLoadScope scope(FLoading, FProgressForm);
+    InitAutoTextMacros();
+    TVerovaXML doc;
+    (void)doc.LoadFromString(text); // malformed text yields some tree; the checks below judge it
+    if (FProgressForm) {
+        FProgressForm->SetSettingsDlg(nullptr, true);
+        FProgressForm->SetPosition(0);
+        FProgressForm->Show();
+    }
+    const TElementDocXML* root = doc.Root();
+    if (!root || root->Name() != KProjectRoot || root->Elements().empty())
+        throw EProjectFormatError(Text(kTextBadProjectFormat));
+
+    TSlideShow loaded;
+    loaded.FAutoText = FAutoText; // a new project keeps the template's place and size
+    loaded.OpenGLResampler = OpenGLResampler;
+    loaded.NewProject();
+    bool complete;
+    try {
+        complete = loaded.ReadDocument(*root, folder, mode, FProgressForm);
+    } catch (const EConvertError&) {
+        throw EProjectFormatError(Text(kTextBadProjectFormat));
+    }
+    if (!complete) {
+        NewProject();
+        return;
+    }
+    SwapProject(loaded);
+    if (FTimeLine)
+        FTimeLine->ProjectLoaded();
+}
+
+void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
+    std::vector<uint8_t> bytes(
+        static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
+    bytes.resize(stream.Read(bytes.data(), bytes.size()));
+    LoadFromText(DecodeTextLines(bytes.data(), bytes.size()), folder, mode);
+}
+
+void TSlideShow::LoadFromFile(const std::string& fileName, std::string& errorText) {
+    if (!FileExists(fileName)) {
+        errorText = Text(kTextFileNotFound);
+        return;
+    }
+    if (FProgressForm)
+        FProgressForm->SetStop(false);
+    errorText.clear();
+    try {
+        auto stream = TFileStream::Open(fileName, TFileStream::TMode::Read);
+        if (!stream)
+            throw std::runtime_error(stream.Error());
+        LoadFromStream(**stream, FolderOf(fileName), smxFileProject);
+        if (FProgressForm && FProgressForm->Stop())
+            errorText = Text(kTextProjectLoadCancelled);
+        else
+            FFileProject = fileName;
+        Modified = false;
+    } catch (const std::exception& error) {
+        errorText = Text(kTextFileNotFound) + "\r\n" + error.what();
+    }
+}

@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "core/model/ImageObject.h"
+#include "core/model/ProgressDialog.h"
+#include "core/model/SlideShow.h"
+#include "core/model/TextLines.h"
+#include "core/util/FileSystem.h"
+#include "core/util/MessageBox.h"
+#include "core/util/Random.h"
+#include "core/util/Stream.h"
+#include "core/util/Strings.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+// Written by hand, as other tools write projects: line breaks between elements, words for
+// Booleans, a "," in a float, out-of-range values and missing elements.
+constexpr const char* KGoldenInput = R"(<?xml version="1.0" encoding="UTF-16"?>
+<LumivoProject>
+<Settings>
+<RandomSlides>-1</RandomSlides><StretchMode>True</StretchMode><AutoMode>0</AutoMode><ShowPlayer>1</ShowPlayer>
+<CursorMode>2500</CursorMode><EventEndShow>7</EventEndShow><DefaultEffectInterval>800</DefaultEffectInterval>
+<FullScreen>false</FullScreen><WindowWidth>70000</WindowWidth><WindowHeight>480</WindowHeight>
+<ScreenProportion>2</ScreenProportion><BorderWidth>5</BorderWidth>
+<WindowTitle>Trip &lt;2013&gt; &amp; more</WindowTitle><IconName>icon.ico</IconName>
+<ImageBorder>-1</ImageBorder><ImageBorderColor>255</ImageBorderColor><ImageBorderWidth>3</ImageBorderWidth>
+<FillStyle>1</FillStyle><FillColor1>-16777216</FillColor1><GradientStyle>5</GradientStyle>
+<PictureStyle>1</PictureStyle><PictureName></PictureName>
+<RepeatMusic>-1</RepeatMusic><FaderEnabled>-1</FaderEnabled><FaderIn>1500</FaderIn>
+<Effects><Type>8</Type><Def>0</Def><Eff>{EFF}</Eff><RotE>-1</RotE><Rot>15</Rot><RotD>2</RotD></Effects>
+<Password>pw</Password><AutoText>-1</AutoText><AutoTextPos>3</AutoTextPos><ThemeAll>0</ThemeAll>
+<ThemeRectL>10</ThemeRectL><ThemeRectT>20</ThemeRectT><ThemeRectR>30</ThemeRectR><ThemeRectB>40</ThemeRectB>
+<ThemeName></ThemeName>
+<AutoTextObject><Type>4</Type><L>5</L><H>60</H><Text>[&SlideNum]</Text></AutoTextObject>
+</Settings>
+<MusicTrack><Type>3</Type><Duration>180000</Duration><CutBegin>1000</CutBegin><CutEnd>170000</CutEnd><FileName>music/a.mp3</FileName></MusicTrack>
+<MusicTrack><Type>3</Type><Duration>90000</Duration><FileName>b.mp3</FileName></MusicTrack>
+<Slide><Name>Beach</Name><TimeInterval>5000</TimeInterval><CountObjects>2</CountObjects>
+<Object0><Type>1</Type><FillStyle>2</FillStyle><PictureStyle>1</PictureStyle><PictureName>bg.jpg</PictureName></Object0>
+<Object1><Type>2</Type><Stretch>-1</Stretch><Angle>450</Angle><Left>10</Left><Top>20</Top><Width>800</Width><Height>600</Height>
+<FileName>Photos/Beach.jpg</FileName><Effs><Type>8</Type><Def>0</Def><PanE>-1</PanE><Zoom>20</Zoom><PanD>2</PanD></Effs></Object1>
+<Index>7</Index></Slide>
+<Slide><Name>Cut</Name><Enabled>0</Enabled><TimeInterval>-1</TimeInterval><EffectInterval>1500</EffectInterval>
+<EffectMask>-1</EffectMask><2Passes>-1</2Passes><Effect>45</Effect>
+<CountObjects>1</CountObjects><Object0><Type>2</Type><FileName>x.jpg</FileName></Object0></Slide>
+<Slide><Name>Text</Name><MaskFileName>C:\old\mask.jpg</MaskFileName><EffectMask>12</EffectMask><Effect>46</Effect>
+<CountObjects>3</CountObjects>
+<Object1><Type>4</Type><L>100</L><T>400</T><W>800</W><H>200</H><Text>Line 1
+Line 2</Text><Bold>True</Bold><AlignH>2</AlignH><Color1>-256</Color1><CnW>2,5</CnW><Angle>-30</Angle></Object1>
+<Object2><Type>3</Type><Duration>5</Duration></Object2>
+</Slide>
+</LumivoProject>
+)";
+
+// The show's photo-effect string: one static filter.
+constexpr const char* KEff =
+    "&#60;?xml version=\"1.0\" "
+    "encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;&#60;TGrayScaleEffect&#62;"
+    "&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;&#60;/TGrayScaleEffect&#62;&#60;/"
+    "Effects&#62;&#60;/Settings&#62;";
+
+// What saving the golden project gives, one line per element group; the lines are joined
+// without breaks.
+constexpr const char* KGoldenOutput =
+    R"(<?xml version="1.0" encoding="UTF-16"?><LumivoProject><Settings>
+<RandomSlides>-1</RandomSlides><StretchMode>-1</StretchMode><AutoMode>0</AutoMode><ShowPlayer>-1</ShowPlayer>
+<CursorMode>2500</CursorMode><EventEndShow>7</EventEndShow><DefaultInterval>4000</DefaultInterval>
+<DefaultEffectInterval>800</DefaultEffectInterval><FullScreen>0</FullScreen><WindowWidth>4464</WindowWidth>
+<WindowHeight>480</WindowHeight><ScreenProportion>2</ScreenProportion><BorderWidth>5</BorderWidth>
+<BorderHeight>0</BorderHeight><WindowTitle>Trip &lt;2013&gt; &amp; more</WindowTitle><IconName>icon.ico</IconName>
+<ImageBorder>0</ImageBorder><ImageBorderColor>16777215</ImageBorderColor><ImageBorderWidth>0</ImageBorderWidth>
+<FillStyle>1</FillStyle><FillColor1>-16777216</FillColor1><FillColor2>8421504</FillColor2>
+<GradientStyle>5</GradientStyle><PictureName></PictureName><PictureStyle>1</PictureStyle>
+<RandomMusic>0</RandomMusic><RepeatMusic>-1</RepeatMusic><BeginPlayMusic>0</BeginPlayMusic>
+<FaderEnabled>-1</FaderEnabled><FaderIn>1500</FaderIn><FaderOut>3000</FaderOut><OpenGLResampler>1</OpenGLResampler>
+<Effects>{SHOWEFFS}</Effects>
+<Password>pw</Password><ThemeName></ThemeName><ThemeNameMask>.mask</ThemeNameMask>
+<ThemeRectL>10</ThemeRectL><ThemeRectT>20</ThemeRectT><ThemeRectR>30</ThemeRectR><ThemeRectB>40</ThemeRectB>
+<ThemeAll>0</ThemeAll><AutoText>-1</AutoText><AutoTextPos>3</AutoTextPos>
+<AutoTextObject><Type>4</Type><L>5</L><T>0</T><W>0</W><H>60</H><Text>[&SlideNum]</Text><FontName>Arial</FontName>
+<Bold>0</Bold><Italic>0</Italic><Underline>0</Underline><AlignH>0</AlignH><Bkgnd>0</Bkgnd><Color1>4294967040</Color1>
+<Color2>4278190335</Color2><Contur>0</Contur><CnW>1</CnW><CnColor>4294967040</CnColor><Shadow>-1</Shadow>
+<Angle>0</Angle><AT>0</AT><GradIndex>0</GradIndex><TextureName></TextureName></AutoTextObject>
+</Settings>
+<MusicTrack><Type>3</Type><Duration>180000</Duration><CutBegin>1000</CutBegin><CutEnd>170000</CutEnd>
+<FileName>music/a.mp3</FileName></MusicTrack>
+<MusicTrack><Type>3</Type><Duration>90000</Duration><CutBegin>0</CutBegin><CutEnd>90000</CutEnd>
+<FileName>b.mp3</FileName></MusicTrack>
+<Slide><Name>Beach</Name><Enabled>-1</Enabled><MaskFileName></MaskFileName><TimeInterval>5000</TimeInterval>
+<EffectInterval>-1</EffectInterval><EffectMask>-1</EffectMask><2Passes>0</2Passes><Effect>9</Effect>
+<CountObjects>2</CountObjects>
+<Object0><Type>1</Type><FillStyle>2</FillStyle><FillColor1>0</FillColor1><FillColor2>8421504</FillColor2>
+<GradientStyle>23</GradientStyle><PictureStyle>1</PictureStyle><PictureName>bg.jpg</PictureName></Object0>
+<Object1><Type>2</Type><Stretch>-1</Stretch><UserPosition>0</UserPosition><Angle>90</Angle><Left>10</Left>
+<Top>20</Top><Width>800</Width><Height>600</Height><FileName>Photos/Beach.jpg</FileName>
+<Effs><Type>8</Type><Def>0</Def><Fun>0</Fun><Eff></Eff><Dur>100</Dur><RotE>0</RotE><Rot>5</Rot><RotD>1</RotD>
+<PanE>-1</PanE><PanX>0</PanX><PanY>0</PanY><Zoom>20</Zoom><PanD>2</PanD></Effs></Object1>
+<Index>0</Index></Slide>
+<Slide><Name>Cut</Name><Enabled>0</Enabled><MaskFileName></MaskFileName><TimeInterval>-1</TimeInterval>
+<EffectInterval>300</EffectInterval><EffectMask>-1</EffectMask><2Passes>-1</2Passes><Effect>45</Effect>
+<CountObjects>1</CountObjects>
+<Object0><Type>2</Type><Stretch>0</Stretch><UserPosition>0</UserPosition><Angle>0</Angle><Left>0</Left><Top>0</Top>
+<Width>130</Width><Height>130</Height><FileName>x.jpg</FileName><Effs>{SHOWEFFS}</Effs></Object0>
+<Index>1</Index></Slide>
+<Slide><Name>Text</Name><Enabled>-1</Enabled><MaskFileName>{MASKS}12.jpg</MaskFileName><TimeInterval>-1</TimeInterval>
+<EffectInterval>-1</EffectInterval><EffectMask>12</EffectMask><2Passes>0</2Passes><Effect>46</Effect>
+<CountObjects>2</CountObjects>
+<Object0><Type>4</Type><L>100</L><T>400</T><W>800</W><H>200</H><Text>Line 1{CRLF}Line 2</Text><FontName>Arial</FontName>
+<Bold>-1</Bold><Italic>0</Italic><Underline>0</Underline><AlignH>2</AlignH><Bkgnd>0</Bkgnd><Color1>4294967040</Color1>
+<Color2>4278190335</Color2><Contur>0</Contur><CnW>2.5</CnW><CnColor>4294967040</CnColor><Shadow>-1</Shadow>
+<Angle>-30</Angle><AT>0</AT><GradIndex>0</GradIndex><TextureName></TextureName></Object0>
+<Object1><Type>2</Type><Stretch>0</Stretch><UserPosition>0</UserPosition><Angle>0</Angle><Left>0</Left><Top>0</Top>
+<Width>-1</Width><Height>-1</Height><FileName></FileName><Effs>{SHOWEFFS}</Effs></Object1>
+<Index>2</Index></Slide>
+</LumivoProject>)";
+
+// The show's effect settings as every picture marked default takes them.
+constexpr const char* KShowEffs =
+    "<Type>8</Type><Def>0</Def><Fun>0</Fun><Eff>{EFF}</Eff><Dur>100</Dur><RotE>-1</RotE>"
+    "<Rot>15</Rot><RotD>2</RotD><PanE>0</PanE><PanX>0</PanX><PanY>0</PanY><Zoom>10</Zoom>"
+    "<PanD>1</PanD>";
+
+std::string GoldenInput() {
+    return ReplaceAll(KGoldenInput, "{EFF}", KEff);
+}
+
+std::string GoldenOutput() {
+    std::string text = ReplaceAll(KGoldenOutput, "\n", "");
+    text = ReplaceAll(text, "{SHOWEFFS}", KShowEffs);
+    text = ReplaceAll(text, "{EFF}", KEff);
+    text = ReplaceAll(text, "{MASKS}", GetProgramFolder() + "Resources/Masks/");
+    return ReplaceAll(text, "{CRLF}", "\r\n");
+}
+
+std::vector<uint8_t> Utf16File(const std::string& text) {
+    std::vector<uint8_t> bytes{0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(text)) {
+        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+// Loads the golden project from a file with a fixed seed.
+void LoadGolden(TSlideShow& show, const TTestFolder& folder) {
+    const std::string file =
+        folder.Write("Trip.2013.xml", Utf16File(ReplaceAll(GoldenInput(), "\n", "\r\n")));
+    GlobalRandom().SetSeed(1);
+    std::string error = "unset";
+    show.LoadFromFile(file, error);
+    ASSERT_EQ(error, "");
+}
+
+TEST(ProjectXml, GoldenProjectLoads) {
+    TTestFolder folder;
+    TSlideShow show;
+    LoadGolden(show, folder);
+
+    EXPECT_EQ(show.FileProject(), folder.Path() + "Trip.2013.xml");
+    EXPECT_EQ(show.ProjectName(), "Trip.2013");
+    EXPECT_FALSE(show.Modified);
+    EXPECT_TRUE(show.IsStretchMode());
+    EXPECT_EQ(show.EventEndShow.Value(), eesExit) << "7 is kept but acts as exit";
+    EXPECT_EQ(show.EventEndShow.Raw(), 7);
+    EXPECT_EQ(show.WindowWidth, 4464) << "the low 16 bits of 70000";
+    EXPECT_EQ(show.ScreenProportion().Value(), sp16_9);
+    EXPECT_EQ(show.WindowTitle, "Trip <2013> &amp; more");
+    EXPECT_FALSE(show.ImageBorder);
+    EXPECT_EQ(show.ImageBorderColor, 0xFFFFFF);
+    EXPECT_EQ(show.DefaultInterval, 4000) << "the reader's default, not a new project's";
+    EXPECT_EQ(show.FaderOut, 3000);
+    EXPECT_EQ(show.OpenGLResampler.Value(), rtDraft);
+    EXPECT_TRUE(show.EffectsObject().IsActive());
+    EXPECT_EQ(show.AutoTextPosition, 3);
+    EXPECT_EQ(show.AutoText().Height, 60);
+    EXPECT_EQ(show.Theme().FrameLocation, MakeFloatRect(10, 20, 30, 40));
+    EXPECT_FALSE(show.Theme().AllEffectsUsed);
+
+    ASSERT_EQ(show.CountTracks(), 2);
+    EXPECT_EQ(show.GetTrack(1)->Params.CutEnd, 90000);
+
+    ASSERT_EQ(show.CountSlides(), 3);
+    const TSlide& beach = *show.GetSlide(0);
+    EXPECT_EQ(beach.EffectIndex(), 9) << "drawn: the third number of seed 1";
+    EXPECT_EQ(beach.ImageObject()->Angle, 90);
+    EXPECT_FALSE(beach.ImageObject()->EffectsObject().IsDefault);
+    const TSlide& cut = *show.GetSlide(1);
+    EXPECT_EQ(cut.EffectDelay, 300);
+    EXPECT_FALSE(cut.ThemeEnabled);
+    EXPECT_EQ(cut.ImageObject()->EffectsObject().RotateValue, 15) << "took the show's settings";
+    const TSlide& text = *show.GetSlide(2);
+    EXPECT_EQ(text.MaskFileName(), "C:\\old\\mask.jpg");
+    EXPECT_EQ(text.GetCountObjects(), 2);
+    EXPECT_EQ(text.FingObjText("Line 1\r\nLine 2"), 0);
+    EXPECT_EQ(show.ImageFiles(), (std::vector<std::string>{"photos/beach.jpg", "x.jpg", ""}));
+    EXPECT_TRUE(show.IsOpenGLMode());
+}
+
+TEST(ProjectXml, GoldenProjectSavesToTheExpectedText) {
+    TTestFolder folder;
+    TSlideShow show;
+    LoadGolden(show, folder);
+    EXPECT_EQ(show.SaveToText("", smxFileProject), GoldenOutput());
+
+    const std::string file = folder.Path() + "saved.xml";
+    ASSERT_TRUE(show.SaveToFile(file));
+    auto bytes = ReadWholeFile(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, Utf16File(GoldenOutput() + "\r\n"));
+
+    TSlideShow again; // saving and reloading keeps everything
+    std::string error;
+    again.LoadFromFile(file, error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(again.SaveToText("", smxFileProject), GoldenOutput());
+}
+
+TEST(ProjectXml, FormatErrorsLeaveTheProjectAsItWas) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"byte-order mark before <?xml",
+         "\xEF\xBB\xBF" + head + "<LumivoProject><Settings></Settings></LumivoProject>"},
+        {"space before <?xml", " " + head + "<LumivoProject><Settings></Settings></LumivoProject>"},
+        {"empty text", ""},
+        {"no element", head},
+        {"wrong root", head + "<Project><Settings></Settings></Project>"},
+        {"root in other letters", head + "<lumivoproject><Settings></Settings></lumivoproject>"},
+        {"root without children", head + "<LumivoProject></LumivoProject>"},
+        {"bad Boolean",
+         head + "<LumivoProject><Settings><AutoMode>yes</AutoMode></Settings></LumivoProject>"},
+        {"empty integer",
+         head + "<LumivoProject><Settings><CursorMode></CursorMode></Settings></LumivoProject>"},
+        {"bad value after good slides",
+         head + "<LumivoProject><Slide><Name>ok</Name></Slide><Slide><CountObjects>1</"
+                "CountObjects><Object0>"
+                "<Type>4</Type><CnW>1.5.1</CnW></Object0></Slide></LumivoProject>"},
+        {"bad track",
+         head + "<LumivoProject><MusicTrack><Type>3</Type><Duration>-</Duration></MusicTrack>"
+                "</LumivoProject>"},
+    };
+    TTestFolder folder;
+    TSlideShow show;
+    LoadGolden(show, folder);
+    const std::string before = show.SaveToText("", smxFileProject);
+    for (const auto& c : cases) {
+        try {
+            show.LoadFromText(c.text, "", smxFileProject);
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const EProjectFormatError& error) {
+            EXPECT_STREQ(error.what(), "Файл проекта имеет неверный формат.") << c.name;
+        }
+        EXPECT_EQ(show.SaveToText("", smxFileProject), before) << c.name;
+        EXPECT_EQ(show.FileProject(), folder.Path() + "Trip.2013.xml") << c.name;
+        EXPECT_EQ(show.GetSlide(0)->Parent(), &show);
+    }
+}
+
+TEST(ProjectXml, ReaderRules) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
+    TSlideShow show;
+    show.LoadFromText(head + "<Settings></Settings></LumivoProject>", "", smxFileProject);
+    EXPECT_EQ(show.CountSlides(), 0);
+    EXPECT_EQ(show.DefaultInterval, 4000);
+    EXPECT_EQ(show.DefaultEffectInterval, 1000);
+    EXPECT_EQ(show.CursorMode, 3000);
+    EXPECT_EQ(show.GradientStyle.Value(), gsCustom);
+    EXPECT_EQ(show.ImageBorderWidth, 0);
+    EXPECT_TRUE(show.Theme().AllEffectsUsed);
+    EXPECT_EQ(show.Theme().FrameLocation, MakeFloatRect(0, 0, 0, 0));
+
+    show.LoadFromText(
+        head +
+            "<MusicTrack><Duration>5</Duration></MusicTrack><MusicTrack><Type>4</Type></MusicTrack>"
+            "<MusicTrack><Type>3</Type></MusicTrack><Unknown>-</Unknown></LumivoProject>",
+        "", smxFileProject);
+    EXPECT_EQ(show.CountTracks(), 1) << "tracks whose type is not 3 are dropped";
+
+    show.LoadFromText(head + "<Settings><DefaultInterval>10</DefaultInterval></Settings>"
+                             "<Settings><CursorMode>7</CursorMode></Settings></LumivoProject>",
+                      "", smxFileProject);
+    EXPECT_EQ(show.CursorMode, 7);
+    EXPECT_EQ(show.DefaultInterval, 4000) << "a later Settings element is read whole";
+}
+
+TEST(ProjectXml, SlidesBeforeTheSettingsMissTheTheme) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
+    const std::string slide =
+        "<Slide><Effect>3</Effect><CountObjects>1</CountObjects><Object0><Type>2</Type>"
+        "</Object0></Slide>";
+    const std::string settings =
+        "<Settings><ThemeName>frame.png</ThemeName><Effects><RotE>-1</RotE></Effects>"
+        "</Settings>";
+    TSlideShow show;
+    GlobalRandom().SetSeed(20);
+    show.LoadFromText(head + slide + settings + slide + "</LumivoProject>", "", smxFileProject);
+    ASSERT_EQ(show.CountSlides(), 2);
+    EXPECT_EQ(show.ThemeName(), "frame.png");
+    EXPECT_EQ(show.GetSlide(0)->EffectIndex(), 3);
+    EXPECT_FALSE(show.GetSlide(0)->ImageObject()->EffectsObject().RotateEnabled);
+    EXPECT_NE(show.GetSlide(1)->EffectIndex(), 3) << "3 is not a theme transition";
+    EXPECT_TRUE(show.GetSlide(1)->ImageObject()->EffectsObject().RotateEnabled);
+}
+
+TEST(ProjectXml, NewShowWritesItsDefaults) {
+    const std::string text = TSlideShow().SaveToText("", smxFileProject);
+    for (const char* part :
+         {"<ThemeName></ThemeName><ThemeNameMask>.mask</ThemeNameMask>",
+          "<ThemeRectL>0</ThemeRectL><ThemeRectT>0</ThemeRectT><ThemeRectR>1</ThemeRectR>"
+          "<ThemeRectB>1</ThemeRectB>",
+          "<ImageBorderWidth>10</ImageBorderWidth>"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+}
+
+TEST(ProjectXml, ThemeMaskName) {
+    TSlideShow show;
+    for (const auto& [theme, mask] : {std::pair{"c:\\frames\\gold.png", "c:\\frames\\gold.mask"},
+                                      {"frames.d/gold", "frames.d/gold.mask"},
+                                      {"a.b.jpeg", "a.b.mask"}}) {
+        show.SetThemeName(theme);
+        EXPECT_NE(
+            show.SaveToText("", smxFileProject).find(std::string("<ThemeNameMask>") + mask + "<"),
+            std::string::npos)
+            << theme;
+    }
+}
+
+TEST(ProjectXml, StreamsAndFilesInEveryEncoding) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject><Settings>"
+                             "<WindowTitle>Поездка</WindowTitle></Settings></LumivoProject>";
+    std::vector<uint8_t> utf16be{0xFE, 0xFF};
+    for (const char16_t unit : Utf8ToUtf16(text)) {
+        utf16be.push_back(static_cast<uint8_t>(unit >> 8));
+        utf16be.push_back(static_cast<uint8_t>(unit & 0xFF));
+    }
+    std::vector<uint8_t> utf8 = Bytes("\xEF\xBB\xBF" + text);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"UTF-16LE", Utf16File(text)}, {"UTF-16BE", utf16be}, {"UTF-8", utf8}};
+    for (const auto& c : cases) {
+        TMemoryStream stream;
+        ASSERT_TRUE(stream.WriteExact("skip", 4));
+        ASSERT_TRUE(stream.WriteExact(c.bytes.data(), c.bytes.size()));
+        stream.Seek(4);
+        TSlideShow show;
+        show.LoadFromStream(stream, "", smxFileProject);
+        EXPECT_EQ(show.WindowTitle, "Поездка") << c.name;
+    }
+
+    TSlideShow show;
+    show.WindowTitle = "Поездка";
+    TMemoryStream out;
+    ASSERT_TRUE(show.SaveToStream(out, "", smxFileProject));
+    EXPECT_EQ(out.Bytes(), Utf16File(show.SaveToText("", smxFileProject) + "\r\n"));
+}
+
+TEST(ProjectXml, FileErrors) {
+    TTestFolder folder;
+    TSlideShow show;
+    std::string error;
+    show.LoadFromFile(folder.Path() + "missing.xml", error);
+    EXPECT_EQ(error, "Файл не найден или не может быть открыт!");
+
+    const std::string bad =
+        folder.Write("bad.xml", Utf16File("<?xml?><LumivoProject></LumivoProject>"));
+    show.Modified = true;
+    show.LoadFromFile(bad, error);
+    EXPECT_EQ(error,
+              "Файл не найден или не может быть открыт!\r\nФайл проекта имеет неверный формат.");
+    EXPECT_TRUE(show.Modified);
+    EXPECT_EQ(show.FileProject(), "");
+
+    TRecordingSink sink;
+    TScopedMessageSink scope(sink);
+    EXPECT_FALSE(show.SaveToFile(folder.Path() + "no/such/folder/p.xml"));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(sink.Messages[0].Text, "Ошибка при записи файла.\r\n"));
+    EXPECT_EQ(sink.Messages[0].Flags, mbIconError);
+    EXPECT_TRUE(show.Modified);
+
+    const std::string existing = folder.Write("p.xml", "old");
+    ASSERT_TRUE(show.SaveToFile(existing));
+    EXPECT_EQ(show.FileProject(), existing);
+    EXPECT_FALSE(show.Modified);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"bad.xml", "p.xml"})) << "no temporary file is left";
+}
+
+// A dialog that records the bar and acts at a chosen step.
+class TScriptedProgress final : public TProgressForm {
+  public:
+    std::function<void(int percent)> OnPosition;
+    std::vector<int> Positions;
+    bool Shown = false, Hidden = false;
+
+    void SetSettingsDlg(IProgressParent*, bool) override { FStop = false; }
+    void SetPosition(int percent) override {
+        Positions.push_back(percent);
+        if (OnPosition)
+            OnPosition(percent);
+    }
+    void Show() override { Shown = true; }
+    void Hide() override { Hidden = true; }
+    bool Stop() const override { return FStop; }
+    void SetStop(bool stop) override { FStop = stop; }
+
+  private:
+    bool FStop = false;
+};
+
+TEST(ProjectXml, ProgressDialogFollowsTheChildren) {
+    TTestFolder folder;
+    TSlideShow show;
+    TScriptedProgress progress;
+    show.SetProgressForm(&progress);
+    LoadGolden(show, folder);
+    EXPECT_EQ(progress.Positions, (std::vector<int>{0, 0, 17, 33, 50, 67, 83}))
+        << "0, then i / 6 before child i";
+    EXPECT_TRUE(progress.Shown);
+    EXPECT_TRUE(progress.Hidden);
+
+    progress.OnPosition = [&progress](int percent) { progress.SetStop(percent >= 50); };
+    std::string error;
+    show.LoadFromFile(folder.Path() + "Trip.2013.xml", error);
+    EXPECT_EQ(error, "Загрузка проекта отменена.");
+    EXPECT_EQ(show.CountSlides(), 0) << "a cancelled load leaves an empty project";
+    EXPECT_EQ(show.CountTracks(), 0);
+    EXPECT_FALSE(show.Modified);
+}
+
+TEST(ProjectXml, ALoadCannotStartWhileOneRuns) {
+    const std::string text =
+        "<?xml?><LumivoProject><Settings><CursorMode>5</CursorMode></Settings></LumivoProject>";
+    TSlideShow show;
+    TScriptedProgress progress;
+    show.SetProgressForm(&progress);
+    std::string inner;
+    progress.OnPosition = [&](int percent) {
+        if (percent != 0 || !inner.empty())
+            return;
+        try {
+            show.LoadFromText(text, "", smxFileProject);
+            inner = "loaded";
+        } catch (const EProjectBusyError&) {
+            inner = "refused";
+        }
+    };
+    show.LoadFromText(text, "", smxFileProject);
+    EXPECT_EQ(inner, "refused");
+    EXPECT_EQ(show.CursorMode, 5) << "the first load completed";
+
+    progress.OnPosition = nullptr;
+    show.LoadFromText(text, "", smxFileProject); // the flag was cleared
+    EXPECT_EQ(show.CursorMode, 5);
+}
+
+} // namespace

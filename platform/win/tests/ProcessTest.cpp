@@ -1,0 +1,366 @@
+// Two real processes: the test process and forked peers, each with its own message loop.
+
+#include "ChildProcess.h"
+
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Messages.h"
+#include "platform/win/RunFolder.h"
+#include "platform/win/Window.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Commands a peer understands. A WM_COPYDATA carries its command in WParam.
+constexpr UINT CmdSentSeq = WM_APP + 1;   // WParam (or dwData) is the next number in sent order
+constexpr UINT CmdPostedSeq = WM_APP + 2; // WParam is the next number in posted order
+constexpr UINT CmdReport = WM_APP + 3;    // posted: the peer sends MsgReport back
+constexpr UINT CmdCount = WM_APP + 4;     // replies with the number of sent-order messages
+constexpr UINT CmdNest = WM_APP + 5;      // WParam n: n > 0 sends CmdNest n-1 back, adds 1
+constexpr UINT CmdBlock = WM_APP + 6;     // waits for the parent's go on the pipe
+constexpr UINT CmdBoth = WM_APP + 7;      // sends its own large payload to the parent
+constexpr UINT CmdHash = WM_APP + 8;      // WM_COPYDATA: replies with the hash of the bytes
+constexpr UINT CmdExit = WM_APP + 9;      // ends the process inside the handler
+constexpr UINT CmdDestroy = WM_APP + 10;  // destroys its window inside the handler, then ends
+constexpr UINT CmdSleep = WM_APP + 11;    // sleeps WParam ms, replies 555
+constexpr UINT CmdHello = WM_APP + 12;    // WParam: the sender's process id
+constexpr UINT MsgReport = WM_APP + 20;   // WParam: errors; LParam: sent * 1000000 + posted
+
+constexpr LRESULT NestBottom = 1000;
+constexpr std::size_t BigSize = std::size_t{33} << 20;
+
+std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint8_t b : bytes)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+std::vector<std::uint8_t> Noise(std::size_t size, std::uint64_t seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        bytes[i] = std::uint8_t(seed);
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> Pattern(std::int64_t seq, std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = std::uint8_t(seq * 31 + std::int64_t(i) * 7);
+    return bytes;
+}
+
+// The forked side: one published window serving the commands above until WM_CLOSE. Exits with
+// the number of faults it saw.
+class TPeer {
+public:
+    explicit TPeer(TChild& Child) : FChild(Child) {}
+
+    int Run() {
+        FWindow = std::make_unique<TWindow>(
+            FLoop, [this](const TMessage& m) { return Handle(m); }, TWindow::TReach::Published);
+        FChild.Write(FWindow->Published() ? FWindow->Handle() : 0);
+        FParent = FChild.Read();
+        const int code = FLoop.Run();
+        FWindow.reset();
+        return code + FErrors;
+    }
+
+private:
+    LRESULT Handle(const TMessage& m) {
+        const bool copy = m.Msg == WM_COPYDATA;
+        const UINT command = copy ? UINT(m.WParam) : m.Msg;
+        const std::int64_t argument = copy ? m.CopyData.dwData : m.WParam;
+        switch (command) {
+        case WM_CLOSE:
+            FLoop.Quit(0);
+            return 0;
+        case CmdSentSeq:
+            FErrors += argument <= FLastSent;
+            FLastSent = argument;
+            FErrors += copy && !std::ranges::equal(m.CopyData.Bytes,
+                                                   Pattern(argument, m.CopyData.Bytes.size()));
+            ++FSent;
+            return argument;
+        case CmdPostedSeq:
+            FErrors += argument <= FLastPosted;
+            FLastPosted = argument;
+            ++FPosted;
+            return 0;
+        case CmdReport:
+            (void)SendMessage(FParent, MsgReport, FErrors, FSent * 1000000 + FPosted);
+            return 0;
+        case CmdCount:
+            return FSent;
+        case CmdNest:
+            return argument > 0 ? SendMessage(FParent, CmdNest, argument - 1, 0).Result + 1
+                                : NestBottom;
+        case CmdBlock:
+            return FChild.Read();
+        case CmdBoth: {
+            const std::vector<std::uint8_t> big = Noise(BigSize, 2);
+            const TSendResult r = SendCopyData(FParent, CmdHash, 0, big);
+            FErrors += !r || std::uint64_t(r.Result) != Fnv1a(big);
+            return 0;
+        }
+        case CmdHash:
+            return LRESULT(Fnv1a(m.CopyData.Bytes));
+        case CmdExit:
+            ::_exit(0);
+        case CmdDestroy: // and ends, since nobody can reach it any more
+            FWindow.reset();
+            FLoop.Quit(0);
+            return 0;
+        case CmdSleep:
+            std::this_thread::sleep_for(std::chrono::milliseconds(argument));
+            return 555;
+        }
+        return 0;
+    }
+
+    TChild& FChild;
+    TMessageLoop FLoop;
+    std::unique_ptr<TWindow> FWindow;
+    HWND FParent = 0;
+    int FErrors = 0;
+    std::int64_t FLastSent = -1;
+    std::int64_t FLastPosted = -1;
+    std::int64_t FSent = 0;
+    std::int64_t FPosted = 0;
+};
+
+int PeerMain(TChild& child) {
+    return TPeer(child).Run();
+}
+
+// Sends CmdHello with its process id to the parent's window; exits 0 when it was delivered,
+// 1 when refused, 2 otherwise.
+int SenderMain(TChild& child) {
+    child.Write(1);
+    const HWND parent = child.Read();
+    TMessageLoop loop;
+    const TSendResult r = SendMessage(parent, CmdHello, ::getpid(), 0, 20s);
+    return r.Status == TSendStatus::Delivered ? 0 : r.Status == TSendStatus::PeerGone ? 1 : 2;
+}
+
+} // namespace
+
+class TwoProcesses : public testing::Test {
+  protected:
+    // Forks the children first (they must start without a loop), then makes this side's loop
+    // and published window and trades handles with each child.
+    void Start(int count = 1, int (*body)(TChild&) = PeerMain) {
+        for (int i = 0; i < count; ++i)
+            Children.push_back(std::make_unique<TChild>(body));
+        Loop = std::make_unique<TMessageLoop>();
+        Window = std::make_unique<TWindow>(
+            *Loop, [this](const TMessage& m) { return OnMessage ? OnMessage(m) : 0; },
+            TWindow::TReach::Published);
+        ASSERT_TRUE(Window->Published()) << Window->PublishError();
+        if (Restrict)
+            Window->AcceptOnlyFrom(Children[0]->Pid());
+        for (const auto& child : Children) {
+            Peers.push_back(child->Read());
+            ASSERT_NE(Peers.back(), 0u);
+            child->Write(Window->Handle());
+        }
+    }
+
+    // Pumps until every child has ended; returns their exit codes.
+    std::vector<int> Finish() {
+        std::vector<int> codes;
+        for (std::size_t i = 0; i < Children.size(); ++i) {
+            (void)PostMessage(Peers[i], WM_CLOSE, 0, 0);
+            while (!Children[i]->Ended())
+                Loop->HandleMessage(10ms);
+            codes.push_back(Children[i]->Wait());
+        }
+        return codes;
+    }
+
+    void TearDown() override {
+        Window.reset();
+        Loop.reset();
+        Children.clear();
+    }
+
+    std::function<LRESULT(const TMessage&)> OnMessage;
+    bool Restrict = false;
+    std::vector<std::unique_ptr<TChild>> Children;
+    std::vector<HWND> Peers;
+    std::unique_ptr<TMessageLoop> Loop;
+    std::unique_ptr<TWindow> Window;
+};
+
+// Sends, notifications, WM_COPYDATA of many sizes (around and far above one socket read) and
+// posts, interleaved: each kind arrives complete and in order.
+TEST_F(TwoProcesses, ManyFramesKeepTheirOrder) {
+    Start();
+    const HWND peer = Peers[0];
+    constexpr int Count = 3000;
+    for (std::int64_t seq = 0; seq < Count; ++seq) {
+        switch (seq % 3) {
+        case 0:
+            ASSERT_TRUE(SendNotifyMessage(peer, CmdSentSeq, seq, 0));
+            break;
+        case 1: {
+            const std::vector<std::uint8_t> bytes = Pattern(seq, std::size_t(seq * 7919 % 300000));
+            const TSendResult r = SendCopyData(peer, CmdSentSeq, seq, bytes);
+            ASSERT_EQ(r.Status, TSendStatus::Delivered);
+            ASSERT_EQ(r.Result, seq);
+            break;
+        }
+        default:
+            ASSERT_TRUE(PostMessage(peer, CmdPostedSeq, seq, 0));
+        }
+    }
+    std::optional<std::pair<WPARAM, LPARAM>> report;
+    OnMessage = [&](const TMessage& m) {
+        if (m.Msg == MsgReport)
+            report = {m.WParam, m.LParam};
+        return 0;
+    };
+    ASSERT_TRUE(PostMessage(peer, CmdReport, 0, 0));
+    while (!report)
+        Loop->HandleMessage(TMessageLoop::Forever);
+    EXPECT_EQ(report->first, 0);
+    EXPECT_EQ(report->second, 2000 * 1000000 + 1000);
+    EXPECT_EQ(Finish(), std::vector<int>{0});
+}
+
+// Each side's handler sends back into the other, which serves it while it waits.
+TEST_F(TwoProcesses, NestedSendsAreServedWhileWaiting) {
+    Start();
+    OnMessage = [&](const TMessage& m) -> LRESULT {
+        if (m.Msg != CmdNest)
+            return 0;
+        return m.WParam > 0 ? SendMessage(Peers[0], CmdNest, m.WParam - 1, 0).Result + 1
+                            : NestBottom;
+    };
+    const TSendResult r = SendMessage(Peers[0], CmdNest, 7, 0);
+    EXPECT_EQ(r.Status, TSendStatus::Delivered);
+    EXPECT_EQ(r.Result, NestBottom + 7);
+    EXPECT_EQ(Finish(), std::vector<int>{0});
+}
+
+// The peer sits in a handler; far more notifications and posts than its socket holds go out
+// without waiting, and all arrive once it is free again.
+TEST_F(TwoProcesses, NotifyAndPostDoNotWaitForABusyPeer) {
+    Start();
+    const HWND peer = Peers[0];
+    ASSERT_TRUE(SendNotifyMessage(peer, CmdBlock, 0, 0));
+    constexpr int Count = 20000;
+    for (int i = 0; i < Count; ++i) {
+        ASSERT_TRUE(SendNotifyMessage(peer, CmdSentSeq, i, 0));
+        ASSERT_TRUE(PostMessage(peer, CmdPostedSeq, i, 0));
+    }
+    Children[0]->Write(1); // the peer's handler returns
+    const TSendResult r = SendMessage(peer, CmdCount, 0, 0);
+    EXPECT_EQ(r.Status, TSendStatus::Delivered);
+    EXPECT_EQ(r.Result, Count);
+    EXPECT_EQ(Finish(), std::vector<int>{0});
+}
+
+// Both sides write 33 MB to each other at the same time; neither blocks the other and both
+// payloads arrive intact.
+TEST_F(TwoProcesses, LargePayloadsBothWaysAtOnce) {
+    Start();
+    OnMessage = [](const TMessage& m) -> LRESULT {
+        return m.Msg == WM_COPYDATA && m.WParam == CmdHash ? LRESULT(Fnv1a(m.CopyData.Bytes)) : 0;
+    };
+    const std::vector<std::uint8_t> big = Noise(BigSize, 1);
+    ASSERT_TRUE(SendNotifyMessage(Peers[0], CmdBoth, 0, 0));
+    const TSendResult r = SendCopyData(Peers[0], CmdHash, 0, big);
+    EXPECT_EQ(r.Status, TSendStatus::Delivered);
+    EXPECT_EQ(std::uint64_t(r.Result), Fnv1a(big));
+    EXPECT_EQ(Finish(), std::vector<int>{0}); // the peer's own payload came back hashed right
+}
+
+// A send never outlives its peer: a process that ends or a window that goes inside the handler
+// fails the send, and a hung peer times out without confusing the next reply.
+TEST_F(TwoProcesses, AWaitingSendEndsWhenThePeerGoesOrHangs) {
+    Start(3);
+    struct Case {
+        UINT Command;
+        TSendStatus Expected;
+    };
+    const Case cases[] = {{CmdExit, TSendStatus::PeerGone}, {CmdDestroy, TSendStatus::PeerGone}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(SendMessage(Peers[i], cases[i].Command, 0, 0).Status, cases[i].Expected) << i;
+    EXPECT_FALSE(IsWindow(Peers[0]));
+    EXPECT_FALSE(IsWindow(Peers[1]));
+    ::unlink(WindowSocketPath(Peers[0]).c_str()); // left behind by the process that ended
+
+    const HWND slow = Peers[2];
+    EXPECT_EQ(SendMessage(slow, CmdSleep, 1000, 0, 50ms).Status, TSendStatus::TimedOut);
+    const TSendResult next = SendMessage(slow, CmdNest, 0, 0);
+    EXPECT_EQ(next.Status, TSendStatus::Delivered);
+    EXPECT_EQ(next.Result, NestBottom);
+    const std::vector<int> codes = Finish();
+    EXPECT_EQ(codes[2], 0);
+}
+
+// A window restricted to one process ignores every other one, even of the same user.
+TEST_F(TwoProcesses, AWindowRestrictedToOneProcessRefusesOthers) {
+    Restrict = true;
+    std::vector<WPARAM> hellos;
+    OnMessage = [&](const TMessage& m) {
+        if (m.Msg == CmdHello)
+            hellos.push_back(m.WParam);
+        return 0;
+    };
+    Start(2, SenderMain);
+    EXPECT_EQ(Finish(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(hellos, std::vector<WPARAM>{Children[0]->Pid()});
+}
+
+TEST_F(TwoProcesses, IsWindowTellsLiveWindowsFromDeadAndForeignHandles) {
+    Start(2);
+    EXPECT_TRUE(IsWindow(Peers[0]));
+    EXPECT_EQ(WindowProcess(Peers[0]), Children[0]->Pid());
+    EXPECT_EQ(WindowProcess(Window->Handle()), ::getpid());
+
+    // Killed with its window open: the socket file stays behind but nobody answers.
+    ::kill(Children[1]->Pid(), SIGKILL);
+    Children[1]->Wait();
+    EXPECT_FALSE(IsWindow(Peers[1]));
+    EXPECT_FALSE(WindowProcess(Peers[1]).has_value());
+    ::unlink(WindowSocketPath(Peers[1]).c_str());
+
+    // A plain file in the run folder under a handle's name is no window.
+    HWND planted = 0x7FFFFF00;
+    while (::access(WindowSocketPath(planted).c_str(), F_OK) == 0)
+        ++planted;
+    const int fd = ::open(WindowSocketPath(planted).c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (const HWND handle : {planted, planted + 1, HWND(0), HWND(32), HWND(0x80000000)})
+        EXPECT_FALSE(IsWindow(handle)) << handle;
+    ::unlink(WindowSocketPath(planted).c_str());
+
+    EXPECT_EQ(SendMessage(Peers[0], CmdDestroy, 0, 0).Status, TSendStatus::PeerGone);
+    EXPECT_FALSE(IsWindow(Peers[0]));
+    Children.pop_back();
+    EXPECT_EQ(Finish(), std::vector<int>{0});
+}
+
+TEST(RunFolder, IsAPrivateFolderOfThisUser) {
+    ASSERT_FALSE(RunFolder().empty()) << RunFolderError();
+    struct stat st {};
+    ASSERT_EQ(::lstat(RunFolder().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
