@@ -18,14 +18,6 @@ double SignedArea(const TPolygons& polygons) {
     return area / 2;
 }
 
-TPathBox MappedBox(const TAffine& matrix, double left, double top, double right, double bottom) {
-    TPathBox box;
-    for (const TPathPoint p : {TPathPoint{left, top}, TPathPoint{right, top},
-                               TPathPoint{right, bottom}, TPathPoint{left, bottom}})
-        box.Include(matrix.Map(p));
-    return box;
-}
-
 // The length of the UTF-8 sequence a lead byte starts and the bits it carries; 0 for a byte
 // that starts none.
 int SequenceLength(unsigned char lead, char32_t& bits) {
@@ -106,7 +98,7 @@ TTextOutline::TTextOutline(TTrueTypeFont& font, std::string_view text,
     if (font.Style() & fsStrikeOut)
         AddDecoration(font.StrikeOutCentre(), font.StrikeOutThickness(), matrix);
     if (FBounds.IsEmpty())
-        FBounds = MappedBox(matrix, 0, -font.Ascent(), FAdvance, font.Descent());
+        FBounds.Include(TPathPoint{0, 0});
 }
 
 // A stroke under or through the whole line, wound like the glyphs' outer contours so that

@@ -41,8 +41,7 @@ class TTextOutline {
                  double tolerance = 0.1);
 
     // The box of the ink with the pen at (0, 0). A line without ink (blanks only, or nothing)
-    // measures as its cell instead: its advance along the baseline by the font's ascent and
-    // descent, transformed; an empty text has a cell of width 0.
+    // measures as the point (0, 0): no width, no height.
     const TPathBox& Bounds() const { return FBounds; }
     // The pen's travel in glyph space (pixels along the baseline, before the transform).
     double Advance() const { return FAdvance; }

@@ -243,13 +243,6 @@ void TTrueTypeFont::ReadMetrics() {
     const double em = face->units_per_EM;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     const bool hasOs2 = os2 && os2->version != 0xFFFFu;
-    if (hasOs2 && os2->usWinAscent + os2->usWinDescent > 0) {
-        FAscent = os2->usWinAscent * FScale;
-        FDescent = os2->usWinDescent * FScale;
-    } else {
-        FAscent = face->ascender * FScale;
-        FDescent = -face->descender * FScale;
-    }
     const double underline = face->underline_thickness > 0 ? face->underline_thickness : em / 20;
     FUnderlineThickness = underline * FScale;
     FUnderlineCentre = -face->underline_position * FScale;

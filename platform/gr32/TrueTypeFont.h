@@ -57,11 +57,8 @@ class TTrueTypeFont {
     void AppendGlyphPolygons(uint32_t glyph, const TAffine& map, double tolerance,
                              TPolygons& out);
 
-    // Vertical metrics in pixels: the line cell above and below the baseline (both positive),
-    // and the centre and thickness of the underline and strike-out strokes (y down, so the
-    // underline's centre is positive and the strike-out's negative).
-    double Ascent() const { return FAscent; }
-    double Descent() const { return FDescent; }
+    // The centre and thickness of the underline and strike-out strokes in pixels (y down, so
+    // the underline's centre is positive and the strike-out's negative).
     double UnderlineCentre() const { return FUnderlineCentre; }
     double UnderlineThickness() const { return FUnderlineThickness; }
     double StrikeOutCentre() const { return FStrikeOutCentre; }
@@ -78,7 +75,6 @@ class TTrueTypeFont {
     double FHeight;
     TFontStyles FStyle;
     double FScale = 0; // pixels per font unit
-    double FAscent = 0, FDescent = 0;
     double FUnderlineCentre = 0, FUnderlineThickness = 0;
     double FStrikeOutCentre = 0, FStrikeOutThickness = 0;
 };

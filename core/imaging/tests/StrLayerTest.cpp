@@ -143,14 +143,15 @@ TEST(strLayer, ClampsTheFontHeight) {
     }
 }
 
+// A blank measures as nothing, so an empty text gives just the margins of outline and shadow.
 TEST(strLayer, EmptyTextDrawsAsOneSpace) {
     TstrLayer empty, space;
     empty.CalcText = "";
     space.CalcText = " ";
     empty.draw();
     space.draw();
-    EXPECT_GT(empty.w, 0);
-    EXPECT_GT(empty.h, 0);
+    EXPECT_EQ(empty.w, 2); // Round(1.5 + 0.45)
+    EXPECT_EQ(empty.h, 2);
     EXPECT_EQ(empty.w, space.w);
     EXPECT_EQ(empty.h, space.h);
     EXPECT_EQ(empty.Bitmap().Width(), empty.w);

@@ -12,10 +12,10 @@
 namespace {
 
 // Liberation Sans in design units of its 2048-unit em: "H" spans x 168..1312 and rises 1409
-// above the baseline, advancing 1479; the space advances 569; the cell is 1854 up, 434 down.
+// above the baseline, advancing 1479; the space advances 569.
 constexpr double KEm = 2048;
 constexpr double KHLeft = 168, KHRight = 1312, KCapHeight = 1409, KHAdvance = 1479;
-constexpr double KSpaceAdvance = 569, KAscent = 1854, KDescent = 434;
+constexpr double KSpaceAdvance = 569;
 
 TPathBox Measure(const std::string& family, double height, TFontStyles style,
                  const std::string& text, const TTextTransform& transform = {}) {
@@ -73,7 +73,6 @@ TEST(TrueTypeFont, HeightIsTheEmInPixels) {
         ExpectBox(Measure("Arial", height, 0, "H"), KHLeft * unit, -KCapHeight * unit,
                   KHRight * unit, 0);
         TTrueTypeFont font("Arial", height, 0);
-        EXPECT_NEAR(font.Ascent() + font.Descent(), (KAscent + KDescent) * unit, 1e-9);
         EXPECT_NEAR(TTextOutline(font, "HH").Advance(), 2 * KHAdvance * unit, 1e-9);
     }
 }
@@ -116,13 +115,13 @@ TEST(TrueTypeFont, SynthesisesStylesTheFamilyLacks) {
     EXPECT_TRUE(RemovePrivateFontFile(path));
 }
 
-TEST(TextOutline, LineWithoutInkMeasuresAsItsCell) {
-    const double unit = 100 / KEm;
-    ExpectBox(Measure("Arial", 100, 0, " "), 0, -KAscent * unit, KSpaceAdvance * unit,
-              KDescent * unit);
-    ExpectBox(Measure("Arial", 100, 0, "   "), 0, -KAscent * unit, 3 * KSpaceAdvance * unit,
-              KDescent * unit);
-    ExpectBox(Measure("Arial", 100, 0, ""), 0, -KAscent * unit, 0, KDescent * unit);
+TEST(TextOutline, LineWithoutInkMeasuresAsThePen) {
+    for (const char* blank : {" ", "   ", ""}) {
+        TTrueTypeFont font("Arial", 100, 0);
+        const TTextOutline line(font, blank, {.Angle = 30});
+        ExpectBox(line.Bounds(), 0, 0, 0, 0);
+        EXPECT_NEAR(line.Advance(), std::string(blank).size() * KSpaceAdvance * 100 / KEm, 1e-9);
+    }
 }
 
 TEST(TextOutline, TransformsAboutThePen) {
