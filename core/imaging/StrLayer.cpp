@@ -9,12 +9,13 @@
 #include <cmath>
 #include <numbers>
 
+// clang-format off
 const std::array<TColor32, KTextGradientRows * KTextGradientColors> TextGradientTable = {
     0xFFFF0000, 0xFFFFFF00, 0xFF00FF00, 0xFF00FFFF, 0xFF0000FF, // 0
     Color32(209, 226, 238), Color32(119, 146, 186), Color32(252, 253, 253),
-    Color32(131, 53, 50), Color32(235, 217, 211), // 1
-    Color32(200, 200, 200), Color32(95, 95, 95), Color32(247, 247, 247), Color32(51, 51, 51),
-    Color32(228, 228, 228),                                     // 2
+        Color32(131, 53, 50), Color32(235, 217, 211),           // 1
+    Color32(200, 200, 200), Color32(95, 95, 95), Color32(247, 247, 247),
+        Color32(51, 51, 51), Color32(228, 228, 228),            // 2
     0xFF8F26A4, 0xFF7F77F8, 0xFF77AF67, 0xFFA007D3, 0xFF1352F3, // 3
     0xFF1646C2, 0xFF31FC23, 0xFF28FAAB, 0xFF40ED88, 0xFF0CAF99, // 4
     0xFF2A253A, 0xFF8B540D, 0xFFC08444, 0xFF6D1624, 0xFF2A253A, // 5
@@ -24,6 +25,7 @@ const std::array<TColor32, KTextGradientRows * KTextGradientColors> TextGradient
     0xFF6A42DE, 0xFF1A91F7, 0xFF2147B5, 0xFF1A91F7, 0xFF6A42DE, // 9
     0xFFE8F1D0, 0xFFC39E86, 0xFF5D6CB1, 0xFFC39E86, 0xFFE8F1D0, // 10
 };
+// clang-format on
 
 namespace {
 
@@ -122,9 +124,7 @@ void TstrLayer::Render(const TTextOutline& outline, const TGeometry& g, const TR
     TBitmap32& bitmap = Bitmap();
     // Cleared to the colour that the text's edges meet, so that stretching the layer later
     // blends them towards it.
-    const TColor32 clear = isshadow  ? 0
-                           : Iscontur ? SetAlpha(CnColor, 0)
-                                      : SetAlpha(BackColor, 0);
+    const TColor32 clear = isshadow ? 0 : Iscontur ? SetAlpha(CnColor, 0) : SetAlpha(BackColor, 0);
     if (part.IsEmpty() || !bitmap.SetSize(part.Width(), part.Height())) {
         bitmap.SetSize(0, 0);
         return;
@@ -133,9 +133,9 @@ void TstrLayer::Render(const TTextOutline& outline, const TGeometry& g, const TR
 
     const double strokeWidth = FontHeight * double(cnThick) / 100;
     const double reach = std::max({g.Outline, strokeWidth, KGradientEdgeWidth}) / 2 + 1;
-    const TPathBox area = TPathBox{double(part.Left), double(part.Top), double(part.Right),
-                                   double(part.Bottom)}
-                              .Grown(reach);
+    const TPathBox area =
+        TPathBox{double(part.Left), double(part.Top), double(part.Right), double(part.Bottom)}
+            .Grown(reach);
     TPolygons text;
     outline.AppendPolygons({g.X, g.Y}, area, text);
     TPathCanvas canvas(bitmap, {double(part.Left), double(part.Top)}, clear);

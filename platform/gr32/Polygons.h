@@ -66,9 +66,9 @@ struct TAffine {
     TPathPoint MapVector(TPathPoint v) const { return {A * v.X + C * v.Y, B * v.X + D * v.Y}; }
     // This map first, then next: a.Then(b).Map(p) == b.Map(a.Map(p)).
     TAffine Then(const TAffine& next) const {
-        return {next.A * A + next.C * B, next.B * A + next.D * B, next.A * C + next.C * D,
-                next.B * C + next.D * D, next.A * E + next.C * F + next.E,
-                next.B * E + next.D * F + next.F};
+        return {next.A * A + next.C * B,          next.B * A + next.D * B,
+                next.A * C + next.C * D,          next.B * C + next.D * D,
+                next.A * E + next.C * F + next.E, next.B * E + next.D * F + next.F};
     }
 };
 

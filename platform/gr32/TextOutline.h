@@ -61,8 +61,7 @@ class TTextOutline {
         TPathPoint Offset;
     };
     void AddDecoration(double centre, double thickness, const TAffine& matrix);
-    void Append(const TShape& shape, TPathPoint offset, const TPathBox* area,
-                TPolygons& out) const;
+    void Append(const TShape& shape, TPathPoint offset, const TPathBox* area, TPolygons& out) const;
 
     std::unordered_map<uint32_t, TShape> FGlyphs; // nodes never move: FPlaced points into it
     std::vector<TPlaced> FPlaced;

@@ -54,8 +54,7 @@ class TTrueTypeFont {
     // Appends the glyph's contours: glyph space is pixels, y down, the pen at (0, 0) on the
     // baseline; map takes them to the target, and curves are cut into lines that stay within
     // tolerance (target pixels) of the curve. A glyph without contours (a space) adds nothing.
-    void AppendGlyphPolygons(uint32_t glyph, const TAffine& map, double tolerance,
-                             TPolygons& out);
+    void AppendGlyphPolygons(uint32_t glyph, const TAffine& map, double tolerance, TPolygons& out);
 
     // The centre and thickness of the underline and strike-out strokes in pixels (y down, so
     // the underline's centre is positive and the strike-out's negative).

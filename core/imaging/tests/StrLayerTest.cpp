@@ -37,7 +37,7 @@ int MaxChannelDifference(TColor32 a, TColor32 b) {
     return d;
 }
 
-#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                      \
+#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                         \
     EXPECT_LE(MaxChannelDifference((a), (b)), (tolerance)) << std::hex << (a) << " vs " << (b)
 
 TColor32 Lerp(TColor32 a, TColor32 b, double t) {
@@ -61,8 +61,8 @@ TEST(strLayer, StartsWithTheDefaults) {
     EXPECT_EQ(layer.BackGround, bgColor);
     EXPECT_EQ(layer.BackColor, 0xFF333333u);
     EXPECT_EQ(layer.GradIndex, 0);
-    EXPECT_EQ(layer.Gradcolors, std::vector<TColor32>(TextGradientTable.begin(),
-                                                      TextGradientTable.begin() + 5));
+    EXPECT_EQ(layer.Gradcolors,
+              std::vector<TColor32>(TextGradientTable.begin(), TextGradientTable.begin() + 5));
     ASSERT_EQ(layer.texture.Width(), 1);
     ASSERT_EQ(layer.texture.Height(), 1);
     EXPECT_EQ(layer.texture.Pixel(0, 0), 0xFF000000u);
@@ -110,8 +110,7 @@ TEST(strLayer, SizesTheBitmapByTextOutlineAndShadow) {
          0, 4.5, 4.5},
         {"shadow to the left", [](TstrLayer& l) { l.shug = 180; }, 0, 1.5 + 0.64, 1.5},
         {"shadow upwards", [](TstrLayer& l) { l.shug = 270; }, 0, 1.5, 1.5 + 0.64},
-        {"turned", [](TstrLayer& l) { l.Angle = 90; }, 90, 1.5 + 0.64 * cos45,
-         1.5 + 0.64 * cos45},
+        {"turned", [](TstrLayer& l) { l.Angle = 90; }, 90, 1.5 + 0.64 * cos45, 1.5 + 0.64 * cos45},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -185,9 +184,9 @@ TEST(strLayer, SolidFillWithoutOutlineIsOpaqueAndEdgesKeepItsColour) {
     layer.BackColor = 0x802060C0;
     layer.draw();
     const TBitmap32& b = layer.Bitmap();
-    EXPECT_EQ(b.Pixel(4, 15), 0xFF2060C0u);             // in the left stem
-    EXPECT_EQ(b.Pixel(layer.w / 2, 10), 0x002060C0u);   // between the stems: the cleared colour
-    const TColor32 edge = b.Pixel(9, 15);               // the stem's right edge, 0.3 covered
+    EXPECT_EQ(b.Pixel(4, 15), 0xFF2060C0u);           // in the left stem
+    EXPECT_EQ(b.Pixel(layer.w / 2, 10), 0x002060C0u); // between the stems: the cleared colour
+    const TColor32 edge = b.Pixel(9, 15);             // the stem's right edge, 0.3 covered
     EXPECT_GT(AlphaComponent(edge), 40);
     EXPECT_LT(AlphaComponent(edge), 120);
     EXPECT_COLOR_NEAR(SetAlpha(edge, 0), 0x002060C0u, 2);
@@ -216,9 +215,9 @@ TEST(strLayer, ShadowFallsBehindTheText) {
     layer.shLength = 10; // 7.07 pixels right and down
     layer.draw();
     const TBitmap32& b = layer.Bitmap();
-    EXPECT_EQ(b.Pixel(4, 15), 0xFF333333u);     // the text over its shadow
-    EXPECT_EQ(b.Pixel(58, 40), 0xFF000000u);    // right of the right stem: its shadow
-    EXPECT_EQ(b.Pixel(layer.w - 1, 0), 0u);     // cleared to transparent black
+    EXPECT_EQ(b.Pixel(4, 15), 0xFF333333u);  // the text over its shadow
+    EXPECT_EQ(b.Pixel(58, 40), 0xFF000000u); // right of the right stem: its shadow
+    EXPECT_EQ(b.Pixel(layer.w - 1, 0), 0u);  // cleared to transparent black
     EXPECT_EQ(b.Pixel(0, layer.h - 1), 0u);
 }
 

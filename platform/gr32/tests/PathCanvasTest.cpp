@@ -20,7 +20,7 @@ int MaxChannelDifference(TColor32 a, TColor32 b) {
     return d;
 }
 
-#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                      \
+#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                         \
     EXPECT_LE(MaxChannelDifference((a), (b)), (tolerance)) << std::hex << (a) << " vs " << (b)
 
 } // namespace
@@ -29,11 +29,9 @@ TEST(PathCanvas, PremultipliesAndStraightensPixels) {
     const struct {
         TColor32 Straight, Premultiplied, Back;
     } cases[] = {
-        {0xFF123456, 0xFF123456, 0xFF123456},
-        {0x80FF8000, 0x80804000, 0x80FF8000},
+        {0xFF123456, 0xFF123456, 0xFF123456}, {0x80FF8000, 0x80804000, 0x80FF8000},
         {0x00ABCDEF, 0x00000000, 0x00FEDCBA}, // no colour where there is no alpha
-        {0x01FFFFFF, 0x01010101, 0x01FFFFFF},
-        {0x400000FF, 0x40000040, 0x400000FF},
+        {0x01FFFFFF, 0x01010101, 0x01FFFFFF}, {0x400000FF, 0x40000040, 0x400000FF},
     };
     for (const auto& c : cases) {
         TColor32 p = c.Straight;
@@ -117,7 +115,7 @@ TEST(PathCanvas, GradientRunsThroughItsColoursAndHoldsBeyondItsEnds) {
         int32_t X;
         TColor32 Color;
     } samples[] = {
-        {0, 0xFFFF0000},   {49, 0xFFFF0000},  {75, 0xFF7F7F00}, {100, 0xFF00FF00},
+        {0, 0xFFFF0000},   {49, 0xFFFF0000},  {75, 0xFF7F7F00},  {100, 0xFF00FF00},
         {125, 0xFF007F7F}, {150, 0xFF0000FF}, {199, 0xFF0000FF},
     };
     for (const auto& s : samples)

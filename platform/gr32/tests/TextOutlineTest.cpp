@@ -1,6 +1,6 @@
+#include "platform/gr32/TextOutline.h"
 #include "platform/fonts/PrivateFonts.h"
 #include "platform/gr32/PathCanvas.h"
-#include "platform/gr32/TextOutline.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,14 +132,26 @@ TEST(TextOutline, TransformsAboutThePen) {
         double Left, Top, Right, Bottom;
     } cases[] = {
         {"none", {}, KHLeft * u, -KCapHeight * u, KHRight * u, 0},
-        {"scaled", {.ScaleX = 2, .ScaleY = 0.5}, 2 * KHLeft * u, -KCapHeight * u / 2,
-         2 * KHRight * u, 0},
+        {"scaled",
+         {.ScaleX = 2, .ScaleY = 0.5},
+         2 * KHLeft * u,
+         -KCapHeight * u / 2,
+         2 * KHRight * u,
+         0},
         // Counter-clockwise: the line runs upwards, the glyph's top to the left.
         {"turned 90", {.Angle = 90}, -KCapHeight * u, -KHRight * u, 0, -KHLeft * u},
         {"turned 180", {.Angle = 180}, -KHRight * u, 0, -KHLeft * u, KCapHeight * u},
-        {"skewed x", {.SkewX = 0.5}, KHLeft * u, -KCapHeight * u, (KHRight + KCapHeight / 2) * u,
+        {"skewed x",
+         {.SkewX = 0.5},
+         KHLeft * u,
+         -KCapHeight * u,
+         (KHRight + KCapHeight / 2) * u,
          0},
-        {"skewed y", {.SkewY = 0.25}, KHLeft * u, -(KCapHeight + KHRight / 4) * u, KHRight * u,
+        {"skewed y",
+         {.SkewY = 0.25},
+         KHLeft * u,
+         -(KCapHeight + KHRight / 4) * u,
+         KHRight * u,
          -KHLeft / 4 * u},
     };
     for (const auto& c : cases) {
@@ -156,10 +168,10 @@ TEST(TextOutline, DecodesUtf8ReplacingWhatIsNoCharacter) {
         {"Ab", U"Ab"},
         {"\xD0\x9F\xC3\xA4", U"\u041F\u00E4"},
         {"\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u20AC\U0001F600"},
-        {"\xFF" "A", U"\uFFFDA"},
-        {"\xE2\x82", U"\uFFFD\uFFFD"},         // cut short
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},         // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // a surrogate
+        {"\xFF!", U"\uFFFD!"},
+        {"\xE2\x82", U"\uFFFD\uFFFD"},                     // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},           // a surrogate
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
     };
     for (const auto& c : cases)
