@@ -69,6 +69,10 @@ class TstrLayer : public TBitmapLayer {
     // Positive skewX leans the glyphs' tops right; positive skewY raises the end of the line.
     float skewX = 0;
     float skewY = 0;
+    // The fill. bgColor: BackColor, made opaque when there is no outline. bgGradient:
+    // Gradcolors at 45 degrees from the text box's top-left corner to its bottom-right one, each
+    // glyph edged by a one-pixel line of CnColor (unless CnColor is transparent), outline or not.
+    // bgTexture: texture. The outline is stroked over the fill, the shadow drawn under both.
     TBackground BackGround = bgColor;
     TColor32 BackColor = 0xFF333333;
     // Row of TextGradientTable taken into Gradcolors by draw; -1 (or any value outside the
