@@ -3,7 +3,6 @@
 #include "core/imaging/BackgroundGradient.h"
 #include "core/imaging/PictureLoader.h"
 #include "platform/gr32/DraftResampler.h"
-#include "platform/gr32/LinearResampler.h"
 
 #include <exception>
 #include <memory>
@@ -25,7 +24,8 @@ void DrawGradientPattern(const TBackgroundObject& background, TBitmap32& pattern
 void DrawGradient(const TBackgroundObject& background, TBitmap32& bitmap) {
     TBitmap32 pattern;
     DrawGradientPattern(background, pattern);
-    pattern.SetResampler(std::make_unique<TLinearResampler>());
+    // Neighbouring pattern pixels differ by a step of the ramp at most, so nearest-neighbour
+    // stretching shows no steps that filtering would smooth, and costs far less.
     bitmap.Draw(bitmap.BoundsRect(), pattern.BoundsRect(), pattern);
 }
 

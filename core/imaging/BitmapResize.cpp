@@ -6,9 +6,6 @@
 #include "platform/gr32/LinearResampler.h"
 #include "platform/gr32/NearestResampler.h"
 
-namespace {
-
-// The picture fitted inside the box keeping its aspect, then each side made even.
 TBitmapInfo FittedEvenSize(int32_t pictureWidth, int32_t pictureHeight, int32_t boxWidth,
                            int32_t boxHeight) {
     const double aspect = double(pictureWidth) / double(pictureHeight);
@@ -22,8 +19,6 @@ TBitmapInfo FittedEvenSize(int32_t pictureWidth, int32_t pictureHeight, int32_t 
     }
     return {int32_t(width / 2 * 2), int32_t(height / 2 * 2)};
 }
-
-} // namespace
 
 std::unique_ptr<TBitmap32Resampler> MakeResampler(TResamplerType type) {
     switch (type) {

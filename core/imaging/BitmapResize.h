@@ -16,6 +16,13 @@
 // cubic kernel.
 std::unique_ptr<TBitmap32Resampler> MakeResampler(TResamplerType type);
 
+// The size ResizeBitmap32 gives a picture when it keeps the aspect: the largest size of the
+// picture's aspect inside the box (the width the box's when the picture is relatively wider,
+// else the height; the other side rounded), each side then rounded down to an even number.
+// The picture's sides must be positive.
+TBitmapInfo FittedEvenSize(int32_t pictureWidth, int32_t pictureHeight, int32_t boxWidth,
+                           int32_t boxHeight);
+
 // Scales bitmap to width x height with the resampler type; with keepAspect, to the largest size
 // of the picture's aspect inside that box, each side then rounded down to an even number. The
 // scaled picture keeps its alpha; the bitmap keeps its settings. A bitmap already of exactly

@@ -19,17 +19,18 @@ void Clear(TBitmap32& layer, TPoint size) {
     layer.Clear(KClearLayer);
 }
 
-// Background, photos and texts each on their own layer.
+// Background, photos and texts each on their own layer; the background and the texts at size,
+// photos no larger than limit.
 void DrawLayered(const TSlideShow& show, const TSlide& slide, int slideCount, bool resize,
-                 TPoint limit, TPoint canvas, TIOParamsVals* params) {
-    DrawSlideBackground(&show, &slide, canvas.X, canvas.Y);
+                 TPoint limit, TPoint canvas, TPoint size, TIOParamsVals* params) {
+    DrawSlideBackground(&show, &slide, size.X, size.Y);
     for (int i = 0; i < slide.GetCountObjects(); ++i) {
         switch (slide.GetObject(i)->ObjectType()) {
         case sotImage:
             DrawImageObject(nullptr, &show, slide, i, resize, params, limit.X, limit.Y);
             break;
         case sotText:
-            DrawTextObject(nullptr, slide, slideCount, params, i);
+            DrawTextObjectScaled(slide, slideCount, params, i, canvas);
             break;
         default:
             break;
@@ -37,25 +38,15 @@ void DrawLayered(const TSlideShow& show, const TSlide& slide, int slideCount, bo
     }
 }
 
-void DrawFrame(const TSlideShow& show, const TSlide& slide, TPoint canvas) {
+void DrawFrame(const TSlideShow& show, const TSlide& slide, TPoint size) {
     TBitmap32& frame = SlideLayers()[LayerFrame];
     if (!slide.ThemeEnabled || show.ThemeName().empty()) {
         frame.SetSize(0, 0);
         return;
     }
-    Clear(frame, canvas);
+    Clear(frame, size);
     frame.SetDrawMode(dmBlend);
     DrawThemeFrame(show.Theme(), frame);
-}
-
-void ResizeLayers(TResamplerType resampler, int32_t width, int32_t height) {
-    static constexpr TSlideLayerIndex KOrder[] = {LayerBackground, LayerText, LayerFrame,
-                                                  LayerPhoto, LayerPhotoPre};
-    for (const TSlideLayerIndex index : KOrder) {
-        TBitmap32& layer = SlideLayers()[index];
-        if (!layer.Empty())
-            ResizeBitmap32(&layer, width, height, true, resampler);
-    }
 }
 
 } // namespace
@@ -70,28 +61,40 @@ TSlideLayers& SlideLayers() {
     return layers;
 }
 
+void TakeSlideLayer(TSlideLayerIndex index, TBitmap32& target) {
+    TBitmap32& layer = SlideLayers()[index];
+    target = std::move(layer);
+    layer.SetResampler(std::make_unique<TLinearResampler>());
+}
+
 void PrepareSlideLayers(const TSlideShow& show, const TSlide* slide, int slideCount, bool resize,
                         int32_t width, int32_t height, TIOParamsVals* params) {
     if (slide == nullptr)
         return;
     TSlideLayers& layers = SlideLayers();
     const TPoint canvas = SlideCanvasSize(show.ScreenProportion());
+    // Scaled for the output, every layer is painted at the size it will have there, the canvas
+    // fitted into width x height, instead of being painted at the canvas size and scaled: the
+    // same pictures for less work. Photos are scaled once, as they are read.
+    TPoint size = canvas;
+    if (resize) {
+        const TBitmapInfo fitted = FittedEvenSize(canvas.X, canvas.Y, width, height);
+        size = {fitted.Width, fitted.Height};
+    }
     layers[LayerPhoto].SetSize(0, 0);
     layers[LayerPhotoPre].SetSize(0, 0);
-    Clear(layers[LayerText], canvas);
-    Clear(layers[LayerBackground], canvas);
+    Clear(layers[LayerText], size);
+    Clear(layers[LayerBackground], size);
     layers[LayerText].SetDrawMode(dmBlend);
 
     if (slide->EffectsEnabled()) {
         const TPoint limit = resize ? TPoint{width, height} : canvas;
-        DrawLayered(show, *slide, slideCount, resize, limit, canvas, params);
+        DrawLayered(show, *slide, slideCount, resize, limit, canvas, size, params);
     } else {
-        DrawSlideFlat(layers[LayerBackground], show, slide, canvas.X, canvas.Y, resize, false);
+        DrawSlideFlat(layers[LayerBackground], show, slide, size.X, size.Y, resize, false);
         layers[LayerText].SetSize(0, 0);
         layers[LayerPhoto].SetSize(0, 0);
         layers[LayerPhotoPre].SetSize(0, 0);
     }
-    DrawFrame(show, *slide, canvas);
-    if (resize)
-        ResizeLayers(show.OpenGLResampler, width, height);
+    DrawFrame(show, *slide, size);
 }

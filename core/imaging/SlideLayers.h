@@ -39,6 +39,10 @@ using TSlideLayers = std::array<TBitmap32, KSlideLayerCount>;
 // The process-wide layers, made on first use, each with a linear resampler.
 TSlideLayers& SlideLayers();
 
+// Moves a layer's picture into target (pixels and settings); the layer is left empty with a
+// linear resampler. Cheaper than a copy where the layer only served as scratch.
+void TakeSlideLayer(TSlideLayerIndex index, TBitmap32& target);
+
 // Composes the slide (nothing without one) at the canvas size of the show's screen proportion.
 // slideCount is what auto-text counts; params, when given, receives the values of the last photo
 // read. With resize, photos are decoded no larger than width x height and every non-empty layer

@@ -1,6 +1,7 @@
 #include "core/imaging/SlideObjectsDraw.h"
 
 #include "core/imaging/BackgroundDraw.h"
+#include "core/imaging/BitmapResize.h"
 #include "core/imaging/PictureLoader.h"
 #include "core/imaging/PlaceholderCard.h"
 #include "core/imaging/SlideLayers.h"
@@ -75,11 +76,12 @@ void AddPhotoLayers(TImgView32& view, const TSlideShow* show, TImageObject& imag
         PaintPhotoEffects(image.EffectsObject(), photo, nullptr);
 
     TBitmapLayer& layer = view.AddLayer();
-    layer.Bitmap().Assign(photo);
+    TakeSlideLayer(LayerPhoto, layer.Bitmap());
     layer.Bitmap().SetResampler(std::make_unique<TDraftResampler>());
     layer.SetTag(KTagPhotoLayer);
+    const TBitmap32& shown = layer.Bitmap();
     layer.SetLocation(
-        PhotoLocation(view, show, image, float(photo.Width()), float(photo.Height())));
+        PhotoLocation(view, show, image, float(shown.Width()), float(shown.Height())));
 
     if (show == nullptr || !show->ImageBorder)
         return;
@@ -130,8 +132,13 @@ void DrawImageObject(TImgView32* view, const TSlideShow* show, const TSlide& sli
     if (image == nullptr)
         return;
     LoadPhoto(*image, limitSize, params, maxWidth, maxHeight);
-    if (view != nullptr)
+    if (view != nullptr) {
         AddPhotoLayers(*view, show, *image);
-    else
-        PaintPhotoLayers(*image);
+        return;
+    }
+    // The filters then work on the pixels that will be shown, and the photo is scaled once.
+    if (limitSize && show != nullptr)
+        ResizeBitmap32(&SlideLayers()[LayerPhoto], maxWidth, maxHeight, true,
+                       show->OpenGLResampler);
+    PaintPhotoLayers(*image);
 }

@@ -13,10 +13,18 @@ namespace {
 
 constexpr int32_t KCanvasWidth = 1600;
 
+// The size the background is painted at: the size the view is shown at, so that showing it
+// needs no scaling; without a control size, the view bitmap's.
+TPoint BackgroundSize(const TImgView32& view) {
+    if (view.Width() >= 1 && view.Height() >= 1)
+        return {view.Width(), view.Height()};
+    return {view.Bitmap().Width(), view.Bitmap().Height()};
+}
+
 void ShowBackground(TBitmapLayer& layer, const TImgView32& view) {
-    layer.Bitmap().Assign(SlideLayers()[LayerBackground]);
+    TakeSlideLayer(LayerBackground, layer.Bitmap());
     layer.Bitmap().SetResampler(std::make_unique<TDraftResampler>());
-    // The background has the view bitmap's size, so centring it covers the view bitmap.
+    // Over the whole view bitmap, whatever size the background was painted at.
     layer.SetLocation(
         MakeFloatRect(0, 0, float(view.Bitmap().Width()), float(view.Bitmap().Height())));
 }
@@ -25,16 +33,15 @@ void ShowBackground(TBitmapLayer& layer, const TImgView32& view) {
 
 void DrawBackgroundLayer(TImgView32& view, const TSlideShow& show, const TSlide* slide,
                          const TBackgroundObject* background) {
-    const int32_t width = view.Bitmap().Width();
-    const int32_t height = view.Bitmap().Height();
+    const TPoint size = BackgroundSize(view);
     if (background == nullptr) {
-        DrawSlideBackground(&show, slide, width, height);
+        DrawSlideBackground(&show, slide, size.X, size.Y);
         TBitmapLayer& layer = view.AddLayer();
         layer.SetTag(KTagBackgroundLayer);
         ShowBackground(layer, view);
         return;
     }
-    DrawBackgroundObject(*background, width, height);
+    DrawBackgroundObject(*background, size.X, size.Y);
     if (view.LayerCount() > 0 && view.Layer(0).Tag() == KTagBackgroundLayer)
         ShowBackground(view.Layer(0), view);
 }

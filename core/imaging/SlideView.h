@@ -14,10 +14,11 @@
 
 #include <cstdint>
 
-// Without a background object: the slide's background at the view bitmap's size becomes a new
-// layer over the whole view bitmap (tag KTagBackgroundLayer). With one: it paints the background
-// at that size into the existing background layer, when the view's first layer is one; else
-// nothing more.
+// Without a background object: the slide's background becomes a new layer over the whole view
+// bitmap (tag KTagBackgroundLayer). With one: it paints the background into the existing
+// background layer, when the view's first layer is one; else nothing more. The background is
+// painted at the view's control size (the view bitmap's without one), the size it is shown at,
+// and moves out of LayerBackground (left empty) into the layer.
 void DrawBackgroundLayer(TImgView32& view, const TSlideShow& show, const TSlide* slide,
                          const TBackgroundObject* background);
 
