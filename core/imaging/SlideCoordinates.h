@@ -3,7 +3,6 @@
 // an integer that the bitmaps' drawing refuses instead of an overflow.
 
 #include "core/util/Numbers.h"
-#include "platform/gr32/Geometry.h"
 
 #include <cstdint>
 
@@ -13,9 +12,4 @@ inline int32_t RoundCoordinate(double value) {
     if (!(value > -KFar && value < KFar))
         return value > 0 ? (1 << 30) : -(1 << 30);
     return int32_t(Round(value));
-}
-
-inline TRect RoundCoordinates(const TFloatRect& r) {
-    return {RoundCoordinate(r.Left), RoundCoordinate(r.Top), RoundCoordinate(r.Right),
-            RoundCoordinate(r.Bottom)};
 }

@@ -83,6 +83,10 @@ void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* sl
 
 bool DrawSlideFlat(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int32_t width,
                    int32_t height, bool preview, bool drawTheme) {
+    if (!TBitmapInfo{width, height}.ByteSize()) {
+        bitmap.SetSize(0, 0);
+        return false;
+    }
     TImgView32 view(width, height);
     PrepareSlideView(view, -1, show, slide);
     TIOParamsVals params;
@@ -91,7 +95,7 @@ bool DrawSlideFlat(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slid
     } catch (const std::exception&) {
         // The slide shows what was drawn before the failure.
     }
-    // The layers hold copies of the layer bitmaps, so the target may be one of them.
+    // The layers hold their own pictures, so the target may be one of the layer bitmaps.
     if (!bitmap.SetSize(width, height))
         return false;
     view.PaintTo(bitmap, bitmap.BoundsRect());

@@ -86,7 +86,9 @@ TRect Placement(TTextObject& text, TAlignH align, int64_t w, int64_t h, int64_t 
     case aJustify:
         break;
     }
-    return RoundCoordinates({float(left), float(text.Top), float(left + w), float(text.Top + h)});
+    const int64_t top = text.Top;
+    return {RoundCoordinate(double(left)), RoundCoordinate(double(top)),
+            RoundCoordinate(double(left + w)), RoundCoordinate(double(top + h))};
 }
 
 // The text onto the view, or onto target, which shows a canvas of canvas size scaled to its own
