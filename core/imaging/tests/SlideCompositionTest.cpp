@@ -156,6 +156,16 @@ TEST(SlideComposition, SlideWithAStaticFilterIsComposedInLayers) {
     EXPECT_EQ(layers[LayerText].Pixel(5, 5), 0x00FFFFFFu) << "no text: transparent white";
     EXPECT_TRUE(layers[LayerFrame].Empty());
 
+    // A second picture on the slide takes both photo layers over.
+    auto second = std::make_unique<TImageObject>();
+    second->FileName = tiny.Folder.Write("second.png", PngOf(Solid(30, 20, KPhoto)));
+    second->EffectsObject().EffectsValues = KStaticFilter;
+    tiny.Slide->AddObject(std::move(second));
+    tiny.Compose();
+    EXPECT_EQ(SizeOf(layers[LayerPhoto]), (TPoint{30, 20}));
+    EXPECT_EQ(SizeOf(layers[LayerPhotoPre]), (TPoint{30, 20}));
+    tiny.Slide->DeleteObject(2);
+
     // Turning without an effect string has no end-stage picture.
     tiny.Image->EffectsObject().EffectsValues.clear();
     tiny.Image->EffectsObject().RotateEnabled = true;

@@ -154,6 +154,15 @@ TEST(ThemeFrame, FrameLayerIsTransparentInTheWindow) {
     TBitmap32 untouched = Solid(4, 4, 0x00FFFFFF);
     DrawThemeFrame(unnamed, untouched);
     EXPECT_EQ(untouched.Pixel(1, 1), 0x00FFFFFFu) << "a theme without a name draws nothing";
+
+    TThemeObject empty = WindowedTheme();
+    empty.Bitmap = std::make_shared<TBitmap32>();
+    DrawThemeFrame(empty, untouched);
+    EXPECT_EQ(untouched.Pixel(1, 1), 0x00FFFFFFu) << "an empty frame draws nothing";
+    TImgView32 view(16, 16);
+    view.Bitmap().SetSize(16, 16);
+    DrawThemeFrame(empty, view);
+    EXPECT_EQ(view.LayerCount(), 0);
 }
 
 TEST(ThemeFrame, ViewIsShrunkIntoTheWindowUnderTheFrame) {
