@@ -118,8 +118,7 @@ void BM_ComposeFiveLayers(benchmark::State& state) {
         benchmark::DoNotOptimize(SlideLayers()[LayerPhoto].Bits());
     }
     const TBitmap32& photo = SlideLayers()[LayerPhoto];
-    state.SetLabel("photo " + std::to_string(photo.Width()) + "x" +
-                   std::to_string(photo.Height()));
+    state.SetLabel("photo " + std::to_string(photo.Width()) + "x" + std::to_string(photo.Height()));
 }
 BENCHMARK(BM_ComposeFiveLayers)->Unit(benchmark::kMillisecond);
 

@@ -15,9 +15,8 @@ constexpr int32_t KMaxPictureSide = 4096;
 // The 300 x 300 picture of a one- or two-colour background.
 void DrawGradientPattern(const TBackgroundObject& background, TBitmap32& pattern) {
     const TColor32 first = StoredColorToColor32(background.FillColor1);
-    const TColor32 last = background.FillStyle == fsTwoColor
-                              ? StoredColorToColor32(background.FillColor2)
-                              : first;
+    const TColor32 last =
+        background.FillStyle == fsTwoColor ? StoredColorToColor32(background.FillColor2) : first;
     DrawBackgroundGradient(pattern, KPatternSize, background.GradientStyle.Value(), first, last);
 }
 

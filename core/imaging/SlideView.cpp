@@ -60,8 +60,8 @@ void PrepareSlideView(TImgView32& view, int32_t height, const TSlideShow& show,
     DrawBackgroundLayer(view, show, slide, nullptr);
 }
 
-void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* slide,
-                      int slideCount, bool limitSize, bool drawTheme, TIOParamsVals* params) {
+void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* slide, int slideCount,
+                      bool limitSize, bool drawTheme, TIOParamsVals* params) {
     if (slide == nullptr)
         return;
     for (int i = 0; i < slide->GetCountObjects(); ++i) {

@@ -25,13 +25,14 @@ void DrawBackgroundLayer(TImgView32& view, const TSlideShow& show, const TSlide*
 // Nothing without a slide. Otherwise the view is emptied (bitmap and layers), its bitmap made
 // 1600 x height (height >= 1) or the canvas of the show's screen proportion, drawn opaque, and
 // the background layer added.
-void PrepareSlideView(TImgView32& view, int32_t height, const TSlideShow& show, const TSlide* slide);
+void PrepareSlideView(TImgView32& view, int32_t height, const TSlideShow& show,
+                      const TSlide* slide);
 
 // Nothing without a slide. Every image and text object in list order becomes a layer (photos
 // no larger than the view's control size when limitSize), then, when the slide shows the theme
 // and drawTheme is on, the show's theme frame is laid over them all.
-void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* slide,
-                      int slideCount, bool limitSize, bool drawTheme, TIOParamsVals* params);
+void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* slide, int slideCount,
+                      bool limitSize, bool drawTheme, TIOParamsVals* params);
 
 // The whole slide flat into bitmap at width x height, opaque: the slide canvas with its layers,
 // scaled to that size. preview decodes photos no larger than width x height. Errors while the

@@ -119,10 +119,10 @@ void DrawText(TImgView32* view, TBitmap32* target, TPoint canvasSize, const TSli
     TRect shown = IntersectRect(at, canvas);
     if (shown.IsEmpty())
         shown = {at.Left, at.Top, at.Left, at.Top};
-    layer->draw({shown.Left - at.Left, shown.Top - at.Top, shown.Right - at.Left,
-                 shown.Bottom - at.Top});
-    layer->SetLocation({float(shown.Left), float(shown.Top), float(shown.Right),
-                        float(shown.Bottom)});
+    layer->draw(
+        {shown.Left - at.Left, shown.Top - at.Top, shown.Right - at.Left, shown.Bottom - at.Top});
+    layer->SetLocation(
+        {float(shown.Left), float(shown.Top), float(shown.Right), float(shown.Bottom)});
     if (text->AutoText)
         layer->SetTag(KTagAutoTextLayer);
     layer->Bitmap().SetResampler(std::make_unique<TLinearResampler>());

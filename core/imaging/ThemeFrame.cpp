@@ -37,16 +37,16 @@ void TakeMaskAsAlpha(TBitmap32& frame, const TBitmap32& mask) {
 
 // The window from the description, given in the picture's stored pixels. A missing edge is the
 // picture's own, so a description without R and B covers the whole frame.
-void ReadDescription(TThemeObject& theme, const std::string& path, TPoint stored,
-                     double sx, double sy) {
+void ReadDescription(TThemeObject& theme, const std::string& path, TPoint stored, double sx,
+                     double sy) {
     const TResult<TIniFile> loaded = TIniFile::LoadFromFile(path);
     const TIniFile ini = loaded ? loaded.Value() : TIniFile();
     const int left = ini.ReadInteger("Frame", "L", 0);
     const int top = ini.ReadInteger("Frame", "T", 0);
     const int right = ini.ReadInteger("Frame", "R", stored.X);
     const int bottom = ini.ReadInteger("Frame", "B", stored.Y);
-    theme.FrameLocation = MakeFloatRect(float(left * sx), float(top * sy), float(right * sx),
-                                        float(bottom * sy));
+    theme.FrameLocation =
+        MakeFloatRect(float(left * sx), float(top * sy), float(right * sx), float(bottom * sy));
     theme.AllEffectsUsed = ini.ReadInteger("Frame", "E", 0) != 0;
 }
 
@@ -58,8 +58,8 @@ void LoadFrameAndMask(TThemeObject& theme) {
     const TPoint screen = PrimaryScreenSize();
     const std::string frameError =
         LoadPictureToBitmap32(frame.get(), theme.FileName, &params, screen.X, screen.Y);
-    const std::string maskError = LoadPictureToBitmap32(
-        &mask, ThemeMaskFileName(theme.FileName), &params, screen.X, screen.Y);
+    const std::string maskError = LoadPictureToBitmap32(&mask, ThemeMaskFileName(theme.FileName),
+                                                        &params, screen.X, screen.Y);
     if (!frameError.empty() || !maskError.empty()) {
         ShowMessageBox(std::string(BuiltinText(kTextCannotLoadTheme)) + "\r\n" + frameError +
                            "\r\n" + maskError,

@@ -105,9 +105,14 @@ TEST(SlideComposition, CanvasSizeOfEachProportion) {
     const struct {
         TScreenProportion Proportion;
         int32_t Height;
-    } cases[] = {{sp4_3, 1200},   {sp5_4, 1280},  {sp16_9, 900},
-                 {sp16_10, 1000}, {sp15_9, 960},  {sp15_10, 1068},
-                 {TScreenProportion(6), 1200}, {TScreenProportion(255), 1200}};
+    } cases[] = {{sp4_3, 1200},
+                 {sp5_4, 1280},
+                 {sp16_9, 900},
+                 {sp16_10, 1000},
+                 {sp15_9, 960},
+                 {sp15_10, 1068},
+                 {TScreenProportion(6), 1200},
+                 {TScreenProportion(255), 1200}};
     for (const auto& c : cases)
         EXPECT_EQ(SlideCanvasSize(c.Proportion), (TPoint{1600, c.Height})) << int(c.Proportion);
 }
@@ -117,11 +122,11 @@ TEST(SlideComposition, ProportionClosestToTheScreen) {
         int32_t Width, Height;
         TScreenProportion Expected;
     } cases[] = {
-        {1024, 768, sp4_3},   {1280, 1024, sp5_4},  {1920, 1080, sp16_9}, {1440, 900, sp16_10},
-        {1280, 768, sp15_9},  {1152, 768, sp15_10},
-        {2560, 1080, sp16_9}, // 2.370: 0.593 from 16:9, 0.704 from 15:9
-        {1000, 100, sp4_3},   // more than 5.0 from every entry
-        {0, 1080, sp4_3},     // no usable size
+        {1024, 768, sp4_3},  {1280, 1024, sp5_4},  {1920, 1080, sp16_9}, {1440, 900, sp16_10},
+        {1280, 768, sp15_9}, {1152, 768, sp15_10}, {2560, 1080, sp16_9}, // 2.370: 0.593 from 16:9,
+                                                                         // 0.704 from 15:9
+        {1000, 100, sp4_3}, // more than 5.0 from every entry
+        {0, 1080, sp4_3},   // no usable size
     };
     for (const auto& c : cases) {
         TScreenOf screen(c.Width, c.Height);
@@ -215,9 +220,8 @@ TEST(SlideComposition, PhotoTurnsByItsAngle) {
         TPoint Size;
         TPoint Corner; // where the marked corner ends up
     } cases[] = {
-        {0, {4, 2}, {0, 0}},   {90, {2, 4}, {1, 0}},  {180, {4, 2}, {3, 1}},
-        {270, {2, 4}, {0, 3}}, {450, {2, 4}, {1, 0}}, {-90, {4, 2}, {0, 0}},
-        {360, {4, 2}, {0, 0}}, {45, {4, 2}, {0, 0}},
+        {0, {4, 2}, {0, 0}},   {90, {2, 4}, {1, 0}},  {180, {4, 2}, {3, 1}}, {270, {2, 4}, {0, 3}},
+        {450, {2, 4}, {1, 0}}, {-90, {4, 2}, {0, 0}}, {360, {4, 2}, {0, 0}}, {45, {4, 2}, {0, 0}},
     };
     const TBitmap32& photo = SlideLayers()[LayerPhoto];
     for (const auto& c : cases) {
