@@ -37,12 +37,14 @@ void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, in
 // limitSize, else 4096 x 4096; params, when given, receives its values), turned clockwise by the
 // object's angle when that is 90, 180 or 270 after the signed remainder by 360, and replaced by
 // the failed-photo card when it cannot be read.
+//
 // With a view: the photo's filters of the start stages are applied, and the photo moves out of
 // LayerPhoto (left empty) into a layer added on top, placed as the object asks (fitted into the
 // canvas, less the show's image border; covering the canvas with Stretch; covering the object's
-// rectangle with UserPosition), with the show's image border as a layer just below it. Without a
-// view: with limitSize the photo is first scaled to fit maxWidth x maxHeight (even sides) with the
-// show's resampler, as the layer will be shown; then LayerPhoto gets the start stages and
+// rectangle with UserPosition), with the show's image border as a layer just below it.
+//
+// Without a view: with limitSize the photo is first scaled to fit maxWidth x maxHeight (even sides)
+// with the show's resampler, as the layer will be shown; then LayerPhoto gets the start stages and
 // LayerPhotoPre a copy with the end stages, or is emptied when the photo has no effect string. A
 // second image object on a slide replaces both.
 void DrawImageObject(TImgView32* view, const TSlideShow* show, const TSlide& slide, int index,
