@@ -14,13 +14,15 @@ constexpr float KAutoLevelsClipPercent = 0.4f;
 constexpr int64_t KAutoValuesBoost = 30;
 
 int32_t Boosted(int32_t value) {
-    return int32_t(std::min<int64_t>(int64_t(value) + KAutoValuesBoost,
-                                     std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::min<int64_t>(int64_t(value) + KAutoValuesBoost, std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
 
-TAutoLevelsEffect::TAutoLevelsEffect() { Name = "Авто-уровни"; }
+TAutoLevelsEffect::TAutoLevelsEffect() {
+    Name = "Авто-уровни";
+}
 
 void TAutoLevelsEffect::CopyFrom(const TImageEffect* effect) {
     TImageEffect::CopyFrom(effect);
@@ -28,7 +30,9 @@ void TAutoLevelsEffect::CopyFrom(const TImageEffect* effect) {
         Enabled = effect->Enabled;
 }
 
-void TAutoLevelsEffect::OnPaint32(TBitmap32& bitmap) { AutoLevels(bitmap, KAutoLevelsClipPercent); }
+void TAutoLevelsEffect::OnPaint32(TBitmap32& bitmap) {
+    AutoLevels(bitmap, KAutoLevelsClipPercent);
+}
 
 void TAutoLevelsEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
     SaveHeader(file, root);
@@ -93,7 +97,9 @@ void TBCSEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
     SetValues(values);
 }
 
-THSLEffect::THSLEffect() { Name = "Цветовой тон"; }
+THSLEffect::THSLEffect() {
+    Name = "Цветовой тон";
+}
 
 void THSLEffect::CopyFrom(const TImageEffect* effect) {
     TImageEffect::CopyFrom(effect);
@@ -104,7 +110,9 @@ void THSLEffect::CopyFrom(const TImageEffect* effect) {
     }
 }
 
-void THSLEffect::OnPaint32(TBitmap32& bitmap) { HslBitmap(bitmap, Hue, Saturation, Lightness); }
+void THSLEffect::OnPaint32(TBitmap32& bitmap) {
+    HslBitmap(bitmap, Hue, Saturation, Lightness);
+}
 
 void THSLEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
     TElementDocXML* element = SaveHeader(file, root);
@@ -122,9 +130,13 @@ void THSLEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
     Lightness = ReadInt32(file, element, "L", 0);
 }
 
-TGrayScaleEffect::TGrayScaleEffect() { Name = "Оттенки серого"; }
+TGrayScaleEffect::TGrayScaleEffect() {
+    Name = "Оттенки серого";
+}
 
-void TGrayScaleEffect::OnPaint32(TBitmap32& bitmap) { GrayscaleBitmap(bitmap); }
+void TGrayScaleEffect::OnPaint32(TBitmap32& bitmap) {
+    GrayscaleBitmap(bitmap);
+}
 
 void TGrayScaleEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
     SaveHeader(file, root);
@@ -134,9 +146,13 @@ void TGrayScaleEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* roo
     LoadHeader(file, root);
 }
 
-TNegativeEffect::TNegativeEffect() { Name = "Негатив"; }
+TNegativeEffect::TNegativeEffect() {
+    Name = "Негатив";
+}
 
-void TNegativeEffect::OnPaint32(TBitmap32& bitmap) { NegativeBitmap(bitmap); }
+void TNegativeEffect::OnPaint32(TBitmap32& bitmap) {
+    NegativeBitmap(bitmap);
+}
 
 void TNegativeEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
     SaveHeader(file, root);

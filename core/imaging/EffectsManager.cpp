@@ -51,7 +51,9 @@ const TChainReader KChainReader;
 
 } // namespace
 
-bool TStoredOverlays::IsActive() const { return !TrimView(XMLData).empty(); }
+bool TStoredOverlays::IsActive() const {
+    return !TrimView(XMLData).empty();
+}
 
 void TStoredOverlays::CopyFrom(const TStoredOverlays* source) {
     XMLData = source ? source->XMLData : std::string();
@@ -136,7 +138,9 @@ bool TEffectsManager::OnPaint(TBitmap32& bitmap, TEffectStates stages, bool isOu
     return painted || (isOutput && FLayers->IsActive());
 }
 
-void TEffectsManager::Clear() { FEffects.clear(); }
+void TEffectsManager::Clear() {
+    FEffects.clear();
+}
 
 void TEffectsManager::CopyFrom(const TEffectsManager* manager) {
     if (!manager) {

@@ -18,8 +18,7 @@ constexpr TColor32 KOldPhotoColor = 0xFF000000;
 
 std::string ReadMaskFile(const TProjectFile& file, const TElementDocXML* element,
                          std::string_view stockFolder) {
-    return StockMaskFile(file.ReadString(element, "F", std::string(KFirstStockMask)),
-                         stockFolder);
+    return StockMaskFile(file.ReadString(element, "F", std::string(KFirstStockMask)), stockFolder);
 }
 
 } // namespace
@@ -30,7 +29,9 @@ std::string StockMaskFile(const std::string& stored, std::string_view stockFolde
     return GetProgramFolder() + std::string(stockFolder) + stored + ".jpg";
 }
 
-TVignetteEffect::TVignetteEffect() { Name = "Виньетирование"; }
+TVignetteEffect::TVignetteEffect() {
+    Name = "Виньетирование";
+}
 
 void TVignetteEffect::CopyFrom(const TImageEffect* effect) {
     TImageEffect::CopyFrom(effect);
@@ -66,7 +67,9 @@ void TVignetteEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root
     MaskFile = ReadMaskFile(file, element, KVignetteFolder);
 }
 
-TOldPhotoEffect::TOldPhotoEffect() { Name = "Старое кино"; }
+TOldPhotoEffect::TOldPhotoEffect() {
+    Name = "Старое кино";
+}
 
 void TOldPhotoEffect::CopyFrom(const TImageEffect* effect) {
     TImageEffect::CopyFrom(effect);

@@ -16,8 +16,8 @@ constexpr int64_t KMostGrowth = int64_t(1) << 28;
 
 } // namespace
 
-void BuildVignetteMask(TBitmap32& mask, const std::string& fileName, int32_t width,
-                       int32_t height, int32_t scale) {
+void BuildVignetteMask(TBitmap32& mask, const std::string& fileName, int32_t width, int32_t height,
+                       int32_t scale) {
     TBitmap32 picture;
     (void)LoadPictureToBitmap32(&picture, fileName, nullptr, width, height);
     if (picture.Empty())

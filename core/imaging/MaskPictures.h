@@ -12,11 +12,10 @@
 // by |k| on every side, k = Round((scale - 100) / 100 * (width + height) / 2), over transparent
 // black; so a scale of 100 - d crops as much of the picture's edge as 100 + d. A picture that
 // cannot be read (or is empty) leaves the mask as it was. width and height are >= 1.
-void BuildVignetteMask(TBitmap32& mask, const std::string& fileName, int32_t width,
-                       int32_t height, int32_t scale);
+void BuildVignetteMask(TBitmap32& mask, const std::string& fileName, int32_t width, int32_t height,
+                       int32_t scale);
 
 // The picture (decoded for at most width x height) resized to exactly width x height with the
 // draft resampler, aspect not kept. A picture that cannot be read leaves the mask's old pixels,
 // resized the same way (an empty mask becomes transparent black).
-void BuildOldPhotoMask(TBitmap32& mask, const std::string& fileName, int32_t width,
-                       int32_t height);
+void BuildOldPhotoMask(TBitmap32& mask, const std::string& fileName, int32_t width, int32_t height);

@@ -33,10 +33,10 @@ void TMosaicEffect::CopyFrom(const TImageEffect* effect) {
 }
 
 void TMosaicEffect::OnPaint32(TBitmap32& bitmap) {
-    if (CountElements <= KFewestCells || TypeCell < 0 || TypeCell >= int32_t(std::size(KCellShapes)))
+    if (CountElements <= KFewestCells || TypeCell < 0 ||
+        TypeCell >= int32_t(std::size(KCellShapes)))
         return;
-    const double grout =
-        (double(bitmap.Width()) + bitmap.Height()) / 2 * LineWidth / 4000;
+    const double grout = (double(bitmap.Width()) + bitmap.Height()) / 2 * LineWidth / 4000;
     // The mosaic brings any grout into range; only the conversion needs a bound.
     constexpr double KLimit = std::numeric_limits<int32_t>::max();
     const int32_t g = int32_t(Round(std::clamp(grout, -KLimit, KLimit)));

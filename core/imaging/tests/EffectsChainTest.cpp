@@ -151,9 +151,10 @@ TEST(EffectsChain, NormalisedStringReadsBackUnchanged) {
     vignette->MaskFile = "a<b>.png";
     vignette->Opacity = 120;
     const std::string written = chain->SaveToString();
-    EXPECT_EQ(written, Normalised({{"TGrayScaleEffect", "<E>-1</E><D>2</D>"},
-                                   {"TVignetteEffect",
-                                    "<E>0</E><D>0</D><Op>120</Op><Sc>100</Sc><F>a&lt;b&gt;.png</F>"}}));
+    EXPECT_EQ(written,
+              Normalised({{"TGrayScaleEffect", "<E>-1</E><D>2</D>"},
+                          {"TVignetteEffect",
+                           "<E>0</E><D>0</D><Op>120</Op><Sc>100</Sc><F>a&lt;b&gt;.png</F>"}}));
     EXPECT_EQ(written.find_first_of("<>"), std::string::npos);
 
     // Reading names the stock overlay "0" by its file; from then on the string stays as it is.
@@ -192,7 +193,8 @@ TEST(EffectsChain, ReadingStoredStrings) {
          Normalised({{"TGrayScaleEffect", greyOn}})},
         {"any order, other names, any case",
          EffectsString("<TNegativeEffect><x>1</x><e>True</e><d>1</d></TNegativeEffect>"
-                       "<TSharpenEffect><E>-1</E></TSharpenEffect>" + grey),
+                       "<TSharpenEffect><E>-1</E></TSharpenEffect>" +
+                       grey),
          Normalised({{"TGrayScaleEffect", greyOn}, {"TNegativeEffect", "<E>-1</E><D>1</D>"}})},
         {"only the first element of a class",
          EffectsString("<TNegativeEffect><E>0</E></TNegativeEffect>" + grey +
@@ -204,23 +206,25 @@ TEST(EffectsChain, ReadingStoredStrings) {
                        "<TOldPhotoEffect><E>-1</E></TOldPhotoEffect>"),
          Normalised({{"TMosaicEffect", "<E>-1</E><D>0</D><C>1000</C><L>10</L><T>0</T>"},
                      {"TBCSEffect", "<E>-1</E><D>0</D><B>0</B><C>0</C><S>0</S><A>0</A>"},
-                     {"TVignetteEffect", "<E>-1</E><D>0</D><Op>255</Op><Sc>100</Sc><F>" +
-                                             vignetteStock + "0.jpg</F>"},
+                     {"TVignetteEffect",
+                      "<E>-1</E><D>0</D><Op>255</Op><Sc>100</Sc><F>" + vignetteStock + "0.jpg</F>"},
                      {"TOldPhotoEffect", "<E>-1</E><D>0</D><F>" + oldPhotoStock + "0.jpg</F>"}})},
         {"bad values give defaults",
-         EffectsString("<TMosaicEffect><E>-1</E><D>x</D><C>many</C><L></L><T>1.5</T></TMosaicEffect>"
-                       "<THSLEffect><E>yes</E><H>12</H></THSLEffect>"),
+         EffectsString(
+             "<TMosaicEffect><E>-1</E><D>x</D><C>many</C><L></L><T>1.5</T></TMosaicEffect>"
+             "<THSLEffect><E>yes</E><H>12</H></THSLEffect>"),
          Normalised({{"TMosaicEffect", "<E>-1</E><D>0</D><C>1000</C><L>10</L><T>0</T>"},
                      {"THSLEffect", "<E>0</E><D>0</D><H>12</H><S>0</S><L>0</L>"}})},
         {"values kept",
-         EffectsString("<TBCSEffect><E>-1</E><D>2</D><B>-20</B><C>15</C><S>40</S><A>-1</A></TBCSEffect>"
-                       "<THSLEffect><E>0</E><D>1</D><H>-30</H><S>100</S><L>-5</L></THSLEffect>"
-                       "<TVignetteEffect><E>-1</E><D>1</D><Op>90</Op><Sc>50</Sc><F>3</F></TVignetteEffect>"
-                       "<TOldPhotoEffect><E>0</E><F>/pics/dust.png</F></TOldPhotoEffect>"),
+         EffectsString(
+             "<TBCSEffect><E>-1</E><D>2</D><B>-20</B><C>15</C><S>40</S><A>-1</A></TBCSEffect>"
+             "<THSLEffect><E>0</E><D>1</D><H>-30</H><S>100</S><L>-5</L></THSLEffect>"
+             "<TVignetteEffect><E>-1</E><D>1</D><Op>90</Op><Sc>50</Sc><F>3</F></TVignetteEffect>"
+             "<TOldPhotoEffect><E>0</E><F>/pics/dust.png</F></TOldPhotoEffect>"),
          Normalised({{"TBCSEffect", "<E>-1</E><D>2</D><B>-20</B><C>15</C><S>40</S><A>-1</A>"},
                      {"THSLEffect", "<E>0</E><D>1</D><H>-30</H><S>100</S><L>-5</L>"},
-                     {"TVignetteEffect", "<E>-1</E><D>1</D><Op>90</Op><Sc>50</Sc><F>" +
-                                             vignetteStock + "3.jpg</F>"},
+                     {"TVignetteEffect",
+                      "<E>-1</E><D>1</D><Op>90</Op><Sc>50</Sc><F>" + vignetteStock + "3.jpg</F>"},
                      {"TOldPhotoEffect", "<E>0</E><D>0</D><F>/pics/dust.png</F>"}})},
         {"a stage outside the enumeration is kept",
          EffectsString("<TNegativeEffect><E>-1</E><D>7</D></TNegativeEffect>"),
@@ -272,11 +276,16 @@ TEST(EffectsChain, StagesChooseWhatPaints) {
         bool Paints;
     };
     const TCase cases[] = {
-        {esNoDynamic, {}, true},        {esNoDynamic, KPostStages, true},
-        {esNoDynamic, KPreStages, true}, {esPreDynamic, {}, true},
-        {esPreDynamic, KPostStages, false}, {esPreDynamic, KPreStages, true},
-        {esPostDynamic, KPostStages, true}, {esPostDynamic, KPreStages, false},
-        {7, KPostStages, true},         {7, KPreStages, true},
+        {esNoDynamic, {}, true},
+        {esNoDynamic, KPostStages, true},
+        {esNoDynamic, KPreStages, true},
+        {esPreDynamic, {}, true},
+        {esPreDynamic, KPostStages, false},
+        {esPreDynamic, KPreStages, true},
+        {esPostDynamic, KPostStages, true},
+        {esPostDynamic, KPreStages, false},
+        {7, KPostStages, true},
+        {7, KPreStages, true},
     };
     EXPECT_EQ(KPostStages.Bits(), 5);
     EXPECT_EQ(KPreStages.Bits(), 3);
@@ -289,8 +298,10 @@ TEST(EffectsChain, StagesChooseWhatPaints) {
             fmt::format("<TNegativeEffect><E>-1</E><D>{}</D></TNegativeEffect>", c.Stage)));
         TBitmap32 b = photo.Clone();
         ASSERT_TRUE(chain.Prepare({6, 4}));
-        EXPECT_EQ(chain.OnPaint(b, c.Stages, false), c.Paints) << c.Stage << " " << int(c.Stages.Bits());
-        EXPECT_TRUE(SameBitmaps(b, c.Paints ? negative : photo)) << c.Stage << " " << int(c.Stages.Bits());
+        EXPECT_EQ(chain.OnPaint(b, c.Stages, false), c.Paints)
+            << c.Stage << " " << int(c.Stages.Bits());
+        EXPECT_TRUE(SameBitmaps(b, c.Paints ? negative : photo))
+            << c.Stage << " " << int(c.Stages.Bits());
     }
 }
 
@@ -371,11 +382,14 @@ TEST(EffectsChain, EachFilterAgreesWithItsRoutine) {
         {"<TMosaicEffect><E>-1</E><C>20</C><T>2</T></TMosaicEffect>", unchanged},
         {"<TMosaicEffect><E>-1</E><C>25</C><T>3</T></TMosaicEffect>", unchanged},
         // k = Round(0.3 * 14) = 4; a scale below 100 grows the overlay as its mirror above.
-        {"<TVignetteEffect><E>-1</E><Op>200</Op><Sc>130</Sc><F>" + overlay + "</F></TVignetteEffect>",
+        {"<TVignetteEffect><E>-1</E><Op>200</Op><Sc>130</Sc><F>" + overlay +
+             "</F></TVignetteEffect>",
          vignette(4, 200)},
-        {"<TVignetteEffect><E>-1</E><Op>255</Op><Sc>70</Sc><F>" + overlay + "</F></TVignetteEffect>",
+        {"<TVignetteEffect><E>-1</E><Op>255</Op><Sc>70</Sc><F>" + overlay +
+             "</F></TVignetteEffect>",
          vignette(4, 255)},
-        {"<TVignetteEffect><E>-1</E><Op>300</Op><Sc>100</Sc><F>" + overlay + "</F></TVignetteEffect>",
+        {"<TVignetteEffect><E>-1</E><Op>300</Op><Sc>100</Sc><F>" + overlay +
+             "</F></TVignetteEffect>",
          vignette(0, 255)},
         {"<TVignetteEffect><E>-1</E><F>" + missing + "</F></TVignetteEffect>", unchanged},
         {"<TOldPhotoEffect><E>-1</E><F>" + overlay + "</F></TOldPhotoEffect>",
@@ -391,7 +405,8 @@ TEST(EffectsChain, EachFilterAgreesWithItsRoutine) {
          }},
         {"<TOldPhotoEffect><E>-1</E><F>" + missing + "</F></TOldPhotoEffect>",
          [](TBitmap32& b) { ToneBitmap(b, 0); }},
-        {"<TGrayScaleEffect><E>-1</E></TGrayScaleEffect>", [](TBitmap32& b) { GrayscaleBitmap(b); }},
+        {"<TGrayScaleEffect><E>-1</E></TGrayScaleEffect>",
+         [](TBitmap32& b) { GrayscaleBitmap(b); }},
         {"<TNegativeEffect><E>-1</E></TNegativeEffect>", [](TBitmap32& b) { NegativeBitmap(b); }},
     };
     const TBitmap32 photo = NoiseBitmap(W, H, 21);
@@ -516,8 +531,9 @@ TEST(EffectsChain, ProjectCarriesTheStringUnchanged) {
     static_cast<TBCSEffect*>(chain->Effect(1))->SetAutoValues(true);
     const std::string eff = Reloaded(chain->SaveToString());
     const std::string project =
-        KHeader + "<LumivoProject><Slide><Name>A</Name><CountObjects>1</CountObjects><Object0>"
-                  "<Type>2</Type><FileName>a.jpg</FileName><Effs><Type>8</Type><Def>0</Def><Eff>" +
+        KHeader +
+        "<LumivoProject><Slide><Name>A</Name><CountObjects>1</CountObjects><Object0>"
+        "<Type>2</Type><FileName>a.jpg</FileName><Effs><Type>8</Type><Def>0</Def><Eff>" +
         eff + "</Eff></Effs></Object0></Slide></LumivoProject>";
 
     TSlideShow show;
@@ -529,5 +545,6 @@ TEST(EffectsChain, ProjectCarriesTheStringUnchanged) {
     EXPECT_TRUE(image->EffectsObject().IsOpenGLMode());
     EXPECT_TRUE(show.GetSlide(0)->EffectsEnabled());
     EXPECT_EQ(Reloaded(image->EffectsObject().EffectsValues), eff);
-    EXPECT_NE(show.SaveToText("", smxFileProject).find("<Eff>" + eff + "</Eff>"), std::string::npos);
+    EXPECT_NE(show.SaveToText("", smxFileProject).find("<Eff>" + eff + "</Eff>"),
+              std::string::npos);
 }
