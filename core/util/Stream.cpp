@@ -39,7 +39,7 @@ int64_t TStream::CopyTo(TStream& dest, int64_t count) {
 }
 
 size_t TMemoryStream::ReadAt(int64_t offset, void* buffer, size_t count) const {
-    if (offset < 0 || offset >= Size())
+    if (count == 0 || offset < 0 || offset >= Size())
         return 0;
     const size_t n = std::min(count, FBytes.size() - static_cast<size_t>(offset));
     std::memcpy(buffer, FBytes.data() + offset, n);
