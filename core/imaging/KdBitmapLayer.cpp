@@ -1,5 +1,7 @@
 #include "core/imaging/KdBitmapLayer.h"
 
+#include "core/imaging/PictureLoader.h"
+#include "core/util/FileSystem.h"
 #include "core/util/Numbers.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr double kFarCoordinate = double(1 << 30);
+constexpr int32_t kMaxMarkerSide = 4096;
 
 // The weighted sum of a few straight-alpha pixels, kept premultiplied so that transparent taps
 // add no colour.
@@ -146,7 +149,11 @@ TRect RoundOverlayRect(const TFloatRect& rect) {
             RoundOverlay(rect.Bottom)};
 }
 
-TKdBitmapLayer::TKdBitmapLayer() = default;
+TKdBitmapLayer::TKdBitmapLayer() {
+    // A missing marker leaves it empty; the frame is drawn without one.
+    (void)LoadPictureToBitmap32(&FMarker, GetProgramFolder() + "Resources/Images/Marker2.png",
+                                nullptr, kMaxMarkerSide, kMaxMarkerSide);
+}
 
 TKdBitmapLayer::~TKdBitmapLayer() = default;
 

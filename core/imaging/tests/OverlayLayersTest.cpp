@@ -1,4 +1,8 @@
+#include "core/imaging/ImageLayer.h"
 #include "core/imaging/KdBitmapLayer.h"
+#include "core/imaging/VideoWaterMarksAndTexts.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,37 @@ TBitmap32 Filled(int32_t w, int32_t h, TColor32 color) {
     b.SetSize(w, h);
     b.Clear(color);
     return b;
+}
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+
+std::string LayersDocument(const std::string& body) {
+    return kDeclaration + "<Layers>" + body + "</Layers>";
+}
+
+// A PNG of one opaque colour.
+std::vector<uint8_t> PlainPng(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    TPngSpec spec{w, h, 2, 8, {}, {}, {}, false};
+    for (int i = 0; i < w * h; ++i)
+        spec.Pixels.insert(spec.Pixels.end(), {r, g, b});
+    return EncodePng(spec);
+}
+
+std::unique_ptr<TImgView32> CanvasView(int32_t w, int32_t h) {
+    auto view = std::make_unique<TImgView32>(w, h);
+    view->Bitmap().SetSize(w, h);
+    return view;
+}
+
+// The text of one child of one layer of a layer document.
+std::string Field(const std::string& xml, const std::string& layer, const std::string& tag) {
+    TProjectFile file;
+    (void)file.VerovaXML().LoadFromString(xml);
+    return file.ReadString(file.GetElementXML(layer, nullptr), tag, "<missing>");
+}
+
+double Number(const std::string& xml, const std::string& layer, const std::string& tag) {
+    return std::stod(Field(xml, layer, tag));
 }
 
 } // namespace
@@ -137,4 +172,308 @@ TEST(KdBitmapLayer, FarOffLocationsPaintOnlyWhatMeetsTheBuffer) {
         layer.Paint(buffer); // returns promptly, whatever the rectangle
         EXPECT_EQ(buffer.Width(), 16);
     }
+}
+
+TEST(VideoWaterMarksAndTexts, EffectSettingsCarryTwoLevelsOfTheLayerDocument) {
+    TProjectFile settings;
+    ASSERT_TRUE(settings.VerovaXML().LoadFromString(
+        kDeclaration + "<Settings><Effects><Blur><E>0</E></Blur><TVideoWaterMarksAndTexts>"
+                       "<Count>1</Count><Layer0><Type>3</Type><Deep><Deeper>x</Deeper></Deep>"
+                       "</Layer0></TVideoWaterMarksAndTexts></Effects></Settings>"));
+    TVideoWaterMarksAndTexts overlays;
+    overlays.LoadFromXML(settings, settings.GetElementXML("Effects", nullptr));
+    EXPECT_EQ(overlays.XMLData, LayersDocument("<Count>1</Count><Layer0><Type>3</Type>"
+                                               "<Deep></Deep></Layer0>"));
+    EXPECT_TRUE(overlays.IsActive());
+
+    TProjectFile saved;
+    TElementDocXML* effects = saved.AddElementXML("Effects", nullptr);
+    overlays.SaveToXML(saved, effects);
+    EXPECT_EQ(saved.VerovaXML().AsString(),
+              kDeclaration + "<Effects><TVideoWaterMarksAndTexts><Count>1</Count><Layer0>"
+                             "<Type>3</Type><Deep></Deep></Layer0></TVideoWaterMarksAndTexts>"
+                             "</Effects>");
+
+    TVideoWaterMarksAndTexts copy;
+    copy.CopyFrom(&overlays);
+    EXPECT_EQ(copy.XMLData, overlays.XMLData);
+    copy.CopyFrom(nullptr);
+    EXPECT_EQ(copy.XMLData, "");
+
+    // Settings without overlays give none, and blanks are no overlays to save.
+    overlays.LoadFromXML(settings, settings.GetElementXML("Effects", nullptr)->Elements()[0].get());
+    EXPECT_EQ(overlays.XMLData, "");
+    EXPECT_FALSE(overlays.IsActive());
+    overlays.XMLData = " \r\n\t";
+    EXPECT_FALSE(overlays.IsActive());
+    TProjectFile untouched;
+    TElementDocXML* root = untouched.AddElementXML("Effects", nullptr);
+    overlays.SaveToXML(untouched, root);
+    EXPECT_TRUE(root->Elements().empty());
+}
+
+TEST(VideoWaterMarksAndTexts, PicturesKeepTheirPlaceRelativeToTheCanvas) {
+    TTestFolder folder;
+    const std::string picture = folder.Write("logo.png", PlainPng(40, 30, 200, 0, 0));
+    const std::string layer =
+        "<Layer0><Type>3</Type><OldCanvasX>800</OldCanvasX><OldCanvasY>600</OldCanvasY>"
+        "<W>0.05</W><H>0.05</H><L>0.1</L><T>0.1</T><R>0.35</R><B>0.35</B><FileName>" +
+        picture +
+        "</FileName><OldW>40</OldW><OldH>30</OldH><OldOriginalW>40</OldOriginalW>"
+        "<OldOriginalH>30</OldOriginalH><MasterAlpha>200</MasterAlpha><Brightness>10"
+        "</Brightness><CropR>1</CropR></Layer0>";
+    TVideoWaterMarksAndTexts overlays;
+    overlays.XMLData = LayersDocument("<Count>1</Count>" + layer);
+
+    auto small = CanvasView(800, 600);
+    overlays.PasteLayersTo(*small);
+    ASSERT_EQ(small->LayerCount(), 1);
+    EXPECT_EQ(small->Layer(0).Location(), MakeFloatRect(80, 60, 280, 210));
+    EXPECT_EQ(small->Layer(0).Bitmap().Width(), 40);
+    EXPECT_EQ(small->Layer(0).Bitmap().MasterAlpha(), 200);
+    overlays.CopyLayersFrom(*small);
+    const std::string atSmall = overlays.XMLData;
+
+    auto large = CanvasView(1600, 1200);
+    overlays.PasteLayersTo(*large);
+    ASSERT_EQ(large->LayerCount(), 1);
+    const TFloatRect at = large->Layer(0).Location();
+    EXPECT_NEAR(at.Left, 160, 1e-3);
+    EXPECT_NEAR(at.Top, 120, 1e-3);
+    EXPECT_NEAR(at.Right, 560, 1e-3);
+    EXPECT_NEAR(at.Bottom, 420, 1e-3);
+    overlays.CopyLayersFrom(*large);
+    const std::string atLarge = overlays.XMLData;
+
+    EXPECT_EQ(Field(atLarge, "Count", ""), "<missing>"); // Count is text, not a layer
+    for (const std::string tag : {"L", "T", "R", "B"})
+        EXPECT_NEAR(Number(atLarge, "Layer0", tag), Number(atSmall, "Layer0", tag), 1e-7) << tag;
+    EXPECT_NEAR(Number(atSmall, "Layer0", "L"), 0.1, 1e-7);
+    // The picture keeps its pixels, so its bitmap is half as large on the larger canvas.
+    EXPECT_NEAR(Number(atLarge, "Layer0", "W"), 0.025, 1e-9);
+    EXPECT_EQ(Field(atLarge, "Layer0", "OldCanvasX"), "1600");
+    EXPECT_EQ(Field(atLarge, "Layer0", "Sx"), "10");
+    for (const std::string tag : {"Type", "FileName", "MasterAlpha", "Brightness", "OldW", "CropR"})
+        EXPECT_EQ(Field(atLarge, "Layer0", tag), Field(atSmall, "Layer0", tag)) << tag;
+}
+
+TEST(VideoWaterMarksAndTexts, LayersFollowTheElementsPresentWhateverTheCount) {
+    const std::string picture = "<Type>3</Type><W>0</W>";
+    struct TCase {
+        const char* Name;
+        std::string Body;
+        std::vector<float> Lefts; // the layers made, by their L (x 100 canvas)
+    };
+    auto layer = [&](const std::string& name, const std::string& left, const std::string& more) {
+        return "<" + name + ">" + picture + "<L>" + left + "</L>" + more + "</" + name + ">";
+    };
+    const TCase cases[] = {
+        {"count as written", "<Count>2</Count>" + layer("Layer0", "0.1", "") +
+                                 layer("Layer1", "0.2", ""), {10, 20}},
+        {"missing index skipped", "<Count>3</Count>" + layer("Layer0", "0.1", "") +
+                                      layer("Layer2", "0.3", ""), {10, 30}},
+        {"beyond count ignored", "<Count>1</Count>" + layer("Layer0", "0.1", "") +
+                                     layer("Layer1", "0.2", ""), {10}},
+        {"index order", "<Count>2</Count>" + layer("Layer1", "0.2", "") +
+                            layer("Layer0", "0.1", ""), {10, 20}},
+        {"first of a name", "<Count>1</Count>" + layer("Layer0", "0.1", "") +
+                                layer("Layer0", "0.2", ""), {10}},
+        {"other spellings", "<Count>2</Count>" + layer("Layer01", "0.1", "") +
+                                layer("layer1", "0.2", "") + layer("Layer+1", "0.3", ""), {}},
+        {"unknown kinds", "<Count>3</Count><Layer0><Type>7</Type></Layer0><Layer1></Layer1>" +
+                              layer("Layer2", "0.3", ""), {30}},
+        {"no count", layer("Layer0", "0.1", ""), {}},
+        {"negative count", "<Count>-5</Count>" + layer("Layer0", "0.1", ""), {}},
+        {"huge count", "<Count>9223372036854775807</Count>" + layer("Layer0", "0.1", ""), {10}},
+        {"count beyond 64 bits", "<Count>99999999999999999999</Count>" +
+                                     layer("Layer0", "0.1", ""), {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVideoWaterMarksAndTexts overlays;
+        overlays.XMLData = LayersDocument(c.Body);
+        auto view = CanvasView(100, 100);
+        overlays.PasteLayersTo(*view);
+        ASSERT_EQ(view->LayerCount(), int32_t(c.Lefts.size()));
+        for (size_t i = 0; i < c.Lefts.size(); ++i) {
+            // A missing picture is a 5 x 5 square centred on the stored location.
+            const TFloatRect at = view->Layer(int32_t(i)).Location();
+            EXPECT_FLOAT_EQ((at.Left + at.Right) / 2, (c.Lefts[i] + 20) / 2);
+        }
+    }
+}
+
+TEST(ImageLayer, ReaderDefaultsAndAMissingPicture) {
+    TVideoWaterMarksAndTexts overlays;
+    overlays.XMLData = LayersDocument("<Count>1</Count><Layer0><Type>3</Type></Layer0>");
+    auto view = CanvasView(1000, 1000);
+    overlays.PasteLayersTo(*view);
+    ASSERT_EQ(view->LayerCount(), 1);
+    const auto& layer = dynamic_cast<const TImageLayer&>(view->Layer(0));
+    // W, H 0.1 give a 100 x 100 bitmap over the 100 x 100 location (0.1, 0.1, 0.2, 0.2): scale
+    // 1, so the 5 x 5 black stand-in keeps its size, centred there.
+    EXPECT_EQ(layer.Location(), MakeFloatRect(147.5f, 147.5f, 152.5f, 152.5f));
+    EXPECT_EQ(layer.Bitmap().Width(), 5);
+    EXPECT_EQ(layer.Bitmap().Pixel(2, 2), 0xFF000000u);
+    EXPECT_EQ(layer.Bitmap().MasterAlpha(), 255);
+    EXPECT_EQ(layer.FileName(), "");
+    EXPECT_FALSE(layer.MaskEnabled || layer.ShadowEnabled || layer.BorderEnabled ||
+                 layer.ContureEnabled || layer.IsClipart);
+    EXPECT_EQ(layer.BorderSize, 5);
+    EXPECT_EQ(layer.ContureColor, 0xFFFFFFFFu);
+    EXPECT_EQ(layer.ContureSize, 1);
+    EXPECT_TRUE(layer.AutoCrop);
+    EXPECT_EQ(layer.Angle(), 0);
+    EXPECT_EQ(layer.CropLocation(), MakeFloatRect(0, 0, 1, 1));
+    EXPECT_EQ(layer.Brightness + layer.Contrast + layer.Saturation, 0);
+    EXPECT_EQ(layer.OldOriginalW, 5);
+    EXPECT_EQ(layer.OldW, 5);
+    EXPECT_DOUBLE_EQ(layer.Sx, 1.0);
+
+    // The constructor differs from the reader only in the border width of the solid border.
+    EXPECT_EQ(TImageLayer().ContureSize, 2);
+}
+
+namespace {
+
+// Pastes one picture layer element (its children given) onto a canvas and returns the layer.
+std::unique_ptr<TImgView32> PastePicture(const std::string& children, int32_t w, int32_t h) {
+    TVideoWaterMarksAndTexts overlays;
+    overlays.XMLData =
+        LayersDocument("<Count>1</Count><Layer0><Type>3</Type>" + children + "</Layer0>");
+    auto view = CanvasView(w, h);
+    overlays.PasteLayersTo(*view);
+    return view;
+}
+
+const TImageLayer& PictureLayer(TImgView32& view) {
+    return dynamic_cast<const TImageLayer&>(view.Layer(0));
+}
+
+} // namespace
+
+TEST(ImageLayer, SizesStoredForAnotherCanvasAreScaledToThisOne) {
+    TTestFolder folder;
+    const std::string picture = folder.Write("p.png", PlainPng(40, 30, 0, 0, 255));
+    // No stored bitmap size, so the stored scale stands: 0.5 on a canvas twice as wide is 0.25,
+    // and the stored picture size 80 x 60 is 40 x 30 here, the picture's own size.
+    auto view = PastePicture("<OldCanvasX>1600</OldCanvasX><OldCanvasY>1200</OldCanvasY><W>0</W>"
+                             "<Sx>0.5</Sx><Sy>0.5</Sy><OldW>80</OldW><OldH>60</OldH><FileName>" +
+                                 picture + "</FileName>",
+                             800, 600);
+    const TImageLayer& layer = PictureLayer(*view);
+    EXPECT_DOUBLE_EQ(layer.Sx, 0.25);
+    EXPECT_DOUBLE_EQ(layer.Sy, 0.25);
+    EXPECT_EQ(layer.OldW, 40);
+    EXPECT_FLOAT_EQ(layer.Location().Width(), 10);
+}
+
+TEST(ImageLayer, AutoCropFollowsTheLocationOnlyForUnturnedPictures) {
+    TTestFolder folder;
+    const std::string picture = folder.Write("p.png", PlainPng(40, 40, 0, 255, 0));
+    struct TCase {
+        std::string Children;
+        bool AutoCrop;
+        TFloatRect Crop;
+    };
+    // The location (0.1, 0.1, 0.3, 0.2) of a square canvas is twice as wide as high.
+    const TCase cases[] = {
+        {"", true, {0, 0.25f, 1, 0.75f}},
+        {"<Angle>30</Angle>", false, {0, 0, 1, 1}},
+        {"<IsClipart>-1</IsClipart>", false, {0, 0, 1, 1}},
+        {"<AutoCrop>0</AutoCrop>", false, {0, 0, 1, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Children);
+        auto view = PastePicture("<R>0.3</R><FileName>" + picture + "</FileName>" + c.Children,
+                                 1000, 1000);
+        const TImageLayer& layer = PictureLayer(*view);
+        EXPECT_EQ(layer.AutoCrop, c.AutoCrop);
+        EXPECT_EQ(layer.CropLocation(), c.Crop);
+        // The crop shows as the picture's aspect.
+        EXPECT_EQ(layer.SourceBitmap().Width(), 40);
+        EXPECT_EQ(layer.SourceBitmap().Height(), c.AutoCrop ? 20 : 40);
+    }
+}
+
+TEST(ImageLayer, CropMaskAndBorderShapeTheBitmap) {
+    TTestFolder folder;
+    TPngSpec halves{40, 30, 2, 8, {}, {}, {}, false};
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            halves.Pixels.insert(halves.Pixels.end(), {uint8_t(x < 20 ? 255 : 0), 0, 0});
+    const std::string picture = folder.Write("halves.png", EncodePng(halves));
+    const std::string black = folder.Write("black.png", PlainPng(4, 4, 0, 0, 0));
+    const std::string common = "<AutoCrop>0</AutoCrop><FileName>" + picture + "</FileName>";
+
+    // The left half, enlarged to fill the picture's height.
+    auto cropped = PastePicture(common + "<CropR>0.5</CropR>", 800, 600);
+    const TImageLayer& crop = PictureLayer(*cropped);
+    ASSERT_EQ(crop.Bitmap().Width(), 20);
+    ASSERT_EQ(crop.Bitmap().Height(), 30);
+    EXPECT_EQ(crop.Bitmap().Pixel(19, 29), 0xFFFF0000u);
+    EXPECT_FALSE(crop.ChangeCrop);
+
+    // A black mask takes the picture's alpha; a solid border of 10 % adds 4 pixels a side.
+    auto finished = PastePicture(common + "<MaskEnabled>-1</MaskEnabled><MaskFileName>" + black +
+                                     "</MaskFileName><ContureEnabled>-1</ContureEnabled>"
+                                     "<ContureSize>10</ContureSize><ContureColor>4278255360"
+                                     "</ContureColor>",
+                                 800, 600);
+    const TBitmap32& b = PictureLayer(*finished).Bitmap();
+    ASSERT_EQ(b.Width(), 48);
+    ASSERT_EQ(b.Height(), 38);
+    EXPECT_EQ(AlphaComponent(b.Pixel(20, 20)), 0);
+    EXPECT_EQ(b.Pixel(0, 0), 0xFF00FF00u);
+}
+
+TEST(ImageLayer, StrayStoredValuesAndEmptyCanvasesStayHarmless) {
+    const std::string stray =
+        "<OldCanvasX>0</OldCanvasX><OldCanvasY>-7</OldCanvasY><W>1e300</W><H>-1e300</H>"
+        "<L>-1e300</L><T>1e300</T><R>1e300</R><B>nan</B><Sx>1e308</Sx><Sy>-1e308</Sy>"
+        "<OldW>9223372036854775807</OldW><OldH>-9223372036854775807</OldH>"
+        "<OldOriginalW>99999999999</OldOriginalW><Angle>2147483647</Angle>"
+        "<MasterAlpha>100000</MasterAlpha><Brightness>-99999999999</Brightness>"
+        "<CropL>1e300</CropL><CropR>-1e300</CropR><ContureColor>-1</ContureColor>";
+    for (const TPoint canvas : {TPoint{800, 600}, TPoint{0, 0}}) {
+        SCOPED_TRACE(canvas.X);
+        TVideoWaterMarksAndTexts overlays;
+        overlays.XMLData = LayersDocument("<Count>1</Count><Layer0><Type>3</Type>" + stray +
+                                          "</Layer0>");
+        auto view = CanvasView(canvas.X, canvas.Y);
+        overlays.PasteLayersTo(*view);
+        ASSERT_EQ(view->LayerCount(), 1);
+        const TImageLayer& layer = PictureLayer(*view);
+        EXPECT_EQ(layer.Bitmap().MasterAlpha(), 255);
+        EXPECT_EQ(layer.ContureColor, 0xFFFFFFFFu);
+        EXPECT_LE(layer.Bitmap().ByteSize(), size_t(1) << 20);
+
+        // Saved back, the document holds numbers only.
+        overlays.CopyLayersFrom(*view);
+        for (const std::string tag : {"W", "H", "L", "T", "R", "B", "Sx", "Sy"}) {
+            const std::string text = Field(overlays.XMLData, "Layer0", tag);
+            EXPECT_EQ(text.find_first_not_of("0123456789.-+E"), std::string::npos)
+                << tag << " " << text;
+        }
+    }
+}
+
+TEST(VideoWaterMarksAndTexts, CreatedLayersMoveByTheOffsetAndDrawOntoAPicture) {
+    TTestFolder folder;
+    const std::string picture = folder.Write("p.png", PlainPng(10, 10, 0, 0, 255));
+    TVideoWaterMarksAndTexts overlays;
+    overlays.XMLData = LayersDocument(
+        "<Count>1</Count><Layer0><Type>3</Type><W>0.1</W><H>0.1</H><L>0.1</L><T>0.1</T>"
+        "<R>0.2</R><B>0.2</B><FileName>" + picture + "</FileName></Layer0>");
+    overlays.CreateLayers(100, 100, {5, -5});
+    ASSERT_NE(overlays.Layers(), nullptr);
+    ASSERT_EQ(overlays.Layers()->LayerCount(), 1);
+    EXPECT_EQ(overlays.Layers()->Layer(0).Location(), MakeFloatRect(15, 5, 25, 15));
+
+    TBitmap32 photo = Filled(40, 40, 0xFF808080);
+    overlays.DrawLayersTo(photo);
+    EXPECT_EQ(photo.Pixel(15, 5), 0xFF0000FFu);
+    EXPECT_EQ(photo.Pixel(24, 14), 0xFF0000FFu);
+    EXPECT_EQ(photo.Pixel(25, 15), 0xFF808080u);
+    EXPECT_EQ(photo.Pixel(14, 5), 0xFF808080u);
 }
