@@ -1,6 +1,7 @@
 #include "core/imaging/VideoWaterMarksAndTexts.h"
 
 #include "core/imaging/ImageLayer.h"
+#include "core/imaging/TextLayer.h"
 #include "core/util/Strings.h"
 
 #include <charconv>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::string_view kElementName = "TVideoWaterMarksAndTexts";
 constexpr std::string_view kLayerPrefix = "Layer";
+constexpr int64_t kTextLayerType = 2;
 constexpr int64_t kImageLayerType = 3;
 
 // Appends to target a copy of source's children and of their children (names and texts).
@@ -98,7 +100,11 @@ void TVideoWaterMarksAndTexts::PasteLayersTo(TImgView32& image) const {
     const TPoint canvas = CanvasSizeOf(image);
     for (const auto& [i, name] : PresentLayers(*root, file.ReadInteger(root, "Count", 0))) {
         const int64_t type = file.ReadInteger(file.GetElementXML(name, root), "Type", 0);
-        if (type == kImageLayerType) {
+        if (type == kTextLayerType) {
+            auto layer = std::make_unique<TTextLayer>();
+            layer->LoadFromFile(file, root, canvas, name);
+            image.AddLayer(std::move(layer));
+        } else if (type == kImageLayerType) {
             auto layer = std::make_unique<TImageLayer>();
             layer->LoadFromFile(file, root, canvas, name);
             image.AddLayer(std::move(layer));
@@ -118,6 +124,9 @@ void TVideoWaterMarksAndTexts::CopyLayersFrom(const TImgView32& image) {
         const std::string name = std::string(kLayerPrefix) + std::to_string(k);
         if (const auto* picture = dynamic_cast<const TImageLayer*>(&layer)) {
             picture->SaveToFile(file, root, canvas, name);
+            ++k;
+        } else if (const auto* text = dynamic_cast<const TTextLayer*>(&layer)) {
+            text->SaveToFile(file, root, canvas, name);
             ++k;
         }
     }

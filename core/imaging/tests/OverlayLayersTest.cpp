@@ -1,5 +1,6 @@
 #include "core/imaging/ImageLayer.h"
 #include "core/imaging/KdBitmapLayer.h"
+#include "core/imaging/TextLayer.h"
 #include "core/imaging/VideoWaterMarksAndTexts.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 #include "tests/TestSupport.h"
@@ -212,32 +213,47 @@ TEST(VideoWaterMarksAndTexts, EffectSettingsCarryTwoLevelsOfTheLayerDocument) {
     EXPECT_TRUE(root->Elements().empty());
 }
 
-TEST(VideoWaterMarksAndTexts, PicturesKeepTheirPlaceRelativeToTheCanvas) {
+TEST(VideoWaterMarksAndTexts, LayersKeepTheirPlaceRelativeToTheCanvas) {
     TTestFolder folder;
     const std::string picture = folder.Write("logo.png", PlainPng(40, 30, 200, 0, 0));
-    const std::string layer =
-        "<Layer0><Type>3</Type><OldCanvasX>800</OldCanvasX><OldCanvasY>600</OldCanvasY>"
+    const std::string text =
+        "<Layer0><Type>2</Type><L>0.5</L><T>0.6</T><R>0.9</R><B>0.7</B><Text>Hello\r\nworld"
+        "</Text><FontH>0.05</FontH><FontStyle>1</FontStyle><CoreHAlign>2</CoreHAlign>"
+        "<FillSolid>4294901760</FillSolid><Alpha>128</Alpha></Layer0>";
+    const std::string image =
+        "<Layer1><Type>3</Type><OldCanvasX>800</OldCanvasX><OldCanvasY>600</OldCanvasY>"
         "<W>0.05</W><H>0.05</H><L>0.1</L><T>0.1</T><R>0.35</R><B>0.35</B><FileName>" +
         picture +
         "</FileName><OldW>40</OldW><OldH>30</OldH><OldOriginalW>40</OldOriginalW>"
         "<OldOriginalH>30</OldOriginalH><MasterAlpha>200</MasterAlpha><Brightness>10"
-        "</Brightness><CropR>1</CropR></Layer0>";
+        "</Brightness><CropR>1</CropR></Layer1>";
     TVideoWaterMarksAndTexts overlays;
-    overlays.XMLData = LayersDocument("<Count>1</Count>" + layer);
+    overlays.XMLData = LayersDocument("<Count>2</Count>" + text + image);
 
     auto small = CanvasView(800, 600);
     overlays.PasteLayersTo(*small);
-    ASSERT_EQ(small->LayerCount(), 1);
-    EXPECT_EQ(small->Layer(0).Location(), MakeFloatRect(80, 60, 280, 210));
-    EXPECT_EQ(small->Layer(0).Bitmap().Width(), 40);
-    EXPECT_EQ(small->Layer(0).Bitmap().MasterAlpha(), 200);
+    ASSERT_EQ(small->LayerCount(), 2);
+    const auto& words = dynamic_cast<const TTextLayer&>(small->Layer(0));
+    EXPECT_EQ(words.Text().FontHeight(), 30);
+    EXPECT_EQ(words.Text().CoreHAlign(), tahRight);
+    EXPECT_EQ(words.Bitmap().MasterAlpha(), 128);
+    // A new text keeps the right edge and top of its place.
+    EXPECT_EQ(words.Location().Right, 720);
+    EXPECT_EQ(words.Location().Top, 360);
+    EXPECT_EQ(words.Location().Width(), words.Bitmap().Width());
+    EXPECT_EQ(small->Layer(1).Location(), MakeFloatRect(80, 60, 280, 210));
+    EXPECT_EQ(small->Layer(1).Bitmap().Width(), 40);
+    EXPECT_EQ(small->Layer(1).Bitmap().MasterAlpha(), 200);
     overlays.CopyLayersFrom(*small);
     const std::string atSmall = overlays.XMLData;
+    EXPECT_EQ(Field(atSmall, "Count", ""), "<missing>"); // Count is a value, not an element
+    EXPECT_EQ(Field(atSmall, "Layer0", "FillGradientCount"), "2");
 
     auto large = CanvasView(1600, 1200);
     overlays.PasteLayersTo(*large);
-    ASSERT_EQ(large->LayerCount(), 1);
-    const TFloatRect at = large->Layer(0).Location();
+    ASSERT_EQ(large->LayerCount(), 2);
+    EXPECT_EQ(dynamic_cast<const TTextLayer&>(large->Layer(0)).Text().FontHeight(), 60);
+    const TFloatRect at = large->Layer(1).Location();
     EXPECT_NEAR(at.Left, 160, 1e-3);
     EXPECT_NEAR(at.Top, 120, 1e-3);
     EXPECT_NEAR(at.Right, 560, 1e-3);
@@ -245,15 +261,23 @@ TEST(VideoWaterMarksAndTexts, PicturesKeepTheirPlaceRelativeToTheCanvas) {
     overlays.CopyLayersFrom(*large);
     const std::string atLarge = overlays.XMLData;
 
-    EXPECT_EQ(Field(atLarge, "Count", ""), "<missing>"); // Count is text, not a layer
-    for (const std::string tag : {"L", "T", "R", "B"})
-        EXPECT_NEAR(Number(atLarge, "Layer0", tag), Number(atSmall, "Layer0", tag), 1e-7) << tag;
-    EXPECT_NEAR(Number(atSmall, "Layer0", "L"), 0.1, 1e-7);
+    // The picture's place and the text's anchor stay where they were on the canvas; the text's
+    // other edges follow its measured size, which scales with the font up to a pixel.
+    for (const auto& [layer, tag] : {std::pair{"Layer1", "L"}, {"Layer1", "T"}, {"Layer1", "R"},
+                                     {"Layer1", "B"}, {"Layer0", "R"}, {"Layer0", "T"}})
+        EXPECT_NEAR(Number(atLarge, layer, tag), Number(atSmall, layer, tag), 1e-7) << tag;
+    for (const std::string tag : {"L", "B", "W", "H"})
+        EXPECT_NEAR(Number(atLarge, "Layer0", tag), Number(atSmall, "Layer0", tag), 2.0 / 800)
+            << tag;
+    EXPECT_NEAR(Number(atSmall, "Layer1", "L"), 0.1, 1e-7);
     // The picture keeps its pixels, so its bitmap is half as large on the larger canvas.
-    EXPECT_NEAR(Number(atLarge, "Layer0", "W"), 0.025, 1e-9);
-    EXPECT_EQ(Field(atLarge, "Layer0", "OldCanvasX"), "1600");
-    EXPECT_EQ(Field(atLarge, "Layer0", "Sx"), "10");
+    EXPECT_NEAR(Number(atLarge, "Layer1", "W"), 0.025, 1e-9);
+    EXPECT_EQ(Field(atLarge, "Layer1", "OldCanvasX"), "1600");
+    EXPECT_EQ(Field(atLarge, "Layer1", "Sx"), "10");
     for (const std::string tag : {"Type", "FileName", "MasterAlpha", "Brightness", "OldW", "CropR"})
+        EXPECT_EQ(Field(atLarge, "Layer1", tag), Field(atSmall, "Layer1", tag)) << tag;
+    for (const std::string tag : {"Type", "Text", "FontName", "FontH", "FontStyle", "CoreHAlign",
+                                  "FillSolid", "Alpha", "CoreAngle", "ContureLength"})
         EXPECT_EQ(Field(atLarge, "Layer0", tag), Field(atSmall, "Layer0", tag)) << tag;
 }
 
@@ -476,4 +500,100 @@ TEST(VideoWaterMarksAndTexts, CreatedLayersMoveByTheOffsetAndDrawOntoAPicture) {
     EXPECT_EQ(photo.Pixel(24, 14), 0xFF0000FFu);
     EXPECT_EQ(photo.Pixel(25, 15), 0xFF808080u);
     EXPECT_EQ(photo.Pixel(14, 5), 0xFF808080u);
+}
+
+TEST(TextLayer, ReaderDefaultsDifferFromANewLayer) {
+    TVideoWaterMarksAndTexts overlays;
+    overlays.XMLData = LayersDocument("<Count>2</Count><Layer0><Type>2</Type></Layer0><Layer1>"
+                                      "<Type>2</Type><CoreHAlign>9</CoreHAlign><CoreVAlign>-1"
+                                      "</CoreVAlign><FillMode>3</FillMode></Layer1>");
+    auto view = CanvasView(1000, 2000);
+    overlays.PasteLayersTo(*view);
+    ASSERT_EQ(view->LayerCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& layer = dynamic_cast<const TTextLayer&>(view->Layer(i));
+        const TGR32_Text& text = layer.Text();
+        EXPECT_EQ(layer.OriginalText, "");
+        EXPECT_EQ(text.FontName(), "Arial");
+        EXPECT_EQ(text.FontHeight(), 10); // 0.005 of the canvas height
+        EXPECT_EQ(text.FontStyle(), 0);
+        EXPECT_EQ(text.CoreHAlign(), tahCenter); // also for a stored value out of range
+        EXPECT_EQ(text.CoreVAlign(), tavCenter);
+        EXPECT_EQ(text.FillMode(), tfmSolid);
+        EXPECT_FALSE(text.ShadowEnable() || text.ContureEnable());
+        EXPECT_EQ(text.FillSolid(), 0xFF000000u);
+        EXPECT_EQ(text.FillGradient().Color1(), 0xFFFFFFFFu);
+        EXPECT_EQ(text.FillGradient().Color2(), 0xFF7F7F7Fu);
+        EXPECT_EQ(text.FillTextureName(), "");
+        EXPECT_EQ(text.ContureLength(), 1);
+        EXPECT_EQ(text.ContureColor(), 0xFF000000u);
+        EXPECT_EQ(text.CoreAngle(), 0);
+        EXPECT_EQ(layer.Bitmap().MasterAlpha(), 255);
+        EXPECT_EQ(layer.Location().Right, 200);
+        EXPECT_EQ(layer.Location().Top, 200);
+    }
+
+    const TTextLayer fresh;
+    EXPECT_EQ(fresh.Text().CoreHAlign(), tahLeft);
+    EXPECT_EQ(fresh.Text().FontHeight(), 72);
+    EXPECT_EQ(fresh.Text().FillSolid(), 0xFFFFFFFFu);
+    EXPECT_EQ(fresh.Text().ContureLength(), 3);
+    EXPECT_EQ(fresh.Bitmap().DrawMode(), dmBlend);
+}
+
+TEST(TextLayer, RepaintKeepsTheCentreAndTurnsTheBitmap) {
+    TTextLayer layer;
+    layer.OriginalText = "Overlay";
+    layer.Text().SetFontHeight(40);
+    layer.Text().SetFillSolid(0xFF00FF00);
+    layer.SetLocation({100, 100, 300, 150});
+    layer.RepaintText();
+    const int32_t w = layer.Bitmap().Width(), h = layer.Bitmap().Height();
+    ASSERT_GT(w, h);
+    EXPECT_EQ(layer.Location(), MakeFloatRect(300.0f - w, 100, 300, 100.0f + h));
+    bool inked = false;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            inked = inked || layer.Bitmap().Pixel(x, y) == 0xFF00FF00u;
+    EXPECT_TRUE(inked);
+
+    const TFloatRect before = layer.Location();
+    layer.Text().SetCoreAngle(90);
+    layer.RepaintText();
+    EXPECT_EQ(layer.Bitmap().Width(), h);
+    EXPECT_EQ(layer.Bitmap().Height(), w);
+    EXPECT_FLOAT_EQ(layer.Location().Left + layer.Location().Right, before.Left + before.Right);
+    EXPECT_FLOAT_EQ(layer.Location().Top + layer.Location().Bottom, before.Top + before.Bottom);
+
+    // A location twice as high asks for a font twice as high.
+    layer.AdaptiveText(MakeFloatRect(0, 0, 1, 2.0f * layer.Bitmap().Height()));
+    EXPECT_EQ(layer.Text().FontHeight(), 80);
+
+    TTextLayer copy;
+    copy.CopyFrom(layer, true);
+    EXPECT_EQ(copy.OriginalText, "Overlay");
+    EXPECT_EQ(copy.Text().CoreAngle(), 90);
+    EXPECT_TRUE(copy.Bitmap().Empty());
+    copy.CopyFrom(TImageLayer(), false); // another kind of layer gives nothing
+    EXPECT_EQ(copy.OriginalText, "Overlay");
+}
+
+TEST(TextLayer, StrayStoredValuesStayHarmless) {
+    TVideoWaterMarksAndTexts overlays;
+    overlays.XMLData = LayersDocument(
+        "<Count>3</Count><Layer0><Type>2</Type><Text>x</Text><FontH>-5</FontH><CoreAngle>1e300"
+        "</CoreAngle><FontStyle>999</FontStyle><Alpha>-3</Alpha><L>1e300</L><R>-1e300</R>"
+        "</Layer0><Layer1><Type>2</Type><Text>x</Text><FontH>1e300</FontH><ContureEnable>-1"
+        "</ContureEnable><ContureLength>1e30</ContureLength></Layer1><Layer2><Type>2</Type>"
+        "<Text>x</Text><CoreAngle>-1e300</CoreAngle><FontH>0.1</FontH></Layer2>");
+    auto view = CanvasView(800, 600);
+    overlays.PasteLayersTo(*view);
+    ASSERT_EQ(view->LayerCount(), 3);
+    EXPECT_EQ(view->Layer(0).Bitmap().MasterAlpha(), 0);
+    EXPECT_EQ(dynamic_cast<const TTextLayer&>(view->Layer(1)).Text().FontHeight(), 2999);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_LE(view->Layer(i).Bitmap().ByteSize(), size_t(64) << 20) << i;
+    overlays.CopyLayersFrom(*view);
+    EXPECT_EQ(Field(overlays.XMLData, "Layer0", "Type"), "2");
 }
