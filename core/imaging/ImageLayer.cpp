@@ -74,8 +74,8 @@ void TImageLayer::CalcAutoCrop() {
     const TFloatRect& at = Location();
     if (OldOriginalW <= 0 || OldOriginalH <= 0 || at.Width() <= 0 || at.Height() <= 0)
         return;
-    const TFloatSize fit = FitSizeInside(float(OldOriginalW), float(OldOriginalH), at.Width(),
-                                         at.Height());
+    const TFloatSize fit =
+        FitSizeInside(float(OldOriginalW), float(OldOriginalH), at.Width(), at.Height());
     const float halfW = fit.Width / OldOriginalW / 2, halfH = fit.Height / OldOriginalH / 2;
     const float cx = (FCropLocation.Left + FCropLocation.Right) / 2;
     const float cy = (FCropLocation.Top + FCropLocation.Bottom) / 2;
@@ -166,7 +166,8 @@ void TImageLayer::CropSource() {
         return;
     const TFloatSize fit = FitSizeInside(sw, sh, float(part.Width()), float(part.Height()));
     TBitmap32 cropped;
-    if (!cropped.SetSize(std::max(1, RoundOverlay(fit.Width)), std::max(1, RoundOverlay(fit.Height))))
+    if (!cropped.SetSize(std::max(1, RoundOverlay(fit.Width)),
+                         std::max(1, RoundOverlay(fit.Height))))
         return;
     // Copied, not blended: the crop keeps the picture's own alpha.
     FSourceBitmap.SetDrawMode(dmOpaque);
@@ -273,8 +274,10 @@ void TImageLayer::LoadFromFile(TProjectFile& file, const TElementDocXML* root, T
     const TElementDocXML* e = file.GetElementXML(tagName, root);
     if (!e)
         return;
-    const double ratioX = CanvasRatio(file.ReadInteger(e, "OldCanvasX", canvasSize.X), canvasSize.X);
-    const double ratioY = CanvasRatio(file.ReadInteger(e, "OldCanvasY", canvasSize.Y), canvasSize.Y);
+    const double ratioX =
+        CanvasRatio(file.ReadInteger(e, "OldCanvasX", canvasSize.X), canvasSize.X);
+    const double ratioY =
+        CanvasRatio(file.ReadInteger(e, "OldCanvasY", canvasSize.Y), canvasSize.Y);
     // The stored bitmap size only sets the scale of the first repaint, so no pixels are made
     // for it.
     const int32_t storedWidth = StoredSide(file.ReadDouble(e, "W", 0.1), canvasSize.X);

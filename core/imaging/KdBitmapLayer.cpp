@@ -92,8 +92,8 @@ void TurnBitmap(TBitmap32& bitmap, int32_t degrees, double turnedWidth, double t
     default:
         break;
     }
-    TBitmap32 turned = TurnedPicture(bitmap, degrees, RoundOverlay(turnedWidth),
-                                     RoundOverlay(turnedHeight));
+    TBitmap32 turned =
+        TurnedPicture(bitmap, degrees, RoundOverlay(turnedWidth), RoundOverlay(turnedHeight));
     bitmap.Assign(turned.View());
 }
 
@@ -126,9 +126,10 @@ void DrawDashedFrame(TBitmap32& buffer, const TRect& r) {
     if (h < 2) // a single row is all top edge
         return;
     DashRun(buffer, w, r.Right - 1, r.Top + 1, r.Bottom - 1, false);
+    if (w < 2) // a single column is all top and right edge
+        return;
     DashRun(buffer, w + h - 1, r.Bottom - 1, r.Right - 2, r.Left, true);
-    if (w >= 2)
-        DashRun(buffer, 2 * w + h - 2, r.Left, r.Bottom - 2, r.Top + 1, false);
+    DashRun(buffer, 2 * w + h - 2, r.Left, r.Bottom - 2, r.Top + 1, false);
 }
 
 } // namespace
@@ -141,7 +142,8 @@ int32_t RoundOverlay(double v) {
 
 float ToSingle(double v) {
     constexpr double kMax = std::numeric_limits<float>::max();
-    return std::isnan(v) ? std::numeric_limits<float>::quiet_NaN() : float(std::clamp(v, -kMax, kMax));
+    return std::isnan(v) ? std::numeric_limits<float>::quiet_NaN()
+                         : float(std::clamp(v, -kMax, kMax));
 }
 
 TRect RoundOverlayRect(const TFloatRect& rect) {
@@ -218,8 +220,8 @@ int32_t ReadInt32(const TProjectFile& file, const TElementDocXML* element, std::
     return int32_t(std::clamp<int64_t>(file.ReadInteger(element, tag, def), INT32_MIN, INT32_MAX));
 }
 
-TColor32 ReadColor32(const TProjectFile& file, const TElementDocXML* element,
-                     std::string_view tag, TColor32 def) {
+TColor32 ReadColor32(const TProjectFile& file, const TElementDocXML* element, std::string_view tag,
+                     TColor32 def) {
     return TColor32(uint64_t(file.ReadInteger(element, tag, def)));
 }
 

@@ -59,8 +59,7 @@ class TKdBitmapLayer : public TBitmapLayer {
     // of 0 stores 0.
     void WritePlacement(TProjectFile& file, TElementDocXML* element, TPoint canvasSize) const;
     // The location from L, T, R, B (defaults 0.1, 0.1, 0.2, 0.2) for the canvas.
-    void ReadLocation(const TProjectFile& file, const TElementDocXML* element,
-                      TPoint canvasSize);
+    void ReadLocation(const TProjectFile& file, const TElementDocXML* element, TPoint canvasSize);
 
   private:
     bool FSelected = false;
@@ -81,8 +80,8 @@ TRect RoundOverlayRect(const TFloatRect& rect);
 int32_t ReadInt32(const TProjectFile& file, const TElementDocXML* element, std::string_view tag,
                   int32_t def);
 // A stored colour: the integer's low 32 bits.
-TColor32 ReadColor32(const TProjectFile& file, const TElementDocXML* element,
-                     std::string_view tag, TColor32 def);
+TColor32 ReadColor32(const TProjectFile& file, const TElementDocXML* element, std::string_view tag,
+                     TColor32 def);
 // A stored master alpha, stopped at 0 and 255.
 uint8_t ReadAlpha(const TProjectFile& file, const TElementDocXML* element, std::string_view tag,
                   uint8_t def);

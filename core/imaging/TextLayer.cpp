@@ -12,8 +12,8 @@ namespace {
 constexpr double kMaxStoredAngle = 1e9;
 
 // A stored enumeration; a value the enumeration lacks takes the reader's default.
-template <class E> E ReadEnum(const TProjectFile& file, const TElementDocXML* e,
-                              std::string_view tag, E def, E last) {
+template <class E>
+E ReadEnum(const TProjectFile& file, const TElementDocXML* e, std::string_view tag, E def, E last) {
     const int64_t v = file.ReadInteger(e, tag, def);
     return v >= 0 && v <= last ? E(v) : def;
 }
@@ -89,8 +89,8 @@ void TTextLayer::RepaintText() {
         SetLocation(MakeFloatRect(ToSingle(cx - w / 2), ToSingle(cy - h / 2), ToSingle(cx + w / 2),
                                   ToSingle(cy + h / 2)));
     } else {
-        SetLocation(MakeFloatRect(ToSingle(old.Right - w), old.Top, old.Right,
-                                  ToSingle(old.Top + h)));
+        SetLocation(
+            MakeFloatRect(ToSingle(old.Right - w), old.Top, old.Right, ToSingle(old.Top + h)));
     }
 }
 
@@ -155,8 +155,7 @@ void TTextLayer::LoadFromFile(TProjectFile& file, const TElementDocXML* root, TP
     text.SetContureEnable(file.ReadBoolean(e, "ContureEnable", false));
     text.SetContureLength(ToSingle(file.ReadDouble(e, "ContureLength", 1)));
     text.SetContureColor(ReadColor32(file, e, "ContureColor", 0xFF000000));
-    text.SetCoreAngle(
-        float(ReadFloat(file, e, "CoreAngle", 0, -kMaxStoredAngle, kMaxStoredAngle)));
+    text.SetCoreAngle(float(ReadFloat(file, e, "CoreAngle", 0, -kMaxStoredAngle, kMaxStoredAngle)));
     Bitmap().SetMasterAlpha(ReadAlpha(file, e, "Alpha", 255));
     RepaintText();
 }

@@ -69,8 +69,8 @@ TEST(KdBitmapLayer, QuarterTurnsMovePixelsExactlyAndKeepTheCentre) {
         int32_t Width, Height;
     };
     const TCase cases[] = {
-        {0, {0, 0}, {3, 0}, 4, 2},   {90, {0, 3}, {0, 0}, 2, 4},    {180, {3, 1}, {0, 1}, 4, 2},
-        {270, {1, 0}, {1, 3}, 2, 4}, {-90, {1, 0}, {1, 3}, 2, 4},   {450, {0, 3}, {0, 0}, 2, 4},
+        {0, {0, 0}, {3, 0}, 4, 2},   {90, {0, 3}, {0, 0}, 2, 4},  {180, {3, 1}, {0, 1}, 4, 2},
+        {270, {1, 0}, {1, 3}, 2, 4}, {-90, {1, 0}, {1, 3}, 2, 4}, {450, {0, 3}, {0, 0}, 2, 4},
     };
     for (const TCase& c : cases) {
         TKdBitmapLayer layer;
@@ -160,10 +160,26 @@ TEST(KdBitmapLayer, PaintDrawsTheBitmapAndWhenSelectedADashedFrameAndMarkers) {
     }
 }
 
+TEST(KdBitmapLayer, ThinFramesStayInsideTheirLocation) {
+    for (const TRect r : {TRect{2, 2, 3, 6}, TRect{2, 2, 8, 3}, TRect{2, 2, 3, 3}}) {
+        TKdBitmapLayer layer;
+        layer.SetLocation(
+            MakeFloatRect(float(r.Left), float(r.Top), float(r.Right), float(r.Bottom)));
+        layer.SetSelected(true);
+        TBitmap32 buffer = Filled(10, 10, 0xFF808080);
+        layer.Paint(buffer);
+        for (int32_t y = 0; y < 10; ++y) {
+            for (int32_t x = 0; x < 10; ++x) {
+                const bool inside = x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                EXPECT_EQ(buffer.Pixel(x, y) == 0xFF808080u, !inside) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(KdBitmapLayer, FarOffLocationsPaintOnlyWhatMeetsTheBuffer) {
-    const TFloatRect locations[] = {{-1e30f, -1e30f, 1e30f, 1e30f},
-                                    {-3e9f, 4, 3e9f, 8},
-                                    {5, 5, 5, 5}};
+    const TFloatRect locations[] = {
+        {-1e30f, -1e30f, 1e30f, 1e30f}, {-3e9f, 4, 3e9f, 8}, {5, 5, 5, 5}};
     for (const TFloatRect& at : locations) {
         TKdBitmapLayer layer;
         layer.Bitmap().Assign(Filled(2, 2, 0xFF00FF00));
@@ -263,8 +279,12 @@ TEST(VideoWaterMarksAndTexts, LayersKeepTheirPlaceRelativeToTheCanvas) {
 
     // The picture's place and the text's anchor stay where they were on the canvas; the text's
     // other edges follow its measured size, which scales with the font up to a pixel.
-    for (const auto& [layer, tag] : {std::pair{"Layer1", "L"}, {"Layer1", "T"}, {"Layer1", "R"},
-                                     {"Layer1", "B"}, {"Layer0", "R"}, {"Layer0", "T"}})
+    for (const auto& [layer, tag] : {std::pair{"Layer1", "L"},
+                                     {"Layer1", "T"},
+                                     {"Layer1", "R"},
+                                     {"Layer1", "B"},
+                                     {"Layer0", "R"},
+                                     {"Layer0", "T"}})
         EXPECT_NEAR(Number(atLarge, layer, tag), Number(atSmall, layer, tag), 1e-7) << tag;
     for (const std::string tag : {"L", "B", "W", "H"})
         EXPECT_NEAR(Number(atLarge, "Layer0", tag), Number(atSmall, "Layer0", tag), 2.0 / 800)
@@ -292,25 +312,35 @@ TEST(VideoWaterMarksAndTexts, LayersFollowTheElementsPresentWhateverTheCount) {
         return "<" + name + ">" + picture + "<L>" + left + "</L>" + more + "</" + name + ">";
     };
     const TCase cases[] = {
-        {"count as written", "<Count>2</Count>" + layer("Layer0", "0.1", "") +
-                                 layer("Layer1", "0.2", ""), {10, 20}},
-        {"missing index skipped", "<Count>3</Count>" + layer("Layer0", "0.1", "") +
-                                      layer("Layer2", "0.3", ""), {10, 30}},
-        {"beyond count ignored", "<Count>1</Count>" + layer("Layer0", "0.1", "") +
-                                     layer("Layer1", "0.2", ""), {10}},
-        {"index order", "<Count>2</Count>" + layer("Layer1", "0.2", "") +
-                            layer("Layer0", "0.1", ""), {10, 20}},
-        {"first of a name", "<Count>1</Count>" + layer("Layer0", "0.1", "") +
-                                layer("Layer0", "0.2", ""), {10}},
-        {"other spellings", "<Count>2</Count>" + layer("Layer01", "0.1", "") +
-                                layer("layer1", "0.2", "") + layer("Layer+1", "0.3", ""), {}},
-        {"unknown kinds", "<Count>3</Count><Layer0><Type>7</Type></Layer0><Layer1></Layer1>" +
-                              layer("Layer2", "0.3", ""), {30}},
+        {"count as written",
+         "<Count>2</Count>" + layer("Layer0", "0.1", "") + layer("Layer1", "0.2", ""),
+         {10, 20}},
+        {"missing index skipped",
+         "<Count>3</Count>" + layer("Layer0", "0.1", "") + layer("Layer2", "0.3", ""),
+         {10, 30}},
+        {"beyond count ignored",
+         "<Count>1</Count>" + layer("Layer0", "0.1", "") + layer("Layer1", "0.2", ""),
+         {10}},
+        {"index order",
+         "<Count>2</Count>" + layer("Layer1", "0.2", "") + layer("Layer0", "0.1", ""),
+         {10, 20}},
+        {"first of a name",
+         "<Count>1</Count>" + layer("Layer0", "0.1", "") + layer("Layer0", "0.2", ""),
+         {10}},
+        {"other spellings",
+         "<Count>2</Count>" + layer("Layer01", "0.1", "") + layer("layer1", "0.2", "") +
+             layer("Layer+1", "0.3", ""),
+         {}},
+        {"unknown kinds",
+         "<Count>3</Count><Layer0><Type>7</Type></Layer0><Layer1></Layer1>" +
+             layer("Layer2", "0.3", ""),
+         {30}},
         {"no count", layer("Layer0", "0.1", ""), {}},
         {"negative count", "<Count>-5</Count>" + layer("Layer0", "0.1", ""), {}},
         {"huge count", "<Count>9223372036854775807</Count>" + layer("Layer0", "0.1", ""), {10}},
-        {"count beyond 64 bits", "<Count>99999999999999999999</Count>" +
-                                     layer("Layer0", "0.1", ""), {}},
+        {"count beyond 64 bits",
+         "<Count>99999999999999999999</Count>" + layer("Layer0", "0.1", ""),
+         {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -409,8 +439,8 @@ TEST(ImageLayer, AutoCropFollowsTheLocationOnlyForUnturnedPictures) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Children);
-        auto view = PastePicture("<R>0.3</R><FileName>" + picture + "</FileName>" + c.Children,
-                                 1000, 1000);
+        auto view =
+            PastePicture("<R>0.3</R><FileName>" + picture + "</FileName>" + c.Children, 1000, 1000);
         const TImageLayer& layer = PictureLayer(*view);
         EXPECT_EQ(layer.AutoCrop, c.AutoCrop);
         EXPECT_EQ(layer.CropLocation(), c.Crop);
@@ -462,8 +492,8 @@ TEST(ImageLayer, StrayStoredValuesAndEmptyCanvasesStayHarmless) {
     for (const TPoint canvas : {TPoint{800, 600}, TPoint{0, 0}}) {
         SCOPED_TRACE(canvas.X);
         TVideoWaterMarksAndTexts overlays;
-        overlays.XMLData = LayersDocument("<Count>1</Count><Layer0><Type>3</Type>" + stray +
-                                          "</Layer0>");
+        overlays.XMLData =
+            LayersDocument("<Count>1</Count><Layer0><Type>3</Type>" + stray + "</Layer0>");
         auto view = CanvasView(canvas.X, canvas.Y);
         overlays.PasteLayersTo(*view);
         ASSERT_EQ(view->LayerCount(), 1);
@@ -488,7 +518,8 @@ TEST(VideoWaterMarksAndTexts, CreatedLayersMoveByTheOffsetAndDrawOntoAPicture) {
     TVideoWaterMarksAndTexts overlays;
     overlays.XMLData = LayersDocument(
         "<Count>1</Count><Layer0><Type>3</Type><W>0.1</W><H>0.1</H><L>0.1</L><T>0.1</T>"
-        "<R>0.2</R><B>0.2</B><FileName>" + picture + "</FileName></Layer0>");
+        "<R>0.2</R><B>0.2</B><FileName>" +
+        picture + "</FileName></Layer0>");
     overlays.CreateLayers(100, 100, {5, -5});
     ASSERT_NE(overlays.Layers(), nullptr);
     ASSERT_EQ(overlays.Layers()->LayerCount(), 1);
