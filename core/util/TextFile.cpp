@@ -44,13 +44,12 @@ std::string DecodeTextFile(std::span<const uint8_t> bytes) {
 
 std::vector<uint8_t> EncodeUtf16LE(std::string_view text, bool withMark) {
     const std::u16string units = Utf8ToUtf16(text);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(2 + 2 * units.size());
-    if (withMark)
-        bytes.insert(bytes.end(), std::begin(KMarkUtf16LE), std::end(KMarkUtf16LE));
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    const size_t mark = withMark ? std::size(KMarkUtf16LE) : 0;
+    std::vector<uint8_t> bytes(mark + 2 * units.size());
+    std::copy_n(std::begin(KMarkUtf16LE), mark, bytes.begin());
+    for (size_t i = 0; i < units.size(); ++i) {
+        bytes[mark + 2 * i] = static_cast<uint8_t>(units[i] & 0xFF);
+        bytes[mark + 2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
     }
     return bytes;
 }
