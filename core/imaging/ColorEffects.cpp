@@ -3,6 +3,7 @@
 #include "core/imaging/AutoLevels.h"
 #include "core/imaging/ColorFilters.h"
 #include "core/imaging/HslFilter.h"
+#include "core/imaging/KdBitmapLayer.h" // ReadInt32
 
 #include <algorithm>
 #include <limits>

@@ -12,19 +12,6 @@ namespace {
 
 constexpr std::string_view KEffectsTag = "Effects";
 constexpr std::string_view KSettingsTag = "Settings";
-constexpr std::string_view KOverlaysTag = "TVideoWaterMarksAndTexts";
-constexpr std::string_view KLayersTag = "Layers";
-
-// Appends to target a copy of each child of source with its text and its own children's names
-// and texts; deeper levels are left behind.
-void CopyTwoLevels(TProjectFile& file, TElementDocXML* target, const TElementDocXML& source) {
-    for (const auto& child : source.Elements()) {
-        TElementDocXML* copy = file.AddElementXML(child->Name(), target);
-        copy->SetText(child->Text());
-        for (const auto& grandchild : child->Elements())
-            file.WriteString(copy, grandchild->Name(), grandchild->Text());
-    }
-}
 
 // The model's photo-effect questions answered by a chain read from the string.
 class TChainReader final : public IPhotoEffectsReader {
@@ -51,36 +38,7 @@ const TChainReader KChainReader;
 
 } // namespace
 
-bool TStoredOverlays::IsActive() const {
-    return !TrimView(XMLData).empty();
-}
-
-void TStoredOverlays::CopyFrom(const TStoredOverlays* source) {
-    XMLData = source ? source->XMLData : std::string();
-}
-
-void TStoredOverlays::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
-    if (!IsActive())
-        return;
-    TProjectFile layers;
-    if (!layers.VerovaXML().LoadFromString(XMLData) || !layers.GetRoot())
-        return;
-    TElementDocXML* element = file.AddElementXML(std::string(KOverlaysTag), root);
-    CopyTwoLevels(file, element, *layers.GetRoot());
-}
-
-void TStoredOverlays::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
-    XMLData.clear();
-    const TElementDocXML* element = root ? file.GetElementXML(KOverlaysTag, root) : nullptr;
-    if (!element)
-        return;
-    TProjectFile layers;
-    TElementDocXML* layersRoot = layers.AddElementXML(std::string(KLayersTag), nullptr);
-    CopyTwoLevels(layers, layersRoot, *element);
-    XMLData = layers.VerovaXML().AsString();
-}
-
-TEffectsManager::TEffectsManager() : FLayers(std::make_unique<TStoredOverlays>()) {
+TEffectsManager::TEffectsManager() : FLayers(std::make_unique<TVideoWaterMarksAndTexts>()) {
     FEffects.push_back(std::make_unique<TAutoLevelsEffect>());
     FEffects.push_back(std::make_unique<TBCSEffect>());
     FEffects.push_back(std::make_unique<THSLEffect>());
@@ -135,7 +93,11 @@ bool TEffectsManager::OnPaint(TBitmap32& bitmap, TEffectStates stages, bool isOu
         effect->OnPaint32(bitmap);
         painted = true;
     }
-    return painted || (isOutput && FLayers->IsActive());
+    if (isOutput && FLayers->IsActive()) {
+        FLayers->DrawLayersTo(bitmap);
+        painted = true;
+    }
+    return painted;
 }
 
 void TEffectsManager::Clear() {

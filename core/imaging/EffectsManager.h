@@ -25,6 +25,7 @@
 // throws but std::bad_alloc. Unreadable text leaves the filters read before it, or none enabled.
 
 #include "core/imaging/ImageEffect.h"
+#include "core/imaging/VideoWaterMarksAndTexts.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,24 +36,6 @@
 enum TActiveEffect : uint8_t { aeCrop, aeLayers, aeBCSH, aeEffects };
 // Only aeLayers and aeEffects are ever reported.
 using TActiveEffects = TEnumSet<TActiveEffect>;
-
-// The overlays of a photo, kept as their layer document text (XMLData): a root "Layers" with the
-// two levels below the stored element TVideoWaterMarksAndTexts.
-class TStoredOverlays {
-  public:
-    std::string XMLData;
-
-    // XMLData holds more than blanks.
-    bool IsActive() const;
-    // Takes the source's XMLData; none empties it.
-    void CopyFrom(const TStoredOverlays* source);
-    // When active: the element TVideoWaterMarksAndTexts under root with the children of the
-    // layer document's root and their children.
-    void SaveToXML(TProjectFile& file, TElementDocXML* root) const;
-    // XMLData := a layer document of the two levels below root's child named exactly
-    // TVideoWaterMarksAndTexts; empty without one.
-    void LoadFromXML(TProjectFile& file, const TElementDocXML* root);
-};
 
 class TEffectsManager {
   public:
@@ -70,8 +53,8 @@ class TEffectsManager {
     // That filter, or null.
     TImageEffect* FindEffectByName(std::string_view className) const;
 
-    TStoredOverlays& Layers() { return *FLayers; }
-    const TStoredOverlays& Layers() const { return *FLayers; }
+    TVideoWaterMarksAndTexts& Layers() { return *FLayers; }
+    const TVideoWaterMarksAndTexts& Layers() const { return *FLayers; }
     // When not empty, the part of a painted bitmap the filters work on.
     const TRect& EffectRect() const { return FEffectRect; }
     void SetEffectRect(const TRect& rect) { FEffectRect = rect; }
@@ -84,9 +67,9 @@ class TEffectsManager {
     bool Prepare(TPoint imageSize);
     // Paints bitmap with every enabled filter, in chain order, whose stage is in stages (every
     // enabled filter when stages is empty). A non-empty EffectRect becomes the bitmap's clip
-    // rectangle first. With isOutput and overlays, the overlay layers count as drawn (no layers
-    // are ever built from them here, so nothing shows). True when any filter painted or the
-    // overlays counted as drawn.
+    // rectangle first. With isOutput and overlays, then the overlay layers built for them
+    // (Layers().CreateLayers) are drawn over it; the players never ask for that. True when any
+    // filter painted or the overlays were drawn.
     bool OnPaint(TBitmap32& bitmap, TEffectStates stages, bool isOutput);
 
     // Frees the filters: the chain is empty afterwards.
@@ -110,6 +93,6 @@ class TEffectsManager {
 
   private:
     std::vector<std::unique_ptr<TImageEffect>> FEffects;
-    std::unique_ptr<TStoredOverlays> FLayers;
+    std::unique_ptr<TVideoWaterMarksAndTexts> FLayers;
     TRect FEffectRect;
 };

@@ -23,8 +23,3 @@ const TElementDocXML* TImageEffect::LoadHeader(TProjectFile& file, const TElemen
     Data = TFilterStage::FromStored(file.ReadInteger(element, "D", esNoDynamic));
     return element;
 }
-
-int32_t ReadInt32(const TProjectFile& file, const TElementDocXML* parent, std::string_view tag,
-                  int32_t def) {
-    return static_cast<int32_t>(file.ReadInteger(parent, tag, def));
-}

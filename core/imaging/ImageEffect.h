@@ -10,8 +10,8 @@
 // Stored form of a filter: an element named by its class name (ClassName) under the chain's
 // "Effects" element, holding "E" (enabled, Boolean) and "D" (the stage number) first, then the
 // filter's own values. Children are found without regard to letter case; a missing or unreadable
-// child gives the reader's default. A stage number outside the enumeration is kept as read (and
-// written back) and acts as esNoDynamic.
+// child gives the reader's default, and integers beyond the 32-bit range stop at its ends. A stage
+// number outside the enumeration is kept as read (and written back) and acts as esNoDynamic.
 //
 // Ownership: a filter owns its settings and pictures. One thread at a time per filter; nothing
 // throws but std::bad_alloc.
@@ -87,7 +87,3 @@ class TImageEffect {
     // The filter's element after E and D were read from it, or null when there is none.
     const TElementDocXML* LoadHeader(TProjectFile& file, const TElementDocXML* root);
 };
-
-// A stored 32-bit integer: the low 32 bits of what was read, as a 32-bit field keeps it.
-int32_t ReadInt32(const TProjectFile& file, const TElementDocXML* parent, std::string_view tag,
-                  int32_t def);

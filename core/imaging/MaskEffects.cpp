@@ -1,6 +1,7 @@
 #include "core/imaging/MaskEffects.h"
 
 #include "core/imaging/ColorFilters.h"
+#include "core/imaging/KdBitmapLayer.h" // ReadInt32
 #include "core/imaging/MaskFilters.h"
 #include "core/imaging/MaskPictures.h"
 #include "core/util/FileSystem.h"

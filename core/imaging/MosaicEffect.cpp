@@ -1,5 +1,6 @@
 #include "core/imaging/MosaicEffect.h"
 
+#include "core/imaging/KdBitmapLayer.h" // ReadInt32
 #include "core/imaging/Mosaic.h"
 #include "core/util/Numbers.h"
 

@@ -250,6 +250,18 @@ TEST(EffectsChain, LoadingResetsTheChain) {
         EXPECT_FALSE(chain.Effect(i)->Enabled) << i;
 }
 
+// Overlays are drawn only for output, and only from layers built for them; the players build none.
+TEST(EffectsChain, OverlaysCountOnlyForOutput) {
+    TEffectsManager chain;
+    chain.LoadFromString(EffectsString("<TVideoWaterMarksAndTexts><Count>0</Count>"
+                                       "</TVideoWaterMarksAndTexts>"));
+    const TBitmap32 photo = NoiseBitmap(5, 4, 2);
+    TBitmap32 b = photo.Clone();
+    EXPECT_FALSE(chain.OnPaint(b, {}, false));
+    EXPECT_TRUE(chain.OnPaint(b, {}, true));
+    EXPECT_TRUE(SameBitmaps(b, photo));
+}
+
 TEST(EffectsChain, CopyFrom) {
     TEffectsManager source;
     source.LoadFromString(EffectsString(
