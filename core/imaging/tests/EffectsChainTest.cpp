@@ -486,6 +486,28 @@ TEST(EffectsChain, VignetteScaleMirrorsAround100) {
     EXPECT_EQ(below.Mask.Width(), 800);
 }
 
+// Settings at the ends of the stored range still give the picture they tend to: the overlay
+// grown without bound shows its centre everywhere, grout without bound covers the photo.
+TEST(EffectsChain, ExtremeSettingsStayInRange) {
+    TTestFolder folder;
+    TPngSpec grey{40, 30, 2, 8, std::vector<uint8_t>(40 * 30 * 3, 128), {}, {}, false};
+    const std::string overlay = folder.Write("grey.png", EncodePng(grey));
+    for (int32_t scale : {INT32_MAX, INT32_MIN}) {
+        TVignetteEffect vignette;
+        vignette.MaskFile = overlay;
+        vignette.Scale = scale;
+        vignette.Init({800, 600});
+        EXPECT_TRUE(SameBitmaps(vignette.Mask, FilledBitmap(800, 600, Gray32(128)))) << scale;
+    }
+
+    TMosaicEffect mosaic;
+    mosaic.CountElements = 30;
+    mosaic.LineWidth = INT32_MAX;
+    TBitmap32 b = NoiseBitmap(30, 20, 8);
+    mosaic.OnPaint32(b);
+    EXPECT_TRUE(SameBitmaps(b, FilledBitmap(30, 20, 0xFF000000)));
+}
+
 // Stock overlays are named by one character and read from the show's archive when there is one.
 TEST(EffectsChain, StockOverlaysComeFromTheArchive) {
     TTestFolder folder;
