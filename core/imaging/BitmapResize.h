@@ -2,6 +2,7 @@
 // Scaling bitmaps with the resampler a show chooses, and the size arithmetic around it.
 // Pure functions of their arguments; one thread at a time per bitmap.
 
+#include "core/model/ModelTypes.h"
 #include "core/util/FloatGeometry.h"
 #include "platform/gr32/Bitmap32.h"
 
@@ -9,7 +10,6 @@
 #include <memory>
 
 // The show's choice of resampler for scaling layer bitmaps (stored as its OpenGLResampler).
-enum TResamplerType : uint8_t { rtNearest, rtDraft, rtLinear, rtKernel };
 
 // A new resampler of the type: nearest, draft (area), linear, or a kernel resampler with the
 // cubic kernel.
