@@ -39,8 +39,8 @@ std::string MissingRendererText(HWND Handle) {
     return fmt::format("Frame Feeder module not found. ({:08X})", Handle);
 }
 
-TRendererClient::TRendererClient(TMessageLoop& Loop)
-    : FLoop(Loop), FWindow(Loop, [this](const TMessage& m) { return WindowProc(m); },
+TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
+    : FLoop(Loop), FReplyTimeout(ReplyTimeout), FWindow(Loop, [this](const TMessage& m) { return WindowProc(m); },
                            TWindow::TReach::Published) {}
 
 TRendererClient::~TRendererClient() {
@@ -103,7 +103,7 @@ TResult<TBitmap32> TRendererClient::NextImage() {
     BitmapSlide.reset();
     const HWND renderer = ExeHandle;
     (void)SendNotifyMessage(renderer, MSG_NEXT_BITMAP, Handle(), 0);
-    const TClock::time_point deadline = TClock::now() + KReplyTimeout;
+    const TClock::time_point deadline = TClock::now() + FReplyTimeout;
     TClock::time_point nextCheck = TClock::now();
     while (!SlideReady) {
         FLoop.HandleMessage(KAliveCheckInterval);

@@ -44,7 +44,10 @@ class TRendererClient {
 public:
     static constexpr std::chrono::milliseconds KReplyTimeout = DefaultSendTimeout;
 
-    explicit TRendererClient(TMessageLoop& Loop);
+    // ReplyTimeout: how long a picture request may stay unanswered before the renderer counts
+    // as missing.
+    explicit TRendererClient(TMessageLoop& Loop,
+                             std::chrono::milliseconds ReplyTimeout = KReplyTimeout);
     // Posts WM_CLOSE to the renderer.
     ~TRendererClient();
     TRendererClient(const TRendererClient&) = delete;
@@ -85,6 +88,7 @@ private:
     bool RendererGone(std::chrono::steady_clock::time_point Deadline) const;
 
     TMessageLoop& FLoop;
+    std::chrono::milliseconds FReplyTimeout;
     TWindow FWindow;
     HWND ExeHandle = 0;
     bool FIsError = false;
