@@ -47,20 +47,20 @@ TSendResult SendTextCopyData(HWND Window, const std::string& Text) {
 }
 
 class TFrameFeederForm::TBusyScope {
-public:
+  public:
     explicit TBusyScope(bool& Busy) : FBusy(Busy) { FBusy = true; }
     ~TBusyScope() { FBusy = false; }
     TBusyScope(const TBusyScope&) = delete;
     TBusyScope& operator=(const TBusyScope&) = delete;
 
-private:
+  private:
     bool& FBusy;
 };
 
 TFrameFeederForm::TFrameFeederForm(TMessageLoop& Loop, HWND ExeHandle, ISlideComposer& Composer)
     : FLoop(Loop), FComposer(Composer),
-      FWindow(Loop, [this](const TMessage& m) { return WindowProc(m); },
-              TWindow::TReach::Published),
+      FWindow(
+          Loop, [this](const TMessage& m) { return WindowProc(m); }, TWindow::TReach::Published),
       CloseTimer(Loop, KWatchdogInterval, [this] { CloseTimerTimer(); }),
       TimerUpdateStorage(Loop, KRefillDelay, [this] { TimerUpdateStorageTimer(); }),
       ExeHandle(ExeHandle), SlideW(KDefaultSlideW), SlideH(KDefaultSlideH) {

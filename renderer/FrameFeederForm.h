@@ -10,7 +10,9 @@
 // Rendering runs inside message handlers: inside the player's send of CMD_PROJECT_TEXT, so
 // that the first pictures are queued before the send returns, and 55 ms after the last picture
 // request of a burst. One refill composes at most 4 slides, and none while the queue holds 16
-// pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures).
+// pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures). A project
+// or archive command that arrives while a project loads or slides are composed (through a
+// handler that serves messages meanwhile) is ignored, so neither changes under the work.
 //
 // Every exception that leaves a handler or timer of the server's loop is sent to the player as
 // REPLY_ERROR ("<class>: <message>"); the server then goes on until the player closes it.
@@ -41,7 +43,7 @@ class TFileArchive;
 
 // A failure of the server itself, reported to the player like any other exception.
 class ERendererError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -51,10 +53,10 @@ TSendResult SendBitmapCopyData(HWND Window, const TBitmap32& Picture);
 TSendResult SendTextCopyData(HWND Window, const std::string& Text);
 
 class TFrameFeederForm {
-public:
+  public:
     static constexpr std::size_t KStorageLimit = 16;
     static constexpr int KSlidesPerRefill = 4;
-    static constexpr unsigned KRefillDelay = 55;      // ms after the last request
+    static constexpr unsigned KRefillDelay = 55;        // ms after the last request
     static constexpr unsigned KWatchdogInterval = 1000; // ms
 
     // Publishes the window, lets in only the process of ExeHandle's window, arms the watchdog
@@ -92,7 +94,7 @@ public:
     void TimerUpdateStorageTimer();
     void ApplicationEventsException(std::exception_ptr Error);
 
-private:
+  private:
     // Marks a load or refill in progress for its scope.
     class TBusyScope;
 

@@ -5,7 +5,7 @@
 #include "renderer/SlideComposer.h"
 
 class TModelSlideComposer : public ISlideComposer {
-public:
+  public:
     TLayerPictures ComposeLayers(TSlideShow& show, int slideIndex, bool resize, int width,
                                  int height, TIOParamsVals& params) override;
     TBitmap32 ComposeFlat(TSlideShow& show, int slideIndex, int width, int height) override;

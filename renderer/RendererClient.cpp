@@ -40,8 +40,9 @@ std::string MissingRendererText(HWND Handle) {
 }
 
 TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
-    : FLoop(Loop), FReplyTimeout(ReplyTimeout), FWindow(Loop, [this](const TMessage& m) { return WindowProc(m); },
-                           TWindow::TReach::Published) {}
+    : FLoop(Loop), FReplyTimeout(ReplyTimeout),
+      FWindow(
+          Loop, [this](const TMessage& m) { return WindowProc(m); }, TWindow::TReach::Published) {}
 
 TRendererClient::~TRendererClient() {
     if (Connected())
@@ -55,8 +56,8 @@ TStatus TRendererClient::Start(const std::string& ProgramPath) {
     FErrorText.clear();
     ExeHandle = 0;
     FWindow.AcceptOnlyFrom(0);
-    if (TStatus started = RunProgram(ProgramPath, {std::string(KRendererStartSwitch),
-                                                   std::to_string(Handle())});
+    if (TStatus started =
+            RunProgram(ProgramPath, {std::string(KRendererStartSwitch), std::to_string(Handle())});
         !started)
         return started;
     return AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds));

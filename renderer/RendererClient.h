@@ -41,7 +41,7 @@ TRenderSettings MakeRenderSettings(int32_t width, TScreenProportion proportion, 
 std::string MissingRendererText(HWND Handle);
 
 class TRendererClient {
-public:
+  public:
     static constexpr std::chrono::milliseconds KReplyTimeout = DefaultSendTimeout;
 
     // ReplyTimeout: how long a picture request may stay unanswered before the renderer counts
@@ -73,7 +73,7 @@ public:
 
     // The next picture, the caller's. Fails with the renderer's error text (IsError() then
     // holds, also for every later call), with MissingRendererText when the renderer is gone or
-    // silent for KReplyTimeout, or when the reply's bytes do not make whole rows of its width.
+    // silent for the reply timeout, or when the reply's bytes do not make whole rows of its width.
     TResult<TBitmap32> NextImage();
 
     // Called once for each error the renderer reports, with its text, on the loop's thread.
@@ -81,7 +81,7 @@ public:
         FOnRendererError = std::move(Handler);
     }
 
-private:
+  private:
     LRESULT WindowProc(const TMessage& Message);
     void Ready(WPARAM RendererWindow);
     void Reply(WPARAM Code, const TCopyData& Data);

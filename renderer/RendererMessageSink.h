@@ -7,7 +7,7 @@
 #include "core/util/MessageBox.h"
 
 class TRendererMessageSink : public IMessageSink {
-public:
+  public:
     // Plain messages go to target, or to standard error without one (not owned).
     explicit TRendererMessageSink(IMessageSink* target = nullptr) : FTarget(target) {}
 
@@ -15,6 +15,6 @@ public:
     // passed on.
     int Show(const std::string& caption, const std::string& text, int flags) override;
 
-private:
+  private:
     IMessageSink* FTarget;
 };

@@ -58,8 +58,8 @@ int64_t DecimalOrZero(std::string_view text) {
 } // namespace
 
 int32_t RenderHeight(int32_t width, TScreenProportion proportion) {
-    const TRatio ratio = proportion < std::size(KHeightRatios) ? KHeightRatios[proportion]
-                                                                : KHeightRatios[0];
+    const TRatio ratio =
+        proportion < std::size(KHeightRatios) ? KHeightRatios[proportion] : KHeightRatios[0];
     return static_cast<int32_t>(RoundHalfEven(int64_t(width) * ratio.Num, ratio.Den));
 }
 
@@ -129,7 +129,8 @@ std::optional<TBitmap32> DecodePicture(int64_t width, std::span<const uint8_t> b
     const uint64_t height = bytes.size() / rowBytes;
     if (height == 0)
         return picture;
-    if (width > std::numeric_limits<int32_t>::max() || height > uint64_t(std::numeric_limits<int32_t>::max()))
+    if (width > std::numeric_limits<int32_t>::max() ||
+        height > uint64_t(std::numeric_limits<int32_t>::max()))
         return std::nullopt;
     if (!picture.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height)))
         return std::nullopt;

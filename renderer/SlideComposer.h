@@ -16,7 +16,7 @@ class TSlideShow;
 using TLayerPictures = std::array<TBitmap32, KLayerPictureCount>;
 
 class ISlideComposer {
-public:
+  public:
     virtual ~ISlideComposer() = default;
 
     // The five layer pictures of the slide at slideIndex of the show, in transfer order
@@ -24,8 +24,8 @@ public:
     // use is an empty bitmap. Resize scales every layer to fit width x height. Params receives
     // what the picture loader learns about the slide's photo. An index outside the show's
     // slides composes no slide.
-    virtual TLayerPictures ComposeLayers(TSlideShow& show, int slideIndex, bool resize,
-                                         int width, int height, TIOParamsVals& params) = 0;
+    virtual TLayerPictures ComposeLayers(TSlideShow& show, int slideIndex, bool resize, int width,
+                                         int height, TIOParamsVals& params) = 0;
 
     // The whole slide flat in one picture of width x height, pictures decoded no larger than
     // that. An index outside the show's slides draws no slide content.

@@ -26,7 +26,7 @@ constexpr int KW = 8, KH = 6; // the output size of the tests; never the green p
 
 // The player's client window: keeps what the server sends.
 class TPlayer {
-public:
+  public:
     explicit TPlayer(TMessageLoop& Loop)
         : Window(std::in_place, Loop, [this](const TMessage& m) { return Handle(m); }) {}
     HWND Handle() const { return Window->Handle(); }
@@ -36,7 +36,7 @@ public:
     std::vector<TBitmap32> Pictures;
     std::vector<std::string> Errors;
 
-private:
+  private:
     LRESULT Handle(const TMessage& m) {
         if (m.Msg == MSG_RENDERER_READY)
             Ready = HWND(m.WParam);
@@ -64,7 +64,7 @@ int SlideShown(const TBitmap32& picture) {
 }
 
 class FrameFeederForm : public testing::Test {
-protected:
+  protected:
     void Start(HWND exeHandle = 0) {
         Form = std::make_unique<TFrameFeederForm>(Loop, exeHandle ? exeHandle : Player.Handle(),
                                                   Composer);
@@ -323,6 +323,18 @@ TEST_F(FrameFeederForm, ExceptionsReachThePlayerAsClassAndMessage) {
     EXPECT_EQ(Player.Errors[1], "ETestCompositionError: slide 4 broke");
     EXPECT_FALSE(Loop.Terminated()); // it goes on until the player closes it
     EXPECT_EQ(SlideShown(Request()), 1);
+}
+
+TEST_F(FrameFeederForm, PictureTooLargeToHandOverIsReportedAsError) {
+    Start();
+    Settings({4097, 4096, 0, 0}); // one byte row beyond the largest payload
+    Order({0}, 0);
+    Project(ProjectText(1, eesExit));
+    ASSERT_TRUE(SendNotifyMessage(Form->Handle(), MSG_NEXT_BITMAP, Player.Handle(), 0));
+    EXPECT_TRUE(Player.Pictures.empty());
+    ASSERT_EQ(Player.Errors.size(), 1u);
+    EXPECT_EQ(Player.Errors[0],
+              "ERendererError: The picture of 4097 x 4096 pixels is too large to hand over.");
 }
 
 TEST_F(FrameFeederForm, NoProjectOrArchiveIsTakenWhileSlidesAreComposed) {

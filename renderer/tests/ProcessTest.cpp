@@ -10,6 +10,7 @@
 
 #include "core/util/ShellHelpers.h"
 #include "platform/win/FdWatch.h"
+#include "platform/win/RunFolder.h"
 #include "platform/win/tests/ChildProcess.h"
 #include "renderer/FrameFeederMain.h"
 #include "renderer/RendererClient.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr auto KEndWait = 10s; // generous: only whether the process ends is judged
 
 bool IsGreen(const TBitmap32& picture) {
-    return picture.Width() == KEmptyQueuePictureSize && picture.Pixel(9, 9) == KEmptyQueuePictureColor;
+    return picture.Width() == KEmptyQueuePictureSize &&
+           picture.Pixel(9, 9) == KEmptyQueuePictureColor;
 }
 
 // Serves the loop until done holds or a generous while has passed.
@@ -38,15 +40,16 @@ bool ServeUntil(TMessageLoop& loop, const std::function<bool()>& done) {
 
 // A published window that keeps the handle of the last renderer that reported ready.
 class TReadyWindow {
-public:
+  public:
     explicit TReadyWindow(TMessageLoop& loop)
-        : Window(std::in_place, loop,
-                 [this](const TMessage& m) -> LRESULT {
-                     if (m.Msg == MSG_RENDERER_READY)
-                         Renderer = HWND(m.WParam);
-                     return 0;
-                 },
-                 TWindow::TReach::Published) {}
+        : Window(
+              std::in_place, loop,
+              [this](const TMessage& m) -> LRESULT {
+                  if (m.Msg == MSG_RENDERER_READY)
+                      Renderer = HWND(m.WParam);
+                  return 0;
+              },
+              TWindow::TReach::Published) {}
     std::optional<TWindow> Window;
     HWND Renderer = 0;
 };
@@ -65,8 +68,13 @@ TEST(RendererProcess, CommandLineOtherThanStartAndHandleEndsAtOnce) {
     TReadyWindow player(loop);
     const std::string handle = std::to_string(player.Window->Handle());
     const std::vector<std::vector<std::string>> lines = {
-        {},        {"/start"},           {"/START", handle}, {"start", handle},
-        {"/start", handle, "x"},         {"/start", "abc"},  {"/start", handle + "0"},
+        {},
+        {"/start"},
+        {"/START", handle},
+        {"start", handle},
+        {"/start", handle, "x"},
+        {"/start", "abc"},
+        {"/start", handle + "0"},
     };
     for (const auto& line : lines) {
         std::vector<char*> argv = {const_cast<char*>(FRAMEFEEDER_PROGRAM)};
@@ -114,7 +122,8 @@ TEST(RendererProcess, ProgramServesTheShowAndEndsWhenTheClientCloses) {
 
 TEST(RendererProcess, ErrorReachesThePlayerAndTheRendererIsClosed) {
     TTestFolder folder;
-    const std::string container = BuildContainer(folder, "show", ProjectText(3), FRAMEFEEDER_PROGRAM);
+    const std::string container =
+        BuildContainer(folder, "show", ProjectText(3), FRAMEFEEDER_PROGRAM);
     TMessageLoop loop;
     TRendererClient client(loop);
     std::vector<std::string> reported;
@@ -133,8 +142,8 @@ TEST(RendererProcess, ErrorReachesThePlayerAndTheRendererIsClosed) {
 TEST(RendererProcess, WatchdogEndsTheRendererWhenThePlayerWindowGoes) {
     TMessageLoop loop;
     TReadyWindow player(loop);
-    ASSERT_TRUE(RunProgram(FRAMEFEEDER_PROGRAM,
-                           {"/start", std::to_string(player.Window->Handle())}));
+    ASSERT_TRUE(
+        RunProgram(FRAMEFEEDER_PROGRAM, {"/start", std::to_string(player.Window->Handle())}));
     ASSERT_TRUE(ServeUntil(loop, [&] { return player.Renderer != 0; }));
     const auto pid = WindowProcess(player.Renderer);
     ASSERT_TRUE(pid);
@@ -144,11 +153,14 @@ TEST(RendererProcess, WatchdogEndsTheRendererWhenThePlayerWindowGoes) {
 
 TEST(RendererProcess, WatchdogEndsTheRendererWhenThePlayerProcessDies) {
     pid_t renderer = 0;
+    HWND playerWindow = 0;
     {
         TChild player([](TChild& self) {
             TMessageLoop loop;
             TReadyWindow window(loop);
-            if (!RunProgram(FRAMEFEEDER_PROGRAM, {"/start", std::to_string(window.Window->Handle())}))
+            self.Write(window.Window->Handle());
+            if (!RunProgram(FRAMEFEEDER_PROGRAM,
+                            {"/start", std::to_string(window.Window->Handle())}))
                 return 1;
             if (!ServeUntil(loop, [&] { return window.Renderer != 0; }))
                 return 2;
@@ -156,10 +168,12 @@ TEST(RendererProcess, WatchdogEndsTheRendererWhenThePlayerProcessDies) {
             self.Read(); // until killed
             return 0;
         });
+        playerWindow = player.Read();
         renderer = pid_t(player.Read());
         ASSERT_GT(renderer, 0);
-    } // the player is killed here
+    } // the player is killed here, its window's socket left behind
     EXPECT_TRUE(WaitForExit(renderer, KEndWait));
+    ::unlink(WindowSocketPath(playerWindow).c_str());
 }
 
 TEST(RendererProcess, OtherProcessesAreRefusedByRendererAndClient) {
@@ -172,14 +186,16 @@ TEST(RendererProcess, OtherProcessesAreRefusedByRendererAndClient) {
         const HWND client = self.Read();
         TMessageLoop loop;
         int received = 0;
-        TWindow window(loop, [&](const TMessage&) -> LRESULT { return ++received; },
-                       TWindow::TReach::Published);
+        TWindow window(
+            loop, [&](const TMessage&) -> LRESULT { return ++received; },
+            TWindow::TReach::Published);
         const std::vector<uint8_t> project = EncodeProtocolText(ProjectText(5));
         const std::vector<uint8_t> forged = EncodeProtocolText("EForged: stop");
+        const std::uint32_t projectStatus =
+            std::uint32_t(SendCopyData(renderer, CMD_PROJECT_TEXT, 0, project).Status);
+        (void)SendNotifyMessage(renderer, MSG_NEXT_BITMAP, window.Handle(), 0);
         const std::uint32_t statuses[] = {
-            std::uint32_t(SendCopyData(renderer, CMD_PROJECT_TEXT, 0, project).Status),
-            std::uint32_t(SendNotifyMessage(renderer, MSG_NEXT_BITMAP, window.Handle(), 0)),
-            std::uint32_t(SendCopyData(client, REPLY_ERROR, 0, forged).Status)};
+            projectStatus, std::uint32_t(SendCopyData(client, REPLY_ERROR, 0, forged).Status)};
         if (::write(statusPipe[1], statuses, sizeof statuses) != sizeof statuses)
             return 100;
         self.Read(); // the player is done
@@ -196,16 +212,16 @@ TEST(RendererProcess, OtherProcessesAreRefusedByRendererAndClient) {
     show.Order = {0};
     ASSERT_TRUE(client.SendShow(show));
 
-    std::vector<std::uint32_t> statuses(3);
+    std::uint32_t statuses[2] = {};
     bool reported = false;
     const TFdWatch report(loop, statusPipe[0], [&] {
-        reported = ::read(statusPipe[0], statuses.data(), 12) == 12;
+        reported = ::read(statusPipe[0], statuses, sizeof statuses) == sizeof statuses;
     });
     foreign.Write(client.RendererHandle());
     foreign.Write(client.Handle());
     ASSERT_TRUE(ServeUntil(loop, [&] { return reported; }));
     EXPECT_EQ(TSendStatus(statuses[0]), TSendStatus::PeerGone);
-    EXPECT_EQ(TSendStatus(statuses[2]), TSendStatus::PeerGone);
+    EXPECT_EQ(TSendStatus(statuses[1]), TSendStatus::PeerGone);
     // Still the one-slide show of the player, not the foreign five slides.
     auto first = client.NextImage();
     auto second = client.NextImage();
@@ -250,8 +266,8 @@ TEST(RendererProcess, PicturesArriveInPlayOrderFivePerSlideInOpenGLMode) {
                     continue;
                 }
                 ASSERT_EQ(picture->Width(), 8);
-                EXPECT_EQ(picture->Pixel(7, 5), openGL ? LayerColor(slide, layer, true)
-                                                       : FlatColor(slide, true, true))
+                EXPECT_EQ(picture->Pixel(7, 5),
+                          openGL ? LayerColor(slide, layer, true) : FlatColor(slide, true, true))
                     << "slide " << slide << " layer " << layer;
             }
         client.reset();

@@ -18,11 +18,15 @@ TEST(RendererProtocol, HeightFollowsTheProportionRoundingHalvesToEven) {
         TScreenProportion Proportion;
         int32_t Height;
     } cases[] = {
-        {1920, sp16_9, 1080},  {1600, sp15_10, 1066}, // 1065.6
-        {250, sp15_10, 166},                           // 166.5: the even neighbour
-        {1366, sp4_3, 1024},                           // 1024.5
-        {1280, sp5_4, 1024},   {1680, sp16_10, 1050}, {1000, sp15_9, 600},
-        {0, sp16_9, 0},        {800, TScreenProportion(9), 600},
+        {1920, sp16_9, 1080},
+        {1600, sp15_10, 1066}, // 1065.6
+        {250, sp15_10, 166},   // 166.5: the even neighbour
+        {1366, sp4_3, 1024},   // 1024.5
+        {1280, sp5_4, 1024},
+        {1680, sp16_10, 1050},
+        {1000, sp15_9, 600},
+        {0, sp16_9, 0},
+        {800, TScreenProportion(9), 600},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RenderHeight(c.Width, c.Proportion), c.Height)
@@ -79,8 +83,13 @@ TEST(RendererProtocol, PictureReplyMustHoldWholeRowsOfItsWidth) {
         bool Accepted;
         int32_t ExpectWidth, ExpectHeight;
     } cases[] = {
-        {4, 48, true, 4, 3}, {0, 0, true, 0, 0},    {-3, 12, true, 0, 0}, {5, 0, true, 0, 0},
-        {4, 47, false, 0, 0}, {4, 40, false, 0, 0}, {int64_t(1) << 40, 16, false, 0, 0},
+        {4, 48, true, 4, 3},
+        {0, 0, true, 0, 0},
+        {-3, 12, true, 0, 0},
+        {5, 0, true, 0, 0},
+        {4, 47, false, 0, 0},
+        {4, 40, false, 0, 0},
+        {int64_t(1) << 40, 16, false, 0, 0},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(c.Bytes);

@@ -12,7 +12,7 @@ namespace {
 
 // Plays the renderer: records the commands and answers each request as scripted.
 class TFakeRenderer {
-public:
+  public:
     struct TCommand {
         WPARAM Code;
         int64_t DwData;
@@ -32,11 +32,11 @@ public:
     int Requests = 0;
     int Closes = 0;
 
-private:
+  private:
     LRESULT Handle(const TMessage& m) {
         if (m.Msg == WM_COPYDATA)
-            Commands.push_back({m.WParam, m.CopyData.dwData, {m.CopyData.Bytes.begin(),
-                                                              m.CopyData.Bytes.end()}});
+            Commands.push_back(
+                {m.WParam, m.CopyData.dwData, {m.CopyData.Bytes.begin(), m.CopyData.Bytes.end()}});
         if (m.Msg == MSG_NEXT_BITMAP) {
             ++Requests;
             if (OnRequest)
@@ -49,7 +49,7 @@ private:
 };
 
 class RendererClient : public testing::Test {
-protected:
+  protected:
     void Connect() {
         Renderer.ReportReady(Client->Handle());
         ASSERT_TRUE(Client->Connected());
@@ -126,7 +126,8 @@ TEST_F(RendererClient, RepliesBecomePicturesWhenTheyHoldWholeRows) {
             EXPECT_EQ(picture->Width(), c.W);
             EXPECT_EQ(picture->Height(), c.H);
         } else {
-            EXPECT_EQ(picture.Error(), "The renderer sent a picture whose bytes do not fit its width.");
+            EXPECT_EQ(picture.Error(),
+                      "The renderer sent a picture whose bytes do not fit its width.");
             EXPECT_FALSE(Client->IsError());
         }
     }

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 #include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
@@ -24,7 +24,7 @@
 
 // A failure a test composition throws; its class name travels in REPLY_ERROR.
 class ETestCompositionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -70,10 +70,11 @@ constexpr TColor32 LayerColor(int slide, int layer, bool resize) {
     return 0xFF000000u | TColor32(slide & 0xFF) << 16 | TColor32(layer) << 8 | (resize ? 1 : 0);
 }
 constexpr TColor32 FlatColor(int slide, bool preview, bool drawTheme) {
-    return 0xFF000000u | TColor32(slide & 0xFF) << 16 | (preview ? 0x100 : 0) |
-           (drawTheme ? 1 : 0);
+    return 0xFF000000u | TColor32(slide & 0xFF) << 16 | (preview ? 0x100 : 0) | (drawTheme ? 1 : 0);
 }
-constexpr int SlideOf(TColor32 color) { return int(color >> 16 & 0xFF); }
+constexpr int SlideOf(TColor32 color) {
+    return int(color >> 16 & 0xFF);
+}
 
 // The layer the test composition leaves empty, as a photo without effects would.
 constexpr int KEmptyLayer = 2;
@@ -87,7 +88,7 @@ inline TBitmap32 Filled(int width, int height, TColor32 color) {
 
 // Draws every flat slide in one colour through the model's drawer hook, for the scope.
 class TScopedTestDrawer {
-public:
+  public:
     TScopedTestDrawer() {
         SetSlideDrawer([](TBitmap32& bitmap, const TSlideShow&, const TSlide* slide, int w, int h,
                           bool preview, bool drawTheme) {
@@ -103,9 +104,9 @@ public:
 // Flat slides through the model (and the drawer above); layers in their colours, the empty
 // layer left empty. OnCompose runs before each composition with the slide index.
 class TTestComposer : public TModelSlideComposer {
-public:
-    TLayerPictures ComposeLayers(TSlideShow&, int slideIndex, bool resize, int width,
-                                 int height, TIOParamsVals&) override {
+  public:
+    TLayerPictures ComposeLayers(TSlideShow&, int slideIndex, bool resize, int width, int height,
+                                 TIOParamsVals&) override {
         Composed(slideIndex);
         TLayerPictures layers;
         for (int layer = 0; layer < KLayerPictureCount; ++layer)
@@ -121,7 +122,7 @@ public:
     int Compositions = 0;
     std::function<void(int slide)> OnCompose;
 
-private:
+  private:
     void Composed(int slide) {
         ++Compositions;
         if (OnCompose)

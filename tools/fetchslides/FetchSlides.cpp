@@ -145,7 +145,8 @@ TStatus FetchSlides(const TFetchOptions& options) {
         return TStatus::Fail("cannot start the renderer: " + started.Error());
     TRendererShow sent;
     sent.ContainerPath = container;
-    sent.Settings = MakeRenderSettings(options.Width, show.ScreenProportion(), false, options.OpenGL);
+    sent.Settings =
+        MakeRenderSettings(options.Width, show.ScreenProportion(), false, options.OpenGL);
     for (int i = 0; i < show.CountSlides(); ++i)
         sent.Order.push_back(i);
     sent.ProjectText = show.SaveToText("", smxFileProject);

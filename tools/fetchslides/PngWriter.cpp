@@ -18,8 +18,7 @@ TStatus WritePng(const std::string& path, const TBitmap32& picture) {
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, picture.Bits(), stride, nullptr))
         return TStatus::Fail(std::string("cannot encode the picture: ") + image.message);
     std::vector<uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.Bits(), stride,
-                                   nullptr))
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.Bits(), stride, nullptr))
         return TStatus::Fail(std::string("cannot encode the picture: ") + image.message);
     return WriteWholeFile(path, bytes.data(), size);
 }

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
 #include <png.h>
@@ -107,8 +107,8 @@ std::vector<std::string> Listing(const std::string& folder) {
 }
 
 TEST(FetchSlidesArguments, ReadsTheOptions) {
-    const auto options =
-        ParseFetchArguments({"--width", "1920", "show.bin", "--opengl", "--count", "7", "--out", "o"});
+    const auto options = ParseFetchArguments(
+        {"--width", "1920", "show.bin", "--opengl", "--count", "7", "--out", "o"});
     ASSERT_TRUE(options) << options.Error();
     EXPECT_EQ(options.Value().ContainerPath, "show.bin");
     EXPECT_EQ(options.Value().Width, 1920);
@@ -130,8 +130,10 @@ TEST(FetchSlidesArguments, RefusesWhatItCannotUse) {
         {{}, "no container given"},
         {{"s", "--out", "o"}, "--width is missing"},
         {{"s", "--width", "64"}, "--out is missing"},
-        {{"s", "--width", "0", "--out", "o"}, "--width needs a whole number of at least 1, not \"0\""},
-        {{"s", "--width", "6x", "--out", "o"}, "--width needs a whole number of at least 1, not \"6x\""},
+        {{"s", "--width", "0", "--out", "o"},
+         "--width needs a whole number of at least 1, not \"0\""},
+        {{"s", "--width", "6x", "--out", "o"},
+         "--width needs a whole number of at least 1, not \"6x\""},
         {{"s", "--width", "64", "--count", "-1", "--out", "o"},
          "--count needs a whole number of at least 0, not \"-1\""},
         {{"s", "--width", "64", "--width", "32", "--out", "o"}, "--width given twice"},
@@ -194,7 +196,8 @@ TEST(FetchSlides, FailuresSayWhatWentWrong) {
          "fetchslides: cannot start the renderer: "},
     };
     for (const auto& c : cases) {
-        const TRun run = Fetch({c.Container, "--width", "64", "--out", folder.Path() + "out"}, folder);
+        const TRun run =
+            Fetch({c.Container, "--width", "64", "--out", folder.Path() + "out"}, folder);
         EXPECT_EQ(run.ExitCode, 1) << run.Output;
         EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
     }
@@ -207,7 +210,8 @@ TEST(PngWriter, KeepsEveryPixelAndItsAlpha) {
     TTestFolder folder;
     TBitmap32 picture;
     ASSERT_TRUE(picture.SetSize(3, 2));
-    const TColor32 colors[] = {0xFF007700, 0x80FF0000, 0x00000000, 0xFFFFFFFF, 0x40102030, 0xC0ABCDEF};
+    const TColor32 colors[] = {0xFF007700, 0x80FF0000, 0x00000000,
+                               0xFFFFFFFF, 0x40102030, 0xC0ABCDEF};
     for (int i = 0; i < 6; ++i)
         picture.Pixel(i % 3, i / 3) = colors[i];
     const std::string path = folder.Path() + "p.png";
