@@ -4,8 +4,12 @@
 #include <stdexcept>
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include "core/util/FileSystem.h"
 #include "core/util/Stream.h"
+#include "core/util/StreamStrings.h"
+#include "core/util/Strings.h"
 
 TTestFolder::TTestFolder() {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/rrtest-XXXXXX";
@@ -29,3 +33,35 @@ std::string TTestFolder::Write(const std::string& relative, const std::vector<ui
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> all;
+    for (const std::vector<uint8_t>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+std::vector<uint8_t> Int64Bytes(int64_t value) {
+    std::vector<uint8_t> bytes(8);
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
+    return bytes;
+}
+
+std::vector<uint8_t> StringBytes(const std::string& text) {
+    TMemoryStream stream;
+    EXPECT_TRUE(WriteStreamString(stream, text));
+    return stream.Bytes();
+}
+
+std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian) {
+    std::vector<uint8_t> bytes =
+        bigEndian ? std::vector<uint8_t>{0xFE, 0xFF} : std::vector<uint8_t>{0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(text)) {
+        const uint8_t high = static_cast<uint8_t>(unit >> 8);
+        const uint8_t low = static_cast<uint8_t>(unit & 0xFF);
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
+    }
+    return bytes;
+}

@@ -2,6 +2,7 @@
 // Fixtures shared by the libraries' tests.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,12 @@ private:
 };
 
 std::vector<uint8_t> Bytes(const std::string& text);
+
+// Pieces of stored forms, built here independently of the code under test.
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts);
+// Little-endian, as every stored form holds its numbers.
+std::vector<uint8_t> Int64Bytes(int64_t value);
+// A stream string as WriteStreamString gives it (the write is checked with EXPECT_TRUE).
+std::vector<uint8_t> StringBytes(const std::string& text);
+// The text in UTF-16 after its byte-order mark.
+std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian);

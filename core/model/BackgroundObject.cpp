@@ -33,8 +33,8 @@ bool TBackgroundObject::LoadFromXML(const TElementDocXML* element, const std::st
     if (!element)
         return false;
     FillStyle = TFillStyleValue::FromStored(XmlGetInt(*element, "FillStyle", 0));
-    FillColor1 = static_cast<int32_t>(XmlGetInt(*element, "FillColor1", 0));
-    FillColor2 = static_cast<int32_t>(XmlGetInt(*element, "FillColor2", 0x808080));
+    FillColor1 = XmlGetInt32(*element, "FillColor1", 0);
+    FillColor2 = XmlGetInt32(*element, "FillColor2", 0x808080);
     GradientStyle =
         TBackgroundGradient::FromStored(XmlGetInt(*element, "GradientStyle", gsButterfly));
     PictureStyle = TPictureStyleValue::FromStored(XmlGetInt(*element, "PictureStyle", 0));

@@ -6,14 +6,11 @@ bool TDVDMenuObject::LoadFromXML(const TElementDocXML* element, const std::strin
                                  TShowModeXML) {
     if (!element)
         return false;
-    const auto integer = [element](const char* name, int64_t def) {
-        return static_cast<int32_t>(XmlGetInt(*element, name, def));
-    };
-    DurationMenu = integer("Duration", 30);
-    IndexSlideForChapter = integer("IndexSlide", 1);
+    DurationMenu = XmlGetInt32(*element, "Duration", 30);
+    IndexSlideForChapter = XmlGetInt32(*element, "IndexSlide", 1);
     BorderChapter = XmlGetBool(*element, "BorderChapter", true);
-    BorderChapterColor = integer("BorderChapterColor", 0xFFFFFF);
-    BorderChapterWidth = integer("BorderChapterWidth", 10);
+    BorderChapterColor = XmlGetInt32(*element, "BorderChapterColor", 0xFFFFFF);
+    BorderChapterWidth = XmlGetInt32(*element, "BorderChapterWidth", 10);
     MusicFileName = ReadMediaPath(*element, "MusicFileName", folder);
     return true;
 }

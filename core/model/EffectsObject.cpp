@@ -36,20 +36,17 @@ bool TEffectsObject::LoadFromXML(const TElementDocXML* element, const std::strin
     Assign(nullptr);
     if (!element)
         return false;
-    const auto integer = [element](const char* name, int64_t def) {
-        return static_cast<int32_t>(XmlGetInt(*element, name, def));
-    };
     IsDefault = XmlGetBool(*element, "Def", true);
-    OpenGLFunction = integer("Fun", 0);
+    OpenGLFunction = XmlGetInt32(*element, "Fun", 0);
     EffectsValues = XmlGetText(*element, "Eff", "");
-    Duration = integer("Dur", 100);
+    Duration = XmlGetInt32(*element, "Dur", 100);
     RotateEnabled = XmlGetBool(*element, "RotE", false);
-    RotateValue = integer("Rot", 5);
+    RotateValue = XmlGetInt32(*element, "Rot", 5);
     RotateDynamic = TEffectStateValue::FromStored(XmlGetInt(*element, "RotD", esPreDynamic));
     PanZoomEnabled = XmlGetBool(*element, "PanE", false);
-    PanValueX = integer("PanX", 0);
-    PanValueY = integer("PanY", 0);
-    ZoomValue = integer("Zoom", 10);
+    PanValueX = XmlGetInt32(*element, "PanX", 0);
+    PanValueY = XmlGetInt32(*element, "PanY", 0);
+    ZoomValue = XmlGetInt32(*element, "Zoom", 10);
     PanZoomDynamic = TEffectStateValue::FromStored(XmlGetInt(*element, "PanD", esPreDynamic));
     return true;
 }

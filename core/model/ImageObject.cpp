@@ -28,16 +28,13 @@ bool TImageObject::LoadFromXML(const TElementDocXML* element, const std::string&
                                TShowModeXML mode) {
     if (!element)
         return false;
-    const auto integer = [element](const char* name, int64_t def) {
-        return static_cast<int32_t>(XmlGetInt(*element, name, def));
-    };
     Stretch = XmlGetBool(*element, "Stretch", false);
     UserPosition = XmlGetBool(*element, "UserPosition", false);
     Angle = static_cast<int32_t>(XmlGetInt(*element, "Angle", 0) % 360);
-    Left = integer("Left", 0);
-    Top = integer("Top", 0);
-    Width = integer("Width", 130);
-    Height = integer("Height", 130);
+    Left = XmlGetInt32(*element, "Left", 0);
+    Top = XmlGetInt32(*element, "Top", 0);
+    Width = XmlGetInt32(*element, "Width", 130);
+    Height = XmlGetInt32(*element, "Height", 130);
     FileName = ReadMediaPath(*element, "FileName", folder);
     FEffectsObject.LoadFromXML(XmlGetChild(*element, "Effs"), folder, mode);
     return true;

@@ -140,6 +140,10 @@ int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t 
     return value;
 }
 
+int32_t XmlGetInt32(const TElementDocXML& element, std::string_view name, int64_t def) {
+    return static_cast<int32_t>(XmlGetInt(element, name, def));
+}
+
 double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def) {
     const TElementDocXML* child = XmlGetChild(element, name);
     if (!child)

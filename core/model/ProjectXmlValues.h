@@ -28,6 +28,9 @@ const TElementDocXML* XmlGetChild(const TElementDocXML& element, std::string_vie
 std::string XmlGetText(const TElementDocXML& element, std::string_view name, std::string_view def);
 bool XmlGetBool(const TElementDocXML& element, std::string_view name, bool def);
 int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t def);
+// XmlGetInt for a 32-bit field: the value's low 32 bits, so a stored number beyond the field's
+// range wraps as the field itself would.
+int32_t XmlGetInt32(const TElementDocXML& element, std::string_view name, int64_t def);
 double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def);
 
 // Each writer appends one child to parent.

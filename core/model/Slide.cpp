@@ -205,19 +205,19 @@ bool TSlide::LoadFromXML(const TElementDocXML* element, const std::string& folde
     Name = XmlGetText(*element, "Name", "");
     ThemeEnabled = XmlGetBool(*element, "Enabled", true);
     if (mode == smxTemplate) {
-        TimeDelay = static_cast<int32_t>(XmlGetInt(*element, "TimeInterval", 5000));
-        EffectDelay = static_cast<int32_t>(XmlGetInt(*element, "EffectInterval", -1));
+        TimeDelay = XmlGetInt32(*element, "TimeInterval", 5000);
+        EffectDelay = XmlGetInt32(*element, "EffectInterval", -1);
     } else {
-        TimeDelay = static_cast<int32_t>(XmlGetInt(*element, "TimeInterval", -1));
-        EffectDelay = static_cast<int32_t>(XmlGetInt(*element, "EffectInterval", -1));
-        EffectMask = static_cast<int32_t>(XmlGetInt(*element, "EffectMask", -1));
+        TimeDelay = XmlGetInt32(*element, "TimeInterval", -1);
+        EffectDelay = XmlGetInt32(*element, "EffectInterval", -1);
+        EffectMask = XmlGetInt32(*element, "EffectMask", -1);
         Effect2Passes = XmlGetBool(*element, "2Passes", false);
         const int32_t randomEffect = GlobalRandom().Random(KCutTransition); // drawn present or not
-        SetEffectIndex(static_cast<int32_t>(XmlGetInt(*element, "Effect", randomEffect)));
+        SetEffectIndex(XmlGetInt32(*element, "Effect", randomEffect));
     }
     FMaskFileName = XmlGetText(*element, "MaskFileName", "");
     ReadObjects(*element, folder, mode);
-    FIndexSlide = static_cast<int>(XmlGetInt(*element, "Index", 0));
+    FIndexSlide = XmlGetInt32(*element, "Index", 0);
     return true;
 }
 

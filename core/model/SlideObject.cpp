@@ -9,7 +9,7 @@
 bool TSlideObject::LoadFromXML(const TElementDocXML* element, const std::string&, TShowModeXML) {
     if (!element)
         return false;
-    FObjectType = static_cast<int32_t>(XmlGetInt(*element, "Type", 0));
+    FObjectType = XmlGetInt32(*element, "Type", 0);
     return true;
 }
 

@@ -12,7 +12,6 @@
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SlideShowObserver.h"
-#include "core/model/TextLines.h"
 #include "core/model/VerovaXML.h"
 #include "core/util/AutoText.h"
 #include "core/util/BuiltinTexts.h"
@@ -22,6 +21,7 @@
 #include "core/util/Numbers.h"
 #include "core/util/PathUtils.h"
 #include "core/util/Stream.h"
+#include "core/util/TextFile.h"
 
 namespace {
 
@@ -173,9 +173,6 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
 // Reading ----------------------------------------------------------------------------------
 
 void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string& folder) {
-    const auto integer = [&e](const char* name, int64_t def) {
-        return static_cast<int32_t>(XmlGetInt(e, name, def));
-    };
     const auto word = [&e](const char* name, int64_t def) {
         return static_cast<uint16_t>(XmlGetInt(e, name, def));
     };
@@ -183,10 +180,10 @@ void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string&
     FStretchMode = XmlGetBool(e, "StretchMode", false);
     AutoMode = XmlGetBool(e, "AutoMode", true);
     ShowPlayer = XmlGetBool(e, "ShowPlayer", false);
-    CursorMode = integer("CursorMode", 3000);
+    CursorMode = XmlGetInt32(e, "CursorMode", 3000);
     EventEndShow = TEventEndShowValue::FromStored(XmlGetInt(e, "EventEndShow", eesExit));
-    DefaultInterval = integer("DefaultInterval", 4000);
-    DefaultEffectInterval = integer("DefaultEffectInterval", 1000);
+    DefaultInterval = XmlGetInt32(e, "DefaultInterval", 4000);
+    DefaultEffectInterval = XmlGetInt32(e, "DefaultEffectInterval", 1000);
     FullScreen = XmlGetBool(e, "FullScreen", true);
     WindowWidth = word("WindowWidth", 800);
     WindowHeight = word("WindowHeight", 600);
@@ -200,8 +197,8 @@ void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string&
     ImageBorderColor = 0xFFFFFF;
     ImageBorderWidth = 0;
     FillStyle = TFillStyleValue::FromStored(XmlGetInt(e, "FillStyle", fsOneColor));
-    FillColor1 = integer("FillColor1", 0);
-    FillColor2 = integer("FillColor2", 0x808080);
+    FillColor1 = XmlGetInt32(e, "FillColor1", 0);
+    FillColor2 = XmlGetInt32(e, "FillColor2", 0x808080);
     GradientStyle = TShowGradient::FromStored(XmlGetInt(e, "GradientStyle", gsCustom));
     PictureStyle = TPictureStyleValue::FromStored(XmlGetInt(e, "PictureStyle", psStretch));
     PictureName = ResolveMediaPath(XmlGetText(e, "PictureName", ""), folder);
@@ -209,16 +206,17 @@ void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string&
     RepeatMusic = XmlGetBool(e, "RepeatMusic", false);
     BeginPlayMusic = XmlGetBool(e, "BeginPlayMusic", false);
     FaderEnabled = XmlGetBool(e, "FaderEnabled", false);
-    FaderIn = integer("FaderIn", 3000);
-    FaderOut = integer("FaderOut", 3000);
+    FaderIn = XmlGetInt32(e, "FaderIn", 3000);
+    FaderOut = XmlGetInt32(e, "FaderOut", 3000);
     OpenGLResampler = TResamplerValue::FromStored(XmlGetInt(e, "OpenGLResampler", rtDraft));
     FEffectsObject.LoadFromXML(XmlGetChild(e, "Effects"), folder, smxFileProject);
     Password = XmlGetText(e, "Password", "");
     AutoTextEnabled = XmlGetBool(e, "AutoText", false);
-    AutoTextPosition = integer("AutoTextPos", 0);
+    AutoTextPosition = XmlGetInt32(e, "AutoTextPos", 0);
     FTheme.AllEffectsUsed = XmlGetBool(e, "ThemeAll", true);
-    FTheme.FrameLocation = MakeFloatRect(integer("ThemeRectL", 0), integer("ThemeRectT", 0),
-                                         integer("ThemeRectR", 0), integer("ThemeRectB", 0));
+    FTheme.FrameLocation =
+        MakeFloatRect(XmlGetInt32(e, "ThemeRectL", 0), XmlGetInt32(e, "ThemeRectT", 0),
+                      XmlGetInt32(e, "ThemeRectR", 0), XmlGetInt32(e, "ThemeRectB", 0));
     // Last among the theme values: loading the frame may read them.
     SetThemeName(ResolveMediaPath(XmlGetText(e, "ThemeName", ""), folder));
     if (const TElementDocXML* autoText = XmlGetChild(e, "AutoTextObject"))
@@ -320,7 +318,7 @@ void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TSho
     std::vector<uint8_t> bytes(
         static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
-    LoadFromText(DecodeTextLines(bytes.data(), bytes.size()), folder, mode);
+    LoadFromText(DecodeTextLines(bytes), folder, mode);
 }
 
 void TSlideShow::LoadFromFile(const std::string& fileName, std::string& errorText) {

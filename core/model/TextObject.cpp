@@ -24,16 +24,13 @@ bool TTextObject::LoadFromXML(const TElementDocXML* element, const std::string& 
                               TShowModeXML mode) {
     if (!TSlideObject::LoadFromXML(element, folder, mode))
         return false;
-    const auto integer = [element](const char* name, int64_t def) {
-        return static_cast<int32_t>(XmlGetInt(*element, name, def));
-    };
     const auto colour = [element](const char* name, uint32_t def) {
         return static_cast<uint32_t>(XmlGetInt(*element, name, def));
     };
-    Left = integer("L", 0);
-    Top = integer("T", 0);
-    Width = integer("W", 0);
-    Height = integer("H", 0);
+    Left = XmlGetInt32(*element, "L", 0);
+    Top = XmlGetInt32(*element, "T", 0);
+    Width = XmlGetInt32(*element, "W", 0);
+    Height = XmlGetInt32(*element, "H", 0);
     Text = XmlGetText(*element, "Text", "");
     FontName = XmlGetText(*element, "FontName", "Arial");
     FontBold = XmlGetBool(*element, "Bold", false);
@@ -47,9 +44,9 @@ bool TTextObject::LoadFromXML(const TElementDocXML* element, const std::string& 
     ConturWidth = static_cast<float>(XmlGetFloat(*element, "CnW", 1.0));
     ColorContur = colour("CnColor", 0xFFFFFF00);
     Shadow = XmlGetBool(*element, "Shadow", true);
-    Angle = integer("Angle", 0);
+    Angle = XmlGetInt32(*element, "Angle", 0);
     AutoText = XmlGetBool(*element, "AT", false);
-    IndexGradient = integer("GradIndex", 0);
+    IndexGradient = XmlGetInt32(*element, "GradIndex", 0);
     TextureName = ReadMediaPath(*element, "TextureName", folder);
     return true;
 }

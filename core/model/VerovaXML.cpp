@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <initializer_list>
 #include <vector>
 
-#include "core/util/CodePages.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
+#include "core/util/TextFile.h"
 
 namespace {
 
@@ -86,63 +85,6 @@ void WriteClosing(std::string& out, const TElementDocXML& element) {
     out += "</";
     AppendEscaped(out, element.Name());
     out += '>';
-}
-
-// A text split into lines at CR, LF or CR LF, every line then ended by CR LF: how line lists
-// store and load texts.
-std::string JoinLinesCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 2);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t lineEnd = std::min(text.find_first_of("\r\n", pos), text.size());
-        out.append(text, pos, lineEnd - pos);
-        out += "\r\n";
-        pos = lineEnd;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-    }
-    return out;
-}
-
-std::string DecodeUtf16(const std::vector<uint8_t>& bytes, bool bigEndian) {
-    std::u16string units((bytes.size() - 2) / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-        const uint8_t first = bytes[2 + 2 * i];
-        const uint8_t second = bytes[3 + 2 * i];
-        units[i] = bigEndian ? static_cast<char16_t>(first << 8 | second)
-                             : static_cast<char16_t>(second << 8 | first);
-    }
-    return Utf16ToUtf8(units);
-}
-
-std::string DecodeFileText(const std::vector<uint8_t>& bytes) {
-    const auto startsWith = [&bytes](std::initializer_list<uint8_t> mark) {
-        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
-    };
-    if (startsWith({0xFF, 0xFE}))
-        return DecodeUtf16(bytes, false);
-    if (startsWith({0xFE, 0xFF}))
-        return DecodeUtf16(bytes, true);
-    const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (startsWith({0xEF, 0xBB, 0xBF}))
-        return Utf16ToUtf8(Utf8ToUtf16(raw.substr(3))); // malformed sequences become U+FFFD
-    return CodePageToUnicode(raw, SystemAnsiCodePage());
-}
-
-std::vector<uint8_t> EncodeUtf16LE(std::string_view text) {
-    const std::u16string units = Utf8ToUtf16(text);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(2 + 2 * units.size());
-    bytes.push_back(0xFF);
-    bytes.push_back(0xFE);
-    for (const char16_t unit : units) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -285,7 +227,7 @@ bool TVerovaXML::LoadFromFile(const std::string& fileName) {
     try {
         auto bytes = ReadWholeFile(fileName);
         if (bytes)
-            return LoadFromString(JoinLinesCrLf(DecodeFileText(*bytes)));
+            return LoadFromString(DecodeTextLines(*bytes));
     } catch (const std::exception&) {
     }
     Clear();
@@ -294,7 +236,7 @@ bool TVerovaXML::LoadFromFile(const std::string& fileName) {
 
 bool TVerovaXML::SaveAsFile(const std::string& fileName) const {
     try {
-        const std::vector<uint8_t> bytes = EncodeUtf16LE(JoinLinesCrLf(AsString()));
+        const std::vector<uint8_t> bytes = EncodeUtf16LELines(AsString());
         return WriteWholeFile(fileName, bytes.data(), bytes.size()).Ok();
     } catch (const std::exception&) {
         return false;

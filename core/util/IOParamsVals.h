@@ -7,7 +7,8 @@
 #include <string>
 
 struct TIOParamsVals {
-    // The picture's size as stored in its file, before any scaled decoding; 0 when unknown.
+    // The picture's size as stored in its file, before any scaled decoding, upright (sides
+    // exchanged for photos whose EXIF orientation turns them a quarter); 0 when unknown.
     int32_t OriginalWidth = 0;
     int32_t OriginalHeight = 0;
 

@@ -1,42 +1,10 @@
 #include "core/util/IniFile.h"
 
-#include <algorithm>
 #include <charconv>
-#include <initializer_list>
 
-#include "core/util/CodePages.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
-
-namespace {
-
-std::string Utf16BytesToUtf8(std::span<const uint8_t> bytes, bool bigEndian) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
-        const uint8_t a = bytes[2 * i], b = bytes[2 * i + 1];
-        units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    }
-    return Utf16ToUtf8(units);
-}
-
-std::string DecodeText(std::span<const uint8_t> bytes) {
-    const auto startsWith = [&](std::initializer_list<uint8_t> mark) {
-        return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
-    };
-    if (startsWith({0xEF, 0xBB, 0xBF})) {
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + 3,
-                                    bytes.size() - 3);
-        return CodePageToUnicode(text, 65001); // repairs malformed sequences
-    }
-    if (startsWith({0xFF, 0xFE}))
-        return Utf16BytesToUtf8(bytes.subspan(2), false);
-    if (startsWith({0xFE, 0xFF}))
-        return Utf16BytesToUtf8(bytes.subspan(2), true);
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return CodePageToUnicode(text, SystemAnsiCodePage());
-}
-
-} // namespace
+#include "core/util/TextFile.h"
 
 TResult<TIniFile> TIniFile::LoadFromFile(const std::string& path) {
     auto bytes = ReadWholeFile(path);
@@ -46,7 +14,7 @@ TResult<TIniFile> TIniFile::LoadFromFile(const std::string& path) {
 }
 
 TIniFile TIniFile::LoadFromBytes(std::span<const uint8_t> bytes) {
-    return LoadFromText(DecodeText(bytes));
+    return LoadFromText(DecodeTextFile(bytes));
 }
 
 TIniFile TIniFile::LoadFromText(std::string_view text) {

@@ -39,7 +39,7 @@ int64_t TStream::CopyTo(TStream& dest, int64_t count) {
 }
 
 size_t TMemoryStream::ReadAt(int64_t offset, void* buffer, size_t count) const {
-    if (offset < 0 || offset >= Size())
+    if (count == 0 || offset < 0 || offset >= Size())
         return 0;
     const size_t n = std::min(count, FBytes.size() - static_cast<size_t>(offset));
     std::memcpy(buffer, FBytes.data() + offset, n);
@@ -88,13 +88,16 @@ int64_t TFileStream::Size() const {
     return ::fstat(FFd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
-size_t TFileStream::ReadAt(int64_t offset, void* buffer, size_t count) const {
+namespace {
+
+// Repeats a positional transfer, (done, at) -> bytes moved, until count bytes have moved, the
+// call moves nothing or it fails; an interrupted call is retried. Returns the bytes moved.
+template <class TTransfer> size_t TransferAll(int64_t offset, size_t count, TTransfer transfer) {
     if (offset < 0)
         return 0;
     size_t done = 0;
-    auto* out = static_cast<uint8_t*>(buffer);
     while (done < count) {
-        const ssize_t n = ::pread(FFd, out + done, count - done, offset + static_cast<int64_t>(done));
+        const ssize_t n = transfer(done, offset + static_cast<int64_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -104,20 +107,20 @@ size_t TFileStream::ReadAt(int64_t offset, void* buffer, size_t count) const {
     return done;
 }
 
+} // namespace
+
+size_t TFileStream::ReadAt(int64_t offset, void* buffer, size_t count) const {
+    auto* out = static_cast<uint8_t*>(buffer);
+    return TransferAll(offset, count, [&](size_t done, int64_t at) {
+        return ::pread(FFd, out + done, count - done, at);
+    });
+}
+
 size_t TFileStream::WriteAt(int64_t offset, const void* buffer, size_t count) {
-    if (offset < 0)
-        return 0;
-    size_t done = 0;
     const auto* in = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        const ssize_t n = ::pwrite(FFd, in + done, count - done, offset + static_cast<int64_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return done;
+    return TransferAll(offset, count, [&](size_t done, int64_t at) {
+        return ::pwrite(FFd, in + done, count - done, at);
+    });
 }
 
 bool TFileStream::Sync() { return ::fsync(FFd) == 0; }

@@ -45,20 +45,6 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-    TBytes all;
-    for (const TBytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-TBytes Int64Bytes(int64_t value) {
-    TBytes bytes(8);
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-    return bytes;
-}
-
 const TBytes kMagic = {4, 3, 2, 1};
 
 TBytes Record(const std::string& name, int64_t start, int64_t end) {

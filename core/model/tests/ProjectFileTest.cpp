@@ -20,30 +20,10 @@ namespace {
 
 using TBytes = std::vector<uint8_t>;
 
-TBytes Concat(std::initializer_list<TBytes> parts) {
-    TBytes all;
-    for (const TBytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-TBytes Int64Bytes(int64_t value) {
-    TBytes bytes(8);
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-    return bytes;
-}
-
 TBytes Int32Bytes(int32_t value) {
     TBytes bytes = Int64Bytes(value);
     bytes.resize(4);
     return bytes;
-}
-
-TBytes StringBytes(const std::string& text) {
-    TMemoryStream stream;
-    EXPECT_TRUE(WriteStreamString(stream, text));
-    return stream.Bytes();
 }
 
 TBytes RecordBytes(const std::string& name, int64_t size, const std::string& content) {

@@ -7,7 +7,6 @@
 #include "core/model/ImageObject.h"
 #include "core/model/ProgressDialog.h"
 #include "core/model/SlideShow.h"
-#include "core/model/TextLines.h"
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
 #include "core/util/Random.h"
@@ -136,19 +135,10 @@ std::string GoldenOutput() {
     return ReplaceAll(text, "{CRLF}", "\r\n");
 }
 
-std::vector<uint8_t> Utf16File(const std::string& text) {
-    std::vector<uint8_t> bytes{0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
-    return bytes;
-}
-
 // Loads the golden project from a file with a fixed seed.
 void LoadGolden(TSlideShow& show, const TTestFolder& folder) {
     const std::string file =
-        folder.Write("Trip.2013.xml", Utf16File(ReplaceAll(GoldenInput(), "\n", "\r\n")));
+        folder.Write("Trip.2013.xml", Utf16Bytes(ReplaceAll(GoldenInput(), "\n", "\r\n"), false));
     GlobalRandom().SetSeed(1);
     std::string error = "unset";
     show.LoadFromFile(file, error);
@@ -210,7 +200,7 @@ TEST(ProjectXml, GoldenProjectSavesToTheExpectedText) {
     ASSERT_TRUE(show.SaveToFile(file));
     auto bytes = ReadWholeFile(file);
     ASSERT_TRUE(bytes);
-    EXPECT_EQ(*bytes, Utf16File(GoldenOutput() + "\r\n"));
+    EXPECT_EQ(*bytes, Utf16Bytes(GoldenOutput() + "\r\n", false));
 
     TSlideShow again; // saving and reloading keeps everything
     std::string error;
@@ -334,16 +324,13 @@ TEST(ProjectXml, ThemeMaskName) {
 TEST(ProjectXml, StreamsAndFilesInEveryEncoding) {
     const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject><Settings>"
                              "<WindowTitle>Поездка</WindowTitle></Settings></LumivoProject>";
-    std::vector<uint8_t> utf16be{0xFE, 0xFF};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        utf16be.push_back(static_cast<uint8_t>(unit >> 8));
-        utf16be.push_back(static_cast<uint8_t>(unit & 0xFF));
-    }
     std::vector<uint8_t> utf8 = Bytes("\xEF\xBB\xBF" + text);
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
-    } cases[] = {{"UTF-16LE", Utf16File(text)}, {"UTF-16BE", utf16be}, {"UTF-8", utf8}};
+    } cases[] = {{"UTF-16LE", Utf16Bytes(text, false)},
+                 {"UTF-16BE", Utf16Bytes(text, true)},
+                 {"UTF-8", utf8}};
     for (const auto& c : cases) {
         TMemoryStream stream;
         ASSERT_TRUE(stream.WriteExact("skip", 4));
@@ -358,7 +345,7 @@ TEST(ProjectXml, StreamsAndFilesInEveryEncoding) {
     show.WindowTitle = "Поездка";
     TMemoryStream out;
     ASSERT_TRUE(show.SaveToStream(out, "", smxFileProject));
-    EXPECT_EQ(out.Bytes(), Utf16File(show.SaveToText("", smxFileProject) + "\r\n"));
+    EXPECT_EQ(out.Bytes(), Utf16Bytes(show.SaveToText("", smxFileProject) + "\r\n", false));
 }
 
 TEST(ProjectXml, FileErrors) {
@@ -369,7 +356,7 @@ TEST(ProjectXml, FileErrors) {
     EXPECT_EQ(error, "Файл не найден или не может быть открыт!");
 
     const std::string bad =
-        folder.Write("bad.xml", Utf16File("<?xml?><LumivoProject></LumivoProject>"));
+        folder.Write("bad.xml", Utf16Bytes("<?xml?><LumivoProject></LumivoProject>", false));
     show.Modified = true;
     show.LoadFromFile(bad, error);
     EXPECT_EQ(error,

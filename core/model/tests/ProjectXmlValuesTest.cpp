@@ -120,6 +120,19 @@ TEST(ProjectXmlValues, ReadersTakeTheFirstChildOfExactlyThatName) {
     EXPECT_THROW(XmlGetFloat(parent, "Empty", 0), EConvertError);
 }
 
+TEST(ProjectXmlValues, ThirtyTwoBitReaderKeepsTheLowBits) {
+    TElementDocXML parent("Parent");
+    XmlAddText(parent, "Small", "-7");
+    XmlAddText(parent, "Wide", "4294967297");   // 2^32 + 1
+    XmlAddText(parent, "Colour", "4294967040"); // FFFFFF00 as an unsigned number
+    XmlAddText(parent, "Empty", "");
+    EXPECT_EQ(XmlGetInt32(parent, "Small", 0), -7);
+    EXPECT_EQ(XmlGetInt32(parent, "Wide", 0), 1);
+    EXPECT_EQ(XmlGetInt32(parent, "Colour", 0), -256);
+    EXPECT_EQ(XmlGetInt32(parent, "Missing", 0x1FFFFFFFF), -1);
+    EXPECT_THROW(XmlGetInt32(parent, "Empty", 0), EConvertError);
+}
+
 TEST(ProjectXmlValues, WritersUseTheStoredForms) {
     TElementDocXML parent("P");
     XmlAddBool(parent, "T", true);

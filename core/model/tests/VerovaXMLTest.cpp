@@ -37,18 +37,6 @@ struct TErrorRecorder {
     }
 };
 
-std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian) {
-    std::vector<uint8_t> bytes =
-        bigEndian ? std::vector<uint8_t>{0xFE, 0xFF} : std::vector<uint8_t>{0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(text)) {
-        const uint8_t high = static_cast<uint8_t>(unit >> 8);
-        const uint8_t low = static_cast<uint8_t>(unit & 0xFF);
-        bytes.push_back(bigEndian ? high : low);
-        bytes.push_back(bigEndian ? low : high);
-    }
-    return bytes;
-}
-
 } // namespace
 
 TEST(VerovaXML, ReadsTextsLiterally) {

@@ -6,21 +6,6 @@
 #include "core/util/Strings.h"
 #include "tests/TestSupport.h"
 
-namespace {
-
-std::vector<uint8_t> Utf16Bytes(const std::string& utf8, bool bigEndian) {
-    std::vector<uint8_t> bytes =
-        bigEndian ? std::vector<uint8_t>{0xFE, 0xFF} : std::vector<uint8_t>{0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(utf8)) {
-        const uint8_t hi = static_cast<uint8_t>(unit >> 8), lo = static_cast<uint8_t>(unit & 0xFF);
-        bytes.push_back(bigEndian ? hi : lo);
-        bytes.push_back(bigEndian ? lo : hi);
-    }
-    return bytes;
-}
-
-} // namespace
-
 TEST(IniFile, ParsesSectionsKeysAndComments) {
     const TIniFile ini = TIniFile::LoadFromText("orphan=1\r\n"
                                                 "[Frame]\r\n"

@@ -7,30 +7,6 @@
 #include "core/util/TempManager.h"
 #include "tests/TestSupport.h"
 
-namespace {
-
-std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-std::vector<uint8_t> Int64Bytes(int64_t value) {
-    std::vector<uint8_t> bytes(8);
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-    return bytes;
-}
-
-std::vector<uint8_t> StringBytes(const std::string& text) {
-    TMemoryStream stream;
-    EXPECT_TRUE(WriteStreamString(stream, text));
-    return stream.Bytes();
-}
-
-} // namespace
-
 TEST(StreamStrings, WritesCountAndUtf16UnitsAndReadsThemBack) {
     struct Case {
         std::string text;

@@ -299,6 +299,8 @@ TEST_F(TwoProcesses, AWaitingSendEndsWhenThePeerGoesOrHangs) {
     const Case cases[] = {{CmdExit, TSendStatus::PeerGone}, {CmdDestroy, TSendStatus::PeerGone}};
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(SendMessage(Peers[i], cases[i].Command, 0, 0).Status, cases[i].Expected) << i;
+    // The exiting peer's connection may close before its listening socket does.
+    Children[0]->Wait();
     EXPECT_FALSE(IsWindow(Peers[0]));
     EXPECT_FALSE(IsWindow(Peers[1]));
     ::unlink(WindowSocketPath(Peers[0]).c_str()); // left behind by the process that ended

@@ -1,0 +1,54 @@
+#pragma once
+// Loading any picture a show refers to into a 32-bit bitmap: from the show's archive when
+// FileArchive is set, else from the disk.
+//
+// Threads: each load works on its own state only (there is no shared decoding object), so loads
+// may run on any thread; the archive must not be changed while they run (see FileArchive.h).
+// Failure: reported as text, never thrown.
+
+#include "core/util/IOParamsVals.h"
+#include "core/util/Stream.h"
+#include "platform/gr32/Bitmap32.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pictures whose files are larger than this are not read.
+constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
+
+// Loads fileName into bitmap. The result is empty on success, else one of:
+//   "Bitmap32 for LoadPictureToBitmap32 is nil"       no bitmap (nothing else happens);
+//   "File not found for LoadPictureToBitmap32"        no archive and no such file on the disk
+//                                                     (nothing else happens);
+//   "Invalid image format for LoadPictureToBitmap32"  nothing could be decoded (a missing, empty
+//                                                     or broken archive entry included); bitmap
+//                                                     keeps its pixels;
+//   "LoadPictureToBitmap32: " + reason                 a disk file whose data broke off part way:
+//                                                     bitmap holds what could be decoded.
+// With an archive set the disk is never consulted, and a picture that broke off part way is
+// delivered without an error. On a load, bitmap takes the picture's pixels and keeps its other
+// settings; its draw mode becomes dmBlend whenever a bitmap is given and the file was found.
+//
+// maxWidth x maxHeight (both > 0) lets a JPEG decode at a reduced scale that still covers that
+// box upright; otherwise every picture decodes at full size. JPEG photos are turned upright by
+// their EXIF orientation. A name ending in ".mask" is decoded as a JPEG whatever its content;
+// every other picture's format is found from its content.
+//
+// params, when given and the file was found, receives the picture's values: its stored size
+// (upright) and EXIF texts; after a failed decode it is reset to empty values, never left with
+// an earlier picture's.
+[[nodiscard]] std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName,
+                                                TIOParamsVals* params, int32_t maxWidth,
+                                                int32_t maxHeight);
+
+// An 8-bit grey picture: one byte a pixel, rows top-down, no padding.
+struct TGrayBitmap {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    std::vector<uint8_t> Pixels;
+};
+
+// Decodes the picture file held in stream (format from the content, whole stream) into bitmap
+// as grey levels by the imaging luminance. On any failure bitmap is left as it was.
+void LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap);

@@ -1,0 +1,202 @@
+// JPEG 2000 (JP2 files and bare codestreams) through OpenJPEG. The header is read first and the
+// picture's size checked before the codestream is decoded. Components are brought to 8 bits
+// (signed ones shifted to unsigned, subsampled ones spread over their pixels) and mapped by
+// count: grey, grey + alpha, colour, colour + alpha; sYCC is converted to RGB, CMYK to RGB.
+
+#include "platform/imageio/Decoders.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TJ2kReader {
+    TBytes Data;
+    size_t Position = 0;
+    char Message[256] = {};
+};
+
+OPJ_SIZE_T OnRead(void* out, OPJ_SIZE_T count, void* user) {
+    auto* r = static_cast<TJ2kReader*>(user);
+    const size_t n = std::min(size_t(count), r->Data.size() - r->Position);
+    if (n == 0)
+        return OPJ_SIZE_T(-1);
+    std::memcpy(out, r->Data.data() + r->Position, n);
+    r->Position += n;
+    return n;
+}
+
+OPJ_OFF_T OnSkip(OPJ_OFF_T count, void* user) {
+    auto* r = static_cast<TJ2kReader*>(user);
+    const int64_t target =
+        std::clamp<int64_t>(int64_t(r->Position) + count, 0, int64_t(r->Data.size()));
+    const OPJ_OFF_T moved = OPJ_OFF_T(target - int64_t(r->Position));
+    r->Position = size_t(target);
+    return moved;
+}
+
+OPJ_BOOL OnSeek(OPJ_OFF_T position, void* user) {
+    auto* r = static_cast<TJ2kReader*>(user);
+    if (position < 0 || uint64_t(position) > r->Data.size())
+        return OPJ_FALSE;
+    r->Position = size_t(position);
+    return OPJ_TRUE;
+}
+
+void OnError(const char* message, void* user) {
+    auto* r = static_cast<TJ2kReader*>(user);
+    std::snprintf(r->Message, sizeof r->Message, "%s", message);
+    // OpenJPEG's messages end with a line feed.
+    const size_t n = std::strlen(r->Message);
+    if (n > 0 && r->Message[n - 1] == '\n')
+        r->Message[n - 1] = 0;
+}
+
+void OnQuiet(const char*, void*) {}
+
+struct TCodecFree {
+    void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
+};
+struct TStreamFree {
+    void operator()(opj_stream_t* stream) const { opj_stream_destroy(stream); }
+};
+struct TImageFree {
+    void operator()(opj_image_t* image) const { opj_image_destroy(image); }
+};
+
+opj_stream_t* MakeStream(TJ2kReader& reader) {
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+    if (!stream)
+        return nullptr;
+    opj_stream_set_user_data(stream, &reader, nullptr);
+    opj_stream_set_user_data_length(stream, reader.Data.size());
+    opj_stream_set_read_function(stream, OnRead);
+    opj_stream_set_skip_function(stream, OnSkip);
+    opj_stream_set_seek_function(stream, OnSeek);
+    return stream;
+}
+
+// Reads one component at picture pixel (x, y) as 0..255.
+class TComponentSampler {
+  public:
+    TComponentSampler(const opj_image_t& image, const opj_image_comp_t& comp)
+        : FComp(comp), FX0(int64_t(image.x0)), FY0(int64_t(image.y0)) {
+        const int prec = int(std::clamp<OPJ_UINT32>(comp.prec, 1, 31));
+        FOffset = comp.sgnd ? int64_t(1) << (prec - 1) : 0;
+        FMax = (int64_t(1) << prec) - 1;
+    }
+    uint8_t At(int32_t x, int32_t y) const {
+        const int64_t cx = std::clamp<int64_t>((FX0 + x) / std::max<OPJ_UINT32>(FComp.dx, 1) -
+                                                   FComp.x0,
+                                               0, int64_t(FComp.w) - 1);
+        const int64_t cy = std::clamp<int64_t>((FY0 + y) / std::max<OPJ_UINT32>(FComp.dy, 1) -
+                                                   FComp.y0,
+                                               0, int64_t(FComp.h) - 1);
+        const int64_t v = std::clamp<int64_t>(FComp.data[cy * FComp.w + cx] + FOffset, 0, FMax);
+        return uint8_t((v * 255 + FMax / 2) / FMax);
+    }
+
+  private:
+    const opj_image_comp_t& FComp;
+    int64_t FX0, FY0, FOffset = 0, FMax = 255;
+};
+
+uint8_t Clamp255(double v) {
+    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+}
+
+TColor32 ToColor(const opj_image_t& image, const uint8_t v[4], uint32_t count) {
+    const bool grey = count < 3;
+    const uint8_t alpha = count == 2 ? v[1] : count >= 4 ? v[3] : 255;
+    if (grey)
+        return Color32(v[0], v[0], v[0], alpha);
+    if (image.color_space == OPJ_CLRSPC_SYCC) {
+        const double y = v[0], cb = v[1] - 128.0, cr = v[2] - 128.0;
+        return Color32(Clamp255(y + 1.402 * cr), Clamp255(y - 0.344136 * cb - 0.714136 * cr),
+                       Clamp255(y + 1.772 * cb), alpha);
+    }
+    if (image.color_space == OPJ_CLRSPC_CMYK && count >= 4) {
+        const uint32_t k = 255u - v[3];
+        return Color32(uint8_t((255u - v[0]) * k / 255), uint8_t((255u - v[1]) * k / 255),
+                       uint8_t((255u - v[2]) * k / 255));
+    }
+    return Color32(v[0], v[1], v[2], alpha);
+}
+
+bool Convert(const opj_image_t& image, TBitmap32& bitmap) {
+    const uint32_t count = std::min<uint32_t>(image.numcomps, 4);
+    for (uint32_t c = 0; c < count; ++c)
+        if (!image.comps[c].data || image.comps[c].w == 0 || image.comps[c].h == 0)
+            return false;
+    std::vector<TComponentSampler> samplers;
+    for (uint32_t c = 0; c < count; ++c)
+        samplers.emplace_back(image, image.comps[c]);
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+        TColor32* row = bitmap.Row(y).data();
+        for (int32_t x = 0; x < bitmap.Width(); ++x) {
+            uint8_t v[4] = {0, 0, 0, 255};
+            for (uint32_t c = 0; c < count; ++c)
+                v[c] = samplers[c].At(x, y);
+            row[x] = ToColor(image, v, count);
+        }
+    }
+    return true;
+}
+
+int64_t SampleCount(const opj_image_t& image) {
+    int64_t total = 0;
+    for (uint32_t c = 0; c < image.numcomps; ++c)
+        total += int64_t(image.comps[c].w) * image.comps[c].h;
+    return total;
+}
+
+} // namespace
+
+bool IsJpeg2000(TBytes data) {
+    static constexpr uint8_t kBox[] = {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10};
+    static constexpr uint8_t kCodestream[] = {0xFF, 0x4F, 0xFF, 0x51};
+    return (data.size() >= sizeof kBox && std::memcmp(data.data(), kBox, sizeof kBox) == 0) ||
+           (data.size() >= sizeof kCodestream &&
+            std::memcmp(data.data(), kCodestream, sizeof kCodestream) == 0);
+}
+
+TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
+    TJ2kReader reader{data};
+    const bool jp2 = data.size() > 4 && data[0] == 0;
+    std::unique_ptr<opj_codec_t, TCodecFree> codec(
+        opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
+    std::unique_ptr<opj_stream_t, TStreamFree> stream(MakeStream(reader));
+    if (!codec || !stream)
+        return TDecodeResult::Fail("Not enough memory for the JPEG 2000 decoder");
+    opj_set_error_handler(codec.get(), OnError, &reader);
+    opj_set_warning_handler(codec.get(), OnQuiet, nullptr);
+    opj_set_info_handler(codec.get(), OnQuiet, nullptr);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    opj_image_t* header = nullptr;
+    if (!opj_setup_decoder(codec.get(), &parameters) ||
+        !opj_read_header(stream.get(), codec.get(), &header)) {
+        opj_image_destroy(header);
+        return TDecodeResult::Fail(reader.Message[0] ? reader.Message : "Invalid JPEG 2000");
+    }
+    std::unique_ptr<opj_image_t, TImageFree> image(header);
+    if (image->numcomps == 0)
+        return TDecodeResult::Fail("JPEG 2000 without components");
+    TDecodeResult result;
+    const int64_t width = int64_t(image->x1) - image->x0, height = int64_t(image->y1) - image->y0;
+    // Checked before decoding: the decoder keeps every component whole, four bytes a sample.
+    if (SampleCount(*image) > 4 * request.PixelBudget)
+        return TDecodeResult::Fail("JPEG 2000 picture is too large");
+    const std::string failure = AllocatePicture(result.Bitmap, width, height, request);
+    if (!failure.empty())
+        return TDecodeResult::Fail(failure);
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !Convert(*image, result.Bitmap))
+        return TDecodeResult::Fail(reader.Message[0] ? reader.Message : "Invalid JPEG 2000");
+    return result;
+}

@@ -1,0 +1,201 @@
+// JPEG through libjpeg-turbo's libjpeg API: scaled decoding straight into the bitmap's rows as
+// B, G, R, A, CMYK and YCCK converted in place, EXIF orientation applied afterwards.
+//
+// libjpeg reports errors through longjmp. Everything that must survive the jump lives in
+// TJpegSession, outside the frame that calls setjmp, and that frame creates no object with a
+// destructor after setjmp.
+
+#include "platform/imageio/Decoders.h"
+
+#include <fmt/format.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// Coefficient buffers of multi-scan files are kept whole; beyond this libjpeg stops with an
+// error instead of allocating more.
+constexpr long kJpegMemoryLimit = 1L << 30;
+// Real progressive files have about ten scans; thousands only slow the decoder to a crawl.
+constexpr int kMaxScans = 500;
+
+struct TJpegSession;
+
+// libjpeg hands its error manager back to our handlers; this one knows its session.
+struct TJpegErrors {
+    jpeg_error_mgr Manager{};
+    TJpegSession* Session = nullptr;
+};
+
+struct TJpegSession {
+    jpeg_decompress_struct Info{};
+    TJpegErrors Errors{};
+    jpeg_progress_mgr Progress{};
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX] = {};
+    bool DataEnded = false;
+    bool Created = false;
+};
+
+TJpegSession& SessionOf(j_common_ptr info) {
+    return *reinterpret_cast<TJpegErrors*>(info->err)->Session;
+}
+
+[[noreturn]] void ErrorExit(j_common_ptr info) {
+    TJpegSession& session = SessionOf(info);
+    info->err->format_message(info, session.Message);
+    std::longjmp(session.Jump, 1);
+}
+
+void EmitMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        TJpegSession& session = SessionOf(info);
+        session.DataEnded = true;
+        info->err->format_message(info, session.Message);
+    }
+}
+
+void OutputNothing(j_common_ptr) {}
+
+void CheckScans(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans) {
+        TJpegSession& session = SessionOf(info);
+        std::snprintf(session.Message, sizeof session.Message, "JPEG has more than %d scans",
+                      kMaxScans);
+        std::longjmp(session.Jump, 1);
+    }
+}
+
+TExifFields FindExif(j_decompress_ptr info) {
+    for (jpeg_saved_marker_ptr m = info->marker_list; m; m = m->next)
+        if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 &&
+            std::memcmp(m->data, "Exif\0\0", 6) == 0)
+            return ReadExif(TBytes(m->data, m->data_length));
+    return {};
+}
+
+int32_t CeilDiv(int32_t value, int32_t divisor) {
+    return (value + divisor - 1) / divisor;
+}
+
+// The smallest scale at which the stored picture still covers the box (given upright).
+int ScaleDenominator(int32_t width, int32_t height, const TDecodeRequest& request,
+                     int32_t orientation) {
+    if (request.MaxWidth <= 0 || request.MaxHeight <= 0)
+        return 1;
+    int32_t boxW = request.MaxWidth, boxH = request.MaxHeight;
+    if (OrientationSwapsSides(orientation))
+        std::swap(boxW, boxH);
+    for (int denominator : {8, 4, 2})
+        if (CeilDiv(width, denominator) >= boxW && CeilDiv(height, denominator) >= boxH)
+            return denominator;
+    return 1;
+}
+
+// C, M, Y, K bytes to B, G, R, A in place. Adobe's files store the inks inverted.
+void CmykRowToBgra(uint8_t* p, int32_t width, bool inverted) {
+    for (int32_t x = 0; x < width; ++x, p += 4) {
+        uint32_t c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        }
+        p[0] = uint8_t((y * k + 127) / 255);
+        p[1] = uint8_t((m * k + 127) / 255);
+        p[2] = uint8_t((c * k + 127) / 255);
+        p[3] = 255;
+    }
+}
+
+void ReadRows(TJpegSession& s, TBitmap32& bitmap, bool cmyk) {
+    j_decompress_ptr info = &s.Info;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW rows[8];
+        const int32_t first = int32_t(info->output_scanline);
+        const int32_t count = std::min<int32_t>(8, int32_t(info->output_height) - first);
+        for (int32_t i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(bitmap.Row(first + i).data());
+        const int32_t read = int32_t(jpeg_read_scanlines(info, rows, JDIMENSION(count)));
+        if (cmyk)
+            for (int32_t i = 0; i < read; ++i)
+                CmykRowToBgra(rows[i], bitmap.Width(), info->saw_Adobe_marker);
+    }
+}
+
+bool Allocate(TJpegSession& s, TBitmap32& bitmap, const TDecodeRequest& request) {
+    const std::string error =
+        AllocatePicture(bitmap, s.Info.output_width, s.Info.output_height, request);
+    std::snprintf(s.Message, sizeof s.Message, "%s", error.c_str());
+    return error.empty();
+}
+
+// Runs the decoder up to the last row. False when libjpeg stopped with an error before any row
+// was decoded; session.Message then says why.
+bool Run(TJpegSession& s, TBytes data, const TDecodeRequest& request, TDecodeResult& result) {
+    if (setjmp(s.Jump))
+        return s.Info.output_scanline > 0;
+    j_decompress_ptr info = &s.Info;
+    jpeg_create_decompress(info);
+    s.Created = true;
+    info->mem->max_memory_to_use = kJpegMemoryLimit;
+    info->progress = &s.Progress;
+    jpeg_mem_src(info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_save_markers(info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(info, TRUE);
+
+    result.Meta.Exif = FindExif(info);
+    const int32_t orientation = request.AutoOrient ? result.Meta.Exif.Orientation : 1;
+    const int32_t width = int32_t(info->image_width), height = int32_t(info->image_height);
+    const bool swap = OrientationSwapsSides(orientation);
+    result.Meta.NativeWidth = swap ? height : width;
+    result.Meta.NativeHeight = swap ? width : height;
+
+    info->scale_num = 1;
+    info->scale_denom = unsigned(ScaleDenominator(width, height, request, orientation));
+    const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+    info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    jpeg_calc_output_dimensions(info);
+    if (info->output_components != 4) {
+        std::snprintf(s.Message, sizeof s.Message, "Unsupported JPEG colour space");
+        return false;
+    }
+    if (!Allocate(s, result.Bitmap, request))
+        return false;
+    jpeg_start_decompress(info);
+    ReadRows(s, result.Bitmap, cmyk);
+    return true;
+}
+
+} // namespace
+
+bool IsJpeg(TBytes data) {
+    return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+TDecodeResult DecodeJpeg(TBytes data, const TDecodeRequest& request) {
+    TJpegSession session;
+    session.Info.err = jpeg_std_error(&session.Errors.Manager);
+    session.Errors.Session = &session;
+    session.Errors.Manager.error_exit = ErrorExit;
+    session.Errors.Manager.emit_message = EmitMessage;
+    session.Errors.Manager.output_message = OutputNothing;
+    session.Progress.progress_monitor = CheckScans;
+
+    TDecodeResult result;
+    const bool decoded = Run(session, data, request, result);
+    const bool complete = decoded && session.Info.output_height > 0 &&
+                          session.Info.output_scanline == session.Info.output_height;
+    if (session.Created)
+        jpeg_destroy_decompress(&session.Info);
+    if (!decoded)
+        return TDecodeResult::Fail(session.Message);
+    if (!complete || session.DataEnded)
+        result.Meta.Warning = session.Message[0] ? session.Message : kDataEnded;
+    ApplyExifOrientation(result.Bitmap, request.AutoOrient ? result.Meta.Exif.Orientation : 1);
+    return result;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Decoding picture files into 32-bit bitmaps: the one entry point through which the imaging
+// code reads every picture format. The format is found from the content; a caller may force one.
+//
+// Every decoder checks the picture's size against the request's pixel budget before it
+// allocates anything for the pixels, and the libraries underneath get their own limits (memory,
+// scans, chunk sizes). A picture over the budget, a broken header or an unknown format is an
+// error; nothing here throws (except std::bad_alloc from small bookkeeping) and nothing reads
+// outside the given bytes.
+//
+// Threads: every call works on its own state only; calls may run on several threads at once.
+
+#include "platform/gr32/Bitmap32.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+enum TPictureFormat : uint8_t {
+    pfUnknown,
+    pfJpeg,
+    pfPng,
+    pfGif,
+    pfTiff,
+    pfBmp,
+    pfJpeg2000,
+    pfIcon, // ICO and CUR
+    pfPcx,
+    pfDcx, // a stack of PCX pages; the first is decoded
+    pfPsd,
+    pfPnm, // PBM, PGM and PPM, plain and raw
+    pfWbmp,
+    pfTga,
+};
+
+// Decoded pixels beyond this many (after scaled decoding) are refused.
+constexpr int64_t kDefaultPixelBudget = 100'000'000;
+
+struct TDecodeRequest {
+    // A JPEG is decoded at the smallest of the scales 1/8, 1/4, 1/2 and 1 at which the picture,
+    // upright, is still at least MaxWidth x MaxHeight. Full size when either is 0 or less. Other
+    // formats are always decoded at full size.
+    int32_t MaxWidth = 0;
+    int32_t MaxHeight = 0;
+    // Turn and mirror JPEG photos upright by their EXIF orientation.
+    bool AutoOrient = true;
+    int64_t PixelBudget = kDefaultPixelBudget;
+    // pfUnknown: found from the content. Otherwise the bytes are decoded as this format only.
+    TPictureFormat Format = pfUnknown;
+};
+
+// The EXIF fields the imaging code shows, as stored. Empty strings where a field is absent.
+struct TExifFields {
+    bool Present = false;
+    // 1..8 as stored (1 when absent or out of range).
+    int32_t Orientation = 1;
+    // The time the photo was taken (its original date, else the file's date), "YYYY:MM:DD
+    // HH:MM:SS", bytes up to the first NUL.
+    std::string DateTime;
+    std::string ImageDescription;
+    // The comment's character code ("ASCII", "UNICODE", "JIS"; empty when undefined) and the
+    // bytes after the 8-byte code. UNICODE text is UTF-16 in the block's byte order.
+    std::string UserCommentCode;
+    std::string UserComment;
+    bool BigEndian = false;
+};
+
+struct TPictureMeta {
+    TPictureFormat Format = pfUnknown;
+    // The size stored in the file, before scaled decoding, in the delivered orientation.
+    int32_t NativeWidth = 0;
+    int32_t NativeHeight = 0;
+    // Not empty when the data ended or broke after the picture had begun: the picture is
+    // delivered with what could be decoded (the rest transparent, or grey for JPEG) and this
+    // says what went wrong.
+    std::string Warning;
+    TExifFields Exif;
+};
+
+// Owned pixels (straight alpha; pictures without alpha are opaque) and what the file said about
+// them, or an error text.
+struct [[nodiscard]] TDecodeResult {
+    TBitmap32 Bitmap;
+    TPictureMeta Meta;
+    std::string Error;
+
+    bool Ok() const { return Error.empty(); }
+    static TDecodeResult Fail(std::string error) {
+        TDecodeResult r;
+        r.Error = std::move(error);
+        return r;
+    }
+};
+
+// The format whose signature the bytes carry; pfUnknown when none matches.
+TPictureFormat DetectPictureFormat(std::span<const uint8_t> data);
+
+// Decodes the bytes. On failure the bitmap is empty and Error says why.
+TDecodeResult DecodePicture(std::span<const uint8_t> data, const TDecodeRequest& request = {});

@@ -1,0 +1,136 @@
+// TIFF through libtiff's RGBA interface, which handles every photometric interpretation,
+// depth and compression the library knows and turns the picture top-left up. It writes straight
+// into the bitmap's pixels; its R, G, B, A byte order and premultiplied alpha are converted in
+// place afterwards. The first page is decoded.
+
+#include "platform/imageio/Decoders.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// No single buffer libtiff allocates for strips, tiles or tags may exceed this.
+constexpr tmsize_t kTiffMaxSingleAlloc = tmsize_t(256) << 20;
+
+struct TTiffSession {
+    TBytes Data;
+    toff_t Position = 0;
+    char Message[512] = {};
+};
+
+tmsize_t OnRead(thandle_t handle, void* out, tmsize_t count) {
+    auto* s = static_cast<TTiffSession*>(handle);
+    if (count <= 0 || s->Position >= s->Data.size())
+        return 0;
+    const size_t n = std::min(size_t(count), size_t(s->Data.size() - s->Position));
+    std::memcpy(out, s->Data.data() + s->Position, n);
+    s->Position += n;
+    return tmsize_t(n);
+}
+
+tmsize_t OnWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+
+toff_t OnSeek(thandle_t handle, toff_t offset, int whence) {
+    auto* s = static_cast<TTiffSession*>(handle);
+    const toff_t base = whence == SEEK_CUR ? s->Position : whence == SEEK_END ? s->Data.size() : 0;
+    s->Position = base + offset;
+    return s->Position;
+}
+
+int OnClose(thandle_t) {
+    return 0;
+}
+
+toff_t OnSize(thandle_t handle) {
+    return static_cast<TTiffSession*>(handle)->Data.size();
+}
+
+int OnMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void OnUnmap(thandle_t, void*, toff_t) {}
+
+int OnError(TIFF*, void* user, const char*, const char* format, va_list args) {
+    auto* s = static_cast<TTiffSession*>(user);
+    std::vsnprintf(s->Message, sizeof s->Message, format, args);
+    return 1;
+}
+
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+struct TTiffClose {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+
+TIFF* Open(TTiffSession& session) {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kTiffMaxSingleAlloc);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &session);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &session);
+    TIFF* tif = TIFFClientOpenExt("picture", "rm", &session, OnRead, OnWrite, OnSeek, OnClose,
+                                  OnSize, OnMap, OnUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return tif;
+}
+
+// R, G, B, A bytes with premultiplied alpha to B, G, R, A with straight alpha.
+void ToStraightBgra(TBitmap32& bitmap, bool hasAlpha) {
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (uint8_t* p = reinterpret_cast<uint8_t*>(bitmap.Row(y).data()),
+                     *end = p + size_t(bitmap.Width()) * 4;
+             p < end; p += 4) {
+            std::swap(p[0], p[2]);
+            const uint32_t a = p[3];
+            if (!hasAlpha || a == 255)
+                continue;
+            for (int c = 0; c < 3; ++c)
+                p[c] = a == 0 ? 0 : uint8_t(std::min<uint32_t>(255, (p[c] * 255 + a / 2) / a));
+        }
+}
+
+} // namespace
+
+bool IsTiff(TBytes data) {
+    return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+                                (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
+}
+
+TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
+    TTiffSession session{data};
+    std::unique_ptr<TIFF, TTiffClose> tif(Open(session));
+    if (!tif)
+        return TDecodeResult::Fail(session.Message[0] ? session.Message : "Invalid TIFF");
+    char message[1024] = {};
+    TIFFRGBAImage image{};
+    if (!TIFFRGBAImageOK(tif.get(), message) ||
+        !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
+        return TDecodeResult::Fail(message[0] ? message : "Unsupported TIFF");
+    TDecodeResult result;
+    const std::string failure = AllocatePicture(result.Bitmap, image.width, image.height, request);
+    if (!failure.empty()) {
+        TIFFRGBAImageEnd(&image);
+        return TDecodeResult::Fail(failure);
+    }
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const bool complete = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(result.Bitmap.Bits()),
+                                           image.width, image.height) != 0;
+    const bool hasAlpha = image.alpha != 0;
+    TIFFRGBAImageEnd(&image);
+    ToStraightBgra(result.Bitmap, hasAlpha);
+    if (!complete)
+        result.Meta.Warning = session.Message[0] ? session.Message : kDataEnded;
+    return result;
+}

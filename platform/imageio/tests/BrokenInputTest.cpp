@@ -1,0 +1,186 @@
+// Pictures that lie about themselves: every one gives an error or a partial picture with a
+// warning, never a crash, and pictures beyond the budget are refused before their pixels exist.
+
+#include "platform/imageio/PictureDecoder.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
+#include "platform/imageio/tests/HandBuilt.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TBitmap32 Gradient(int32_t width, int32_t height) {
+    TBitmap32 b;
+    b.SetSize(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            b.Pixel(x, y) = Color32(uint8_t(x * 4), uint8_t(y * 4), 128);
+    return b;
+}
+
+TFileBytes Cut(TFileBytes bytes, size_t keep) {
+    bytes.resize(std::min(keep, bytes.size()));
+    return bytes;
+}
+
+// A JPEG whose frame header claims another size.
+TFileBytes JpegClaiming(uint16_t width, uint16_t height) {
+    TFileBytes jpeg = EncodeJpeg(Gradient(16, 16), 80);
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+            break;
+        }
+    return jpeg;
+}
+
+TFileBytes BmpClaiming(int32_t width, int32_t height) {
+    TFileBytes bmp = BuildBmp(Gradient(4, 4), bk24);
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + size_t(i)] = uint8_t(uint32_t(width) >> (8 * i));
+        bmp[22 + size_t(i)] = uint8_t(uint32_t(height) >> (8 * i));
+    }
+    return bmp;
+}
+
+TFileBytes GifClaiming(uint16_t width, uint16_t height) {
+    TFileBytes gif = EncodeGif(2, 2, {0, 1, 1, 0}, {0, 0, 0, 255, 255, 255}, -1);
+    gif[6] = uint8_t(width), gif[7] = uint8_t(width >> 8);
+    gif[8] = uint8_t(height), gif[9] = uint8_t(height >> 8);
+    return gif;
+}
+
+std::vector<uint8_t> Noise(size_t count) {
+    std::mt19937 random(3);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+} // namespace
+
+TEST(BrokenPictures, AreRefusedWithAReason) {
+    const TFileBytes noise = Noise(4096);
+    struct TCase {
+        const char* Name;
+        TFileBytes Bytes;
+        const char* ErrorPart; // a part of the expected error, or "" for any
+    };
+    const TCase cases[] = {
+        {"nothing", {}, "Unknown picture format"},
+        {"noise", noise, "Unknown picture format"},
+        {"png signature only", Cut(EncodePng({4, 4, 6, 8, {}, {}, {}, false}), 8), ""},
+        {"png header cut", Cut(EncodePng({4, 4, 6, 8, {}, {}, {}, false}), 20), ""},
+        {"jpeg markers only", {0xFF, 0xD8, 0xFF, 0xD9}, ""},
+        {"jpeg header cut", Cut(EncodeJpeg(Gradient(16, 16), 80), 100), ""},
+        {"gif header cut", Cut(GifClaiming(2, 2), 12), ""},
+        {"tiff header only", {'I', 'I', 42, 0, 8, 0, 0, 0}, ""},
+        {"jp2 signature only", {0, 0, 0, 12, 'j', 'P', ' ', ' ', 13, 10, 0x87, 10}, ""},
+        {"bmp header cut", Cut(BuildBmp(Gradient(4, 4), bk24), 20), ""},
+        {"bmp zero width", BmpClaiming(0, 4), ""},
+        {"pcx header cut", Cut(BuildPcx(Gradient(4, 4), false), 60), ""},
+        {"psd header cut", Cut(BuildPsd(Gradient(4, 4), true), 30), ""},
+        {"pnm without size", {'P', '6', '\n', '#', '\n'}, ""},
+        {"pnm sample maximum 0", {'P', '5', ' ', '1', ' ', '1', ' ', '0', '\n', 0}, ""},
+        // Sizes beyond the decoded-pixel budget, in files of a few hundred bytes.
+        {"png bomb", PngWithHeader(60000, 60000), "too large"},
+        {"png beyond any bitmap", PngWithHeader(100000, 10), ""},
+        {"jpeg bomb", JpegClaiming(60000, 60000), "too large"},
+        {"bmp bomb", BmpClaiming(50000, 50000), "too large"},
+        {"bmp bomb top-down", BmpClaiming(50000, -50000), "too large"},
+        {"gif bomb", GifClaiming(65535, 65535), "too large"},
+        {"pnm bomb", {'P', '6', ' ', '9', '9', '9', '9', '9', ' ', '9', '9', '9', '9', '9', ' ',
+                      '2', '5', '5', '\n'}, "too large"},
+    };
+    for (const TCase& c : cases) {
+        TDecodeResult result = DecodePicture(c.Bytes);
+        EXPECT_FALSE(result.Ok()) << c.Name;
+        EXPECT_TRUE(result.Bitmap.Empty()) << c.Name;
+        EXPECT_NE(result.Error, "") << c.Name;
+        EXPECT_NE(result.Error.find(c.ErrorPart), std::string::npos)
+            << c.Name << ": " << result.Error;
+    }
+}
+
+TEST(BrokenPictures, JpegsWithEndlessScansAreRefused) {
+    const TBitmap32 picture = Gradient(16, 16);
+    TDecodeResult few = DecodePicture(EncodeJpegManyScans(picture, 1)); // 127 scans
+    ASSERT_TRUE(few.Ok()) << few.Error;
+    EXPECT_EQ(few.Bitmap.Width(), 16);
+    TDecodeResult many = DecodePicture(EncodeJpegManyScans(picture, 10)); // 694 scans
+    EXPECT_FALSE(many.Ok());
+    EXPECT_NE(many.Error.find("scans"), std::string::npos) << many.Error;
+}
+
+TEST(BrokenPictures, TheBudgetCountsPixelsAfterScaling) {
+    TDecodeRequest request;
+    request.PixelBudget = 1000;
+    TBitmap32 picture = Gradient(64, 64);
+    EXPECT_FALSE(DecodePicture(EncodeJpeg(picture, 80), request).Ok());
+    EXPECT_FALSE(DecodePicture(EncodePng({64, 64, 2, 8, {}, {}, {}, false}), request).Ok());
+    request.MaxWidth = request.MaxHeight = 8; // decoded at 1/8: 8 x 8
+    TDecodeResult scaled = DecodePicture(EncodeJpeg(picture, 80), request);
+    ASSERT_TRUE(scaled.Ok()) << scaled.Error;
+    EXPECT_EQ(scaled.Bitmap.Width(), 8);
+}
+
+TEST(BrokenPictures, DataThatEndsEarlyGivesWhatWasDecodedAndAWarning) {
+    const TBitmap32 picture = Gradient(48, 48);
+    struct TCase {
+        const char* Name;
+        TFileBytes Bytes;
+    };
+    const TCase cases[] = {
+        {"jpeg", Cut(EncodeJpeg(picture, 90), EncodeJpeg(picture, 90).size() * 2 / 3)},
+        {"png", Cut(EncodePng({48, 48, 2, 8, Noise(48 * 48 * 3), {}, {}, false}), 3000)},
+        {"bmp", Cut(BuildBmp(picture, bk24), 3000)},
+        {"tga", Cut(BuildTga(picture, tk24BottomUp), 3000)},
+        {"ppm", Cut(BuildPpm(picture, false, 255), 3000)},
+    };
+    for (const TCase& c : cases) {
+        TDecodeResult result = DecodePicture(c.Bytes);
+        ASSERT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
+        EXPECT_EQ(result.Bitmap.Width(), 48) << c.Name;
+        EXPECT_EQ(result.Bitmap.Height(), 48) << c.Name;
+        EXPECT_NE(result.Meta.Warning, "") << c.Name;
+    }
+}
+
+TEST(BrokenPictures, AForcedFormatDecodesOnlyThatFormat) {
+    const TFileBytes jpeg = EncodeJpeg(Gradient(8, 8), 80);
+    const TFileBytes png = EncodePng({4, 4, 2, 8, std::vector<uint8_t>(48, 9), {}, {}, false});
+    TDecodeRequest asJpeg;
+    asJpeg.Format = pfJpeg;
+    EXPECT_TRUE(DecodePicture(jpeg, asJpeg).Ok());
+    EXPECT_FALSE(DecodePicture(png, asJpeg).Ok());
+    EXPECT_TRUE(DecodePicture(png).Ok());
+}
+
+TEST(BrokenPictures, RandomDamageNeverBreaksADecoder) {
+    // Bytes flipped all over small files of every format: whatever comes out, the decoders stay
+    // inside their data (the sanitizers watch).
+    const TBitmap32 picture = Gradient(24, 16);
+    const std::vector<TFileBytes> files = {
+        EncodeJpeg(picture, 80), EncodeJpeg(picture, 80, jcRgb, {}, true),
+        EncodePng({24, 16, 2, 8, std::vector<uint8_t>(24 * 16 * 3, 5), {}, {}, true}),
+        EncodeGif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {0, 0, 0, 9, 9, 9, 99, 99, 99, 255, 255, 255}, 2),
+        EncodeTiff(picture, true), EncodeJpeg2000(picture, false, true),
+        BuildBmp(picture, bkRle8), BuildBmp(picture, bk16Bitfields565), BuildTga(picture, tk32RleTopDown),
+        BuildPcx(picture, true), BuildIcon(picture, 1), BuildPsd(picture, true),
+        BuildPpm(picture, true, 1000)};
+    std::mt19937 random(11);
+    for (const TFileBytes& file : files)
+        for (int round = 0; round < 40; ++round) {
+            TFileBytes damaged = file;
+            for (int i = 0; i < 4; ++i)
+                damaged[random() % damaged.size()] = uint8_t(random());
+            if (round % 5 == 0)
+                damaged.resize(random() % damaged.size());
+            TDecodeResult result = DecodePicture(damaged);
+            EXPECT_EQ(result.Ok(), !result.Bitmap.Empty());
+        }
+}

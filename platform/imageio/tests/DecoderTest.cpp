@@ -1,0 +1,259 @@
+#include "platform/imageio/PictureDecoder.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
+#include "platform/imageio/tests/HandBuilt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+// Eight pixels of saturated colours (exact in every depth down to 5 bits a channel); one is
+// half transparent, for the formats that carry alpha.
+TBitmap32 Reference(bool withAlpha) {
+    const TColor32 colours[8] = {Color32(255, 0, 0),     Color32(0, 255, 0),
+                                 Color32(0, 0, 255),     Color32(255, 255, 255, withAlpha ? 128 : 255),
+                                 Color32(0, 0, 0),       Color32(255, 255, 0),
+                                 Color32(0, 255, 255),   Color32(255, 0, 255)};
+    TBitmap32 b;
+    b.SetSize(4, 2);
+    for (int i = 0; i < 8; ++i)
+        b.Pixel(i % 4, i / 4) = colours[i];
+    return b;
+}
+
+TBitmap32 Grey(const TBitmap32& p) {
+    TBitmap32 g = p.Clone();
+    for (int32_t y = 0; y < g.Height(); ++y)
+        for (TColor32& c : g.Row(y))
+            c = Gray32(GreenComponent(c));
+    return g;
+}
+
+// Two-colour rows for the 1-bit formats: black, white, white, black / white, black, black, white.
+TBitmap32 BlackWhite() {
+    TBitmap32 b;
+    b.SetSize(9, 2); // nine columns: the rows do not end on a byte boundary
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 9; ++x)
+            b.Pixel(x, y) = ((x + y) % 3 == 0) ? Color32(0, 0, 0) : Color32(255, 255, 255);
+    return b;
+}
+
+TPngSpec PngOf(const TBitmap32& p, int colorType, int bitDepth) {
+    TPngSpec spec{p.Width(), p.Height(), colorType, bitDepth, {}, {}, {}, false};
+    const TIndexed indexed = Index(p);
+    for (int32_t y = 0; y < p.Height(); ++y)
+        for (int32_t x = 0; x < p.Width(); ++x) {
+            const TColor32 c = p.Pixel(x, y);
+            std::vector<uint8_t> samples;
+            if (colorType == 3)
+                samples = {indexed.Indices[size_t(y * p.Width() + x)]};
+            else if (colorType == 4)
+                samples = {GreenComponent(c), AlphaComponent(c)};
+            else
+                samples = {RedComponent(c), GreenComponent(c), BlueComponent(c), AlphaComponent(c)};
+            if (colorType == 2)
+                samples.pop_back();
+            for (uint8_t s : samples) {
+                spec.Pixels.push_back(s);
+                if (bitDepth == 16)
+                    spec.Pixels.push_back(s); // s * 257 scales back to s exactly
+            }
+        }
+    if (colorType == 3)
+        for (TColor32 c : indexed.Palette) {
+            spec.Palette.insert(spec.Palette.end(),
+                                {RedComponent(c), GreenComponent(c), BlueComponent(c)});
+            spec.Trans.push_back(AlphaComponent(c));
+        }
+    return spec;
+}
+
+TFileBytes GifOf(const TBitmap32& p, bool interlaced) {
+    const TIndexed indexed = Index(p);
+    std::vector<uint8_t> palette;
+    int transparent = -1;
+    for (size_t i = 0; i < indexed.Palette.size(); ++i) {
+        const TColor32 c = indexed.Palette[i];
+        palette.insert(palette.end(), {RedComponent(c), GreenComponent(c), BlueComponent(c)});
+        if (AlphaComponent(c) == 0)
+            transparent = int(i);
+    }
+    return EncodeGif(p.Width(), p.Height(), indexed.Indices, palette, transparent, interlaced);
+}
+
+// The picture with its half-transparent pixel made fully transparent (GIF and icon masks
+// know only on and off).
+TBitmap32 WithHole(const TBitmap32& p) {
+    TBitmap32 b = p.Clone();
+    b.Pixel(3, 0) = 0;
+    return b;
+}
+
+TFileBytes Pbm(bool plain, const TBitmap32& p) {
+    TFile f;
+    PutText(f, std::string(plain ? "P1" : "P4") + "\n" + std::to_string(p.Width()) + " " +
+                   std::to_string(p.Height()) + "\n");
+    for (int32_t y = 0; y < p.Height(); ++y) {
+        uint8_t byte = 0;
+        for (int32_t x = 0; x < p.Width(); ++x) {
+            const bool black = RedComponent(p.Pixel(x, y)) == 0;
+            if (plain) {
+                PutText(f, black ? "1" : "0"); // no separators: plain bitmaps allow it
+                continue;
+            }
+            byte = uint8_t(byte | (black ? 0x80 >> (x % 8) : 0));
+            if (x % 8 == 7 || x == p.Width() - 1) {
+                f.push_back(byte);
+                byte = 0;
+            }
+        }
+    }
+    return f;
+}
+
+TFileBytes Pgm(const TBitmap32& p, bool plain) {
+    TFile f;
+    PutText(f, std::string(plain ? "P2" : "P5") + " " + std::to_string(p.Width()) + " " +
+                   std::to_string(p.Height()) + " 255\n");
+    for (int32_t y = 0; y < p.Height(); ++y)
+        for (int32_t x = 0; x < p.Width(); ++x) {
+            const uint8_t v = GreenComponent(p.Pixel(x, y));
+            if (plain)
+                PutText(f, std::to_string(v) + "\n");
+            else
+                f.push_back(v);
+        }
+    return f;
+}
+
+TFileBytes Wbmp(const TBitmap32& p) {
+    TFile f = {0, 0, uint8_t(p.Width()), uint8_t(p.Height())};
+    for (int32_t y = 0; y < p.Height(); ++y) {
+        std::vector<uint8_t> row((size_t(p.Width()) + 7) / 8, 0);
+        for (int32_t x = 0; x < p.Width(); ++x)
+            if (RedComponent(p.Pixel(x, y)))
+                row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+        f.insert(f.end(), row.begin(), row.end());
+    }
+    return f;
+}
+
+struct TFormatCase {
+    const char* Name;
+    std::function<TFileBytes()> Build;
+    std::function<TBitmap32()> Expected;
+    TPictureFormat Format;
+    int Tolerance; // per channel, for lossy formats
+};
+
+void ExpectPixels(const TBitmap32& actual, const TBitmap32& expected, int tolerance,
+                  const char* name) {
+    ASSERT_EQ(actual.Width(), expected.Width()) << name;
+    ASSERT_EQ(actual.Height(), expected.Height()) << name;
+    for (int32_t y = 0; y < expected.Height(); ++y)
+        for (int32_t x = 0; x < expected.Width(); ++x) {
+            const TColor32 a = actual.Pixel(x, y), e = expected.Pixel(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                ASSERT_LE(std::abs(int(a >> shift & 255) - int(e >> shift & 255)), tolerance)
+                    << name << " at " << x << "," << y << std::hex << ": " << a << " vs " << e;
+        }
+}
+
+TBitmap32 Blocks(const TBitmap32& p, int size) {
+    // Each pixel blown up to a size x size block, so a lossy codec keeps its colour.
+    TBitmap32 b;
+    b.SetSize(p.Width() * size, p.Height() * size);
+    for (int32_t y = 0; y < b.Height(); ++y)
+        for (int32_t x = 0; x < b.Width(); ++x)
+            b.Pixel(x, y) = p.Pixel(x / size, y / size);
+    return b;
+}
+
+} // namespace
+
+TEST(PictureDecoder, EachFormatDecodesATinyPictureToItsPixels) {
+    const auto rgb = [] { return Reference(false); };
+    const auto rgba = [] { return Reference(true); };
+    const auto holed = [] { return WithHole(Reference(false)); };
+    const auto grey = [] { return Grey(Reference(false)); };
+    const auto bw = [] { return BlackWhite(); };
+    const auto blocksRgb = [] { return Blocks(Reference(false), 16); };
+    const std::vector<TFormatCase> cases = {
+        {"jpeg", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95); }, blocksRgb, pfJpeg, 12},
+        {"jpeg grey", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95, jcGrey); },
+         [] { return Grey(Blocks(Reference(false), 16)); }, pfJpeg, 12},
+        {"jpeg cmyk", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95, jcCmykAdobe); },
+         blocksRgb, pfJpeg, 12},
+        {"jpeg progressive",
+         [] { return EncodeJpeg(Blocks(Reference(false), 16), 95, jcRgb, {}, true); }, blocksRgb,
+         pfJpeg, 12},
+        {"png rgba", [] { return EncodePng(PngOf(Reference(true), 6, 8)); }, rgba, pfPng, 0},
+        {"png rgb 16-bit", [] { return EncodePng(PngOf(Reference(false), 2, 16)); }, rgb, pfPng, 0},
+        {"png grey + alpha", [] { return EncodePng(PngOf(Reference(true), 4, 8)); },
+         [] {
+             TBitmap32 g = Grey(Reference(true));
+             g.Pixel(3, 0) = Gray32(255, 128);
+             return g;
+         },
+         pfPng, 0},
+        {"png palette + tRNS", [] { return EncodePng(PngOf(Reference(true), 3, 8)); }, rgba, pfPng, 0},
+        {"png interlaced",
+         [] {
+             TPngSpec spec = PngOf(Reference(true), 6, 8);
+             spec.Interlaced = true;
+             return EncodePng(spec);
+         },
+         rgba, pfPng, 0},
+        {"gif", [] { return GifOf(WithHole(Reference(false)), false); }, holed, pfGif, 0},
+        {"gif interlaced", [] { return GifOf(Blocks(Reference(false), 3), true); },
+         [] { return Blocks(Reference(false), 3); }, pfGif, 0},
+        {"tiff rgb", [] { return EncodeTiff(Reference(false), false); }, rgb, pfTiff, 0},
+        {"tiff rgba", [] { return EncodeTiff(Reference(true), true); }, rgba, pfTiff, 1},
+        {"jp2", [] { return EncodeJpeg2000(Reference(true), true, true); }, rgba, pfJpeg2000, 0},
+        {"j2k codestream", [] { return EncodeJpeg2000(Reference(false), false, false); }, rgb,
+         pfJpeg2000, 0},
+        {"bmp 24", [] { return BuildBmp(Reference(false), bk24); }, rgb, pfBmp, 0},
+        {"bmp 24 top-down", [] { return BuildBmp(Reference(false), bk24, true); }, rgb, pfBmp, 0},
+        {"bmp 32 alpha", [] { return BuildBmp(Reference(true), bk32Alpha); }, rgba, pfBmp, 0},
+        {"bmp 8 palette", [] { return BuildBmp(Reference(false), bk8Palette); }, rgb, pfBmp, 0},
+        {"bmp rle8", [] { return BuildBmp(Reference(false), bkRle8); }, rgb, pfBmp, 0},
+        {"bmp 565", [] { return BuildBmp(Reference(false), bk16Bitfields565); }, rgb, pfBmp, 0},
+        {"bmp os/2", [] { return BuildBmp(Reference(false), bkCore24); }, rgb, pfBmp, 0},
+        {"tga 24", [] { return BuildTga(Reference(false), tk24BottomUp); }, rgb, pfTga, 0},
+        {"tga 32 rle", [] { return BuildTga(Reference(true), tk32RleTopDown); }, rgba, pfTga, 0},
+        {"tga mapped", [] { return BuildTga(Reference(false), tk8Mapped); }, rgb, pfTga, 0},
+        {"tga grey", [] { return BuildTga(Reference(false), tk8Grey); }, grey, pfTga, 0},
+        {"pcx 8", [] { return BuildPcx(Reference(false), false); }, rgb, pfPcx, 0},
+        {"pcx 24", [] { return BuildPcx(Reference(false), true); }, rgb, pfPcx, 0},
+        {"dcx", [] { return BuildDcx(BuildPcx(Reference(false), false)); }, rgb, pfDcx, 0},
+        {"ico", [] { return BuildIcon(Reference(true), 1); }, rgba, pfIcon, 0},
+        {"cur", [] { return BuildIcon(Reference(true), 2); }, rgba, pfIcon, 0},
+        {"ico with png",
+         [] { return BuildIcon(Reference(true), 1, EncodePng(PngOf(Reference(true), 6, 8))); },
+         rgba, pfIcon, 0},
+        {"ppm raw", [] { return BuildPpm(Reference(false), false, 255); }, rgb, pfPnm, 0},
+        {"ppm plain", [] { return BuildPpm(Reference(false), true, 255); }, rgb, pfPnm, 0},
+        {"ppm 16-bit", [] { return BuildPpm(Reference(false), false, 65535); }, rgb, pfPnm, 0},
+        {"pgm raw", [] { return Pgm(Reference(false), false); }, grey, pfPnm, 0},
+        {"pgm plain", [] { return Pgm(Reference(false), true); }, grey, pfPnm, 0},
+        {"pbm raw", [] { return Pbm(false, BlackWhite()); }, bw, pfPnm, 0},
+        {"pbm plain", [] { return Pbm(true, BlackWhite()); }, bw, pfPnm, 0},
+        {"wbmp", [] { return Wbmp(BlackWhite()); }, bw, pfWbmp, 0},
+        {"psd raw", [] { return BuildPsd(Reference(false), false); }, rgb, pfPsd, 0},
+        {"psd packbits", [] { return BuildPsd(Reference(false), true); }, rgb, pfPsd, 0},
+    };
+    for (const TFormatCase& c : cases) {
+        const TFileBytes file = c.Build();
+        EXPECT_EQ(DetectPictureFormat(file), c.Format) << c.Name;
+        TDecodeResult result = DecodePicture(file);
+        ASSERT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
+        EXPECT_EQ(result.Meta.Warning, "") << c.Name;
+        EXPECT_EQ(result.Meta.Format, c.Format) << c.Name;
+        const TBitmap32 expected = c.Expected();
+        EXPECT_EQ(result.Meta.NativeWidth, expected.Width()) << c.Name;
+        ExpectPixels(result.Bitmap, expected, c.Tolerance, c.Name);
+    }
+}
