@@ -39,7 +39,7 @@ TBitmap32 EmptyQueuePicture() {
 } // namespace
 
 TSendResult SendBitmapCopyData(HWND Window, const TBitmap32& Picture) {
-    return SendCopyData(Window, REPLY_BITMAP, Picture.Width(), PictureBytes(Picture));
+    return SendCopyData(Window, REPLY_BITMAP, Picture.Width(), PictureReplyBytes(Picture));
 }
 
 TSendResult SendTextCopyData(HWND Window, const std::string& Text) {

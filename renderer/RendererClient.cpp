@@ -147,7 +147,7 @@ void TRendererClient::Ready(WPARAM RendererWindow) {
 
 void TRendererClient::Reply(WPARAM Code, const TCopyData& Data) {
     if (Code == REPLY_BITMAP) {
-        BitmapSlide = DecodePicture(Data.dwData, Data.Bytes);
+        BitmapSlide = DecodePictureReply(Data.dwData, Data.Bytes);
     } else if (Code == REPLY_ERROR) {
         (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
         ExeHandle = 0;

@@ -115,11 +115,11 @@ std::string DecodeProtocolText(std::span<const uint8_t> bytes) {
     return Utf16ToUtf8(units);
 }
 
-std::span<const uint8_t> PictureBytes(const TBitmap32& picture) {
+std::span<const uint8_t> PictureReplyBytes(const TBitmap32& picture) {
     return {reinterpret_cast<const uint8_t*>(picture.Bits()), picture.ByteSize()};
 }
 
-std::optional<TBitmap32> DecodePicture(int64_t width, std::span<const uint8_t> bytes) {
+std::optional<TBitmap32> DecodePictureReply(int64_t width, std::span<const uint8_t> bytes) {
     TBitmap32 picture;
     if (width <= 0)
         return picture;

@@ -94,11 +94,11 @@ std::vector<uint8_t> EncodeProtocolText(std::string_view text);
 std::string DecodeProtocolText(std::span<const uint8_t> bytes);
 
 // The bytes of a REPLY_BITMAP: the picture's pixels as they lie in memory.
-std::span<const uint8_t> PictureBytes(const TBitmap32& picture);
+std::span<const uint8_t> PictureReplyBytes(const TBitmap32& picture);
 // The picture of a REPLY_BITMAP. A width of 0 or below, or no bytes, give the empty picture.
 // None when the payload is not exactly width x height x 4 bytes for a whole height, or the size
 // is beyond what a bitmap takes.
-std::optional<TBitmap32> DecodePicture(int64_t width, std::span<const uint8_t> bytes);
+std::optional<TBitmap32> DecodePictureReply(int64_t width, std::span<const uint8_t> bytes);
 
 // The window handle of the renderer's command line: exactly the arguments "/start" and a
 // decimal number (an optional sign, digits, within 64 bits; anything else reads as 0),

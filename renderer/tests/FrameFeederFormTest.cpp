@@ -41,7 +41,7 @@ class TPlayer {
         if (m.Msg == MSG_RENDERER_READY)
             Ready = HWND(m.WParam);
         if (m.Msg == WM_COPYDATA && m.WParam == REPLY_BITMAP)
-            Pictures.push_back(DecodePicture(m.CopyData.dwData, m.CopyData.Bytes).value());
+            Pictures.push_back(DecodePictureReply(m.CopyData.dwData, m.CopyData.Bytes).value());
         if (m.Msg == WM_COPYDATA && m.WParam == REPLY_ERROR)
             Errors.push_back(DecodeProtocolText(m.CopyData.Bytes));
         return 0;

@@ -95,7 +95,7 @@ TEST(RendererProtocol, PictureReplyMustHoldWholeRowsOfItsWidth) {
         std::vector<uint8_t> bytes(c.Bytes);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = uint8_t(i);
-        const auto picture = DecodePicture(c.Width, bytes);
+        const auto picture = DecodePictureReply(c.Width, bytes);
         ASSERT_EQ(picture.has_value(), c.Accepted) << c.Width << " x " << c.Bytes;
         if (!picture)
             continue;
@@ -112,7 +112,7 @@ TEST(RendererProtocol, PictureBytesAreThePixelsInMemoryOrder) {
     ASSERT_TRUE(picture.SetSize(2, 1));
     picture.Pixel(0, 0) = 0xFF007700;
     picture.Pixel(1, 0) = 0x80112233;
-    const auto bytes = PictureBytes(picture);
+    const auto bytes = PictureReplyBytes(picture);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
               (std::vector<uint8_t>{0x00, 0x77, 0x00, 0xFF, 0x33, 0x22, 0x11, 0x80}));
 }

@@ -7,13 +7,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
+#include "platform/imageio/PictureDecoder.h"
 #include "renderer/RendererProtocol.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/FetchSlides.h"
@@ -71,20 +71,15 @@ std::string Container(const TTestFolder& folder, int count, TEventEndShow end,
     return options.OutPath;
 }
 
-// The pixels of a PNG file, or an empty picture when it cannot be read.
+// The pixels of a PNG file as the project's own decoder reads them; empty when it cannot.
 TBitmap32 ReadPng(const std::string& path) {
-    TBitmap32 picture;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_BGRA;
-    if (!picture.SetSize(int32_t(image.width), int32_t(image.height)) ||
-        !png_image_finish_read(&image, nullptr, picture.Bits(), 0, nullptr)) {
-        png_image_free(&image);
+    auto bytes = ReadWholeFile(path);
+    if (!bytes)
         return TBitmap32();
-    }
-    return picture;
+    TDecodeRequest request;
+    request.Format = pfPng;
+    TDecodeResult decoded = DecodePicture(*bytes, request);
+    return decoded.Ok() ? std::move(decoded.Bitmap) : TBitmap32();
 }
 
 bool IsGreenPng(const std::string& path) {
