@@ -2,6 +2,8 @@
 // notification, the answer as a WM_COPYDATA send of one 1920x1080 32-bit picture that the
 // requester's handler receives. Beside it, in the same run, a plain socketpair moves the same
 // bytes between two processes with blocking reads and writes: the ceiling to compare with.
+// Then the renderer as the player meets it: from starting the framefeeder program to the first
+// picture of a three-slide show in hand.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +14,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/model/FileArchive.h"
+#include "core/model/SlideShow.h"
+#include "core/util/FileSystem.h"
+#include "core/util/TempManager.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
+#include "renderer/RendererClient.h"
 
 namespace {
 
@@ -107,6 +114,53 @@ void BM_PictureBySocketPair(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations() * PictureBytes));
 }
 BENCHMARK(BM_PictureBySocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A container of three empty slides in the temporary folder; the renderer reads only its
+// archive, the project comes as text.
+struct TThreeSlideShow {
+    std::string Container;
+    std::string ProjectText;
+    TThreeSlideShow() {
+        TSlideShow show;
+        for (int i = 0; i < 3; ++i)
+            show.AddSlide(std::make_unique<TSlide>(&show), false);
+        ProjectText = show.SaveToText("", smxFileProject);
+        Container = GetTempFolder() + "three.show";
+        TFileArchive archive;
+        auto file = TFileStream::Open(Container, TFileStream::TMode::Create);
+        if (!file || !archive.AddFileAs("project.xml", "") ||
+            !archive.AddFileAs("framefeeder", "") || !archive.AddFileAs("", "") ||
+            !archive.SaveToStream(file->get()))
+            Container.clear();
+    }
+};
+
+void BM_FirstPictureFromStart(benchmark::State& state) {
+    const std::string program = GetProgramFolder() + "../renderer/framefeeder";
+    static const TThreeSlideShow show;
+    if (!FileExists(program) || show.Container.empty()) {
+        state.SkipWithError("no framefeeder program beside the benchmarks, or no container");
+        return;
+    }
+    TRendererShow sent;
+    sent.ContainerPath = show.Container;
+    sent.Settings = MakeRenderSettings(1920, sp16_9, false, state.range(0) != 0);
+    sent.Order = {0, 1, 2};
+    sent.ProjectText = show.ProjectText;
+    for (auto _ : state) {
+        TRendererClient client(*Loop);
+        if (!client.Start(program) || !client.SendShow(sent) || !client.NextImage()) {
+            state.SkipWithError("the renderer did not hand over a picture");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FirstPictureFromStart)
+    ->ArgName("opengl")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-// TResamplerType, the show's choice of resampler for scaling layer bitmaps (stored as its
-// OpenGLResampler), is the model's.
+// The show's choice of resampler for scaling layer bitmaps (stored as its OpenGLResampler).
 
 // A new resampler of the type: nearest, draft (area), linear, or a kernel resampler with the
 // cubic kernel.

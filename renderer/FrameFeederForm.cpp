@@ -1,0 +1,267 @@
+#include "renderer/FrameFeederForm.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+#include <memory>
+
+#include "core/model/FileArchive.h"
+#include "core/util/Language.h"
+#include "core/util/PathUtils.h"
+#include "core/util/Stream.h"
+#include "core/util/Strings.h"
+#include "core/util/TempManager.h"
+#include "renderer/ExceptionText.h"
+#include "renderer/RendererProtocol.h"
+
+namespace {
+
+// The renderer opens no screen; until the player's settings arrive it composes at the size of
+// the default slide canvas.
+constexpr int32_t KDefaultSlideW = 1600;
+constexpr int32_t KDefaultSlideH = 1200;
+
+// The extension of a stored name, whose parts may be separated by "\" or "/".
+std::string StoredExtension(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t separator = name.find_last_of("\\/");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
+        return {};
+    return name.substr(dot);
+}
+
+TBitmap32 EmptyQueuePicture() {
+    TBitmap32 picture;
+    if (picture.SetSize(KEmptyQueuePictureSize, KEmptyQueuePictureSize))
+        picture.Clear(KEmptyQueuePictureColor);
+    return picture;
+}
+
+} // namespace
+
+TSendResult SendBitmapCopyData(HWND Window, const TBitmap32& Picture) {
+    return SendCopyData(Window, REPLY_BITMAP, Picture.Width(), PictureReplyBytes(Picture));
+}
+
+TSendResult SendTextCopyData(HWND Window, const std::string& Text) {
+    return SendCopyData(Window, REPLY_ERROR, 0, EncodeProtocolText(Text));
+}
+
+class TFrameFeederForm::TBusyScope {
+  public:
+    explicit TBusyScope(bool& Busy) : FBusy(Busy) { FBusy = true; }
+    ~TBusyScope() { FBusy = false; }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+
+  private:
+    bool& FBusy;
+};
+
+TFrameFeederForm::TFrameFeederForm(TMessageLoop& Loop, HWND ExeHandle, ISlideComposer& Composer)
+    : FLoop(Loop), FComposer(Composer),
+      FWindow(
+          Loop, [this](const TMessage& m) { return WindowProc(m); }, TWindow::TReach::Published),
+      CloseTimer(Loop, KWatchdogInterval, [this] { CloseTimerTimer(); }),
+      TimerUpdateStorage(Loop, KRefillDelay, [this] { TimerUpdateStorageTimer(); }),
+      ExeHandle(ExeHandle), SlideW(KDefaultSlideW), SlideH(KDefaultSlideH) {
+    if (!FWindow.Published()) {
+        std::fprintf(stderr, "framefeeder: %s\n", FWindow.PublishError().c_str());
+        FLoop.Quit(0);
+        return;
+    }
+    // Restricted before anything is served, so no other process's message gets in first.
+    FPlayerPid = WindowProcess(ExeHandle);
+    if (!FPlayerPid) {
+        FLoop.Quit(0);
+        return;
+    }
+    FWindow.AcceptOnlyFrom(*FPlayerPid);
+    FLoop.SetOnException([this](std::exception_ptr e) { ApplicationEventsException(e); });
+    CloseTimer.SetEnabled(true);
+    (void)SendMessage(ExeHandle, MSG_RENDERER_READY, FWindow.Handle(), 0);
+}
+
+TFrameFeederForm::~TFrameFeederForm() {
+    FLoop.SetOnException({});
+    ClearStorage();
+    if (FArchive && FileArchive == FArchive) {
+        FileArchive = nullptr;
+        delete FArchive;
+    }
+}
+
+LRESULT TFrameFeederForm::WindowProc(const TMessage& Message) {
+    switch (Message.Msg) {
+    case WM_COPYDATA:
+        CopyData(Message.WParam, Message.CopyData);
+        break;
+    case MSG_NEXT_BITMAP:
+        NextBitmap(Message.WParam);
+        break;
+    case WM_CLOSE:
+        FLoop.Quit(0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TFrameFeederForm::CopyData(WPARAM Command, const TCopyData& Data) {
+    switch (Command) {
+    case CMD_SETTINGS:
+        TakeSettings(Data);
+        break;
+    case CMD_SLIDE_ORDER:
+        TakeSlideOrder(Data);
+        break;
+    case CMD_PROJECT_TEXT:
+        LoadProject(Data);
+        break;
+    case CMD_ARCHIVE_PATH:
+        OpenArchive(Data);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrameFeederForm::TakeSettings(const TCopyData& Data) {
+    const TRenderSettings settings = DecodeRenderSettings(Data.Bytes);
+    SlideW = settings.Width;
+    SlideH = settings.Height;
+    PreviewMode = settings.PreviewMode == 1 || settings.OpenGLMode == 1;
+    OpenGLMode = settings.OpenGLMode == 1;
+}
+
+void TFrameFeederForm::TakeSlideOrder(const TCopyData& Data) {
+    IndexSlide = Data.dwData;
+    IndexsSlides = DecodeSlideOrder(Data.Bytes);
+}
+
+// A project arriving while another loads or the queue fills (a handler that serves messages
+// meanwhile) is refused: the model and the slides being composed stay whole.
+void TFrameFeederForm::LoadProject(const TCopyData& Data) {
+    if (FBusy)
+        return;
+    const TBusyScope busy(FBusy);
+    Show.LoadFromText(DecodeProtocolText(Data.Bytes), "", smxFileProject);
+    ClearStorage();
+    Refill();
+}
+
+// The archive being read by a composition is never swapped away under it.
+void TFrameFeederForm::OpenArchive(const TCopyData& Data) {
+    if (FBusy)
+        return;
+    auto archive = std::make_unique<TFileArchive>();
+    // A file that cannot be opened shows the renderer's one plain message and leaves the
+    // archive empty; the renderer goes on with it.
+    (void)archive->LoadFromFile(DecodeProtocolText(Data.Bytes));
+    TFileArchive* const previous = FArchive;
+    FileArchive = FArchive = archive.release();
+    delete previous;
+    LoadLocalization();
+}
+
+void TFrameFeederForm::LoadLocalization() {
+    try {
+        if (!FileArchive || FileArchive->Files().size() <= 3)
+            return;
+        const std::string& name = FileArchive->Files()[3];
+        if (LowerCase(StoredExtension(name)) != ".ini")
+            return;
+        TMemoryStream stream;
+        const std::string folder = GetTempFolder();
+        if (!FileArchive->GetFileToStream(name, stream) || folder.empty())
+            return;
+        const std::string path = UniqueFileName(folder, "Lang", ".ini");
+        auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
+        if (!file || !(*file)->WriteExact(stream.Bytes().data(), stream.Bytes().size()))
+            return;
+        LangFileName = path;
+        LoadLanguageFile(LangFileName);
+    } catch (...) {
+        // The built-in captions stay.
+    }
+}
+
+void TFrameFeederForm::NextBitmap(WPARAM Target) {
+    if (Target != WPARAM(ExeHandle))
+        return;
+    const TBitmap32 picture = TakeOldest();
+    const TSendResult sent = SendBitmapCopyData(ExeHandle, picture);
+    // Restarted on every request, so the refill runs after the last request of a burst.
+    TimerUpdateStorage.SetEnabled(false);
+    TimerUpdateStorage.SetEnabled(true);
+    if (sent.Status == TSendStatus::TooLarge)
+        throw ERendererError(fmt::format("The picture of {} x {} pixels is too large to hand over.",
+                                         picture.Width(), picture.Height()));
+}
+
+TBitmap32 TFrameFeederForm::TakeOldest() {
+    if (Storage.empty())
+        return EmptyQueuePicture();
+    TBitmap32 picture = std::move(Storage.front());
+    Storage.pop_front();
+    return picture;
+}
+
+void TFrameFeederForm::TimerUpdateStorageTimer() {
+    TimerUpdateStorage.SetEnabled(false);
+    UpdateStorage();
+}
+
+void TFrameFeederForm::UpdateStorage() {
+    if (FBusy)
+        return;
+    const TBusyScope busy(FBusy);
+    Refill();
+}
+
+void TFrameFeederForm::Refill() {
+    for (int slides = 0; slides < KSlidesPerRefill && Storage.size() < KStorageLimit; ++slides) {
+        if (!SlideToRender())
+            return;
+        const int slide = IndexsSlides[std::size_t(IndexSlide)];
+        if (OpenGLMode) {
+            for (TBitmap32& layer :
+                 FComposer.ComposeLayers(Show, slide, PreviewMode, SlideW, SlideH, IOParams))
+                Storage.push_back(std::move(layer));
+        } else {
+            Storage.push_back(FComposer.ComposeFlat(Show, slide, SlideW, SlideH));
+        }
+        ++IndexSlide;
+    }
+}
+
+// A position outside the order counts as past its end: the show starts over unless it ends by
+// exit. An empty order has nothing to render.
+bool TFrameFeederForm::SlideToRender() {
+    const auto count = int64_t(IndexsSlides.size());
+    if (IndexSlide >= 0 && IndexSlide < count)
+        return true;
+    if (count == 0 || Show.EventEndShow == eesExit)
+        return false;
+    IndexSlide = 0;
+    return true;
+}
+
+void TFrameFeederForm::ClearStorage() {
+    Storage.clear();
+}
+
+void TFrameFeederForm::CloseTimerTimer() {
+    if (!PlayerAlive())
+        FLoop.Quit(0);
+}
+
+// The handle alone could name a window of some later process; the player is the process that
+// owned it at the start.
+bool TFrameFeederForm::PlayerAlive() const {
+    return FPlayerPid && WindowProcess(ExeHandle) == FPlayerPid;
+}
+
+void TFrameFeederForm::ApplicationEventsException(std::exception_ptr Error) {
+    (void)SendTextCopyData(ExeHandle, ExceptionText(Error));
+}

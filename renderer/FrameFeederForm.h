@@ -1,0 +1,131 @@
+#pragma once
+// The render server: a window without a picture that serves the player's renderer client (see
+// RendererProtocol.h) from a bounded queue of composed pictures, kept ahead of playback.
+//
+// It obeys only the player: its window accepts messages from the process that owns the client
+// window named on the command line and from no other, and it hands pictures and error texts
+// only to that window. It ends by itself (TMessageLoop::Quit) once that window is gone: the
+// watchdog looks every second from the start.
+//
+// Rendering runs inside message handlers: inside the player's send of CMD_PROJECT_TEXT, so
+// that the first pictures are queued before the send returns, and 55 ms after the last picture
+// request of a burst. One refill composes at most 4 slides, and none while the queue holds 16
+// pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures). A project
+// or archive command that arrives while a project loads or slides are composed (through a
+// handler that serves messages meanwhile) is ignored, so neither changes under the work.
+//
+// Every exception that leaves a handler or timer of the server's loop is sent to the player as
+// REPLY_ERROR ("<class>: <message>"); the server then goes on until the player closes it.
+//
+// Ownership: the server owns its project model, its queue and the archive it opens for each
+// CMD_ARCHIVE_PATH, which it shares through the process-wide FileArchive; a later archive
+// replaces and frees an earlier one, and the last one is freed with the server.
+// Threads: the loop's thread only.
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "core/model/SlideShow.h"
+#include "core/util/IOParamsVals.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Timer.h"
+#include "platform/win/Window.h"
+#include "renderer/SlideComposer.h"
+
+class TFileArchive;
+
+// A failure of the server itself, reported to the player like any other exception.
+class ERendererError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The replies. Both wait for the player's handler (up to the send timeout) and return how the
+// send went.
+TSendResult SendBitmapCopyData(HWND Window, const TBitmap32& Picture);
+TSendResult SendTextCopyData(HWND Window, const std::string& Text);
+
+class TFrameFeederForm {
+  public:
+    static constexpr std::size_t KStorageLimit = 16;
+    static constexpr int KSlidesPerRefill = 4;
+    static constexpr unsigned KRefillDelay = 55;        // ms after the last request
+    static constexpr unsigned KWatchdogInterval = 1000; // ms
+
+    // Publishes the window, lets in only the process of ExeHandle's window, arms the watchdog
+    // and sends MSG_RENDERER_READY to ExeHandle. When ExeHandle names no window (or the window
+    // cannot be published) nothing is sent and the loop is told to quit at once.
+    TFrameFeederForm(TMessageLoop& Loop, HWND ExeHandle, ISlideComposer& Composer);
+    ~TFrameFeederForm();
+    TFrameFeederForm(const TFrameFeederForm&) = delete;
+    TFrameFeederForm& operator=(const TFrameFeederForm&) = delete;
+
+    HWND Handle() const { return FWindow.Handle(); }
+
+    // What the commands have set up, and the queue.
+    HWND GetExeHandle() const { return ExeHandle; }
+    bool GetOpenGLMode() const { return OpenGLMode; }
+    bool GetPreviewMode() const { return PreviewMode; }
+    int32_t GetSlideW() const { return SlideW; }
+    int32_t GetSlideH() const { return SlideH; }
+    int64_t GetIndexSlide() const { return IndexSlide; }
+    const std::vector<int32_t>& GetIndexsSlides() const { return IndexsSlides; }
+    const TSlideShow& GetShow() const { return Show; }
+    const std::deque<TBitmap32>& GetStorage() const { return Storage; }
+    const TTimer& GetTimerUpdateStorage() const { return TimerUpdateStorage; }
+    const TTimer& GetCloseTimer() const { return CloseTimer; }
+
+    // Composes ahead: see the header's comment. Does nothing while a load or refill runs.
+    void UpdateStorage();
+    void ClearStorage();
+    // Takes the language file from entry 3 of the shared archive when its name ends in ".ini";
+    // failures are passed over.
+    void LoadLocalization();
+
+    // The timers' handlers and the loop's exception handler.
+    void CloseTimerTimer();
+    void TimerUpdateStorageTimer();
+    void ApplicationEventsException(std::exception_ptr Error);
+
+  private:
+    // Marks a load or refill in progress for its scope.
+    class TBusyScope;
+
+    LRESULT WindowProc(const TMessage& Message);
+    void CopyData(WPARAM Command, const TCopyData& Data);
+    void TakeSettings(const TCopyData& Data);
+    void TakeSlideOrder(const TCopyData& Data);
+    void LoadProject(const TCopyData& Data);
+    void OpenArchive(const TCopyData& Data);
+    void NextBitmap(WPARAM Target);
+    TBitmap32 TakeOldest();
+    void Refill();
+    bool SlideToRender();
+    bool PlayerAlive() const;
+
+    TMessageLoop& FLoop;
+    ISlideComposer& FComposer;
+    TWindow FWindow;
+    TTimer CloseTimer;
+    TTimer TimerUpdateStorage;
+    TIOParamsVals IOParams;
+    HWND ExeHandle;
+    std::optional<pid_t> FPlayerPid;
+    bool OpenGLMode = true;
+    bool PreviewMode = true;
+    int32_t SlideW;
+    int32_t SlideH;
+    TSlideShow Show;
+    std::deque<TBitmap32> Storage;
+    int64_t IndexSlide = 0;
+    std::vector<int32_t> IndexsSlides;
+    bool FBusy = false;
+    TFileArchive* FArchive = nullptr; // the one this server made FileArchive point to
+};

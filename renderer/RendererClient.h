@@ -1,0 +1,99 @@
+#pragma once
+// The player's side of the exchange with the render server (see RendererProtocol.h): a window
+// that starts the renderer program, takes its handshake, sends it the show and fetches the
+// composed pictures one at a time, serving the calling thread's messages while it waits.
+//
+// After the handshake the window accepts messages only from the renderer's process. A renderer
+// that reports an error is closed and forgotten; a renderer that is gone, or that leaves a
+// request unanswered for the reply timeout, counts as missing.
+//
+// Threads: the loop's thread only.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/ModelTypes.h"
+#include "core/util/Result.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+#include "renderer/RendererProtocol.h"
+
+// What the four commands carry.
+struct TRendererShow {
+    std::string ContainerPath; // full path of the container file
+    TRenderSettings Settings;
+    std::vector<int32_t> Order; // slide indices in play order
+    int32_t FromIndex = 0;      // start position in Order
+    std::string ProjectText;    // the project saved to text
+};
+
+// The settings record the player sends: the width, the height for the show's proportion and
+// the two flags as 1 or 0.
+TRenderSettings MakeRenderSettings(int32_t width, TScreenProportion proportion, bool preview,
+                                   bool openGL);
+
+// "Frame Feeder module not found. (XXXXXXXX)", the handle in 8 upper-case hexadecimal digits.
+std::string MissingRendererText(HWND Handle);
+
+class TRendererClient {
+  public:
+    static constexpr std::chrono::milliseconds KReplyTimeout = DefaultSendTimeout;
+
+    // ReplyTimeout: how long a picture request may stay unanswered before the renderer counts
+    // as missing.
+    explicit TRendererClient(TMessageLoop& Loop,
+                             std::chrono::milliseconds ReplyTimeout = KReplyTimeout);
+    // Posts WM_CLOSE to the renderer.
+    ~TRendererClient();
+    TRendererClient(const TRendererClient&) = delete;
+    TRendererClient& operator=(const TRendererClient&) = delete;
+
+    // The client's window, named on the renderer's command line.
+    HWND Handle() const { return FWindow.Handle(); }
+    // The renderer's window; 32 or below while there is none.
+    HWND RendererHandle() const { return ExeHandle; }
+    bool Connected() const { return ExeHandle >= FirstWindowHandle; }
+    // The renderer reported an error; no more pictures are fetched until a new start.
+    bool IsError() const { return FIsError; }
+
+    // Starts the renderer program with the arguments "/start" and this window's handle and
+    // waits for its handshake, up to about 10 s. Clears an earlier error.
+    TStatus Start(const std::string& ProgramPath);
+    // Waits for the handshake of a renderer started for this window.
+    TStatus AwaitRenderer(std::chrono::milliseconds Timeout);
+
+    // Sends CMD_ARCHIVE_PATH, CMD_SETTINGS, CMD_SLIDE_ORDER and CMD_PROJECT_TEXT, each waiting
+    // for the renderer's handler; stops at the first send that does not arrive.
+    TStatus SendShow(const TRendererShow& Show);
+
+    // The next picture, the caller's. Fails with the renderer's error text (IsError() then
+    // holds, also for every later call), with MissingRendererText when the renderer is gone or
+    // silent for the reply timeout, or when the reply's bytes do not make whole rows of its width.
+    TResult<TBitmap32> NextImage();
+
+    // Called once for each error the renderer reports, with its text, on the loop's thread.
+    void SetOnRendererError(std::function<void(const std::string&)> Handler) {
+        FOnRendererError = std::move(Handler);
+    }
+
+  private:
+    LRESULT WindowProc(const TMessage& Message);
+    void Ready(WPARAM RendererWindow);
+    void Reply(WPARAM Code, const TCopyData& Data);
+    bool RendererGone(std::chrono::steady_clock::time_point Deadline) const;
+
+    TMessageLoop& FLoop;
+    std::chrono::milliseconds FReplyTimeout;
+    TWindow FWindow;
+    HWND ExeHandle = 0;
+    bool FIsError = false;
+    std::string FErrorText;
+    bool SlideReady = false;
+    std::optional<TBitmap32> BitmapSlide; // none after a malformed reply
+    std::function<void(const std::string&)> FOnRendererError;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// How the render server has a slide composed: the one seam between the server and the slide
+// composition of the core. The server never draws by itself.
+//
+// Threads: called on the server's GUI thread, one composition at a time. Exceptions thrown
+// here reach the player as REPLY_ERROR.
+
+#include <array>
+
+#include "core/util/IOParamsVals.h"
+#include "platform/gr32/Bitmap32.h"
+#include "renderer/RendererProtocol.h"
+
+class TSlideShow;
+
+using TLayerPictures = std::array<TBitmap32, KLayerPictureCount>;
+
+class ISlideComposer {
+  public:
+    virtual ~ISlideComposer() = default;
+
+    // The five layer pictures of the slide at slideIndex of the show, in transfer order
+    // (background, photo, photo before its effects, texts, frame); a layer the slide does not
+    // use is an empty bitmap. Resize scales every layer to fit width x height. Params receives
+    // what the picture loader learns about the slide's photo. An index outside the show's
+    // slides composes no slide.
+    virtual TLayerPictures ComposeLayers(TSlideShow& show, int slideIndex, bool resize, int width,
+                                         int height, TIOParamsVals& params) = 0;
+
+    // The whole slide flat in one picture of width x height, pictures decoded no larger than
+    // that. An index outside the show's slides draws no slide content.
+    virtual TBitmap32 ComposeFlat(TSlideShow& show, int slideIndex, int width, int height) = 0;
+};

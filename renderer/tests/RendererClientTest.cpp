@@ -1,0 +1,178 @@
+// The renderer client against a scripted renderer window in the test process.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "renderer/RendererClient.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Plays the renderer: records the commands and answers each request as scripted.
+class TFakeRenderer {
+  public:
+    struct TCommand {
+        WPARAM Code;
+        int64_t DwData;
+        std::vector<uint8_t> Bytes;
+    };
+
+    explicit TFakeRenderer(TMessageLoop& Loop)
+        : Window(std::in_place, Loop, [this](const TMessage& m) { return Handle(m); }) {}
+    HWND Handle() const { return Window->Handle(); }
+    void ReportReady(HWND client) {
+        ASSERT_TRUE(SendMessage(client, MSG_RENDERER_READY, Handle(), 0));
+    }
+
+    std::optional<TWindow> Window;
+    std::function<void(HWND client)> OnRequest; // none: the request stays unanswered
+    std::vector<TCommand> Commands;
+    int Requests = 0;
+    int Closes = 0;
+
+  private:
+    LRESULT Handle(const TMessage& m) {
+        if (m.Msg == WM_COPYDATA)
+            Commands.push_back(
+                {m.WParam, m.CopyData.dwData, {m.CopyData.Bytes.begin(), m.CopyData.Bytes.end()}});
+        if (m.Msg == MSG_NEXT_BITMAP) {
+            ++Requests;
+            if (OnRequest)
+                OnRequest(HWND(m.WParam));
+        }
+        if (m.Msg == WM_CLOSE)
+            ++Closes;
+        return 0;
+    }
+};
+
+class RendererClient : public testing::Test {
+  protected:
+    void Connect() {
+        Renderer.ReportReady(Client->Handle());
+        ASSERT_TRUE(Client->Connected());
+    }
+    void Reply(int64_t width, std::vector<uint8_t> bytes) {
+        Renderer.OnRequest = [width, bytes](HWND client) {
+            ASSERT_TRUE(SendCopyData(client, REPLY_BITMAP, width, bytes));
+        };
+    }
+
+    TMessageLoop Loop;
+    TFakeRenderer Renderer{Loop};
+    std::optional<TRendererClient> Client{std::in_place, Loop, 300ms};
+};
+
+TEST_F(RendererClient, TakesTheFirstRendererThatReportsReady) {
+    EXPECT_FALSE(Client->Connected());
+    EXPECT_FALSE(Client->AwaitRenderer(20ms));
+    ASSERT_TRUE(SendMessage(Client->Handle(), MSG_RENDERER_READY, 5, 0)); // no window handle
+    EXPECT_FALSE(Client->Connected());
+
+    Connect();
+    EXPECT_EQ(Client->RendererHandle(), Renderer.Handle());
+    TFakeRenderer later(Loop);
+    later.ReportReady(Client->Handle());
+    EXPECT_EQ(Client->RendererHandle(), Renderer.Handle());
+    EXPECT_TRUE(Client->AwaitRenderer(0ms));
+}
+
+TEST_F(RendererClient, SendsTheFourCommandsInOrder) {
+    Connect();
+    TRendererShow show;
+    show.ContainerPath = "/shows/Лето.show";
+    show.Settings = {1920, 1080, 0, 1};
+    show.Order = {2, 0, 1};
+    show.FromIndex = 1;
+    show.ProjectText = "<?xml version=\"1.0\"?><LumivoProject/>";
+    ASSERT_TRUE(Client->SendShow(show));
+
+    const auto settings = EncodeRenderSettings(show.Settings);
+    const std::vector<TFakeRenderer::TCommand> expected = {
+        {CMD_ARCHIVE_PATH, 1, EncodeProtocolText(show.ContainerPath)},
+        {CMD_SETTINGS, 0, {settings.begin(), settings.end()}},
+        {CMD_SLIDE_ORDER, 1, EncodeSlideOrder(show.Order)},
+        {CMD_PROJECT_TEXT, 1, EncodeProtocolText(show.ProjectText)},
+    };
+    ASSERT_EQ(Renderer.Commands.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(Renderer.Commands[i].Code, expected[i].Code) << i;
+        EXPECT_EQ(Renderer.Commands[i].DwData, expected[i].DwData) << i;
+        EXPECT_EQ(Renderer.Commands[i].Bytes, expected[i].Bytes) << i;
+    }
+}
+
+TEST_F(RendererClient, SendingWithoutARendererFails) {
+    const TStatus sent = Client->SendShow({});
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.Error(), "cannot send the archive path: no such window");
+}
+
+TEST_F(RendererClient, RepliesBecomePicturesWhenTheyHoldWholeRows) {
+    Connect();
+    const struct {
+        int64_t Width;
+        std::size_t Bytes;
+        bool Picture;
+        int32_t W, H;
+    } cases[] = {{4, 48, true, 4, 3}, {0, 0, true, 0, 0}, {4, 47, false, 0, 0}};
+    for (const auto& c : cases) {
+        Reply(c.Width, std::vector<uint8_t>(c.Bytes, 0x7F));
+        auto picture = Client->NextImage();
+        ASSERT_EQ(picture.Ok(), c.Picture) << c.Width << " x " << c.Bytes;
+        if (picture) {
+            EXPECT_EQ(picture->Width(), c.W);
+            EXPECT_EQ(picture->Height(), c.H);
+        } else {
+            EXPECT_EQ(picture.Error(),
+                      "The renderer sent a picture whose bytes do not fit its width.");
+            EXPECT_FALSE(Client->IsError());
+        }
+    }
+    EXPECT_EQ(Renderer.Requests, 3);
+}
+
+TEST_F(RendererClient, RendererErrorClosesAndForgetsTheRenderer) {
+    Connect();
+    std::vector<std::string> reported;
+    Client->SetOnRendererError([&](const std::string& text) { reported.push_back(text); });
+    Renderer.OnRequest = [](HWND client) {
+        ASSERT_TRUE(SendCopyData(client, REPLY_ERROR, 0, EncodeProtocolText("EBoom: layer 3")));
+    };
+    for (int i = 0; i < 2; ++i) {
+        const auto picture = Client->NextImage();
+        ASSERT_FALSE(picture);
+        EXPECT_EQ(picture.Error(), "EBoom: layer 3");
+    }
+    EXPECT_TRUE(Client->IsError());
+    EXPECT_FALSE(Client->Connected());
+    EXPECT_EQ(reported, std::vector<std::string>{"EBoom: layer 3"});
+    EXPECT_EQ(Renderer.Requests, 1); // nothing is asked after the error
+    Loop.ProcessMessages();
+    EXPECT_EQ(Renderer.Closes, 1);
+}
+
+TEST_F(RendererClient, SilentOrVanishedRendererCountsAsMissing) {
+    const std::string missing = MissingRendererText(Renderer.Handle());
+    // Never connected: the request goes to no window.
+    EXPECT_EQ(Client->NextImage().Error(), MissingRendererText(0));
+
+    Connect();
+    EXPECT_EQ(Client->NextImage().Error(), missing); // unanswered past the reply timeout
+    EXPECT_EQ(Renderer.Requests, 1);
+
+    Renderer.Window.reset();
+    EXPECT_EQ(Client->NextImage().Error(), missing);
+    EXPECT_FALSE(Client->IsError());
+}
+
+TEST_F(RendererClient, ClosesTheRendererWhenItGoes) {
+    Connect();
+    Client.reset();
+    Loop.ProcessMessages();
+    EXPECT_EQ(Renderer.Closes, 1);
+}
+
+} // namespace

@@ -1,0 +1,169 @@
+#include "tools/fetchslides/FetchSlides.h"
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fmt/format.h>
+#include <stdexcept>
+
+#include "core/model/FileArchive.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Stream.h"
+#include "platform/win/MessageLoop.h"
+#include "renderer/FrameFeederForm.h"
+#include "renderer/RendererClient.h"
+#include "renderer/RendererProgram.h"
+#include "tools/fetchslides/PngWriter.h"
+
+const char* const kFetchUsage =
+    "usage: fetchslides CONTAINER --width N [--opengl] [--count K] --out DIR\n"
+    "  Starts the renderer of the show container, hands it the show as the player does and\n"
+    "  saves the pictures it returns as DIR/0000.png, DIR/0001.png, ... (an empty picture as a\n"
+    "  0-byte file). N is the width of the picture area; the height follows the show's\n"
+    "  proportion. --opengl asks for five layer pictures per slide instead of one. K pictures\n"
+    "  are fetched, by default one slide's worth for each slide of the show.\n";
+
+namespace {
+
+// A player asks for a slide every few seconds; pausing twice the renderer's refill delay
+// between slides lets the refill run before the next request.
+constexpr std::chrono::milliseconds KSlidePause{2 * TFrameFeederForm::KRefillDelay};
+
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+TStatus LoadProject(const TFileArchive& archive, TSlideShow& show) {
+    TMemoryStream text;
+    if (archive.Files().empty() || !archive.GetFileToStream(archive.Files()[0], text))
+        return TStatus::Fail("the show's archive holds no project");
+    try {
+        show.LoadFromStream(text, "", smxFileProject);
+    } catch (const std::exception& e) {
+        return TStatus::Fail(std::string("the project cannot be read: ") + e.what());
+    }
+    if (show.CountSlides() < 1)
+        return TStatus::Fail("the show has no slides");
+    return {};
+}
+
+TStatus SavePicture(const std::string& path, const TBitmap32& picture) {
+    if (picture.Empty())
+        return WriteWholeFile(path, nullptr, 0);
+    return WritePng(path, picture);
+}
+
+void Pause(TMessageLoop& loop, std::chrono::milliseconds length) {
+    const auto end = std::chrono::steady_clock::now() + length;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now())
+        loop.HandleMessage(end - now);
+}
+
+} // namespace
+
+TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args) {
+    using TParsed = TResult<TFetchOptions>;
+    TFetchOptions options;
+    bool seenWidth = false, seenOpenGL = false, seenOut = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--opengl") {
+            if (seenOpenGL)
+                return TParsed::Fail("--opengl given twice");
+            seenOpenGL = options.OpenGL = true;
+            continue;
+        }
+        if (arg == "--width" || arg == "--count" || arg == "--out") {
+            if (i + 1 >= args.size())
+                return TParsed::Fail(arg + " needs a value");
+            const std::string& value = args[++i];
+            if (arg == "--out") {
+                if (seenOut || value.empty())
+                    return TParsed::Fail(seenOut ? "--out given twice" : "--out needs a folder");
+                seenOut = true;
+                options.OutDir = value;
+                continue;
+            }
+            const auto number = WholeNumber(value);
+            const bool width = arg == "--width";
+            if ((width && seenWidth) || (!width && options.Count))
+                return TParsed::Fail(arg + " given twice");
+            if (!number || *number < (width ? 1 : 0))
+                return TParsed::Fail(fmt::format("{} needs a whole number of at least {}, not "
+                                                 "\"{}\"",
+                                                 arg, width ? 1 : 0, value));
+            if (width) {
+                seenWidth = true;
+                options.Width = *number;
+            } else {
+                options.Count = *number;
+            }
+            continue;
+        }
+        if (arg.starts_with("--"))
+            return TParsed::Fail("unknown option " + arg);
+        if (!options.ContainerPath.empty())
+            return TParsed::Fail("more than one container given: " + arg);
+        options.ContainerPath = arg;
+    }
+    if (options.ContainerPath.empty())
+        return TParsed::Fail("no container given");
+    if (!seenWidth)
+        return TParsed::Fail("--width is missing");
+    if (!seenOut)
+        return TParsed::Fail("--out is missing");
+    return options;
+}
+
+TStatus FetchSlides(const TFetchOptions& options) {
+    std::error_code error;
+    const std::string container = std::filesystem::absolute(options.ContainerPath, error);
+    auto stream = TFileStream::Open(container, TFileStream::TMode::Read);
+    if (!stream)
+        return TStatus::Fail("cannot open the container: " + stream.Error());
+    TFileArchive archive;
+    if (!archive.LoadFromStream(stream->get()))
+        return TStatus::Fail(options.ContainerPath + " holds no show archive");
+    TSlideShow show;
+    if (TStatus loaded = LoadProject(archive, show); !loaded)
+        return loaded;
+    std::filesystem::create_directories(options.OutDir, error);
+    if (error)
+        return TStatus::Fail(fmt::format("cannot make {}: {}", options.OutDir, error.message()));
+    auto program = WriteRendererProgram(archive);
+    if (!program)
+        return TStatus::Fail(program.Error());
+
+    TMessageLoop loop;
+    TRendererClient client(loop);
+    if (TStatus started = client.Start(program.Value()); !started)
+        return TStatus::Fail("cannot start the renderer: " + started.Error());
+    TRendererShow sent;
+    sent.ContainerPath = container;
+    sent.Settings =
+        MakeRenderSettings(options.Width, show.ScreenProportion(), false, options.OpenGL);
+    for (int i = 0; i < show.CountSlides(); ++i)
+        sent.Order.push_back(i);
+    sent.ProjectText = show.SaveToText("", smxFileProject);
+    if (TStatus done = client.SendShow(sent); !done)
+        return done;
+
+    const int perSlide = options.OpenGL ? KLayerPictureCount : 1;
+    const int count = options.Count.value_or(show.CountSlides() * perSlide);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && i % perSlide == 0)
+            Pause(loop, KSlidePause);
+        auto picture = client.NextImage();
+        if (!picture)
+            return TStatus::Fail(fmt::format("picture {}: {}", i, picture.Error()));
+        const std::string path = fmt::format("{}/{:04}.png", options.OutDir, i);
+        if (TStatus saved = SavePicture(path, *picture); !saved)
+            return TStatus::Fail(fmt::format("picture {}: {}", i, saved.Error()));
+    }
+    return {};
+}

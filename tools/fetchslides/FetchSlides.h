@@ -1,0 +1,31 @@
+#pragma once
+// fetchslides: plays the player's part towards the renderer of a show container and saves the
+// pictures it hands over. It writes the renderer program from the container's archive to the
+// private temporary folder, starts it, sends the archive path, the settings, the slide order
+// (the show's slides in their own order, from the first) and the project, then requests the
+// pictures one slide at a time, pausing between slides as a player's pace would, so the
+// renderer refills its queue in between.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/util/Result.h"
+
+extern const char* const kFetchUsage;
+
+struct TFetchOptions {
+    std::string ContainerPath;
+    int Width = 0;
+    bool OpenGL = false;
+    std::optional<int> Count; // none: one picture set per slide of the show
+    std::string OutDir;
+};
+
+// Reads the arguments after the program name. Fails on an unknown or repeated option, a
+// missing or malformed value, a width below 1 or a negative count.
+TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args);
+
+// Writes DIR/0000.png, DIR/0001.png, ... (DIR is created when missing); an empty picture
+// becomes a 0-byte file of its name. Fails with a message for the user at the first problem.
+TStatus FetchSlides(const TFetchOptions& options);

@@ -1,0 +1,11 @@
+#pragma once
+// PNG files of pictures: the one place that encodes them.
+
+#include <string>
+
+#include "core/util/Result.h"
+#include "platform/gr32/Bitmap32.h"
+
+// Writes the picture (straight alpha) as an 8-bit RGBA PNG, replacing the file. Fails for an
+// empty picture, when encoding fails or the file cannot be written.
+TStatus WritePng(const std::string& path, const TBitmap32& picture);

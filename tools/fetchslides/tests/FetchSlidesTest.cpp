@@ -1,0 +1,222 @@
+// fetchslides: its arguments, and the program run against show containers whose renderer is
+// the framefeeder program.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "core/model/SlideShow.h"
+#include "core/util/Stream.h"
+#include "core/util/Strings.h"
+#include "platform/imageio/PictureDecoder.h"
+#include "renderer/RendererProtocol.h"
+#include "tests/TestSupport.h"
+#include "tools/fetchslides/FetchSlides.h"
+#include "tools/fetchslides/PngWriter.h"
+#include "tools/mkshow/ShowBuilder.h"
+
+extern char** environ;
+
+namespace {
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Output; // standard output and standard error together
+};
+
+TRun Fetch(const std::vector<std::string>& args, const TTestFolder& folder) {
+    const std::string outputFile = folder.Path() + "output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv = {const_cast<char*>(FETCHSLIDES_PROGRAM)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    TRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, FETCHSLIDES_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (auto output = ReadWholeFile(outputFile))
+        run.Output.assign(output->begin(), output->end());
+    return run;
+}
+
+// A show container of count empty slides; the renderer entry is the given file.
+std::string Container(const TTestFolder& folder, int count, TEventEndShow end,
+                      const std::string& renderer = FRAMEFEEDER_PROGRAM) {
+    TSlideShow show;
+    show.EventEndShow = end;
+    for (int i = 0; i < count; ++i)
+        show.AddSlide(std::make_unique<TSlide>(&show), false);
+    TMemoryStream project;
+    EXPECT_TRUE(show.SaveToStream(project, "", smxFileProject));
+    TShowOptions options;
+    options.OutPath = folder.Path() + "show.bin";
+    options.PlayerPath = folder.Write("in/player", "PLAYER");
+    options.RendererPath = renderer;
+    options.ProjectPath = folder.Write("in/project.xml", project.Bytes());
+    EXPECT_TRUE(BuildShow(options));
+    return options.OutPath;
+}
+
+// The pixels of a PNG file as the project's own decoder reads them; empty when it cannot.
+TBitmap32 ReadPng(const std::string& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes)
+        return TBitmap32();
+    TDecodeRequest request;
+    request.Format = pfPng;
+    TDecodeResult decoded = DecodePicture(*bytes, request);
+    return decoded.Ok() ? std::move(decoded.Bitmap) : TBitmap32();
+}
+
+bool IsGreenPng(const std::string& path) {
+    const TBitmap32 picture = ReadPng(path);
+    if (picture.Width() != KEmptyQueuePictureSize || picture.Height() != KEmptyQueuePictureSize)
+        return false;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (const TColor32 pixel : picture.Row(y))
+            if (pixel != KEmptyQueuePictureColor)
+                return false;
+    return true;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FetchSlidesArguments, ReadsTheOptions) {
+    const auto options = ParseFetchArguments(
+        {"--width", "1920", "show.bin", "--opengl", "--count", "7", "--out", "o"});
+    ASSERT_TRUE(options) << options.Error();
+    EXPECT_EQ(options.Value().ContainerPath, "show.bin");
+    EXPECT_EQ(options.Value().Width, 1920);
+    EXPECT_TRUE(options.Value().OpenGL);
+    EXPECT_EQ(options.Value().Count, 7);
+    EXPECT_EQ(options.Value().OutDir, "o");
+
+    const auto defaults = ParseFetchArguments({"s", "--width", "64", "--out", "o"});
+    ASSERT_TRUE(defaults);
+    EXPECT_FALSE(defaults.Value().OpenGL);
+    EXPECT_FALSE(defaults.Value().Count);
+}
+
+TEST(FetchSlidesArguments, RefusesWhatItCannotUse) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Error;
+    } cases[] = {
+        {{}, "no container given"},
+        {{"s", "--out", "o"}, "--width is missing"},
+        {{"s", "--width", "64"}, "--out is missing"},
+        {{"s", "--width", "0", "--out", "o"},
+         "--width needs a whole number of at least 1, not \"0\""},
+        {{"s", "--width", "6x", "--out", "o"},
+         "--width needs a whole number of at least 1, not \"6x\""},
+        {{"s", "--width", "64", "--count", "-1", "--out", "o"},
+         "--count needs a whole number of at least 0, not \"-1\""},
+        {{"s", "--width", "64", "--width", "32", "--out", "o"}, "--width given twice"},
+        {{"s", "--width", "64", "--out"}, "--out needs a value"},
+        {{"s", "t", "--width", "64", "--out", "o"}, "more than one container given: t"},
+        {{"s", "--width", "64", "--out", "o", "--gl"}, "unknown option --gl"},
+    };
+    for (const auto& c : cases) {
+        const auto options = ParseFetchArguments(c.Args);
+        ASSERT_FALSE(options) << c.Error;
+        EXPECT_EQ(options.Error(), c.Error);
+    }
+}
+
+TEST(FetchSlides, WritesEachPictureAndTheGreenOnesAfterTheShowEnds) {
+    // Every slide of this show is empty, so its pictures are empty until the show has ended.
+    const struct {
+        std::vector<std::string> Options;
+        int Empty, Green;
+    } cases[] = {
+        {{"--count", "5"}, 3, 2},
+        {{}, 3, 0}, // one picture per slide
+        {{"--opengl", "--count", "16"}, 15, 1},
+        {{"--opengl"}, 15, 0},
+    };
+    for (const auto& c : cases) {
+        TTestFolder folder;
+        const std::string out = folder.Path() + "pictures/new";
+        std::vector<std::string> args = {Container(folder, 3, eesExit), "--width", "64", "--out",
+                                         out};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const TRun run = Fetch(args, folder);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        const std::vector<std::string> names = Listing(out);
+        ASSERT_EQ(names.size(), std::size_t(c.Empty + c.Green));
+        for (int i = 0; i < c.Empty + c.Green; ++i) {
+            const std::string path = out + "/" + names[i];
+            EXPECT_EQ(names[i], fmt::format("{:04}.png", i));
+            if (i < c.Empty)
+                EXPECT_EQ(std::filesystem::file_size(path), 0u) << path;
+            else
+                EXPECT_TRUE(IsGreenPng(path)) << path;
+        }
+    }
+}
+
+TEST(FetchSlides, FailuresSayWhatWentWrong) {
+    TTestFolder folder;
+    const std::string notArchive = folder.Write("plain.bin", "no archive here, only text");
+    TTestFolder emptyShow;
+    TTestFolder textRenderer;
+    const struct {
+        std::string Container;
+        std::string Message;
+    } cases[] = {
+        {folder.Path() + "missing.bin", "fetchslides: cannot open the container: "},
+        {notArchive, "fetchslides: " + notArchive + " holds no show archive"},
+        {Container(emptyShow, 0, eesExit), "fetchslides: the show has no slides"},
+        {Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program")),
+         "fetchslides: cannot start the renderer: "},
+    };
+    for (const auto& c : cases) {
+        const TRun run =
+            Fetch({c.Container, "--width", "64", "--out", folder.Path() + "out"}, folder);
+        EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+    }
+    const TRun usage = Fetch({"--width", "64"}, folder);
+    EXPECT_EQ(usage.ExitCode, 2);
+    EXPECT_NE(usage.Output.find("usage: fetchslides CONTAINER"), std::string::npos) << usage.Output;
+}
+
+TEST(PngWriter, KeepsEveryPixelAndItsAlpha) {
+    TTestFolder folder;
+    TBitmap32 picture;
+    ASSERT_TRUE(picture.SetSize(3, 2));
+    const TColor32 colors[] = {0xFF007700, 0x80FF0000, 0x00000000,
+                               0xFFFFFFFF, 0x40102030, 0xC0ABCDEF};
+    for (int i = 0; i < 6; ++i)
+        picture.Pixel(i % 3, i / 3) = colors[i];
+    const std::string path = folder.Path() + "p.png";
+    ASSERT_TRUE(WritePng(path, picture));
+    const TBitmap32 read = ReadPng(path);
+    ASSERT_EQ(read.Width(), 3);
+    ASSERT_EQ(read.Height(), 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(read.Pixel(i % 3, i / 3), colors[i]) << i;
+    EXPECT_FALSE(WritePng(path, TBitmap32()));
+}
+
+} // namespace
