@@ -1,6 +1,13 @@
 #include "core/imaging/SlidePhotoEffects.h"
 
-void PaintPhotoEffects(TEffectsObject& /*effects*/, TBitmap32& /*start*/, TBitmap32* /*end*/) {
-    // FIXME: the chain of photo filters is not in the imaging library yet; until it is, the
-    // pictures keep their pixels and the string stays as stored.
+#include "core/imaging/EffectsManager.h"
+
+void PaintPhotoEffects(TEffectsObject& effects, TBitmap32& start, TBitmap32* end) {
+    TEffectsManager chain;
+    chain.LoadFromString(effects.EffectsValues);
+    chain.Prepare({start.Width(), start.Height()});
+    chain.OnPaint(start, KPostStages, false);
+    if (end != nullptr)
+        chain.OnPaint(*end, KPreStages, false);
+    effects.EffectsValues = chain.SaveToString();
 }

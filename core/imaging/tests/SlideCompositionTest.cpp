@@ -27,6 +27,19 @@ constexpr const char* KStaticFilter =
     "&#60;TGrayScaleEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;"
     "&#60;/TGrayScaleEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
 
+// Negative at the start of the slide, grey at its end.
+constexpr const char* KStagedFilters =
+    "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;"
+    "&#60;TNegativeEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;2&#60;/D&#62;"
+    "&#60;/TNegativeEffect&#62;&#60;TGrayScaleEffect&#62;&#60;E&#62;-1&#60;/E&#62;"
+    "&#60;D&#62;1&#60;/D&#62;&#60;/TGrayScaleEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
+
+// One filter, disabled.
+constexpr const char* KDisabledFilter =
+    "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;"
+    "&#60;TNegativeEffect&#62;&#60;E&#62;0&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;"
+    "&#60;/TNegativeEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
+
 // A show of one 16:9 slide: a blue background, a red 4:3 photo (fitted, it leaves 200 pixels
 // of background left and right) and the texts a test adds.
 class TTinyShow {
@@ -122,11 +135,16 @@ TEST(SlideComposition, ProportionClosestToTheScreen) {
         int32_t Width, Height;
         TScreenProportion Expected;
     } cases[] = {
-        {1024, 768, sp4_3},  {1280, 1024, sp5_4},  {1920, 1080, sp16_9}, {1440, 900, sp16_10},
-        {1280, 768, sp15_9}, {1152, 768, sp15_10}, {2560, 1080, sp16_9}, // 2.370: 0.593 from 16:9,
-                                                                         // 0.704 from 15:9
-        {1000, 100, sp4_3}, // more than 5.0 from every entry
-        {0, 1080, sp4_3},   // no usable size
+        {1024, 768, sp4_3},
+        {1280, 1024, sp5_4},
+        {1920, 1080, sp16_9},
+        {1440, 900, sp16_10},
+        {1280, 768, sp15_9},
+        {1152, 768, sp15_10},
+        {2560, 1080, sp16_9}, // 2.370: 0.593 from 16:9,
+                              // 0.704 from 15:9
+        {1000, 100, sp4_3},   // more than 5.0 from every entry
+        {0, 1080, sp4_3},     // no usable size
     };
     for (const auto& c : cases) {
         TScreenOf screen(c.Width, c.Height);
@@ -137,6 +155,7 @@ TEST(SlideComposition, ProportionClosestToTheScreen) {
 
 TEST(SlideComposition, SlideWithoutEffectsIsOneFlatPicture) {
     TTinyShow tiny;
+    tiny.Image->EffectsObject().EffectsValues = KDisabledFilter; // no enabled filter: not active
     tiny.Compose();
     const TSlideLayers& layers = SlideLayers();
     const TBitmap32& flat = layers[LayerBackground];
@@ -177,6 +196,33 @@ TEST(SlideComposition, SlideWithAStaticFilterIsComposedInLayers) {
     tiny.Compose();
     EXPECT_EQ(SizeOf(layers[LayerPhoto]), (TPoint{400, 300}));
     EXPECT_TRUE(layers[LayerPhotoPre].Empty());
+}
+
+TEST(SlideComposition, PhotoLayersCarryTheFiltersOfTheirStages) {
+    TTinyShow tiny;
+    tiny.Image->EffectsObject().EffectsValues = KStagedFilters;
+    tiny.Compose();
+    const TSlideLayers& layers = SlideLayers();
+    EXPECT_EQ(layers[LayerPhoto].Pixel(10, 10), 0xFF00FFFFu) << "the start: negative";
+    const TColor32 end = layers[LayerPhotoPre].Pixel(10, 10);
+    EXPECT_TRUE(RedComponent(end) == GreenComponent(end) &&
+                GreenComponent(end) == BlueComponent(end))
+        << "the end: grey, " << std::hex << end;
+    const std::string& stored = tiny.Image->EffectsObject().EffectsValues;
+    EXPECT_NE(stored.find("TAutoLevelsEffect"), std::string::npos)
+        << "written back in full: " << stored;
+
+    tiny.Image->EffectsObject().EffectsValues = KStagedFilters;
+    TBitmap32 flat;
+    ASSERT_TRUE(DrawSlideFlat(flat, tiny.Show, tiny.Slide, 1600, 900, false, true));
+    EXPECT_EQ(flat.Pixel(800, 450), 0xFF00FFFFu) << "the flat picture shows the start";
+
+    // No enabled filter: active only by turning, and the string is emptied on the way.
+    tiny.Image->EffectsObject().EffectsValues = KDisabledFilter;
+    tiny.Image->EffectsObject().RotateEnabled = true;
+    tiny.Compose();
+    EXPECT_EQ(layers[LayerPhotoPre].Pixel(10, 10), KPhoto);
+    EXPECT_EQ(tiny.Image->EffectsObject().EffectsValues, "");
 }
 
 TEST(SlideComposition, ThemeFillsTheFrameLayerOnlyWhereTheSlideShowsIt) {
