@@ -4,6 +4,7 @@
 #include "core/imaging/BitmapResize.h"
 #include "core/imaging/PictureLoader.h"
 #include "core/imaging/PlaceholderCard.h"
+#include "core/imaging/SlideCoordinates.h"
 #include "core/imaging/SlideLayers.h"
 #include "core/imaging/SlidePhotoEffects.h"
 #include "core/model/ImageObject.h"
@@ -70,8 +71,27 @@ TFloatRect PhotoLocation(const TImgView32& view, const TSlideShow* show, const T
     return FitRectAlignedF(area, photoWidth, photoHeight, faCenter, faCenter);
 }
 
+// The size of the photo's location once the view is painted at its control size (as the view
+// rounds it); nothing without a control size or a canvas.
+TPoint ShownSize(const TImgView32& view, const TFloatRect& location) {
+    const TBitmap32& canvas = view.Bitmap();
+    if (canvas.Empty() || view.Width() < 1 || view.Height() < 1)
+        return {};
+    const double sx = double(view.Width()) / canvas.Width();
+    const double sy = double(view.Height()) / canvas.Height();
+    return {RoundCoordinate(location.Right * sx) - RoundCoordinate(location.Left * sx),
+            RoundCoordinate(location.Bottom * sy) - RoundCoordinate(location.Top * sy)};
+}
+
 void AddPhotoLayers(TImgView32& view, const TSlideShow* show, TImageObject& image) {
     TBitmap32& photo = SlideLayers()[LayerPhoto];
+    const TFloatRect location =
+        PhotoLocation(view, show, image, float(photo.Width()), float(photo.Height()));
+    // A photo larger than it will be shown is first scaled down to that size, as painting the
+    // view would scale it, so that its filters and the painting work on those pixels only.
+    const TPoint shown = ShownSize(view, location);
+    if (shown.X >= 1 && shown.Y >= 1 && shown.X <= photo.Width() && shown.Y <= photo.Height())
+        ResizeBitmap32(&photo, shown.X, shown.Y, false, rtDraft);
     if (!image.EffectsObject().EffectsValues.empty())
         PaintPhotoEffects(image.EffectsObject(), photo, nullptr);
 
@@ -79,16 +99,14 @@ void AddPhotoLayers(TImgView32& view, const TSlideShow* show, TImageObject& imag
     TakeSlideLayer(LayerPhoto, layer.Bitmap());
     layer.Bitmap().SetResampler(std::make_unique<TDraftResampler>());
     layer.SetTag(KTagPhotoLayer);
-    const TBitmap32& shown = layer.Bitmap();
-    layer.SetLocation(
-        PhotoLocation(view, show, image, float(shown.Width()), float(shown.Height())));
+    layer.SetLocation(location);
 
     if (show == nullptr || !show->ImageBorder)
         return;
     auto border = std::make_unique<TBitmapLayer>();
     if (border->Bitmap().SetSize(KImageBorderBitmapSide, KImageBorderBitmapSide))
         border->Bitmap().Clear(StoredColorToColor32(show->ImageBorderColor));
-    border->SetLocation(Grown(layer.Location(), float(show->ImageBorderWidth)));
+    border->SetLocation(Grown(location, float(show->ImageBorderWidth)));
     border->SetTag(KTagImageBorderLayer);
     view.InsertLayer(view.LayerCount() - 1, std::move(border));
 }

@@ -38,10 +38,11 @@ void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, in
 // object's angle when that is 90, 180 or 270 after the signed remainder by 360, and replaced by
 // the failed-photo card when it cannot be read.
 //
-// With a view: the photo's filters of the start stages are applied, and the photo moves out of
-// LayerPhoto (left empty) into a layer added on top, placed as the object asks (fitted into the
-// canvas, less the show's image border; covering the canvas with Stretch; covering the object's
-// rectangle with UserPosition), with the show's image border as a layer just below it.
+// With a view: a photo larger than it will be shown when the view is painted at its control
+// size is scaled down to that size, the photo's filters of the start stages are applied, and the
+// photo moves out of LayerPhoto (left empty) into a layer added on top, placed as the object asks
+// (fitted into the canvas, less the show's image border; covering the canvas with Stretch; covering
+// the object's rectangle with UserPosition), with the show's image border as a layer just below it.
 //
 // Without a view: with limitSize the photo is first scaled to fit maxWidth x maxHeight (even sides)
 // with the show's resampler, as the layer will be shown; then LayerPhoto gets the start stages and
