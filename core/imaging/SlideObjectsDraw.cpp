@@ -33,6 +33,10 @@ void LoadPhoto(const TImageObject& image, bool limitSize, TIOParamsVals* params,
     const std::string error =
         LoadPictureToBitmap32(&photo, image.FileName, params, limitSize ? maxWidth : KMaxPhotoSide,
                               limitSize ? maxHeight : KMaxPhotoSide);
+    if (!error.empty() || photo.Empty()) {
+        DrawFailedPhotoCard(photo, image.FileName);
+        return;
+    }
     switch (image.Angle % 360) {
     case 90:
         photo.Rotate90();
@@ -46,8 +50,6 @@ void LoadPhoto(const TImageObject& image, bool limitSize, TIOParamsVals* params,
     default:
         break;
     }
-    if (!error.empty() || photo.Empty())
-        DrawFailedPhotoCard(photo, image.FileName);
 }
 
 TFloatRect Grown(const TFloatRect& r, float d) {
