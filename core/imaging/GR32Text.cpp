@@ -132,59 +132,11 @@ void TGR32_Text::SetFontHeight(float value) {
         FFontHeight = std::min(value, KGR32TextMaxFontHeight);
 }
 
-void TGR32_Text::SetFontStyle(TFontStyles value) {
-    FFontStyle = value;
-}
-
-void TGR32_Text::SetFontScale(TFloatPoint value) {
-    FFontScale = value;
-}
-
-void TGR32_Text::SetFontSkew(TFloatPoint value) {
-    FFontSkew = value;
-}
-
-void TGR32_Text::SetCoreAngle(float value) {
-    FCoreAngle = value;
-}
-
-void TGR32_Text::SetCoreHAlign(TGR32_TextHAlign value) {
-    FCoreHAlign = value;
-}
-
-void TGR32_Text::SetCoreVAlign(TGR32_TextVAlign value) {
-    FCoreVAlign = value;
-}
-
-void TGR32_Text::SetFillMode(TGR32_TextFillMode value) {
-    FFillMode = value;
-}
-
-void TGR32_Text::SetFillSolid(TColor32 value) {
-    FFillSolid = value;
-}
-
 void TGR32_Text::SetFillTextureName(const std::string& value) {
     if (value == FFillTextureName)
         return;
     FFillTextureName = value;
     (void)LoadPictureToBitmap32(&FFillTexture, value, nullptr, KMaxTextureSide, KMaxTextureSide);
-}
-
-void TGR32_Text::SetContureEnable(bool value) {
-    FContureEnable = value;
-}
-
-void TGR32_Text::SetContureLength(float value) {
-    FContureLength = value;
-}
-
-void TGR32_Text::SetContureColor(TColor32 value) {
-    FContureColor = value;
-}
-
-void TGR32_Text::SetShadowEnable(bool value) {
-    FShadowEnable = value;
 }
 
 void TGR32_Text::SetText(const std::string& value) {
@@ -194,25 +146,30 @@ void TGR32_Text::SetText(const std::string& value) {
     FStringList = SplitLines(value);
 }
 
+double TGR32_Text::LineHeight(bool scaled) const {
+    return scaled ? double(FFontHeight) * FFontScale.Y : FFontHeight;
+}
+
+TTextTransform TGR32_Text::Transform(bool scaled) const {
+    return {.ScaleX = scaled ? FFontScale.X : 1,
+            .ScaleY = scaled ? FFontScale.Y : 1,
+            .SkewX = FFontSkew.X,
+            .SkewY = FFontSkew.Y};
+}
+
 void TGR32_Text::CallSize(double& w, double& h, bool scaled) const {
     w = h = 0;
     if (FStringList.empty())
         return;
     TTrueTypeFont font(FFontName, RoundInt(FFontHeight), FFontStyle);
-    const TTextTransform transform{.ScaleX = scaled ? FFontScale.X : 1,
-                                   .ScaleY = scaled ? FFontScale.Y : 1,
-                                   .SkewX = FFontSkew.X,
-                                   .SkewY = FFontSkew.Y};
-    const double lineHeight = scaled ? double(FFontHeight) * FFontScale.Y : FFontHeight;
-    LinesSize(LineBoxes(font, FStringList, transform), lineHeight, w, h);
+    LinesSize(LineBoxes(font, FStringList, Transform(scaled)), LineHeight(scaled), w, h);
 }
 
 void TGR32_Text::FullSize(double& w, double& h, bool scaled) const {
     CallSize(w, h, scaled);
     if (FContureEnable) {
-        const double lineHeight = scaled ? double(FFontHeight) * FFontScale.Y : FFontHeight;
-        w += lineHeight / 100 * FContureLength;
-        h += lineHeight / 100 * FContureLength;
+        w += LineHeight(scaled) / 100 * FContureLength;
+        h += LineHeight(scaled) / 100 * FContureLength;
     }
     w += 1;
     h += 1;
@@ -277,18 +234,16 @@ void TGR32_Text::Draw(TBitmap32& buffer, const TFloatRect& rect) {
         TPathCanvas canvas(buffer, {}, ClearColor());
         DrawLines(canvas, pattern, rect);
     }
-    if (FShadowEnable) {
-        const double lineHeight = double(FFontHeight) * FFontScale.Y;
-        AddSoftShadow32(buffer, KShadowColor, RoundInt(lineHeight / 30), RoundInt(lineHeight / 50));
-    }
+    if (FShadowEnable)
+        AddSoftShadow32(buffer, KShadowColor, RoundInt(LineHeight(true) / 30),
+                        RoundInt(LineHeight(true) / 50));
 }
 
 void TGR32_Text::DrawLines(TPathCanvas& canvas, const TBitmap32& pattern,
                            const TFloatRect& rect) const {
     const bool mirrored = rect.Right < rect.Left, upsideDown = rect.Bottom < rect.Top;
     TTrueTypeFont font(FFontName, RoundInt(FFontHeight), FFontStyle);
-    const TTextTransform upright{
-        .ScaleX = FFontScale.X, .ScaleY = FFontScale.Y, .SkewX = FFontSkew.X, .SkewY = FFontSkew.Y};
+    const TTextTransform upright = Transform(true);
     TTextTransform drawn = upright;
     drawn.ScaleX *= mirrored ? -1 : 1;
     drawn.ScaleY *= upsideDown ? -1 : 1;
@@ -298,7 +253,7 @@ void TGR32_Text::DrawLines(TPathCanvas& canvas, const TBitmap32& pattern,
     if (upsideDown)
         std::reverse(lines.begin(), lines.end());
     const std::vector<TPathBox> boxes = LineBoxes(font, lines, upright);
-    const double lineHeight = double(FFontHeight) * FFontScale.Y;
+    const double lineHeight = LineHeight(true);
     double widest = 0, total = 0;
     LinesSize(boxes, lineHeight, widest, total);
     const double outline = FContureEnable ? lineHeight / 100 * FContureLength : 0;

@@ -23,6 +23,7 @@
 #include <vector>
 
 class TPathCanvas;
+struct TTextTransform;
 
 enum TGR32_TextHAlign : uint8_t { tahLeft, tahCenter, tahRight };
 enum TGR32_TextVAlign : uint8_t { tavTop, tavCenter, tavBottom };
@@ -52,21 +53,21 @@ class TGR32_Text {
     float FontHeight() const { return FFontHeight; }
     void SetFontHeight(float value);
     TFontStyles FontStyle() const { return FFontStyle; }
-    void SetFontStyle(TFontStyles value);
+    void SetFontStyle(TFontStyles value) { FFontStyle = value; }
     TFloatPoint FontScale() const { return FFontScale; }
-    void SetFontScale(TFloatPoint value);
+    void SetFontScale(TFloatPoint value) { FFontScale = value; }
     TFloatPoint FontSkew() const { return FFontSkew; }
-    void SetFontSkew(TFloatPoint value);
+    void SetFontSkew(TFloatPoint value) { FFontSkew = value; }
     float CoreAngle() const { return FCoreAngle; }
-    void SetCoreAngle(float value);
+    void SetCoreAngle(float value) { FCoreAngle = value; }
     TGR32_TextHAlign CoreHAlign() const { return FCoreHAlign; }
-    void SetCoreHAlign(TGR32_TextHAlign value);
+    void SetCoreHAlign(TGR32_TextHAlign value) { FCoreHAlign = value; }
     TGR32_TextVAlign CoreVAlign() const { return FCoreVAlign; }
-    void SetCoreVAlign(TGR32_TextVAlign value);
+    void SetCoreVAlign(TGR32_TextVAlign value) { FCoreVAlign = value; }
     TGR32_TextFillMode FillMode() const { return FFillMode; }
-    void SetFillMode(TGR32_TextFillMode value);
+    void SetFillMode(TGR32_TextFillMode value) { FFillMode = value; }
     TColor32 FillSolid() const { return FFillSolid; }
-    void SetFillSolid(TColor32 value);
+    void SetFillSolid(TColor32 value) { FFillSolid = value; }
     TGR32_Gradient& FillGradient() { return FFillGradient; }
     const TGR32_Gradient& FillGradient() const { return FFillGradient; }
     TBitmap32& FillTexture() { return FFillTexture; }
@@ -75,14 +76,14 @@ class TGR32_Text {
     const std::string& FillTextureName() const { return FFillTextureName; }
     void SetFillTextureName(const std::string& value);
     bool ContureEnable() const { return FContureEnable; }
-    void SetContureEnable(bool value);
+    void SetContureEnable(bool value) { FContureEnable = value; }
     // Outline width in percent of the line height.
     float ContureLength() const { return FContureLength; }
-    void SetContureLength(float value);
+    void SetContureLength(float value) { FContureLength = value; }
     TColor32 ContureColor() const { return FContureColor; }
-    void SetContureColor(TColor32 value);
+    void SetContureColor(TColor32 value) { FContureColor = value; }
     bool ShadowEnable() const { return FShadowEnable; }
-    void SetShadowEnable(bool value);
+    void SetShadowEnable(bool value) { FShadowEnable = value; }
     // The text as given; its lines split at CR LF, CR or LF (a last line break ends the last line
     // and starts no new one), an empty text giving the one line " ". A new text has no lines.
     const std::string& Text() const { return FText; }
@@ -112,6 +113,9 @@ class TGR32_Text {
     TFloatRect AdaptiveRect(const TFloatRect& rect);
 
   private:
+    // The line height, and the glyphs' scale and skew, with or without FontScale.
+    double LineHeight(bool scaled) const;
+    TTextTransform Transform(bool scaled) const;
     TBitmap32 FillPattern(const TBitmap32& buffer);
     void DrawLines(TPathCanvas& canvas, const TBitmap32& pattern, const TFloatRect& rect) const;
     TColor32 ClearColor() const;
