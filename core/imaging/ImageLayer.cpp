@@ -21,6 +21,20 @@ void LoadHelperPicture(TBitmap32& bitmap, const std::string& fileName) {
     (void)LoadPictureToBitmap32(&bitmap, fileName, nullptr, kMaxPictureSide, kMaxPictureSide);
 }
 
+// The crop of a fit-sized part of a width x height picture, centred at (cx, cy) in relative
+// coordinates.
+TFloatRect CropAround(float cx, float cy, TFloatSize fit, float width, float height) {
+    const float halfW = fit.Width / width / 2, halfH = fit.Height / height / 2;
+    return MakeFloatRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
+}
+
+// Copies part of source over the whole of target, source's own alpha kept rather than blended.
+void CopyStretched(TBitmap32& target, const TRect& part, TBitmap32& source) {
+    source.SetDrawMode(dmOpaque);
+    target.Draw(target.BoundsRect(), part, source);
+    source.SetDrawMode(dmBlend);
+}
+
 // old / current when both are sizes, else 1: a canvas of no size rescales nothing.
 double CanvasRatio(int64_t old, int32_t current) {
     return old > 0 && current > 0 ? double(old) / current : 1.0;
@@ -76,10 +90,9 @@ void TImageLayer::CalcAutoCrop() {
         return;
     const TFloatSize fit =
         FitSizeInside(float(OldOriginalW), float(OldOriginalH), at.Width(), at.Height());
-    const float halfW = fit.Width / OldOriginalW / 2, halfH = fit.Height / OldOriginalH / 2;
     const float cx = (FCropLocation.Left + FCropLocation.Right) / 2;
     const float cy = (FCropLocation.Top + FCropLocation.Bottom) / 2;
-    FCropLocation = MakeFloatRect(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
+    FCropLocation = CropAround(cx, cy, fit, float(OldOriginalW), float(OldOriginalH));
 }
 
 void TImageLayer::RepaintBitmap() {
@@ -149,8 +162,7 @@ TFloatRect TImageLayer::CenteredCropOfAspect(int32_t width, int32_t height) cons
     if (width <= 0 || height <= 0)
         return kWholePicture;
     const TFloatSize fit = FitSizeInside(sw, sh, float(width), float(height));
-    const float halfW = fit.Width / sw / 2, halfH = fit.Height / sh / 2;
-    return MakeFloatRect(0.5f - halfW, 0.5f - halfH, 0.5f + halfW, 0.5f + halfH);
+    return CropAround(0.5f, 0.5f, fit, sw, sh);
 }
 
 void TImageLayer::CropSource() {
@@ -169,10 +181,7 @@ void TImageLayer::CropSource() {
     if (!cropped.SetSize(std::max(1, RoundOverlay(fit.Width)),
                          std::max(1, RoundOverlay(fit.Height))))
         return;
-    // Copied, not blended: the crop keeps the picture's own alpha.
-    FSourceBitmap.SetDrawMode(dmOpaque);
-    cropped.Draw(cropped.BoundsRect(), part, FSourceBitmap);
-    FSourceBitmap.SetDrawMode(dmBlend);
+    CopyStretched(cropped, part, FSourceBitmap);
     FSourceBitmap.Assign(cropped.View());
 }
 
@@ -183,9 +192,7 @@ void TImageLayer::FinishBitmap() {
     if (MaskEnabled && !MaskBitmap.Empty()) {
         TBitmap32 mask;
         if (mask.SetSize(bitmap.Width(), bitmap.Height())) {
-            MaskBitmap.SetDrawMode(dmOpaque);
-            mask.Draw(mask.BoundsRect(), MaskBitmap.BoundsRect(), MaskBitmap);
-            MaskBitmap.SetDrawMode(dmBlend);
+            CopyStretched(mask, MaskBitmap.BoundsRect(), MaskBitmap);
             ApplyMaskAlpha(bitmap, mask, false);
         }
     }
