@@ -1,13 +1,18 @@
 #include "core/imaging/MaskEffects.h"
 
+#include "core/imaging/BitmapResize.h"
 #include "core/imaging/ColorFilters.h"
 #include "core/imaging/KdBitmapLayer.h" // ReadInt32
 #include "core/imaging/MaskFilters.h"
-#include "core/imaging/MaskPictures.h"
+#include "core/imaging/PictureLoader.h"
 #include "core/util/FileSystem.h"
+#include "core/util/Numbers.h"
 #include "core/util/Strings.h"
+#include "platform/gr32/LinearResampler.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -16,6 +21,8 @@ constexpr std::string_view KOldPhotoFolder = "Resources/OldPhoto/";
 constexpr std::string_view KFirstStockMask = "0";
 // The overlay weight of the old photo: white overlay areas turn fully black.
 constexpr TColor32 KOldPhotoColor = 0xFF000000;
+// Keeps the vignette's grown rectangle well inside what drawing accepts, whatever the scale.
+constexpr int64_t KMostGrowth = int64_t(1) << 28;
 
 std::string ReadMaskFile(const TProjectFile& file, const TElementDocXML* element,
                          std::string_view stockFolder) {
@@ -44,7 +51,16 @@ void TVignetteEffect::CopyFrom(const TImageEffect* effect) {
 }
 
 void TVignetteEffect::Init(TPoint imageSize) {
-    BuildVignetteMask(Mask, MaskFile, imageSize.X, imageSize.Y, Scale);
+    const int32_t width = imageSize.X, height = imageSize.Y;
+    TBitmap32 picture;
+    (void)LoadPictureToBitmap32(&picture, MaskFile, nullptr, width, height);
+    if (picture.Empty())
+        return;
+    picture.SetResampler(std::make_unique<TLinearResampler>());
+    Mask.SetSize(width, height);
+    const double growth = (double(Scale) - 100) / 100 * (double(width) + height) / 2;
+    const auto k = int32_t(std::min<int64_t>(std::llabs(Round(growth)), KMostGrowth));
+    Mask.Draw(MakeRect(-k, -k, width + k, height + k), picture.BoundsRect(), picture);
 }
 
 void TVignetteEffect::OnPaint32(TBitmap32& bitmap) {
@@ -79,7 +95,8 @@ void TOldPhotoEffect::CopyFrom(const TImageEffect* effect) {
 }
 
 void TOldPhotoEffect::Init(TPoint imageSize) {
-    BuildOldPhotoMask(Mask, MaskFile, imageSize.X, imageSize.Y);
+    (void)LoadPictureToBitmap32(&Mask, MaskFile, nullptr, imageSize.X, imageSize.Y);
+    ResizeBitmap32(&Mask, imageSize.X, imageSize.Y, false, rtDraft);
 }
 
 void TOldPhotoEffect::OnPaint32(TBitmap32& bitmap) {

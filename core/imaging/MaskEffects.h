@@ -1,7 +1,8 @@
 #pragma once
 // The photo filters that lay an overlay picture over the photo: the vignette (dark edges) and the
-// old photo (scratches and dust, then sepia). Init builds the overlay for the photo's size
-// (MaskPictures.h); OnPaint32 blends it in (ApplyOverlay, MaskFilters.h).
+// old photo (scratches and dust, then sepia). Init builds the overlay for the photo's size from
+// the mask file (read through LoadPictureToBitmap32: from the show's archive when one is set);
+// OnPaint32 blends it in (ApplyOverlay, MaskFilters.h).
 //
 // Stored elements (after E and D, see ImageEffect.h):
 //   TVignetteEffect   Op (Opacity, default 255), Sc (Scale, 100), F (mask file)
@@ -21,7 +22,10 @@ class TVignetteEffect final : public TImageEffect {
     TVignetteEffect();
     std::string_view ClassName() const override { return "TVignetteEffect"; }
     void CopyFrom(const TImageEffect* effect) override;
-    // Builds Mask for the size; a mask file that cannot be read leaves Mask as it was.
+    // Mask becomes the mask file's picture (decoded for at most the photo's size) stretched over
+    // the photo's size grown by |k| on every side, k = Round((Scale - 100) / 100 * (width +
+    // height) / 2), over transparent black; so a scale of 100 - d crops as much of the picture's
+    // edge as 100 + d. A mask file that cannot be read (or is empty) leaves Mask as it was.
     void Init(TPoint imageSize) override;
     // Darkens the photo where Mask is dark, by up to Opacity (clamped to 0..255).
     void OnPaint32(TBitmap32& bitmap) override;
@@ -41,8 +45,10 @@ class TOldPhotoEffect final : public TImageEffect {
     TOldPhotoEffect();
     std::string_view ClassName() const override { return "TOldPhotoEffect"; }
     void CopyFrom(const TImageEffect* effect) override;
-    // Mask becomes the mask file's picture at the photo's size; without a picture it keeps its
-    // old pixels at that size (transparent black at first), which change nothing when painted.
+    // Mask becomes the mask file's picture (decoded for at most the photo's size) resized to
+    // exactly the photo's size with the draft resampler, aspect not kept; without a picture it
+    // keeps its old pixels resized the same way (transparent black at first), which change
+    // nothing when painted.
     void Init(TPoint imageSize) override;
     // Black where Mask is white, then sepia.
     void OnPaint32(TBitmap32& bitmap) override;
