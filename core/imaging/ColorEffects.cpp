@@ -21,6 +21,14 @@ int32_t Boosted(int32_t value) {
 
 } // namespace
 
+void TPlainEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
+    SaveHeader(file, root);
+}
+
+void TPlainEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
+    LoadHeader(file, root);
+}
+
 TAutoLevelsEffect::TAutoLevelsEffect() {
     Name = "Авто-уровни";
 }
@@ -33,14 +41,6 @@ void TAutoLevelsEffect::CopyFrom(const TImageEffect* effect) {
 
 void TAutoLevelsEffect::OnPaint32(TBitmap32& bitmap) {
     AutoLevels(bitmap, KAutoLevelsClipPercent);
-}
-
-void TAutoLevelsEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
-    SaveHeader(file, root);
-}
-
-void TAutoLevelsEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
-    LoadHeader(file, root);
 }
 
 TBCSEffect::TBCSEffect() {
@@ -139,26 +139,10 @@ void TGrayScaleEffect::OnPaint32(TBitmap32& bitmap) {
     GrayscaleBitmap(bitmap);
 }
 
-void TGrayScaleEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
-    SaveHeader(file, root);
-}
-
-void TGrayScaleEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
-    LoadHeader(file, root);
-}
-
 TNegativeEffect::TNegativeEffect() {
     Name = "Негатив";
 }
 
 void TNegativeEffect::OnPaint32(TBitmap32& bitmap) {
     NegativeBitmap(bitmap);
-}
-
-void TNegativeEffect::SaveToXML(TProjectFile& file, TElementDocXML* root) const {
-    SaveHeader(file, root);
-}
-
-void TNegativeEffect::LoadFromXML(TProjectFile& file, const TElementDocXML* root) {
-    LoadHeader(file, root);
 }

@@ -14,17 +14,22 @@
 
 #include <cstdint>
 
+// A filter with no values of its own: its element holds E and D only, and Init does nothing.
+class TPlainEffect : public TImageEffect {
+  public:
+    void Init(TPoint) override {}
+    void SaveToXML(TProjectFile& file, TElementDocXML* root) const override;
+    void LoadFromXML(TProjectFile& file, const TElementDocXML* root) override;
+};
+
 // Automatic levels with 0.4 percent of the pixels clipped (AutoLevels.h).
-class TAutoLevelsEffect final : public TImageEffect {
+class TAutoLevelsEffect final : public TPlainEffect {
   public:
     TAutoLevelsEffect();
     std::string_view ClassName() const override { return "TAutoLevelsEffect"; }
     // Takes effect's Enabled, from a filter of any class.
     void CopyFrom(const TImageEffect* effect) override;
-    void Init(TPoint) override {}
     void OnPaint32(TBitmap32& bitmap) override;
-    void SaveToXML(TProjectFile& file, TElementDocXML* root) const override;
-    void LoadFromXML(TProjectFile& file, const TElementDocXML* root) override;
 };
 
 struct TBCSValues {
@@ -81,22 +86,16 @@ class THSLEffect final : public TImageEffect {
     int32_t Lightness = 0;
 };
 
-class TGrayScaleEffect final : public TImageEffect {
+class TGrayScaleEffect final : public TPlainEffect {
   public:
     TGrayScaleEffect();
     std::string_view ClassName() const override { return "TGrayScaleEffect"; }
-    void Init(TPoint) override {}
     void OnPaint32(TBitmap32& bitmap) override;
-    void SaveToXML(TProjectFile& file, TElementDocXML* root) const override;
-    void LoadFromXML(TProjectFile& file, const TElementDocXML* root) override;
 };
 
-class TNegativeEffect final : public TImageEffect {
+class TNegativeEffect final : public TPlainEffect {
   public:
     TNegativeEffect();
     std::string_view ClassName() const override { return "TNegativeEffect"; }
-    void Init(TPoint) override {}
     void OnPaint32(TBitmap32& bitmap) override;
-    void SaveToXML(TProjectFile& file, TElementDocXML* root) const override;
-    void LoadFromXML(TProjectFile& file, const TElementDocXML* root) override;
 };
