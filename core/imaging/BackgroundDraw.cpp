@@ -1,6 +1,6 @@
 #include "core/imaging/BackgroundDraw.h"
 
-#include "core/imaging/BackgroundGradient.h"
+#include "core/imaging/GR32_Gradient.h"
 #include "core/imaging/PictureLoader.h"
 #include "platform/gr32/DraftResampler.h"
 
@@ -12,12 +12,24 @@ namespace {
 constexpr int32_t KPatternSize = 300;
 constexpr int32_t KMaxPictureSide = 4096;
 
-// The 300 x 300 picture of a one- or two-colour background.
+// The 300 x 300 picture of a one- or two-colour background: for a style 1..23 the gradient
+// pattern of that style (its style - 1), stretched nearest-neighbour; for style 0, the custom
+// style, which has no pattern of its own, and any other value, plain colour 1.
 void DrawGradientPattern(const TBackgroundObject& background, TBitmap32& pattern) {
     const TColor32 first = StoredColorToColor32(background.FillColor1);
     const TColor32 last =
         background.FillStyle == fsTwoColor ? StoredColorToColor32(background.FillColor2) : first;
-    DrawBackgroundGradient(pattern, KPatternSize, background.GradientStyle.Value(), first, last);
+    const int style = background.GradientStyle.Value();
+    if (style < 1 || style > kGradientStyleCount) {
+        if (pattern.SetSize(KPatternSize, KPatternSize))
+            pattern.Clear(first);
+        return;
+    }
+    TGR32_Gradient gradient;
+    gradient.SetColor1(first);
+    gradient.SetColor2(last);
+    gradient.SetStyle(TGR32_GradientStyle(style - 1));
+    gradient.Draw(pattern, {0, 0, KPatternSize, KPatternSize});
 }
 
 void DrawGradient(const TBackgroundObject& background, TBitmap32& bitmap) {

@@ -116,7 +116,7 @@ void TGR32_Gradient::Assign(const TGR32_Gradient& source) {
 }
 
 void TGR32_Gradient::SetStyle(TGR32_GradientStyle value) {
-    if (value < kGradientStyleCount)
+    if (int(value) < kGradientStyleCount)
         FStyle = value;
 }
 
@@ -158,7 +158,7 @@ std::array<TColor32, 256> TGR32_Gradient::Ramp() const {
 
 void TGR32_Gradient::Draw() {
     const std::array<TColor32, 256> ramp = Ramp();
-    const TShape& shape = kShapes[FStyle];
+    const TShape& shape = kShapes[size_t(FStyle)];
     FBitmap.SetSize(shape.Width, shape.Height);
     FBitmap.Clear(FColor1);
     for (int32_t y = 0; y < shape.Height; ++y) {

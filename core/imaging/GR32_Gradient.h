@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 
-enum TGR32_GradientStyle : uint8_t {
+// Scoped: the model names three background styles with the same names and other numbers
+// (TGradientStyle, ModelTypes.h), and the two headers meet in the drawing code.
+enum class TGR32_GradientStyle : uint8_t {
     gsRadialC,
     gsRadialT,
     gsRadialB,
@@ -37,7 +39,7 @@ enum TGR32_GradientStyle : uint8_t {
     gsDiamond,
     gsButterfly,
 };
-constexpr int kGradientStyleCount = gsButterfly + 1;
+constexpr int kGradientStyleCount = int(TGR32_GradientStyle::gsButterfly) + 1;
 
 // a * b / c rounded to the nearest integer, halves away from zero; c != 0.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
@@ -80,7 +82,7 @@ class TGR32_Gradient {
   private:
     TColor32 FColor1 = 0xFFFFFFFF;
     TColor32 FColor2 = 0xFF000000;
-    TGR32_GradientStyle FStyle = gsLinearV;
+    TGR32_GradientStyle FStyle = TGR32_GradientStyle::gsLinearV;
     int8_t FShift = 0;
     int8_t FRotation = 0;
     bool FReverse = false;

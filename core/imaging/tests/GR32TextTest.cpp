@@ -204,7 +204,7 @@ TEST(GR32_Text, GradientFillCoversTheBuffer) {
     text.SetFillMode(tfmGradient);
     text.FillGradient().SetColor1(0xFFFF0000);
     text.FillGradient().SetColor2(0xFF0000FF);
-    text.FillGradient().SetStyle(gsLinearH);
+    text.FillGradient().SetStyle(TGR32_GradientStyle::gsLinearH);
     TBitmap32 buffer = Buffer(200, 150);
     text.Draw(buffer, {0, 0, 200, 150});
     TGR32_Gradient gradient;

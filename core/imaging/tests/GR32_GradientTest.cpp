@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using enum TGR32_GradientStyle;
+
 TEST(Gradient, MulDivRoundsHalvesAwayFromZero) {
     struct TCase {
         int32_t A, B, C, Expect;
