@@ -19,10 +19,7 @@ constexpr int32_t KMaxPhotoSide = 4096;
 constexpr int32_t KImageBorderBitmapSide = 10;
 
 TImageObject* DrawableImage(const TSlide& slide, int index) {
-    TSlideObject* object = slide.GetObject(index);
-    if (object == nullptr || object->ObjectType() != sotImage)
-        return nullptr;
-    auto* image = dynamic_cast<TImageObject*>(object);
+    TImageObject* image = slide.ImageAt(index);
     return image != nullptr && !image->FileName.empty() ? image : nullptr;
 }
 

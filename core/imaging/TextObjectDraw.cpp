@@ -20,13 +20,6 @@ constexpr int32_t KMaxTextureSide = 4096;
 // How far left and right aligned texts keep from the canvas edge.
 constexpr int32_t KTextMargin = 10;
 
-TTextObject* TextAt(const TSlide& slide, int index) {
-    TSlideObject* object = slide.GetObject(index);
-    if (object == nullptr || object->ObjectType() != sotText)
-        return nullptr;
-    return dynamic_cast<TTextObject*>(object);
-}
-
 TFontStyles FontStyle(const TTextObject& text) {
     return (text.FontBold ? fsBold : 0) | (text.FontItalic ? fsItalic : 0) |
            (text.FontUnderline ? fsUnderline : 0);
@@ -95,7 +88,7 @@ TRect Placement(TTextObject& text, TAlignH align, int64_t w, int64_t h, int64_t 
 // size.
 void DrawText(TImgView32* view, TBitmap32* target, TPoint canvasSize, const TSlide& slide,
               int slideCount, TIOParamsVals* params, int index) {
-    TTextObject* text = TextAt(slide, index);
+    TTextObject* text = slide.TextAt(index);
     if (text == nullptr)
         return;
     std::unique_ptr<TstrLayer> standalone;

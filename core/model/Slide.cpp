@@ -17,6 +17,15 @@
 #include "core/util/Numbers.h"
 #include "core/util/Random.h"
 
+namespace {
+
+// The object as T when its code is objectType; null otherwise.
+template <class T> T* ObjectOfKind(TSlideObject* object, int32_t objectType) {
+    return object && object->ObjectType() == objectType ? dynamic_cast<T*>(object) : nullptr;
+}
+
+} // namespace
+
 TSlide::TSlide(TSlideShow* parent) : FParent(parent) {
     if (GlobalRandom().Random(10) > 6) {
         FEffectIndex = KMaskTransition;
@@ -74,9 +83,12 @@ TImageObject* TSlide::ImageObject() const {
     return dynamic_cast<TImageObject*>(GetObject(FindObject(sotImage)));
 }
 
+TImageObject* TSlide::ImageAt(int index) const {
+    return ObjectOfKind<TImageObject>(GetObject(index), sotImage);
+}
+
 TTextObject* TSlide::TextAt(int index) const {
-    TSlideObject* object = GetObject(index);
-    return object && object->ObjectType() == sotText ? dynamic_cast<TTextObject*>(object) : nullptr;
+    return ObjectOfKind<TTextObject>(GetObject(index), sotText);
 }
 
 int TSlide::FingObjText(const std::string& text) const {

@@ -60,6 +60,9 @@ class TSlide {
 
     // The first image object, or null.
     TImageObject* ImageObject() const;
+    // The object at index when it is an image (a text) object; null for another index or kind.
+    TImageObject* ImageAt(int index) const;
+    TTextObject* TextAt(int index) const;
     // The index of the first text object whose text equals text exactly, -1 when none.
     int FingObjText(const std::string& text) const;
     // Gives the first text object with oldText the new text; false when there is none.
@@ -86,7 +89,6 @@ class TSlide {
     friend class TSlideShow;
 
     void ReadObjects(const TElementDocXML& element, const std::string& folder, TShowModeXML mode);
-    TTextObject* TextAt(int index) const;
 
     TSlideShow* FParent;
     std::vector<std::unique_ptr<TSlideObject>> FObjects;
