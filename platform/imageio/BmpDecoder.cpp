@@ -286,10 +286,9 @@ TDecodeResult DecodeDib(TBytes dib, size_t pixelOffset, bool icon, const TDecode
     }
     if (h.Height < 0 && (h.Compression == biRle4 || h.Compression == biRle8))
         return TDecodeResult::Fail("Invalid bitmap header");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, h.Width, height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(h.Width, height, request);
+    if (!result.Ok())
+        return result;
     const size_t paletteBytes =
         h.Bpp <= 8 ? (h.ColorsUsed > 0 && h.ColorsUsed < (1u << h.Bpp) ? h.ColorsUsed : 1u << h.Bpp) *
                          h.PaletteEntrySize

@@ -51,6 +51,8 @@ TDecodeResult DecodeDib(TBytes dib, size_t pixelOffset, bool icon, const TDecode
 // or less, beyond the bitmap limits, over the budget, or no memory.
 [[nodiscard]] std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
                                           const TDecodeRequest& request);
+// A result holding the bitmap AllocatePicture sized, or failed with its error.
+TDecodeResult AllocateResult(int64_t width, int64_t height, const TDecodeRequest& request);
 
 // Turns and mirrors the bitmap from EXIF orientation 1..8 to upright.
 void ApplyExifOrientation(TBitmap32& bitmap, int32_t orientation);

@@ -135,10 +135,9 @@ TDecodeResult DecodeGif(TBytes data, const TDecodeRequest& request) {
     // A frame reaching beyond the logical screen widens the canvas rather than being cut.
     const int64_t width = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
     const int64_t height = std::max<int64_t>(gif->SHeight, int64_t(frame.Top) + frame.Height);
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, width, height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(width, height, request);
+    if (!result.Ok())
+        return result;
     if (!ReadFrame(gif.get(), result.Bitmap, Palette(map, transparent)))
         result.Meta.Warning = GifError(gif.get());
     return result;

@@ -188,14 +188,13 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     std::unique_ptr<opj_image_t, TImageFree> image(header);
     if (image->numcomps == 0)
         return TDecodeResult::Fail("JPEG 2000 without components");
-    TDecodeResult result;
     const int64_t width = int64_t(image->x1) - image->x0, height = int64_t(image->y1) - image->y0;
     // Checked before decoding: the decoder keeps every component whole, four bytes a sample.
     if (SampleCount(*image) > 4 * request.PixelBudget)
         return TDecodeResult::Fail("JPEG 2000 picture is too large");
-    const std::string failure = AllocatePicture(result.Bitmap, width, height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(width, height, request);
+    if (!result.Ok())
+        return result;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !Convert(*image, result.Bitmap))
         return TDecodeResult::Fail(reader.Message[0] ? reader.Message : "Invalid JPEG 2000");
     return result;

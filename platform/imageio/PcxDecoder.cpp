@@ -127,10 +127,9 @@ TDecodeResult DecodePcx(TBytes data, const TDecodeRequest& request) {
         return TDecodeResult::Fail("Invalid or unsupported PCX header");
     if (int64_t(h.BytesPerLine) * 8 < h.Width * h.BitsPerPixel)
         return TDecodeResult::Fail("Invalid PCX line length");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, h.Width, h.Height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
+    if (!result.Ok())
+        return result;
     const std::vector<TColor32> palette = Palette(data, h);
     std::vector<uint8_t> line(size_t(h.BytesPerLine) * h.Planes);
     TPcxUnpacker unpacker(data, h.Encoding == 1);

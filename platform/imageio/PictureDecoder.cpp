@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,14 @@ std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
     if (!bitmap.SetSize(int32_t(width), int32_t(height)))
         return fmt::format("Not enough memory for a picture of {} x {} pixels", width, height);
     return {};
+}
+
+TDecodeResult AllocateResult(int64_t width, int64_t height, const TDecodeRequest& request) {
+    TDecodeResult result;
+    std::string failure = AllocatePicture(result.Bitmap, width, height, request);
+    if (!failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
+    return result;
 }
 
 void ApplyExifOrientation(TBitmap32& bitmap, int32_t orientation) {

@@ -110,10 +110,9 @@ TDecodeResult DecodePnm(TBytes data, const TDecodeRequest& request) {
         layout.MaxValue = text.Number();
     if (width <= 0 || height <= 0 || layout.MaxValue < 1 || layout.MaxValue > 65535)
         return TDecodeResult::Fail("Invalid PNM header");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, width, height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(width, height, request);
+    if (!result.Ok())
+        return result;
     // Raw samples follow exactly one white-space byte after the header.
     TByteReader raw(data, text.Position() + 1);
     for (int32_t y = 0; y < result.Bitmap.Height(); ++y)

@@ -148,10 +148,9 @@ TDecodeResult DecodePsd(TBytes data, const TDecodeRequest& request) {
     TPsdHeader h;
     if (!ReadHeader(data, h))
         return TDecodeResult::Fail("Invalid or unsupported Photoshop document");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, h.Width, h.Height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
+    if (!result.Ok())
+        return result;
     TBitmap32& bitmap = result.Bitmap;
     TByteReader r(data, h.DataOffset);
     const uint16_t compression = r.U16BE();

@@ -147,10 +147,9 @@ TDecodeResult DecodeTga(TBytes data, const TDecodeRequest& request) {
     const TTgaHeader h = ReadHeader(data);
     if (data.size() <= 18 || !Plausible(h, data.size()))
         return TDecodeResult::Fail("Invalid or unsupported TGA header");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, h.Width, h.Height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
+    if (!result.Ok())
+        return result;
     const size_t mapBytes = h.ColorMapType ? size_t(h.MapLength) * ((h.MapEntryBits + 7) / 8) : 0;
     TTgaPixelSource source(data, h, 18 + size_t(h.IdLength) + mapBytes);
     TBitmap32& bitmap = result.Bitmap;

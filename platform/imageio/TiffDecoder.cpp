@@ -118,11 +118,10 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
     if (!TIFFRGBAImageOK(tif.get(), message) ||
         !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
         return TDecodeResult::Fail(message[0] ? message : "Unsupported TIFF");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, image.width, image.height, request);
-    if (!failure.empty()) {
+    TDecodeResult result = AllocateResult(image.width, image.height, request);
+    if (!result.Ok()) {
         TIFFRGBAImageEnd(&image);
-        return TDecodeResult::Fail(failure);
+        return result;
     }
     image.req_orientation = ORIENTATION_TOPLEFT;
     const bool complete = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(result.Bitmap.Bits()),

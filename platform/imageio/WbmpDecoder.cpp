@@ -49,10 +49,9 @@ TDecodeResult DecodeWbmp(TBytes data, const TDecodeRequest& request) {
     TWbmpHeader h;
     if (!ReadHeader(data, h))
         return TDecodeResult::Fail("Invalid WBMP header");
-    TDecodeResult result;
-    const std::string failure = AllocatePicture(result.Bitmap, h.Width, h.Height, request);
-    if (!failure.empty())
-        return TDecodeResult::Fail(failure);
+    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
+    if (!result.Ok())
+        return result;
     TByteReader r(data, h.DataOffset);
     const size_t stride = size_t(h.Width + 7) / 8;
     for (int32_t y = 0; y < result.Bitmap.Height(); ++y) {
