@@ -2,20 +2,16 @@
 // filters (a static brightness/contrast one and a start-stage grey one), composed into the five
 // layer bitmaps and into one flat picture, beside the scaled decode of the same JPEG alone.
 
+#include "bench/support/BenchSupport.h"
 #include "core/imaging/PictureLoader.h"
 #include "core/imaging/SlideLayers.h"
 #include "core/imaging/SlideView.h"
 #include "core/model/ImageObject.h"
 #include "core/model/TextObject.h"
-#include "platform/imageio/fixtures/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
-#include <random>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,40 +25,15 @@ constexpr const char* KTwoFilters =
     "&#60;TGrayScaleEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;2&#60;/D&#62;"
     "&#60;/TGrayScaleEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
 
-// A smooth picture with some grain, as photos are, so the entropy coder has real work.
-TBitmap32 Photo(int32_t width, int32_t height) {
-    TBitmap32 b;
-    b.SetSize(width, height);
-    std::mt19937 random(1);
-    for (int32_t y = 0; y < height; ++y) {
-        TColor32* row = b.Row(y).data();
-        for (int32_t x = 0; x < width; ++x)
-            row[x] = Color32(uint8_t(x * 255 / width), uint8_t(y * 255 / height),
-                             uint8_t(128 + (random() & 31)));
-    }
-    return b;
-}
-
-// A 24-megapixel camera JPEG (6000 x 4000, 4:2:0) on the disk, and a 16:9 show of one slide
-// showing it with a caption and two filters.
+// The camera JPEG on the disk, and a 16:9 show of one slide showing it with a caption and two
+// filters.
 class TCameraSlide {
   public:
     TCameraSlide() {
-        char folder[] = "/tmp/rrbench-XXXXXX";
-        if (!mkdtemp(folder))
-            std::abort();
-        FFolder = folder;
-        FPath = FFolder + "/camera.jpg";
-        const TFileBytes bytes = EncodeJpeg(Photo(6000, 4000), 90, jcRgb, {}, false, true);
-        FILE* f = std::fopen(FPath.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-            std::abort();
-        std::fclose(f);
-
         FShow.SetScreenProportion(sp16_9);
         auto slide = std::make_unique<TSlide>(&FShow);
         auto image = std::make_unique<TImageObject>();
-        image->FileName = FPath;
+        image->FileName = FFile.Path();
         slide->AddObject(std::move(image));
         auto caption = std::make_unique<TTextObject>();
         caption->Text = "Summer at the lake, day [&SlideNum]";
@@ -73,16 +44,12 @@ class TCameraSlide {
         FShow.AddSlide(std::move(slide), false);
         FShow.GetSlide(0)->ImageObject()->EffectsObject().EffectsValues = KTwoFilters;
     }
-    ~TCameraSlide() {
-        std::remove(FPath.c_str());
-        rmdir(FFolder.c_str());
-    }
-    const std::string& Path() const { return FPath; }
+    const std::string& Path() const { return FFile.Path(); }
     TSlideShow& Show() { return FShow; }
     TSlide* Slide() { return FShow.GetSlide(0); }
 
   private:
-    std::string FFolder, FPath;
+    TCameraFile FFile;
     TSlideShow FShow;
 };
 

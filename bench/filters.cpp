@@ -2,6 +2,7 @@
 // filter works in place, so every round filters what the last one left; the work per pixel does
 // not depend on it.
 
+#include "bench/support/BenchSupport.h"
 #include "core/imaging/AutoLevels.h"
 #include "core/imaging/BcsFilter.h"
 #include "core/imaging/ColorFilters.h"
@@ -15,7 +16,6 @@
 
 #include <cstring>
 #include <functional>
-#include <random>
 
 namespace {
 
@@ -24,16 +24,7 @@ constexpr int32_t kHeight = 4000;
 
 // A smooth opaque picture with some noise, so no loop can skip work.
 TBitmap32 Photo(uint32_t seed) {
-    TBitmap32 b;
-    b.SetSize(kWidth, kHeight);
-    std::mt19937 random(seed);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        TColor32* row = b.Row(y).data();
-        for (int32_t x = 0; x < kWidth; ++x)
-            row[x] = Color32(uint8_t(x * 255 / kWidth), uint8_t(y * 255 / kHeight),
-                             uint8_t(random() & 127), 255);
-    }
-    return b;
+    return GrainyPicture({.Width = kWidth, .Height = kHeight, .Grain = 127, .Seed = seed});
 }
 
 TBitmap32& Picture() {

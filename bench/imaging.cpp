@@ -2,59 +2,13 @@
 // own decode of the same file at the same scale, and a camera-sized bitmap fitted to a slide
 // with each resampler.
 
+#include "bench/support/BenchSupport.h"
 #include "core/imaging/BitmapResize.h"
 #include "core/imaging/PictureLoader.h"
-#include "platform/imageio/fixtures/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <random>
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace {
-
-// A smooth picture with some grain, as photos are, so the entropy coder has real work.
-TBitmap32 Photo(int32_t width, int32_t height) {
-    TBitmap32 b;
-    b.SetSize(width, height);
-    std::mt19937 random(1);
-    for (int32_t y = 0; y < height; ++y) {
-        TColor32* row = b.Row(y).data();
-        for (int32_t x = 0; x < width; ++x)
-            row[x] = Color32(uint8_t(x * 255 / width), uint8_t(y * 255 / height),
-                             uint8_t(128 + (random() & 31)));
-    }
-    return b;
-}
-
-// A 24-megapixel camera JPEG (6000 x 4000, 4:2:0), made once and kept on the disk.
-class TCameraFile {
-  public:
-    TCameraFile() {
-        char folder[] = "/tmp/rrbench-XXXXXX";
-        if (!mkdtemp(folder))
-            std::abort();
-        FFolder = folder;
-        FPath = FFolder + "/camera.jpg";
-        FBytes = EncodeJpeg(Photo(6000, 4000), 90, jcRgb, {}, false, true);
-        FILE* f = std::fopen(FPath.c_str(), "wb");
-        if (!f || std::fwrite(FBytes.data(), 1, FBytes.size(), f) != FBytes.size())
-            std::abort();
-        std::fclose(f);
-    }
-    ~TCameraFile() {
-        std::remove(FPath.c_str());
-        rmdir(FFolder.c_str());
-    }
-    const std::string& Path() const { return FPath; }
-    const TFileBytes& Bytes() const { return FBytes; }
-
-  private:
-    std::string FFolder, FPath;
-    TFileBytes FBytes;
-};
 
 const TCameraFile& Camera() {
     static const TCameraFile camera;
@@ -88,7 +42,8 @@ BENCHMARK(BM_TurboJpegScaledDecodeReference)->Unit(benchmark::kMillisecond);
 
 void BM_ResizeBitmap32_6000x4000To1920x1280(benchmark::State& state) {
     const TResamplerType type = TResamplerType(state.range(0));
-    const TBitmap32 source = Photo(6000, 4000);
+    const TBitmap32 source =
+        GrainyPicture({.Width = 6000, .Height = 4000, .BlueBase = 128, .Grain = 31});
     TBitmap32 work;
     for (auto _ : state) {
         state.PauseTiming();
@@ -98,8 +53,7 @@ void BM_ResizeBitmap32_6000x4000To1920x1280(benchmark::State& state) {
         ResizeBitmap32(&work, 1920, 1280, true, type);
         benchmark::DoNotOptimize(work.Bits());
     }
-    const char* names[] = {"nearest", "draft", "linear", "kernel (cubic)"};
-    state.SetLabel(names[type]);
+    state.SetLabel(KResamplerNames[type]);
 }
 BENCHMARK(BM_ResizeBitmap32_6000x4000To1920x1280)
     ->DenseRange(rtNearest, rtKernel)
