@@ -4,6 +4,7 @@
 #include "platform/gr32/LinearResampler.h"
 #include "platform/gr32/PathCanvas.h"
 #include "platform/gr32/TextOutline.h"
+#include "platform/gr32/tests/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,6 @@ void PlainH(TstrLayer& layer) {
     layer.Iscontur = false;
     layer.isshadow = false;
 }
-
-int MaxChannelDifference(TColor32 a, TColor32 b) {
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
-
-#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                         \
-    EXPECT_LE(MaxChannelDifference((a), (b)), (tolerance)) << std::hex << (a) << " vs " << (b)
 
 TColor32 Lerp(TColor32 a, TColor32 b, double t) {
     TColor32 out = 0;

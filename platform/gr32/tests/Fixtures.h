@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 inline TBitmap32 Sized(int32_t width, int32_t height) {
@@ -58,3 +60,14 @@ inline bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
             return false;
     return true;
 }
+
+// The largest difference between two colours in any channel, alpha included.
+inline int MaxChannelDifference(TColor32 a, TColor32 b) {
+    int d = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return d;
+}
+
+#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                         \
+    EXPECT_LE(MaxChannelDifference((a), (b)), (tolerance)) << std::hex << (a) << " vs " << (b)

@@ -13,16 +13,6 @@ TPolygon Rect(double left, double top, double right, double bottom) {
     return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
-int MaxChannelDifference(TColor32 a, TColor32 b) {
-    int d = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        d = std::max(d, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return d;
-}
-
-#define EXPECT_COLOR_NEAR(a, b, tolerance)                                                         \
-    EXPECT_LE(MaxChannelDifference((a), (b)), (tolerance)) << std::hex << (a) << " vs " << (b)
-
 } // namespace
 
 TEST(PathCanvas, PremultipliesAndStraightensPixels) {

@@ -1,10 +1,10 @@
 #include "platform/imageio/PictureDecoder.h"
+#include "platform/gr32/tests/Fixtures.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 #include "platform/imageio/tests/HandBuilt.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -156,9 +156,8 @@ void ExpectPixels(const TBitmap32& actual, const TBitmap32& expected, int tolera
     for (int32_t y = 0; y < expected.Height(); ++y)
         for (int32_t x = 0; x < expected.Width(); ++x) {
             const TColor32 a = actual.Pixel(x, y), e = expected.Pixel(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                ASSERT_LE(std::abs(int(a >> shift & 255) - int(e >> shift & 255)), tolerance)
-                    << name << " at " << x << "," << y << std::hex << ": " << a << " vs " << e;
+            ASSERT_LE(MaxChannelDifference(a, e), tolerance)
+                << name << " at " << x << "," << y << std::hex << ": " << a << " vs " << e;
         }
 }
 

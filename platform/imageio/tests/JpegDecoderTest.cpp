@@ -1,9 +1,8 @@
 #include "platform/imageio/PictureDecoder.h"
+#include "platform/gr32/tests/Fixtures.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -21,10 +20,7 @@ TBitmap32 Quadrants() {
 }
 
 bool Near(TColor32 a, TColor32 b) {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 24)
-            return false;
-    return true;
+    return MaxChannelDifference(a, b) <= 24;
 }
 
 // The colours at the centres of the four quadrants: top left, top right, bottom left, bottom
