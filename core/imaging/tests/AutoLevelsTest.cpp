@@ -7,7 +7,7 @@
 TEST(AutoLevels, StretchesEachChannelAndMakesOpaque) {
     // 151 columns of levels 50..200 (blue runs the other way), 10 rows, half transparent:
     // T = Round(1510 * 0.4 / 200 + 0.5) = 4 < 10, so low = 50 and high = 200 in every channel.
-    TBitmap32 b = FilledBitmap(151, 10, 0);
+    TBitmap32 b = Filled(151, 10, 0);
     for (int32_t y = 0; y < 10; ++y)
         for (int32_t x = 0; x < 151; ++x)
             b.Pixel(x, y) = Color32(uint8_t(50 + x), uint8_t(50 + x), uint8_t(200 - x), 128);
@@ -21,7 +21,7 @@ TEST(AutoLevels, StretchesEachChannelAndMakesOpaque) {
 TEST(AutoLevels, ClipsOutliers) {
     // 1000 pixels: 2 at 0 and 2 at 255 lie within T = Round(1000 * 1 / 200 + 0.5) = 6 (5.5 to
     // even), the rest at 100..199: low = 100, high = 199.
-    TBitmap32 b = FilledBitmap(1000, 1, 0);
+    TBitmap32 b = Filled(1000, 1, 0);
     for (int32_t x = 0; x < 1000; ++x)
         b.Pixel(x, 0) = Gray32(uint8_t(x < 2 ? 0 : x < 4 ? 255 : 100 + x % 100));
     AutoLevels(b, 1.0f);
@@ -35,7 +35,7 @@ TEST(AutoLevels, ClipsOutliers) {
 TEST(AutoLevels, NothingWithoutRange) {
     for (TColor32 color : {TColor32(0x40808080), TColor32(0x80FF0000)}) {
         // One colour: low = high in every channel; with red alone constant, still nothing.
-        TBitmap32 b = FilledBitmap(20, 20, color);
+        TBitmap32 b = Filled(20, 20, color);
         AutoLevels(b, 0.4f);
         EXPECT_EQ(b.Pixel(5, 5), color);
     }
@@ -45,5 +45,5 @@ TEST(AutoLevels, NothingWithoutRange) {
             p = (p & 0xFF00FFFFu) | 0x00400000u;
     const TBitmap32 original = b.Clone();
     AutoLevels(b, 0.4f);
-    EXPECT_TRUE(SameBitmaps(b, original));
+    EXPECT_TRUE(SamePixels(b, original));
 }

@@ -70,10 +70,10 @@ TEST(BackgroundDraw, ColourBackgrounds) {
 TEST(BackgroundDraw, PictureBackgrounds) {
     TTestFolder folder;
     // 300 x 200, grey, marked red at its top-left pixel, half transparent.
-    TBitmap32 tile = Solid(300, 200, 0x80808080);
+    TBitmap32 tile = Filled(300, 200, 0x80808080);
     tile.Pixel(0, 0) = 0xFFFF0000;
     const std::string tilePath = folder.Write("tile.png", PngOf(tile));
-    TBitmap32 halves = Solid(2, 1, 0xFF0000FF);
+    TBitmap32 halves = Filled(2, 1, 0xFF0000FF);
     halves.Pixel(1, 0) = 0xFF00FF00;
     const std::string halvesPath = folder.Write("halves.png", PngOf(halves));
 

@@ -14,10 +14,10 @@ TEST(BcsFilter, ZeroSettingsLeaveEveryPixel) {
     const TBitmap32 original = NoiseBitmap(64, 64, 11);
     TBitmap32 b = original.Clone();
     BcsApply(b, lut);
-    EXPECT_TRUE(SameBitmaps(b, original));
+    EXPECT_TRUE(SamePixels(b, original));
     BcsTables(lut, 0, -40, 0); // negative contrast counts as 0
     BcsApply(b, lut);
-    EXPECT_TRUE(SameBitmaps(b, original));
+    EXPECT_TRUE(SamePixels(b, original));
 }
 
 TEST(BcsFilter, Tables) {
@@ -59,11 +59,11 @@ TEST(BcsFilter, ExtremeSettingsSaturateWithoutOverflow) {
         TBitmap32 a = NoiseBitmap(16, 16, 5), b = a.Clone();
         BcsApply(a, huge);
         BcsApply(b, bound);
-        EXPECT_TRUE(SameBitmaps(a, b));
+        EXPECT_TRUE(SamePixels(a, b));
     }
     TBCSCorrectLut lut;
     BcsTables(lut, 0, 0, INT_MAX);
-    TBitmap32 b = FilledBitmap(1, 1, Color32(101, 100, 100));
+    TBitmap32 b = Filled(1, 1, Color32(101, 100, 100));
     BcsApply(b, lut);
     EXPECT_EQ(b.Pixel(0, 0), Color32(255, 100, 100));
 }
@@ -88,5 +88,5 @@ TEST(BcsFilter, PlaneEqualsTables) {
     BcsApply(big, lut);
     for (int32_t y = 0; y < 300; ++y)
         BcsRow(small.Row(y).data(), small.Row(y).data(), 800, lut);
-    EXPECT_TRUE(SameBitmaps(big, small));
+    EXPECT_TRUE(SamePixels(big, small));
 }

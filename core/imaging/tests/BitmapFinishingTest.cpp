@@ -1,6 +1,7 @@
 #include "core/imaging/BitmapFinishing.h"
 #include "core/imaging/SoftShadow.h"
 
+#include "FilterFixtures.h"
 #include "platform/gr32/DraftResampler.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,6 @@
 #include <random>
 
 namespace {
-
-TBitmap32 Filled(int32_t width, int32_t height, TColor32 color) {
-    TBitmap32 b;
-    b.SetSize(width, height);
-    b.Clear(color);
-    return b;
-}
-
-TBitmap32 Random(int32_t width, int32_t height, uint32_t seed) {
-    std::mt19937 random(seed);
-    TBitmap32 b;
-    b.SetSize(width, height);
-    for (int32_t y = 0; y < height; ++y)
-        for (TColor32& c : b.Row(y))
-            c = random();
-    return b;
-}
 
 bool SameRegion(const TBitmap32& big, int32_t left, int32_t top, const TBitmap32& small) {
     for (int32_t y = 0; y < small.Height(); ++y)
@@ -37,7 +21,7 @@ bool SameRegion(const TBitmap32& big, int32_t left, int32_t top, const TBitmap32
 } // namespace
 
 TEST(ApplyMaskAlpha, LowersAlphaToTheMaskLuminanceAndNeverRaisesIt) {
-    const TBitmap32 picture = Random(16, 8, 1);
+    const TBitmap32 picture = NoiseBitmap(16, 8, 1);
     struct TCase {
         TColor32 Mask;
         bool Inverse;
@@ -67,7 +51,7 @@ TEST(ApplyMaskAlpha, LowersAlphaToTheMaskLuminanceAndNeverRaisesIt) {
 }
 
 TEST(DrawSolidBorder, FillsExactlyTheAddedMargin) {
-    const TBitmap32 picture = Random(400, 300, 2);
+    const TBitmap32 picture = NoiseBitmap(400, 300, 2);
     TBitmap32 b = picture.Clone();
     DrawSolidBorder(b, Color32(1, 2, 3), 0.5f);
     EXPECT_EQ(b.Width(), 400);
@@ -87,7 +71,7 @@ TEST(DrawPictureFrame, FramesThePictureWithEdgesAndMitredCorners) {
     // Frame picture: red over blue, so each edge shows which way its tile faces.
     TBitmap32 frame = Filled(10, 10, Color32(0, 0, 255));
     frame.FillRect({0, 0, 10, 5}, Color32(255, 0, 0));
-    const TBitmap32 picture = Random(60, 40, 3);
+    const TBitmap32 picture = NoiseBitmap(60, 40, 3);
     TBitmap32 b = picture.Clone();
     DrawPictureFrame(b, frame, 20); // a = Round(50 / 100 * 20) = 10
     ASSERT_EQ(b.Width(), 80);
@@ -138,7 +122,7 @@ TEST(ImageBcsAdjust, WorkedValues) {
 }
 
 TEST(ImageBcsAdjust, ZeroesAreTheIdentity) {
-    const TBitmap32 picture = Random(64, 64, 4);
+    const TBitmap32 picture = NoiseBitmap(64, 64, 4);
     TBitmap32 b = picture.Clone();
     ImageBcsAdjust(b, 0, 0, 0);
     EXPECT_TRUE(SameRegion(b, 0, 0, picture));

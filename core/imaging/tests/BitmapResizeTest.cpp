@@ -2,17 +2,11 @@
 
 #include "platform/gr32/DraftResampler.h"
 #include "platform/gr32/KernelResampler.h"
+#include "platform/gr32/tests/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-TBitmap32 Filled(int32_t width, int32_t height, TColor32 color) {
-    TBitmap32 b;
-    b.SetSize(width, height);
-    b.Clear(color);
-    return b;
-}
 
 constexpr TResamplerType kAll[] = {rtNearest, rtDraft, rtLinear, rtKernel};
 

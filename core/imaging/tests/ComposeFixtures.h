@@ -4,20 +4,13 @@
 #include "core/model/FileArchive.h"
 #include "core/model/ScreenProportion.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/tests/Fixtures.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-
-inline TBitmap32 Solid(int32_t width, int32_t height, TColor32 color) {
-    TBitmap32 b;
-    EXPECT_TRUE(b.SetSize(width, height));
-    b.Clear(color);
-    return b;
-}
 
 // An RGBA PNG of the bitmap.
 inline TFileBytes PngOf(const TBitmap32& b) {
@@ -32,17 +25,14 @@ inline TFileBytes PngOf(const TBitmap32& b) {
 
 // A grey JPEG mask: white with a black window.
 inline TFileBytes WindowMask(int32_t width, int32_t height, const TRect& window) {
-    TBitmap32 mask = Solid(width, height, 0xFFFFFFFF);
+    TBitmap32 mask = Filled(width, height, 0xFFFFFFFF);
     mask.FillRect(window, 0xFF000000);
     return EncodeJpeg(mask, 95, jcGrey);
 }
 
 // Colour channels within tolerance of each other (JPEG and resampling are not exact).
 inline bool Near(TColor32 a, TColor32 b, int tolerance = 12) {
-    for (int shift = 0; shift < 32; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    return true;
+    return MaxChannelDifference(a, b) <= tolerance;
 }
 
 // Points FileArchive at an archive of the named files for the life of the object.

@@ -259,7 +259,7 @@ TEST(EffectsChain, OverlaysCountOnlyForOutput) {
     TBitmap32 b = photo.Clone();
     EXPECT_FALSE(chain.OnPaint(b, {}, false));
     EXPECT_TRUE(chain.OnPaint(b, {}, true));
-    EXPECT_TRUE(SameBitmaps(b, photo));
+    EXPECT_TRUE(SamePixels(b, photo));
 }
 
 TEST(EffectsChain, CopyFrom) {
@@ -312,7 +312,7 @@ TEST(EffectsChain, StagesChooseWhatPaints) {
         ASSERT_TRUE(chain.Prepare({6, 4}));
         EXPECT_EQ(chain.OnPaint(b, c.Stages, false), c.Paints)
             << c.Stage << " " << int(c.Stages.Bits());
-        EXPECT_TRUE(SameBitmaps(b, c.Paints ? negative : photo))
+        EXPECT_TRUE(SamePixels(b, c.Paints ? negative : photo))
             << c.Stage << " " << int(c.Stages.Bits());
     }
 }
@@ -430,7 +430,7 @@ TEST(EffectsChain, EachFilterAgreesWithItsRoutine) {
         EXPECT_TRUE(chain.OnPaint(painted, KPostStages, false)) << c.Element;
         TBitmap32 direct = photo.Clone();
         c.Direct(direct);
-        EXPECT_TRUE(SameBitmaps(painted, direct)) << c.Element;
+        EXPECT_TRUE(SamePixels(painted, direct)) << c.Element;
     }
 }
 
@@ -457,7 +457,7 @@ TEST(EffectsChain, FiltersPaintInChainOrderWhateverTheTextSays) {
     ToneBitmap(direct, 0);
     GrayscaleBitmap(direct);
     NegativeBitmap(direct);
-    EXPECT_TRUE(SameBitmaps(painted, direct));
+    EXPECT_TRUE(SamePixels(painted, direct));
 }
 
 // A scale of 100 - d crops the overlay as much as 100 + d: 50 and 150 both grow it by
@@ -471,14 +471,14 @@ TEST(EffectsChain, VignetteScaleMirrorsAround100) {
     above.Scale = 150;
     below.Init({800, 600});
     above.Init({800, 600});
-    EXPECT_TRUE(SameBitmaps(below.Mask, above.Mask));
+    EXPECT_TRUE(SamePixels(below.Mask, above.Mask));
 
     TBitmap32 picture;
     ASSERT_EQ(LoadPictureToBitmap32(&picture, overlay, nullptr, 800, 600), "");
     picture.SetResampler(std::make_unique<TLinearResampler>());
     grown.Mask.SetSize(800, 600);
     grown.Mask.Draw(MakeRect(-350, -350, 1150, 950), picture.BoundsRect(), picture);
-    EXPECT_TRUE(SameBitmaps(below.Mask, grown.Mask));
+    EXPECT_TRUE(SamePixels(below.Mask, grown.Mask));
 
     // A file that cannot be read keeps the mask that was built.
     below.MaskFile = folder.Path() + "gone.png";
@@ -497,7 +497,7 @@ TEST(EffectsChain, ExtremeSettingsStayInRange) {
         vignette.MaskFile = overlay;
         vignette.Scale = scale;
         vignette.Init({800, 600});
-        EXPECT_TRUE(SameBitmaps(vignette.Mask, FilledBitmap(800, 600, Gray32(128)))) << scale;
+        EXPECT_TRUE(SamePixels(vignette.Mask, Filled(800, 600, Gray32(128)))) << scale;
     }
 
     TMosaicEffect mosaic;
@@ -505,7 +505,7 @@ TEST(EffectsChain, ExtremeSettingsStayInRange) {
     mosaic.LineWidth = INT32_MAX;
     TBitmap32 b = NoiseBitmap(30, 20, 8);
     mosaic.OnPaint32(b);
-    EXPECT_TRUE(SameBitmaps(b, FilledBitmap(30, 20, 0xFF000000)));
+    EXPECT_TRUE(SamePixels(b, Filled(30, 20, 0xFF000000)));
 }
 
 // Stock overlays are named by one character and read from the show's archive when there is one.
@@ -526,7 +526,7 @@ TEST(EffectsChain, StockOverlaysComeFromTheArchive) {
     ASSERT_TRUE(chain.Prepare({12, 9}));
     const auto& oldPhoto = static_cast<const TOldPhotoEffect&>(*chain.Effect(5));
     EXPECT_EQ(oldPhoto.MaskFile, GetProgramFolder() + "Resources/OldPhoto/4.jpg");
-    EXPECT_TRUE(SameBitmaps(oldPhoto.Mask, picture));
+    EXPECT_TRUE(SamePixels(oldPhoto.Mask, picture));
 }
 
 // The model asks the chain whether a picture's effects are active and whether they need the

@@ -1,41 +1,47 @@
 #pragma once
-// Small pictures for the filter tests.
+// Small pictures and masks for the imaging tests, beside the bitmap tests' own.
 
-#include "platform/gr32/Bitmap32.h"
+#include "core/imaging/BinaryMask.h"
+#include "platform/gr32/tests/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
-inline TBitmap32 FilledBitmap(int32_t width, int32_t height, TColor32 color) {
-    TBitmap32 b;
-    EXPECT_TRUE(b.SetSize(width, height));
-    b.Clear(color);
-    return b;
-}
-
+// Every pixel random, alpha included.
 inline TBitmap32 NoiseBitmap(int32_t width, int32_t height, uint32_t seed) {
     std::mt19937 random(seed);
-    TBitmap32 b;
-    EXPECT_TRUE(b.SetSize(width, height));
+    TBitmap32 b = Sized(width, height);
     for (int32_t y = 0; y < height; ++y)
         for (TColor32& p : b.Row(y))
             p = random();
     return b;
 }
 
+// Opaque, red x and green y (blue 0), so each pixel tells where it came from.
+inline TBitmap32 Coordinates(int32_t width, int32_t height) {
+    TBitmap32 b = Sized(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            b.Pixel(x, y) = Color32(uint8_t(x), uint8_t(y), 0);
+    return b;
+}
+
 // The pixel of a one-pixel bitmap after filter ran on it.
 template <class TFilter> TColor32 Filtered(TColor32 pixel, TFilter filter) {
-    TBitmap32 b = FilledBitmap(1, 1, pixel);
+    TBitmap32 b = Filled(1, 1, pixel);
     filter(b);
     return b.Pixel(0, 0);
 }
 
-inline bool SameBitmaps(const TBitmap32& a, const TBitmap32& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int32_t y = 0; y < a.Height(); ++y)
-        if (!std::equal(a.Row(y).begin(), a.Row(y).end(), b.Row(y).begin()))
-            return false;
-    return true;
+// A mask from one string per row: '#' on, '.' off.
+inline TBinaryMask MaskOf(const std::vector<std::string>& rows) {
+    TBinaryMask mask;
+    mask.ChangeResolution(int32_t(rows[0].size()), int32_t(rows.size()), false);
+    for (int32_t y = 0; y < mask.Height(); ++y)
+        for (int32_t x = 0; x < mask.Width(); ++x)
+            mask.WriteCell(x, y, rows[size_t(y)][size_t(x)] == '#');
+    return mask;
 }

@@ -6,15 +6,7 @@
 
 namespace {
 
-TBitmap32 Numbered(int32_t width, int32_t height) {
-    TBitmap32 b = FilledBitmap(width, height, 0);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            b.Pixel(x, y) = Color32(uint8_t(x), uint8_t(y), 0);
-    return b;
-}
-
-// The (x, y) a pixel of Numbered came from.
+// The (x, y) a pixel of Coordinates came from.
 TPoint Origin(TColor32 p) {
     return {RedComponent(p), GreenComponent(p)};
 }
@@ -37,7 +29,7 @@ TEST(FlipCrop, FlipsWithinTheClipRectangle) {
         {true, true, {4, 1}, {4, 1}}, {true, true, {1, 2}, {1, 2}},
     };
     for (const TCase& c : cases) {
-        TBitmap32 b = Numbered(6, 5);
+        TBitmap32 b = Coordinates(6, 5);
         b.SetClipRect({1, 0, 4, 2});
         FlipBitmap(b, c.Horizontal, c.Vertical);
         EXPECT_EQ(Origin(b.Pixel(c.At.X, c.At.Y)), c.From)
@@ -46,7 +38,7 @@ TEST(FlipCrop, FlipsWithinTheClipRectangle) {
 }
 
 TEST(FlipCrop, DrawToRectCopiesTheRelativePart) {
-    const TBitmap32 source = Numbered(8, 4);
+    const TBitmap32 source = Coordinates(8, 4);
     struct TCase {
         TFloatRect Relative;
         TRect Part;
@@ -58,7 +50,7 @@ TEST(FlipCrop, DrawToRectCopiesTheRelativePart) {
         {{0.5f, 0.5f, 0.5f, 1.0f}, {0, 0, 0, 0}},   // nothing left
     };
     for (const TCase& c : cases) {
-        TBitmap32 target = FilledBitmap(3, 3, 0xFFFFFFFF);
+        TBitmap32 target = Filled(3, 3, 0xFFFFFFFF);
         DrawToRect(target, source, c.Relative);
         ASSERT_EQ(target.Width(), c.Part.Width());
         ASSERT_EQ(target.Height(), c.Part.Height());

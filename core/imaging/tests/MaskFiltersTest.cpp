@@ -20,8 +20,8 @@ TEST(MaskFilters, MaskPixels) {
         {0x80102030, Color32(200, 100, 50), false, true, 136},
     };
     for (const TCase& c : cases) {
-        TBitmap32 b = FilledBitmap(1, 1, c.Pixel);
-        ApplyMask(b, FilledBitmap(1, 1, c.Mask), c.KeepLower, c.Inverse);
+        TBitmap32 b = Filled(1, 1, c.Pixel);
+        ApplyMask(b, Filled(1, 1, c.Mask), c.KeepLower, c.Inverse);
         EXPECT_EQ(b.Pixel(0, 0), SetAlpha(c.Pixel, c.Alpha))
             << std::hex << c.Mask << std::dec << " " << c.KeepLower << c.Inverse;
     }
@@ -44,8 +44,8 @@ TEST(MaskFilters, OverlayPixels) {
         {0x208040C0, 0xFF808080, 0xFF000000, 0, 0x203F1F5F}, // weight 255 - 127, alpha stays
     };
     for (const TCase& c : cases) {
-        TBitmap32 b = FilledBitmap(1, 1, c.Pixel);
-        ApplyOverlay(b, FilledBitmap(1, 1, c.Overlay), c.Color, c.Mode);
+        TBitmap32 b = Filled(1, 1, c.Pixel);
+        ApplyOverlay(b, Filled(1, 1, c.Overlay), c.Color, c.Mode);
         EXPECT_EQ(b.Pixel(0, 0), c.Expect) << std::hex << c.Overlay << " " << c.Color;
     }
 }
@@ -53,9 +53,9 @@ TEST(MaskFilters, OverlayPixels) {
 TEST(MaskFilters, AreaStartsAtTheClipOrigin) {
     // A 3 x 2 mask over a 5 x 4 bitmap clipped to (1, 1, 4, 4): the mask's (i, j) meets the
     // bitmap's (1 + i, 1 + j); the clip's last row has no mask row and stays.
-    TBitmap32 b = FilledBitmap(5, 4, 0xFF000000);
+    TBitmap32 b = Filled(5, 4, 0xFF000000);
     b.SetClipRect({1, 1, 4, 4});
-    TBitmap32 mask = FilledBitmap(3, 2, 0);
+    TBitmap32 mask = Filled(3, 2, 0);
     for (int32_t j = 0; j < 2; ++j)
         for (int32_t i = 0; i < 3; ++i)
             mask.Pixel(i, j) = Gray32(uint8_t(10 * (j * 3 + i + 1)));
@@ -68,9 +68,9 @@ TEST(MaskFilters, AreaStartsAtTheClipOrigin) {
         }
 
     // A mask wider than the clip is cut by it.
-    TBitmap32 small = FilledBitmap(4, 4, 0xFF000000);
+    TBitmap32 small = Filled(4, 4, 0xFF000000);
     small.SetClipRect({2, 2, 4, 4});
-    ApplyMask(small, FilledBitmap(8, 8, 0xFF000000), false, false);
+    ApplyMask(small, Filled(8, 8, 0xFF000000), false, false);
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 4; ++x)
             EXPECT_EQ(AlphaComponent(small.Pixel(x, y)), x >= 2 && y >= 2 ? 0 : 255);

@@ -26,15 +26,6 @@ std::vector<std::string> Cells(const TBinaryMask& mask) {
     return rows;
 }
 
-TBinaryMask MaskOf(const std::vector<std::string>& rows) {
-    TBinaryMask mask;
-    mask.ChangeResolution(int32_t(rows[0].size()), int32_t(rows.size()), false);
-    for (int32_t y = 0; y < mask.Height(); ++y)
-        for (int32_t x = 0; x < mask.Width(); ++x)
-            mask.WriteCell(x, y, rows[size_t(y)][size_t(x)] == '#');
-    return mask;
-}
-
 } // namespace
 
 TEST(BrushLine, Lines) {
@@ -72,7 +63,7 @@ TEST(BrushLine, Lines) {
 }
 
 TEST(BinaryMask, PicturesAndCopies) {
-    TBitmap32 picture = FilledBitmap(3, 1, 0x12000000);
+    TBitmap32 picture = Filled(3, 1, 0x12000000);
     picture.Pixel(0, 0) = Color32(127, 127, 128); // 382: on
     picture.Pixel(1, 0) = Color32(127, 127, 127); // 381: off
     picture.Pixel(2, 0) = 0x00FFFFFF;             // alpha does not count
@@ -81,7 +72,7 @@ TEST(BinaryMask, PicturesAndCopies) {
     EXPECT_EQ(Cells(mask), std::vector<std::string>{"#.#"});
     mask.InverseCell(1, 0);
     mask.WriteCellSafe(7, 0, false); // ignored
-    TBitmap32 out = FilledBitmap(2, 2, 0x40000000);
+    TBitmap32 out = Filled(2, 2, 0x40000000);
     mask.SaveBMP(out.View());
     EXPECT_EQ(out.Pixel(1, 0), 0x40FFFFFFu);
     EXPECT_EQ(out.Pixel(1, 1), 0x40000000u); // beyond the mask
@@ -134,13 +125,13 @@ TEST(Pixels, LoadSaveAndSafeWrites) {
                                        GreenComponent(picture.Pixel(1, 2)),
                                        RedComponent(picture.Pixel(1, 2))}));
     p.LoadBMP(picture.View(), 1);
-    TBitmap32 out = FilledBitmap(5, 4, 0x7F000000);
+    TBitmap32 out = Filled(5, 4, 0x7F000000);
     p.SaveBMP(out.View());
     for (int32_t y = 0; y < 4; ++y)
         for (int32_t x = 0; x < 5; ++x)
             EXPECT_EQ(out.Pixel(x, y), SetAlpha(picture.Pixel(x, y), 0x7F));
 
-    const TBitmap32 grey = FilledBitmap(4, 4, Gray32(77));
+    const TBitmap32 grey = Filled(4, 4, Gray32(77));
     p.LoadBMP(grey.View(), 2);
     p.SaveBMP(out.View()); // a uniform picture survives the softening
     EXPECT_EQ(out.Pixel(3, 3), SetAlpha(Gray32(77), 0x7F));

@@ -10,15 +10,6 @@
 
 namespace {
 
-TBinaryMask MaskOf(const std::vector<std::string>& rows) {
-    TBinaryMask mask;
-    mask.ChangeResolution(int32_t(rows[0].size()), int32_t(rows.size()), false);
-    for (int32_t y = 0; y < mask.Height(); ++y)
-        for (int32_t x = 0; x < mask.Width(); ++x)
-            mask.WriteCell(x, y, rows[size_t(y)][size_t(x)] == '#');
-    return mask;
-}
-
 std::vector<std::vector<int32_t>> LabelsOf(const TIndexMask& labels) {
     std::vector<std::vector<int32_t>> rows;
     for (int32_t y = 0; y < labels.Height(); ++y)
@@ -171,7 +162,7 @@ TEST(Mosaic, EveryLatticeTileGetsOneLabel) {
 TEST(Mosaic, UniformPictureKeepsItsColourWithBlackGrout) {
     const TColor32 colour = Color32(200, 120, 40, 90);
     for (bool supersample : {false, true}) {
-        TBitmap32 b = FilledBitmap(120, 90, colour);
+        TBitmap32 b = Filled(120, 90, colour);
         MosaicBitmap(b, 40, 0, 2, true, supersample);
         bool sawColour = false, sawBlack = false, sawSoft = false;
         for (int32_t y = 0; y < 90; ++y)
@@ -202,7 +193,7 @@ TEST(Mosaic, DirectPaintingEqualsTheBufferRoute) {
         const TBitmap32 picture = NoiseBitmap(width, height, random());
         TBitmap32 direct = picture.Clone();
         MosaicCells(direct.View(), cells, angle, grout, hexagonal, supersample);
-        ASSERT_TRUE(SameBitmaps(direct,
+        ASSERT_TRUE(SamePixels(direct,
                                 ReferenceMosaic(picture, cells, angle, grout, hexagonal, supersample)))
             << width << "x" << height << " cells " << cells << " angle " << angle << " grout "
             << grout << " hex " << hexagonal << " supersample " << supersample;
@@ -214,17 +205,17 @@ TEST(Mosaic, LabelsWithoutPixelsGiveNoColour) {
     TIndexMask labels;
     labels.ChangeResolution(2, 1, 1);
     labels.WriteCell(1, 0, 0);
-    const TBitmap32 picture = FilledBitmap(2, 1, Color32(10, 20, 30));
+    const TBitmap32 picture = Filled(2, 1, Color32(10, 20, 30));
     const std::vector<TColor32> colors = MosaicMeanColors(5, labels, picture.View());
     EXPECT_EQ(colors, (std::vector<TColor32>{0, Color32(10, 20, 30, 0), 0, 0, 0}));
 }
 
 TEST(Mosaic, TinyPicturesAreNotSoftened) {
     for (TPoint size : {TPoint{1, 1}, TPoint{2, 5}, TPoint{5, 1}}) {
-        TBitmap32 b = FilledBitmap(size.X, size.Y, Color32(9, 8, 7));
+        TBitmap32 b = Filled(size.X, size.Y, Color32(9, 8, 7));
         MosaicBitmap(b, 100, 0, 0, false, true);
-        TBitmap32 plain = FilledBitmap(size.X, size.Y, Color32(9, 8, 7));
+        TBitmap32 plain = Filled(size.X, size.Y, Color32(9, 8, 7));
         MosaicBitmap(plain, 100, 0, 0, false, false);
-        EXPECT_TRUE(SameBitmaps(b, plain)) << size.X << "x" << size.Y;
+        EXPECT_TRUE(SamePixels(b, plain)) << size.X << "x" << size.Y;
     }
 }

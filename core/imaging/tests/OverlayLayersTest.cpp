@@ -1,4 +1,6 @@
 #include "core/imaging/ImageLayer.h"
+
+#include "FilterFixtures.h"
 #include "core/imaging/KdBitmapLayer.h"
 #include "core/imaging/TextLayer.h"
 #include "core/imaging/VideoWaterMarksAndTexts.h"
@@ -10,23 +12,6 @@
 #include <string>
 
 namespace {
-
-// A w x h bitmap whose pixel (x, y) is opaque with red x and green y, so every pixel is unique.
-TBitmap32 Numbered(int32_t w, int32_t h) {
-    TBitmap32 b;
-    b.SetSize(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            b.Pixel(x, y) = Color32(uint8_t(x), uint8_t(y), 0);
-    return b;
-}
-
-TBitmap32 Filled(int32_t w, int32_t h, TColor32 color) {
-    TBitmap32 b;
-    b.SetSize(w, h);
-    b.Clear(color);
-    return b;
-}
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
 
@@ -74,7 +59,7 @@ TEST(KdBitmapLayer, QuarterTurnsMovePixelsExactlyAndKeepTheCentre) {
     };
     for (const TCase& c : cases) {
         TKdBitmapLayer layer;
-        layer.Bitmap().Assign(Numbered(4, 2));
+        layer.Bitmap().Assign(Coordinates(4, 2));
         layer.SetLocation({100, 50, 140, 70});
         layer.SetAngle(c.Angle);
         layer.Sx = 10;

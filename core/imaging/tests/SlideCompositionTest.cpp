@@ -47,7 +47,7 @@ class TTinyShow {
     explicit TTinyShow(int32_t photoWidth = 400, int32_t photoHeight = 300) {
         Show.SetScreenProportion(sp16_9);
         // Large photos as JPEG files, which are quicker to make.
-        const TBitmap32 photo = Solid(photoWidth, photoHeight, KPhoto);
+        const TBitmap32 photo = Filled(photoWidth, photoHeight, KPhoto);
         PhotoPath = photoWidth > 1000 ? Folder.Write("photo.jpg", EncodeJpeg(photo, 80))
                                       : Folder.Write("photo.png", PngOf(photo));
         auto slide = std::make_unique<TSlide>(&Show);
@@ -78,7 +78,7 @@ class TTinyShow {
     // The show's theme: a frame with an opaque border of 1/8 of each side.
     void SetTheme() {
         Show.Theme().FileName = "frame.png"; // the frame is given, not loaded
-        Show.Theme().Bitmap = std::make_shared<TBitmap32>(Solid(16, 16, KFrame));
+        Show.Theme().Bitmap = std::make_shared<TBitmap32>(Filled(16, 16, KFrame));
         Show.Theme().Bitmap->FillRect({2, 2, 14, 14}, 0);
         Show.Theme().Bitmap->SetDrawMode(dmBlend);
         Show.Theme().FrameLocation = MakeFloatRect(2, 2, 14, 14);
@@ -182,7 +182,7 @@ TEST(SlideComposition, SlideWithAStaticFilterIsComposedInLayers) {
 
     // A second picture on the slide takes both photo layers over.
     auto second = std::make_unique<TImageObject>();
-    second->FileName = tiny.Folder.Write("second.png", PngOf(Solid(30, 20, KPhoto)));
+    second->FileName = tiny.Folder.Write("second.png", PngOf(Filled(30, 20, KPhoto)));
     second->EffectsObject().EffectsValues = KStaticFilter;
     tiny.Slide->AddObject(std::move(second));
     tiny.Compose();
@@ -258,7 +258,7 @@ TEST(SlideComposition, LayersAreScaledToTheOutputSize) {
 TEST(SlideComposition, PhotoTurnsByItsAngle) {
     TTinyShow tiny;
     TTestFolder folder;
-    TBitmap32 marked = Solid(4, 2, KPhoto);
+    TBitmap32 marked = Filled(4, 2, KPhoto);
     marked.Pixel(0, 0) = 0xFF0000FF; // the top-left corner
     tiny.Image->FileName = folder.Write("marked.png", PngOf(marked));
     const struct {

@@ -16,7 +16,7 @@ constexpr TColor32 KFrameColor = 0xFFC02010;
 TThemeObject WindowedTheme() {
     TThemeObject theme;
     theme.FileName = "frame.png";
-    theme.Bitmap = std::make_shared<TBitmap32>(Solid(16, 12, KFrameColor));
+    theme.Bitmap = std::make_shared<TBitmap32>(Filled(16, 12, KFrameColor));
     theme.Bitmap->FillRect({4, 3, 12, 9}, 0x00000000);
     theme.Bitmap->SetDrawMode(dmBlend);
     theme.FrameLocation = MakeFloatRect(4, 3, 12, 9);
@@ -26,7 +26,7 @@ TThemeObject WindowedTheme() {
 // A frame picture on the disk with its mask (window (10, 8, 30, 22) of 40 x 30).
 struct TFrameFiles {
     TTestFolder Folder;
-    std::string Frame = Folder.Write("frame.png", PngOf(Solid(40, 30, KFrameColor)));
+    std::string Frame = Folder.Write("frame.png", PngOf(Filled(40, 30, KFrameColor)));
     std::string Mask = Folder.Write("frame.mask", WindowMask(40, 30, {10, 8, 30, 22}));
 };
 
@@ -85,7 +85,7 @@ TEST(ThemeFrame, DescriptionIsIgnoredWhenPicturesComeFromTheArchive) {
 TEST(ThemeFrame, FrameWithoutItsMaskIsNotShownAndTheUserIsTold) {
     TTestFolder folder;
     TThemeObject theme;
-    theme.FileName = folder.Write("frame.png", PngOf(Solid(8, 8, KFrameColor)));
+    theme.FileName = folder.Write("frame.png", PngOf(Filled(8, 8, KFrameColor)));
     TRecordingSink sink;
     {
         TScopedMessageSink scoped(sink);
@@ -103,7 +103,7 @@ TEST(ThemeFrame, FrameWithoutItsMaskIsNotShownAndTheUserIsTold) {
 // description is scaled to the frame as kept, and missing edges are the picture's own.
 TEST(ThemeFrame, WindowLiesInThePixelsOfTheFrameAsKept) {
     TTestFolder folder;
-    const std::string frame = folder.Write("frame.png", PngOf(Solid(80, 60, KFrameColor)));
+    const std::string frame = folder.Write("frame.png", PngOf(Filled(80, 60, KFrameColor)));
     folder.Write("frame.mask", WindowMask(80, 60, {20, 10, 60, 50}));
     folder.Write("frame.ini", "[Frame]\nL=20\nT=10\n");
     TScreenOf screen(40, 30); // the mask decodes at half its size, the PNG at full size
@@ -142,7 +142,7 @@ TEST(ThemeFrame, EffectRect) {
 
 TEST(ThemeFrame, FrameLayerIsTransparentInTheWindow) {
     TThemeObject theme = WindowedTheme();
-    TBitmap32 layer = Solid(160, 120, 0x00FFFFFF);
+    TBitmap32 layer = Filled(160, 120, 0x00FFFFFF);
     DrawThemeFrame(theme, layer);
     EXPECT_EQ(layer.Width(), 160);
     EXPECT_EQ(layer.Pixel(80, 60), 0x00000000u) << "transparent black in the window";
@@ -151,7 +151,7 @@ TEST(ThemeFrame, FrameLayerIsTransparentInTheWindow) {
 
     TThemeObject unnamed = WindowedTheme();
     unnamed.FileName.clear();
-    TBitmap32 untouched = Solid(4, 4, 0x00FFFFFF);
+    TBitmap32 untouched = Filled(4, 4, 0x00FFFFFF);
     DrawThemeFrame(unnamed, untouched);
     EXPECT_EQ(untouched.Pixel(1, 1), 0x00FFFFFFu) << "a theme without a name draws nothing";
 
@@ -169,7 +169,7 @@ TEST(ThemeFrame, ViewIsShrunkIntoTheWindowUnderTheFrame) {
     TImgView32 view(160, 120);
     view.Bitmap().SetSize(160, 120);
     TBitmapLayer& slide = view.AddLayer();
-    slide.Bitmap() = Solid(160, 120, 0xFF0000FF);
+    slide.Bitmap() = Filled(160, 120, 0xFF0000FF);
     slide.Bitmap().FillRect({80, 0, 160, 120}, 0xFF00FF00);
     slide.SetLocation(MakeFloatRect(0, 0, 160, 120));
 
@@ -178,7 +178,7 @@ TEST(ThemeFrame, ViewIsShrunkIntoTheWindowUnderTheFrame) {
     EXPECT_EQ(view.Layer(0).Location(), MakeFloatRect(40, 30, 120, 90));
     EXPECT_EQ(view.Layer(1).Location(), MakeFloatRect(0, 0, 160, 120));
 
-    TBitmap32 painted = Solid(160, 120, 0);
+    TBitmap32 painted = Filled(160, 120, 0);
     view.PaintTo(painted, painted.BoundsRect());
     EXPECT_EQ(painted.Pixel(50, 60), 0xFF0000FFu) << "the slide's left half, shrunk";
     EXPECT_EQ(painted.Pixel(110, 60), 0xFF00FF00u) << "its right half";
