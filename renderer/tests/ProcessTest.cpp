@@ -182,8 +182,8 @@ TEST(RendererProcess, TextsTakeTheFontsOfTheFolderBesideTheProgram) {
     std::filesystem::permissions(besideFonts, std::filesystem::perms::owner_all);
     const TSampleShow sample = MakeSampleShow(eesReplay);
     const std::string container = SampleContainer(folder, sample);
-    for (const auto& [program, found] : {std::pair{besideFonts, true},
-                                         std::pair{std::string(FRAMEFEEDER_PROGRAM), false}}) {
+    for (const auto& [program, found] :
+         {std::pair{besideFonts, true}, std::pair{std::string(FRAMEFEEDER_PROGRAM), false}}) {
         SCOPED_TRACE(program);
         TMessageLoop loop;
         TRendererClient client(loop);

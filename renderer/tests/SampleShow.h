@@ -135,9 +135,9 @@ inline TSampleShow MakeSampleShow(TEventEndShow end, int photoWidth = KPhotoWidt
     show.SetScreenProportion(KProportion);
     show.EventEndShow = end;
     show.SetThemeName(KFrameName);
-    show.Theme().FrameLocation = MakeFloatRect(float(KFrameWindow.Left), float(KFrameWindow.Top),
-                                               float(KFrameWindow.Right),
-                                               float(KFrameWindow.Bottom));
+    show.Theme().FrameLocation =
+        MakeFloatRect(float(KFrameWindow.Left), float(KFrameWindow.Top), float(KFrameWindow.Right),
+                      float(KFrameWindow.Bottom));
     AddSlide(show, KBackground[KFlatSlide], KJpegName, "");
     TSlide& layered = AddSlide(show, KBackground[KLayeredSlide], KPngName, KGreyFilter);
     AddText(layered, KPrivateFontName, KPrivateTextTop);

@@ -15,6 +15,7 @@
 #include "core/util/Strings.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "renderer/RendererProtocol.h"
+#include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/FetchSlides.h"
@@ -75,16 +76,8 @@ std::string Container(const TTestFolder& folder, int count, TEventEndShow end,
 // The sample show; the renderer entry is the framefeeder program.
 std::string SampleContainer(const TTestFolder& folder, TEventEndShow end) {
     const sampleshow::TSampleShow sample = sampleshow::MakeSampleShow(end);
-    TShowOptions options;
-    options.OutPath = folder.Path() + "sample.bin";
-    options.PlayerPath = folder.Write("in/player", "PLAYER");
-    options.RendererPath = FRAMEFEEDER_PROGRAM;
-    options.ProjectPath = folder.Write("in/project.xml", sample.ProjectText);
-    for (std::size_t i = 0; i < sample.Media.size(); ++i)
-        options.Extra.push_back({sample.Media[i].first,
-                                 folder.Write(fmt::format("in/media{}", i), sample.Media[i].second)});
-    EXPECT_TRUE(BuildShow(options));
-    return options.OutPath;
+    return rendertest::BuildContainer(folder, "sample", sample.ProjectText, FRAMEFEEDER_PROGRAM,
+                                      sample.Media);
 }
 
 // The pixels of a PNG file as the project's own decoder reads them; empty when it cannot.
