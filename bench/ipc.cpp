@@ -3,7 +3,9 @@
 // requester's handler receives. Beside it, in the same run, a plain socketpair moves the same
 // bytes between two processes with blocking reads and writes: the ceiling to compare with.
 // Then the renderer as the player meets it: from starting the framefeeder program to the first
-// picture of a three-slide show in hand.
+// picture of a three-slide show in hand, its slides composed for real (a flat slide, a slide
+// with a filter in five layers and a slide under a theme frame, camera-sized photos; the first
+// pictures are composed before the show's last command returns).
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +19,13 @@
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/FileSystem.h"
+#include "core/util/Stream.h"
 #include "core/util/TempManager.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
 #include "renderer/RendererClient.h"
+#include "renderer/tests/SampleShow.h"
 
 namespace {
 
@@ -115,22 +119,26 @@ void BM_PictureBySocketPair(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureBySocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A container of three empty slides in the temporary folder; the renderer reads only its
-// archive, the project comes as text.
+// The sample show's container in the temporary folder, with photos of 3000 x 2250; the renderer
+// reads only the archive's media, the project comes as text.
 struct TThreeSlideShow {
     std::string Container;
     std::string ProjectText;
     TThreeSlideShow() {
-        TSlideShow show;
-        for (int i = 0; i < 3; ++i)
-            show.AddSlide(std::make_unique<TSlide>(&show), false);
-        ProjectText = show.SaveToText("", smxFileProject);
+        const sampleshow::TSampleShow sample = sampleshow::MakeSampleShow(eesReplay, 3000, 2250);
+        ProjectText = sample.ProjectText;
         Container = GetTempFolder() + "three.show";
         TFileArchive archive;
+        bool ok = archive.AddFileAs("project.xml", "") && archive.AddFileAs("framefeeder", "") &&
+                  archive.AddFileAs("", "");
+        for (std::size_t i = 0; ok && i < sample.Media.size(); ++i) {
+            const std::string path = GetTempFolder() + "media" + std::to_string(i);
+            const auto& bytes = sample.Media[i].second;
+            ok = WriteWholeFile(path, bytes.data(), bytes.size()) &&
+                 archive.AddFileAs(sample.Media[i].first, path);
+        }
         auto file = TFileStream::Open(Container, TFileStream::TMode::Create);
-        if (!file || !archive.AddFileAs("project.xml", "") ||
-            !archive.AddFileAs("framefeeder", "") || !archive.AddFileAs("", "") ||
-            !archive.SaveToStream(file->get()))
+        if (!ok || !file || !archive.SaveToStream(file->get()))
             Container.clear();
     }
 };

@@ -1,13 +1,23 @@
 #include "renderer/ModelSlideComposer.h"
 
+#include "core/imaging/SlideLayers.h"
 #include "core/model/SlideShow.h"
 
-TLayerPictures TModelSlideComposer::ComposeLayers(TSlideShow& /*show*/, int /*slideIndex*/,
-                                                  bool /*resize*/, int /*width*/, int /*height*/,
-                                                  TIOParamsVals& /*params*/) {
-    // FIXME: the core has no layer composition yet; until PrepareSlideLayers fills SlideLayers
-    // (and this copies them out in index order), every layer is handed over empty.
-    return {};
+static_assert(KSlideLayerCount == KLayerPictureCount,
+              "the pictures of a slide are its composition layers");
+
+TLayerPictures TModelSlideComposer::ComposeLayers(TSlideShow& show, int slideIndex, bool resize,
+                                                  int width, int height, TIOParamsVals& params) {
+    TLayerPictures layers;
+    // Composing no slide would leave the last slide's layers in place; they are never handed
+    // over again for a slide the show does not have.
+    const TSlide* slide = show.GetSlide(slideIndex);
+    if (slide == nullptr)
+        return layers;
+    PrepareSlideLayers(show, slide, show.CountSlides(), resize, width, height, &params);
+    for (int i = 0; i < KSlideLayerCount; ++i)
+        TakeSlideLayer(TSlideLayerIndex(i), layers[std::size_t(i)]);
+    return layers;
 }
 
 TBitmap32 TModelSlideComposer::ComposeFlat(TSlideShow& show, int slideIndex, int width,

@@ -23,7 +23,7 @@ class ISlideComposer {
     // (background, photo, photo before its effects, texts, frame); a layer the slide does not
     // use is an empty bitmap. Resize scales every layer to fit width x height. Params receives
     // what the picture loader learns about the slide's photo. An index outside the show's
-    // slides composes no slide.
+    // slides composes no slide: five empty layers.
     virtual TLayerPictures ComposeLayers(TSlideShow& show, int slideIndex, bool resize, int width,
                                          int height, TIOParamsVals& params) = 0;
 

@@ -1,29 +1,36 @@
 // The render server in its own process, as the player meets it: the framefeeder program
-// started by the client, and forked servers with a test composition whose pictures tell which
-// slide and layer they show. Children are forked before this process makes a message loop.
+// started by the client and composing the sample show for real, and forked servers with a test
+// composition whose pictures tell which slide and layer they show. Children are forked before
+// this process makes a message loop.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include "core/util/ShellHelpers.h"
+#include "core/util/Stream.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/RunFolder.h"
 #include "platform/win/tests/ChildProcess.h"
 #include "renderer/FrameFeederMain.h"
 #include "renderer/RendererClient.h"
 #include "renderer/tests/RendererTestSupport.h"
+#include "renderer/tests/SampleShowChecks.h"
 
 extern char** environ;
 
 using namespace std::chrono_literals;
 using namespace rendertest;
+using namespace sampleshow;
 
 namespace {
 
 constexpr auto KEndWait = 10s; // generous: only whether the process ends is judged
+constexpr int KWidth = 320;    // the sample show's pictures are asked for at this width
 
 bool IsGreen(const TBitmap32& picture) {
     return picture.Width() == KEmptyQueuePictureSize &&
@@ -63,6 +70,52 @@ TRendererShow ShowOf(const std::string& container, const std::string& project, b
     return show;
 }
 
+// The sample show in a container whose renderer is the framefeeder program.
+std::string SampleContainer(const TTestFolder& folder, const TSampleShow& sample) {
+    return BuildContainer(folder, "sample", sample.ProjectText, FRAMEFEEDER_PROGRAM, sample.Media);
+}
+
+TRendererShow SampleShowOf(const std::string& container, const TSampleShow& sample, bool openGL,
+                           std::vector<int32_t> order) {
+    TRendererShow show = ShowOf(container, sample.ProjectText, openGL);
+    show.Settings = MakeRenderSettings(KWidth, KProportion, false, openGL);
+    show.Order = std::move(order);
+    return show;
+}
+
+// The pictures of one slide: five in OpenGL mode, else one.
+std::vector<TBitmap32> NextSlide(TRendererClient& client, bool openGL) {
+    std::vector<TBitmap32> pictures;
+    for (int i = 0; i < (openGL ? KLayerPictureCount : 1); ++i) {
+        auto picture = client.NextImage();
+        EXPECT_TRUE(picture) << picture.Error();
+        pictures.push_back(picture ? std::move(*picture) : TBitmap32());
+    }
+    return pictures;
+}
+
+// The installed font the private one is copied from, renamed: "Liberation" and "Reelrunner"
+// have the same length, so no offset inside the file moves.
+std::vector<uint8_t> PrivateFont() {
+    auto read = ReadWholeFile("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf");
+    EXPECT_TRUE(read.Ok());
+    std::vector<uint8_t> font = read.Ok() ? read.Value() : std::vector<uint8_t>();
+    const auto rename = [&](const std::string& from, const std::string& to) {
+        for (auto at = font.begin();
+             (at = std::search(at, font.end(), from.begin(), from.end())) != font.end();)
+            at = std::copy(to.begin(), to.end(), at);
+    };
+    const auto utf16be = [](const std::string& ascii) {
+        std::string wide;
+        for (const char c : ascii)
+            wide += {'\0', c};
+        return wide;
+    };
+    rename("Liberation", "Reelrunner");
+    rename(utf16be("Liberation"), utf16be("Reelrunner"));
+    return font;
+}
+
 TEST(RendererProcess, CommandLineOtherThanStartAndHandleEndsAtOnce) {
     TMessageLoop loop;
     TReadyWindow player(loop);
@@ -94,29 +147,56 @@ TEST(RendererProcess, CommandLineOtherThanStartAndHandleEndsAtOnce) {
 }
 
 TEST(RendererProcess, ProgramServesTheShowAndEndsWhenTheClientCloses) {
-    // The program composes through the core; every picture of these empty slides is empty
-    // until the show ends and the green one follows.
+    // The order starts with the themed slide and wraps around after its last position.
     TTestFolder folder;
-    const std::string container =
-        BuildContainer(folder, "show", ProjectText(3, eesExit), FRAMEFEEDER_PROGRAM);
+    const TSampleShow sample = MakeSampleShow(eesReplay);
+    const std::string container = SampleContainer(folder, sample);
     for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL ? "OpenGL mode" : "flat mode");
         TMessageLoop loop;
         auto client = std::make_unique<TRendererClient>(loop);
         ASSERT_TRUE(client->Start(FRAMEFEEDER_PROGRAM));
         const auto pid = WindowProcess(client->RendererHandle());
         ASSERT_TRUE(pid);
-        ASSERT_TRUE(client->SendShow(ShowOf(container, ProjectText(3, eesExit), openGL)));
-        const int pictures = 3 * (openGL ? KLayerPictureCount : 1);
-        for (int i = 0; i < pictures; ++i) {
-            auto picture = client->NextImage();
-            ASSERT_TRUE(picture) << picture.Error();
-            EXPECT_TRUE(picture->Empty()) << i;
+        ASSERT_TRUE(client->SendShow(SampleShowOf(container, sample, openGL, {2, 0, 1})));
+        for (const int slide : {2, 0, 1, 2}) {
+            const std::vector<TBitmap32> pictures = NextSlide(*client, openGL);
+            if (openGL)
+                ExpectLayerPictures(pictures, slide, KWidth);
+            else
+                ExpectFlatPicture(pictures[0], slide, KWidth);
         }
-        auto after = client->NextImage();
-        ASSERT_TRUE(after);
-        EXPECT_TRUE(IsGreen(*after));
+        EXPECT_FALSE(client->IsError());
         client.reset();
         EXPECT_TRUE(WaitForExit(*pid, KEndWait));
+    }
+}
+
+TEST(RendererProcess, TextsTakeTheFontsOfTheFolderBesideTheProgram) {
+    // The layered slide has the same letters in the private font and in the installed font it
+    // is a copy of: drawn alike only where the private font is found.
+    TTestFolder folder;
+    const std::string besideFonts = folder.Path() + "feeder/framefeeder";
+    folder.Write("feeder/Fonts/ReelrunnerMono.TTF", PrivateFont());
+    std::filesystem::copy_file(FRAMEFEEDER_PROGRAM, besideFonts);
+    std::filesystem::permissions(besideFonts, std::filesystem::perms::owner_all);
+    const TSampleShow sample = MakeSampleShow(eesReplay);
+    const std::string container = SampleContainer(folder, sample);
+    for (const auto& [program, found] :
+         {std::pair{besideFonts, true}, std::pair{std::string(FRAMEFEEDER_PROGRAM), false}}) {
+        SCOPED_TRACE(program);
+        TMessageLoop loop;
+        TRendererClient client(loop);
+        ASSERT_TRUE(client.Start(program));
+        ASSERT_TRUE(client.SendShow(SampleShowOf(container, sample, true, {KLayeredSlide})));
+        const std::vector<TBitmap32> layers = NextSlide(client, true);
+        const auto privateText = PrivateFontText(layers[3]);
+        const auto installedText = InstalledFontText(layers[3]);
+        ASSERT_GE(privateText.first, 0);
+        ASSERT_GE(installedText.first, 0);
+        EXPECT_EQ(privateText == installedText, found)
+            << privateText.first << ".." << privateText.second << " and " << installedText.first
+            << ".." << installedText.second;
     }
 }
 
@@ -203,14 +283,12 @@ TEST(RendererProcess, OtherProcessesAreRefusedByRendererAndClient) {
         return received;
     });
     TTestFolder folder;
-    const std::string container =
-        BuildContainer(folder, "show", ProjectText(1, eesExit), FRAMEFEEDER_PROGRAM);
+    const TSampleShow sample = MakeSampleShow(eesExit);
+    const std::string container = SampleContainer(folder, sample);
     TMessageLoop loop;
     TRendererClient client(loop);
     ASSERT_TRUE(client.Start(FRAMEFEEDER_PROGRAM));
-    TRendererShow show = ShowOf(container, ProjectText(1, eesExit), false);
-    show.Order = {0};
-    ASSERT_TRUE(client.SendShow(show));
+    ASSERT_TRUE(client.SendShow(SampleShowOf(container, sample, false, {KFlatSlide})));
 
     std::uint32_t statuses[2] = {};
     bool reported = false;
@@ -222,11 +300,11 @@ TEST(RendererProcess, OtherProcessesAreRefusedByRendererAndClient) {
     ASSERT_TRUE(ServeUntil(loop, [&] { return reported; }));
     EXPECT_EQ(TSendStatus(statuses[0]), TSendStatus::PeerGone);
     EXPECT_EQ(TSendStatus(statuses[1]), TSendStatus::PeerGone);
-    // Still the one-slide show of the player, not the foreign five slides.
+    // Still the player's show of one position, not the foreign five slides.
     auto first = client.NextImage();
     auto second = client.NextImage();
     ASSERT_TRUE(first && second) << first.Error() << second.Error();
-    EXPECT_TRUE(first->Empty());
+    ExpectFlatPicture(*first, KFlatSlide, KWidth);
     EXPECT_TRUE(IsGreen(*second));
     EXPECT_FALSE(client.IsError());
     foreign.Write(1);

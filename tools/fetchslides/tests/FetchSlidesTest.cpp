@@ -1,5 +1,5 @@
 // fetchslides: its arguments, and the program run against show containers whose renderer is
-// the framefeeder program.
+// the framefeeder program: the whole road from a container to picture files.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "core/util/Strings.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "renderer/RendererProtocol.h"
+#include "renderer/tests/RendererTestSupport.h"
+#include "renderer/tests/SampleShowChecks.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/FetchSlides.h"
 #include "tools/fetchslides/PngWriter.h"
@@ -69,6 +71,13 @@ std::string Container(const TTestFolder& folder, int count, TEventEndShow end,
     options.ProjectPath = folder.Write("in/project.xml", project.Bytes());
     EXPECT_TRUE(BuildShow(options));
     return options.OutPath;
+}
+
+// The sample show; the renderer entry is the framefeeder program.
+std::string SampleContainer(const TTestFolder& folder, TEventEndShow end) {
+    const sampleshow::TSampleShow sample = sampleshow::MakeSampleShow(end);
+    return rendertest::BuildContainer(folder, "sample", sample.ProjectText, FRAMEFEEDER_PROGRAM,
+                                      sample.Media);
 }
 
 // The pixels of a PNG file as the project's own decoder reads them; empty when it cannot.
@@ -144,33 +153,53 @@ TEST(FetchSlidesArguments, RefusesWhatItCannotUse) {
 }
 
 TEST(FetchSlides, WritesEachPictureAndTheGreenOnesAfterTheShowEnds) {
-    // Every slide of this show is empty, so its pictures are empty until the show has ended.
+    // The sample show ends by exit: after its three slides come the green pictures.
     const struct {
         std::vector<std::string> Options;
-        int Empty, Green;
+        int Width;
+        bool OpenGL;
+        int Green;
     } cases[] = {
-        {{"--count", "5"}, 3, 2},
-        {{}, 3, 0}, // one picture per slide
-        {{"--opengl", "--count", "16"}, 15, 1},
-        {{"--opengl"}, 15, 0},
+        {{"--count", "5"}, 320, false, 2},
+        {{}, 240, false, 0}, // one picture per slide, 135 high
+        {{"--opengl", "--count", "16"}, 240, true, 1},
+        {{"--opengl"}, 320, true, 0},
     };
+    TTestFolder shared;
+    const std::string container = SampleContainer(shared, eesExit);
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << (c.OpenGL ? " OpenGL" : " flat"));
         TTestFolder folder;
         const std::string out = folder.Path() + "pictures/new";
-        std::vector<std::string> args = {Container(folder, 3, eesExit), "--width", "64", "--out",
+        std::vector<std::string> args = {container, "--width", std::to_string(c.Width), "--out",
                                          out};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         const TRun run = Fetch(args, folder);
         ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        const int perSlide = c.OpenGL ? KLayerPictureCount : 1;
+        const int shown = sampleshow::KSlideCount * perSlide;
         const std::vector<std::string> names = Listing(out);
-        ASSERT_EQ(names.size(), std::size_t(c.Empty + c.Green));
-        for (int i = 0; i < c.Empty + c.Green; ++i) {
+        ASSERT_EQ(names.size(), std::size_t(shown + c.Green));
+        std::vector<TBitmap32> pictures;
+        for (int i = 0; i < shown + c.Green; ++i) {
             const std::string path = out + "/" + names[i];
             EXPECT_EQ(names[i], fmt::format("{:04}.png", i));
-            if (i < c.Empty)
-                EXPECT_EQ(std::filesystem::file_size(path), 0u) << path;
-            else
+            if (i >= shown) {
                 EXPECT_TRUE(IsGreenPng(path)) << path;
+                continue;
+            }
+            // An empty picture is a 0-byte file; every other one a PNG.
+            const bool empty = std::filesystem::file_size(path) == 0;
+            pictures.push_back(empty ? TBitmap32() : ReadPng(path));
+            EXPECT_TRUE(empty || !pictures.back().Empty()) << path;
+        }
+        for (int slide = 0; slide < sampleshow::KSlideCount; ++slide) {
+            const std::span<const TBitmap32> ofSlide(pictures.data() + slide * perSlide,
+                                                     std::size_t(perSlide));
+            if (c.OpenGL)
+                sampleshow::ExpectLayerPictures(ofSlide, slide, c.Width);
+            else
+                sampleshow::ExpectFlatPicture(ofSlide[0], slide, c.Width);
         }
     }
 }

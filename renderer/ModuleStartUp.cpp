@@ -1,0 +1,13 @@
+#include "renderer/ModuleStartUp.h"
+
+#include "core/imaging/FontManager.h"
+#include "core/imaging/SlideView.h"
+#include "core/util/AutoText.h"
+#include "core/util/ShellFolders.h"
+
+void StartRendererModules() {
+    InstallSlideComposition();
+    (void)FontManager();
+    InitAutoTextMacros();
+    ReadShellFolders();
+}

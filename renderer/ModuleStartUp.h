@@ -1,0 +1,11 @@
+#pragma once
+// What the renderer program sets up before it serves a show, in this order: the core's slide
+// composition as the model's flat-slide drawer and theme frame loader, the show's private fonts
+// (every TrueType file of the folder "Fonts/" beside the program, which for the renderer is the
+// temporary folder it was written to; they are removed again at exit), the auto-text keyword
+// lists with their built-in captions (a language file replaces them when an archive brings
+// one) and the user's standard folders.
+//
+// Call once at the start of main, on the thread that will run the message loop.
+
+void StartRendererModules();
