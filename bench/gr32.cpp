@@ -1,9 +1,11 @@
-// The bitmap platform's hot paths: shrinking a camera picture to slide size with each resampler,
-// and blending two full-HD pictures beside a plain copy of the same bytes.
+// The bitmap platform's hot paths: shrinking a camera picture to slide size with each resampler
+// (the draft one also with the row loops of processors without wide vectors), and blending two
+// full-HD pictures beside a plain copy of the same bytes.
 
 #include "bench/support/BenchSupport.h"
 #include "core/imaging/BitmapResize.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Resample.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,23 @@ void BM_Resize6000x4000To1920x1280(benchmark::State& state) {
     state.SetLabel(KResamplerNames[state.range(0)]);
 }
 BENCHMARK(BM_Resize6000x4000To1920x1280)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The draft resize with the row loops every processor runs, for machines without wide vectors.
+void BM_DraftResize6000x4000To1920x1280Baseline(benchmark::State& state) {
+    const TBitmap32 source = Photo(6000, 4000, 255);
+    const TRect from = source.BoundsRect(), to = {0, 0, 1920, 1280};
+    const TAxisWeights columns = AreaWeights(HorizontalSpan(to, to, from));
+    const TAxisWeights rows = AreaWeights(VerticalSpan(to, to, from));
+    const TRowCombiner merge = SelectRowCombiner(dmBlend, cmMerge, 255);
+    TBitmap32 target;
+    for (auto _ : state) {
+        target.SetSize(1920, 1280);
+        ResampleWeighted(target.View(), to, source.View(), columns, rows, merge,
+                         TVectorIsa::Baseline);
+        benchmark::DoNotOptimize(target.Bits());
+    }
+}
+BENCHMARK(BM_DraftResize6000x4000To1920x1280Baseline)->Unit(benchmark::kMillisecond);
 
 void Blend1920x1080(benchmark::State& state, TCombineMode mode) {
     TBitmap32 source = Photo(1920, 1080, 160);

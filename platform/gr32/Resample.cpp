@@ -1,71 +1,12 @@
-// Weighted resampling works on premultiplied sums. A source pixel (c, a) enters a sum as
-// (c * (a + e), a + e) with e = 1/4096: the colour is weighted by its alpha, so transparent
-// neighbours add no black to an edge, and the tiny e keeps the colour of fully transparent areas
-// (their sum is the plain average of their colours) without moving any visible colour by more
-// than a rounding error. After both passes, with D the last lane and K the summed weight of the
-// taps that read pixels:
-//   alpha  = D - e * K,   colour = sum / D,   each rounded (halves up) and clamped to 0..255.
-// Negative kernel lobes can drive D to zero or below: the pixel is then transparent black.
+// The shared resampling machinery: weight tables per axis and the loops that apply them. The
+// weighted loops' maths is derived in ResampleRows.cpp.
 
 #include "platform/gr32/Resample.h"
 
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
-
-using TFloat4 = float __attribute__((vector_size(16)));
-
-constexpr float kAlphaEpsilon = 1.0f / 4096.0f;
-
-TFloat4 Premultiply(TColor32 p) {
-    const float a = float(p >> 24) + kAlphaEpsilon;
-    const TFloat4 c = {float(p & 255u), float((p >> 8) & 255u), float((p >> 16) & 255u), 1.0f};
-    return c * a;
-}
-
-// The same products as Premultiply, four pixels at a time where the processor has the lanes.
-void PremultiplyRow(TFloat4* out, const TColor32* row, int32_t count) {
-    int32_t x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 epsilon = _mm_set1_ps(kAlphaEpsilon);
-    const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    const __m128 oneInAlpha = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    auto one = [&](__m128i pixel) {
-        const __m128 c = _mm_cvtepi32_ps(pixel);
-        const __m128 a = _mm_add_ps(_mm_shuffle_ps(c, c, 0xFF), epsilon);
-        return TFloat4(_mm_mul_ps(_mm_or_ps(_mm_and_ps(c, colourLanes), oneInAlpha), a));
-    };
-    for (; x + 4 <= count; x += 4) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        const __m128i lo = _mm_unpacklo_epi8(p, zero), hi = _mm_unpackhi_epi8(p, zero);
-        out[x] = one(_mm_unpacklo_epi16(lo, zero));
-        out[x + 1] = one(_mm_unpackhi_epi16(lo, zero));
-        out[x + 2] = one(_mm_unpacklo_epi16(hi, zero));
-        out[x + 3] = one(_mm_unpackhi_epi16(hi, zero));
-    }
-#endif
-    for (; x < count; ++x)
-        out[x] = Premultiply(row[x]);
-}
-
-uint32_t ToByte(float x) {
-    return uint32_t(std::clamp(x, 0.0f, 255.0f) + 0.5f);
-}
-
-TColor32 Unpremultiply(TFloat4 v, float kept) {
-    const float d = v[3];
-    if (!(d > 0.0f))
-        return 0;
-    const float inv = 1.0f / d;
-    return (ToByte(d - kAlphaEpsilon * kept) << 24) | (ToByte(v[2] * inv) << 16) |
-           (ToByte(v[1] * inv) << 8) | ToByte(v[0] * inv);
-}
 
 // -1 for a tap that reads nothing (outside, transparent edge).
 int32_t MapIndex(int32_t j, const TAxisSpan& span, TPixelAccessMode mode) {
@@ -200,73 +141,124 @@ void ResampleNearest(TBitmapView dst, const TRect& clip, TConstBitmapView src,
 
 namespace {
 
-// Source rows filtered horizontally, kept while the vertical taps still need them. Clamped and
-// transparent-edge taps move forward row by row, so each source row is filtered once; wrapped
-// taps may filter an edge row again.
+// Room for whole blocks of the widest row loop.
+constexpr int32_t kBlock = 8;
+int32_t Padded(int32_t width) {
+    return (width + kBlock - 1) / kBlock * kBlock;
+}
+
+// The most columns a ring of premultiplied columns holds: 16 KB, so it stays in the first-level
+// cache.
+constexpr int32_t kRingColumns = 512;
+
+// The horizontal taps relative to the first source column read, padded to one count per pixel.
+TRowTaps PaddedTaps(const TAxisWeights& columns) {
+    TRowTaps result;
+    result.Width = std::max(1, *std::max_element(columns.Count.begin(), columns.Count.end()));
+    result.Used = columns.MaxIndex - columns.MinIndex + 1;
+    std::vector<int32_t> column;
+    column.reserve(columns.Count.size() * size_t(result.Width));
+    result.Weight.reserve(column.capacity());
+    result.Ready.reserve(columns.Count.size());
+    int32_t ready = 0, window = 0;
+    for (size_t j = 0; j < columns.Count.size(); ++j) {
+        const TTap* taps = columns.Taps.data() + columns.First[j];
+        const int32_t count = columns.Count[j];
+        int32_t c = 0, lowest = result.Used;
+        for (int32_t t = 0; t < result.Width; ++t) {
+            if (t < count) {
+                c = taps[t].Index - columns.MinIndex;
+                ready = std::max(ready, c + 1);
+                lowest = std::min(lowest, c);
+            }
+            column.push_back(c);
+            result.Weight.push_back(t < count ? taps[t].Weight : 0.0f);
+        }
+        result.Ready.push_back(ready);
+        if (count > 0)
+            window = std::max(window, ready - lowest);
+    }
+    result.Ring = window + kPremultiplyStretch <= kRingColumns ? std::min(result.Used, kRingColumns)
+                                                               : result.Used;
+    result.Offset.reserve(column.size());
+    for (const int32_t c : column)
+        result.Offset.push_back(c % result.Ring * 8);
+    return result;
+}
+
+// Source rows filtered horizontally, kept while the vertical taps still need them. A row is
+// filtered together with the next one when that is still to come, as the pair costs little more
+// than the row alone. The slot given up is the lowest row no current tap needs: clamped and
+// transparent-edge taps move forward row by row, so each source row is filtered once; wrapped taps
+// may filter an edge row again.
 class TFilteredRows {
   public:
-    TFilteredRows(const TAxisWeights& columns, const TAxisWeights& rows, int32_t width)
-        : FColumns(columns), FWidth(width),
-          FCapacity(std::max(1, *std::max_element(rows.Count.begin(), rows.Count.end()))),
-          FUsedFrom(columns.MinIndex), FUsed(columns.MaxIndex - columns.MinIndex + 1),
-          FTaps(columns.Taps), FSource(size_t(FUsed)), FFiltered(size_t(FCapacity) * size_t(width)),
-          FRowOf(size_t(FCapacity), -1) {
-        // Taps relative to the used span, so the inner loop indexes the premultiplied row.
-        for (TTap& t : FTaps)
-            t.Index -= FUsedFrom;
-    }
+    TFilteredRows(const TAxisWeights& columns, const TAxisWeights& rows, int32_t width,
+                  const TRowLoops& loops)
+        : FLoops(loops), FWidth(width), FStride(size_t(Padded(width)) * 4),
+          FCapacity(std::max(1, *std::max_element(rows.Count.begin(), rows.Count.end())) + 1),
+          FUsedFrom(columns.MinIndex), FLastRow(rows.MaxIndex), FTaps(PaddedTaps(columns)),
+          FPairs(size_t(FTaps.Ring) * 8), FFiltered(size_t(FCapacity + 1) * FStride),
+          FRowOf(size_t(FCapacity), -1) {}
 
     // The filtered rows of taps, in tap order. Rows not among them may be dropped.
     void Fetch(TConstBitmapView src, const TTap* taps, int32_t count,
-               std::vector<const TFloat4*>& result) {
-        result.assign(size_t(count), nullptr);
+               std::vector<const float*>& result) {
         for (int32_t t = 0; t < count; ++t)
-            for (int32_t slot = 0; slot < FCapacity; ++slot)
-                if (FRowOf[size_t(slot)] == taps[t].Index)
-                    result[size_t(t)] = Slot(slot);
-        for (int32_t t = 0; t < count; ++t) {
-            if (result[size_t(t)])
-                continue;
-            const int32_t slot = FreeSlot(taps, count);
-            Filter(src.RowPtr(taps[t].Index) + FUsedFrom, Slot(slot));
-            FRowOf[size_t(slot)] = taps[t].Index;
-            for (int32_t u = t; u < count; ++u)
-                if (taps[u].Index == taps[t].Index)
-                    result[size_t(u)] = Slot(slot);
-        }
+            if (SlotOf(taps[t].Index) < 0)
+                Load(src, taps[t].Index, taps, count);
+        result.resize(size_t(count));
+        for (int32_t t = 0; t < count; ++t)
+            result[size_t(t)] = Slot(SlotOf(taps[t].Index));
     }
 
   private:
-    TFloat4* Slot(int32_t slot) { return FFiltered.data() + size_t(slot) * size_t(FWidth); }
+    // Slot FCapacity takes the twin of a row filtered alone.
+    float* Slot(int32_t slot) { return FFiltered.data() + size_t(slot) * FStride; }
 
-    // A slot whose row the taps do not need; there is one, as there are as many slots as taps.
-    int32_t FreeSlot(const TTap* taps, int32_t count) const {
-        for (int32_t slot = 0;; ++slot) {
+    int32_t SlotOf(int32_t row) const {
+        const auto found = std::find(FRowOf.begin(), FRowOf.end(), row);
+        return found == FRowOf.end() ? -1 : int32_t(found - FRowOf.begin());
+    }
+
+    // The slot of the lowest row (empty slots first) that no tap needs, or -1.
+    int32_t Victim(const TTap* taps, int32_t count) const {
+        int32_t victim = -1;
+        for (int32_t slot = 0; slot < FCapacity; ++slot) {
             const int32_t row = FRowOf[size_t(slot)];
+            if (victim >= 0 && row >= FRowOf[size_t(victim)])
+                continue;
             if (std::none_of(taps, taps + count, [&](const TTap& t) { return t.Index == row; }))
-                return slot;
+                victim = slot;
         }
+        return victim;
     }
 
-    void Filter(const TColor32* row, TFloat4* out) {
-        PremultiplyRow(FSource.data(), row, FUsed);
-        for (int32_t j = 0; j < FWidth; ++j) {
-            const TTap* tap = FTaps.data() + FColumns.First[size_t(j)];
-            TFloat4 v = {0, 0, 0, 0};
-            for (int32_t t = 0; t < FColumns.Count[size_t(j)]; ++t)
-                v += FSource[size_t(tap[t].Index)] * tap[t].Weight;
-            out[j] = v;
+    // There is always a victim for row: the slots outnumber the taps, and row is not in any.
+    void Load(TConstBitmapView src, int32_t row, const TTap* taps, int32_t count) {
+        const int32_t slot = Victim(taps, count);
+        FRowOf[size_t(slot)] = row;
+        int32_t twin = -1;
+        if (row + 1 <= FLastRow && SlotOf(row + 1) < 0) {
+            twin = Victim(taps, count);
+            if (twin >= 0)
+                FRowOf[size_t(twin)] = row + 1;
         }
+        const TColor32* first = src.RowPtr(row) + FUsedFrom;
+        const TColor32* second = twin >= 0 ? src.RowPtr(row + 1) + FUsedFrom : first;
+        FLoops.FilterPair(Slot(slot), Slot(twin >= 0 ? twin : FCapacity), first, second,
+                          FPairs.data(), FTaps, FWidth);
     }
 
-    const TAxisWeights& FColumns;
+    const TRowLoops& FLoops;
     int32_t FWidth;
+    size_t FStride; // floats per filtered row
     int32_t FCapacity;
     int32_t FUsedFrom;
-    int32_t FUsed;
-    std::vector<TTap> FTaps;
-    std::vector<TFloat4> FSource;
-    std::vector<TFloat4> FFiltered;
+    int32_t FLastRow;
+    TRowTaps FTaps;
+    std::vector<float> FPairs;
+    std::vector<float> FFiltered;
     std::vector<int32_t> FRowOf;
 };
 
@@ -274,28 +266,26 @@ class TFilteredRows {
 
 void ResampleWeighted(TBitmapView dst, const TRect& clip, TConstBitmapView src,
                       const TAxisWeights& columns, const TAxisWeights& rows,
-                      const TRowCombiner& combine) {
+                      const TRowCombiner& combine, TVectorIsa isa) {
     const int32_t width = clip.Width();
     if (columns.MaxIndex < columns.MinIndex || width <= 0 || rows.Count.empty())
         return;
-    TFilteredRows filtered(columns, rows, width);
-    std::vector<const TFloat4*> sources;
-    std::vector<TFloat4> sums(static_cast<size_t>(width));
-    std::vector<TColor32> line(static_cast<size_t>(width));
+    const TRowLoops& loops = RowLoops(isa);
+    TFilteredRows filtered(columns, rows, width, loops);
+    std::vector<const float*> sources;
+    std::vector<float> weights;
+    std::vector<float> columnKept(columns.Kept);
+    columnKept.resize(size_t(Padded(width)));
+    std::vector<TColor32> line(size_t(Padded(width)));
     for (int32_t k = 0; k < clip.Height(); ++k) {
         const TTap* taps = rows.Taps.data() + rows.First[size_t(k)];
         const int32_t count = rows.Count[size_t(k)];
         filtered.Fetch(src, taps, count, sources);
-        std::fill(sums.begin(), sums.end(), TFloat4{0, 0, 0, 0});
-        for (int32_t t = 0; t < count; ++t) {
-            const TFloat4* from = sources[size_t(t)];
-            const float w = taps[t].Weight;
-            for (int32_t j = 0; j < width; ++j)
-                sums[size_t(j)] += from[j] * w;
-        }
-        const float keptRow = rows.Kept[size_t(k)];
-        for (int32_t j = 0; j < width; ++j)
-            line[size_t(j)] = Unpremultiply(sums[size_t(j)], columns.Kept[size_t(j)] * keptRow);
+        weights.resize(size_t(count));
+        for (int32_t t = 0; t < count; ++t)
+            weights[size_t(t)] = taps[t].Weight;
+        loops.SumRows(line.data(), sources.data(), weights.data(), count, columnKept.data(),
+                      rows.Kept[size_t(k)], width);
         combine(dst.RowPtr(clip.Top + k) + clip.Left, line.data(), width);
     }
 }

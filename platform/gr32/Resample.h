@@ -4,6 +4,7 @@
 // axis is built once per draw, then every row runs the same loop.
 
 #include "platform/gr32/Bitmap32Resampler.h"
+#include "platform/gr32/ResampleRows.h"
 
 #include <cstdint>
 #include <functional>
@@ -55,7 +56,8 @@ void ResampleNearest(TBitmapView dst, const TRect& clip, TConstBitmapView src,
 
 // Two passes: each source row a destination row needs is filtered horizontally (once, while it
 // is needed), then the destination row sums those rows by its vertical taps. Colours are summed
-// weighted by alpha (premultiplied).
+// weighted by alpha (premultiplied). Every instruction set gives the same pixels; the default is
+// the widest this processor runs.
 void ResampleWeighted(TBitmapView dst, const TRect& clip, TConstBitmapView src,
                       const TAxisWeights& columns, const TAxisWeights& rows,
-                      const TRowCombiner& combine);
+                      const TRowCombiner& combine, TVectorIsa isa = WidestVectorIsa());

@@ -25,8 +25,7 @@ constexpr float kEpsilon = 1.0f / 4096.0f;
 
 TSum Premultiplied(TColor32 p) {
     const float a = float(p >> 24) + kEpsilon;
-    return {float(p & 255u) * a, float((p >> 8) & 255u) * a, float((p >> 16) & 255u) * a,
-            1.0f * a};
+    return {float(p & 255u) * a, float((p >> 8) & 255u) * a, float((p >> 16) & 255u) * a, 1.0f * a};
 }
 
 void AddWeighted(TSum& sum, const TSum& v, float w) {
@@ -94,11 +93,13 @@ const std::vector<TWeighting>& Weightings() {
          [](const TAxisSpan& s, TPixelAccessMode m) { return KernelWeights(s, 1.0, Triangle, m); }},
         {"cubic",
          [](const TAxisSpan& s, TPixelAccessMode m) {
-             return KernelWeights(s, 2.0, [](double x) { return cubic.Filter(x); }, m);
+             return KernelWeights(
+                 s, 2.0, [](double x) { return cubic.Filter(x); }, m);
          }},
         {"box",
          [](const TAxisSpan& s, TPixelAccessMode m) {
-             return KernelWeights(s, 0.5, [](double x) { return box.Filter(x); }, m);
+             return KernelWeights(
+                 s, 0.5, [](double x) { return box.Filter(x); }, m);
          }},
     };
     return all;
@@ -130,8 +131,8 @@ TBitmap32 Source(std::mt19937& random, int32_t width, int32_t height) {
 
 // The destination bitmap is larger than the destination rectangle and starts as noise, so
 // writes outside the clip rectangle would show.
-void ExpectSameAsPlain(std::mt19937& random, int32_t srcWidth, int32_t srcHeight,
-                       int32_t dstWidth, int32_t dstHeight) {
+void ExpectSameAsPlain(std::mt19937& random, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
+                       int32_t dstHeight) {
     const TBitmap32 source = Source(random, srcWidth, srcHeight);
     const TRect srcRect =
         random() % 2 ? source.BoundsRect() : RandomRectInside(random, srcWidth, srcHeight);
@@ -147,14 +148,19 @@ void ExpectSameAsPlain(std::mt19937& random, int32_t srcWidth, int32_t srcHeight
     const TAxisWeights columns = weighting.Make(HorizontalSpan(dstRect, clip, srcRect), mode);
     const TAxisWeights rows = weighting.Make(VerticalSpan(dstRect, clip, srcRect), mode);
 
-    TBitmap32 expected = Noise(dstRect.Right + 2, dstRect.Bottom + 1, random());
-    TBitmap32 actual = expected.Clone();
+    const TBitmap32 before = Noise(dstRect.Right + 2, dstRect.Bottom + 1, random());
+    TBitmap32 expected = before.Clone();
     PlainResample(expected.View(), clip, source.View(), columns, rows);
-    ResampleWeighted(actual.View(), clip, source.View(), columns, rows, TRowCombiner{});
-    ASSERT_TRUE(SamePixels(actual, expected))
-        << weighting.Name << " mode " << int(mode) << ": " << srcRect.Width() << "x"
-        << srcRect.Height() << " to " << dstWidth << "x" << dstHeight << ", clip "
-        << clip.Width() << "x" << clip.Height();
+    for (const TVectorIsa isa : {TVectorIsa::Baseline, TVectorIsa::Avx2}) {
+        if (!VectorIsaAvailable(isa))
+            continue;
+        TBitmap32 actual = before.Clone();
+        ResampleWeighted(actual.View(), clip, source.View(), columns, rows, TRowCombiner{}, isa);
+        ASSERT_TRUE(SamePixels(actual, expected))
+            << weighting.Name << " mode " << int(mode) << " instruction set " << int(isa) << ": "
+            << srcRect.Width() << "x" << srcRect.Height() << " to " << dstWidth << "x" << dstHeight
+            << ", clip " << clip.Width() << "x" << clip.Height();
+    }
 }
 
 } // namespace
@@ -166,13 +172,16 @@ TEST(ResampleWeighted, SameAsPlainLoopsAtSmallSizes) {
                           Between(random, 1, 70), Between(random, 1, 24));
 }
 
-// Strong shrinks give each destination pixel dozens of taps; strong enlargements one or two.
-TEST(ResampleWeighted, SameAsPlainLoopsAtExtremeScales) {
+// Strong shrinks give each destination pixel dozens of taps; strong enlargements one or two; long
+// rows are premultiplied into a ring of columns that wraps around several times.
+TEST(ResampleWeighted, SameAsPlainLoopsAtExtremeScalesAndLongRows) {
     std::mt19937 random(77);
     for (int round = 0; round < 60; ++round) {
         ExpectSameAsPlain(random, Between(random, 100, 400), Between(random, 40, 120),
                           Between(random, 1, 12), Between(random, 1, 5));
         ExpectSameAsPlain(random, Between(random, 1, 5), Between(random, 1, 4),
                           Between(random, 60, 200), Between(random, 20, 40));
+        ExpectSameAsPlain(random, Between(random, 600, 2000), Between(random, 1, 6),
+                          Between(random, 100, 900), Between(random, 1, 4));
     }
 }
