@@ -102,7 +102,8 @@ BENCHMARK(BM_Grayscale)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Negative)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bcs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AutoLevels)->Unit(benchmark::kMillisecond);
+// Counts a picture this large on two threads: the time that matters is the wall clock's.
+BENCHMARK(BM_AutoLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FillBlend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Hsl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mask)->Unit(benchmark::kMillisecond);
