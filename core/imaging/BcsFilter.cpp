@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -33,6 +34,14 @@ constexpr int32_t kPercentLimit = 1000000;
 
 int64_t FloorDiv256(int64_t v) {
     return v >> 8; // arithmetic shift: floor
+}
+
+// The row loop streams through the picture faster when it asks for the pixels a little ahead
+// than when it leaves it to the processor to notice the stream (plain integer arithmetic: the
+// address may lie beyond the row, and a prefetch never faults).
+void PrefetchAhead(const uint8_t* p) {
+    constexpr uintptr_t kAheadBytes = 4096;
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + kAheadBytes));
 }
 
 int32_t Scale256(int32_t percent) {
@@ -50,7 +59,8 @@ void BcsTables(TBCSCorrectLut& lut, int32_t brightness, int32_t contrast, int32_
     for (int32_t i = 0; i < 256; ++i)
         lut.CT[size_t(i)] = int32_t(std::clamp<int64_t>(Round((i - 170) * f + 170), 0, 255));
     for (int64_t j = 0; j < 256; ++j)
-        lut.BT[size_t(j)] = lut.CT[size_t(std::clamp<int64_t>(FloorDiv256(256 - kb + kb * j), 0, 255))];
+        lut.BT[size_t(j)] =
+            lut.CT[size_t(std::clamp<int64_t>(FloorDiv256(256 - kb + kb * j), 0, 255))];
     for (int64_t k = 1; k <= 256; ++k)
         lut.SAT[size_t(k - 1)] = int32_t(FloorDiv256(k * ks));
     for (size_t i = 0; i < 256; ++i)
@@ -74,7 +84,8 @@ TBcsPlane BcsPlane(const TBCSCorrectLut& lut) {
     TBcsPlane plane(766 * 256);
     for (size_t s = 0; s < 766; ++s)
         for (size_t c = 0; c < 256; ++c)
-            plane[s * 256 + c] = uint8_t(lut.BT[size_t(std::clamp(lut.SAT[c] + lut.GR[s], 0, 255))]);
+            plane[s * 256 + c] =
+                uint8_t(lut.BT[size_t(std::clamp(lut.SAT[c] + lut.GR[s], 0, 255))]);
     return plane;
 }
 
@@ -83,6 +94,8 @@ void BcsPlaneRow(TColor32* dst, const TColor32* src, int32_t width, const TBcsPl
     const auto* in = reinterpret_cast<const uint8_t*>(src);
     auto* out = reinterpret_cast<uint8_t*>(dst);
     for (int32_t x = 0; x < width; ++x, in += 4, out += 4) {
+        if (x % 16 == 0)
+            PrefetchAhead(in);
         const uint8_t b = in[0], g = in[1], r = in[2], a = in[3];
         const uint8_t* t = plane.data() + (uint32_t(b) + g + r) * 256;
         out[0] = t[b];
