@@ -340,6 +340,10 @@ template <template <int> class TLoop> TFilterPairFn ForTaps(int32_t taps) {
         return TLoop<5>::Fn;
     case 6:
         return TLoop<6>::Fn;
+    case 7:
+        return TLoop<7>::Fn;
+    case 8:
+        return TLoop<8>::Fn;
     default:
         return TLoop<0>::Fn;
     }

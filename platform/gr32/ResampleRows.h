@@ -25,7 +25,7 @@ TVectorIsa WidestVectorIsa();
 constexpr int32_t kPremultiplyStretch = 64;
 
 // Horizontal taps in the loops' form: Width taps for every destination pixel, pixels with fewer
-// padded with weight 0 (a padding tap adds +0 to a non-negative sum and so changes nothing).
+// padded with weight 0 (a padding tap adds +0, which changes no pixel: ResampleRows.cpp).
 // The source columns the taps read, Used of them counted from the first, are premultiplied into
 // a ring of Ring columns (8 floats each; column c at c % Ring): Ring = Used unless every pixel's
 // taps lie close enough together that fewer columns suffice, namely when, for every pixel j with
@@ -40,18 +40,17 @@ struct TRowTaps {
     std::vector<int32_t> Ready;
 };
 
-// Every loop reads and writes whole blocks of 8 pixels: "width" counts the pixels that matter,
-// and every buffer a loop touches has room for width rounded up to a multiple of 8.
 struct TRowLoops {
     // Pixel j < width of source rows a and b (from the first column the taps read), filtered by
     // its taps: into outA and outB, four floats each. ring is room for 8 * taps.Ring floats, all
     // finite (zero at first), where the rows are premultiplied a stretch at a time just before the
     // taps need them, so reading the source overlaps the filtering.
-    void (*FilterPair)(float* outA, float* outB, const TColor32* a, const TColor32* b, float* pairs,
+    void (*FilterPair)(float* outA, float* outB, const TColor32* a, const TColor32* b, float* ring,
                        const TRowTaps& taps, int32_t width);
     // Pixel j < width of line: the sum of rows[t][j] * weights[t] over t < count, turned back into
     // a straight-alpha colour; columnKept[j] * rowKept is the pixel's weight of taps that read
-    // pixels.
+    // pixels. Works on whole blocks of 8 pixels: line, columnKept and every row have room for
+    // width rounded up to a multiple of 8, and the rows' extra pixels hold finite values.
     void (*SumRows)(TColor32* line, const float* const* rows, const float* weights, int32_t count,
                     const float* columnKept, float rowKept, int32_t width);
 };
