@@ -382,6 +382,7 @@ bool VectorIsaAvailable(TVectorIsa isa) {
         return true;
     case TVectorIsa::Avx2:
 #if RR_RESAMPLE_AVX2
+        __builtin_cpu_init(); // in case this runs before the run-time's own initialisation
         return __builtin_cpu_supports("avx2");
 #else
         return false;
