@@ -327,26 +327,10 @@ using TFilterPairFn = void (*)(float*, float*, const TColor32*, const TColor32*,
 
 // The common small tap counts unrolled; the rest run the general loop.
 template <template <int> class TLoop> TFilterPairFn ForTaps(int32_t taps) {
-    switch (taps) {
-    case 1:
-        return TLoop<1>::Fn;
-    case 2:
-        return TLoop<2>::Fn;
-    case 3:
-        return TLoop<3>::Fn;
-    case 4:
-        return TLoop<4>::Fn;
-    case 5:
-        return TLoop<5>::Fn;
-    case 6:
-        return TLoop<6>::Fn;
-    case 7:
-        return TLoop<7>::Fn;
-    case 8:
-        return TLoop<8>::Fn;
-    default:
-        return TLoop<0>::Fn;
-    }
+    static constexpr TFilterPairFn Loops[] = {TLoop<0>::Fn, TLoop<1>::Fn, TLoop<2>::Fn,
+                                              TLoop<3>::Fn, TLoop<4>::Fn, TLoop<5>::Fn,
+                                              TLoop<6>::Fn, TLoop<7>::Fn, TLoop<8>::Fn};
+    return Loops[(taps >= 1 && taps <= 8) ? taps : 0];
 }
 
 template <int Taps> struct TFilterPair4 {
