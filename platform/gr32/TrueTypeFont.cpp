@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include <mutex>
 #include <optional>
+#include <vector>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
@@ -42,7 +43,7 @@ const FcChar8* AsFc(const char* text) {
 struct TFaceMatch {
     std::string File;
     int Index = 0;
-    std::string Family; // the family asked for as the face spells it
+    std::string Family; // the face's name of the family asked for or of its stand-in
 };
 
 std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
@@ -52,17 +53,34 @@ std::string StringOf(FcPattern* pattern, const char* object, int n = 0) {
     return reinterpret_cast<const char*>(value);
 }
 
-// The family name of the face that equals the wanted one, letter case ignored; empty if none.
-std::string FamilyOf(FcPattern* face, const std::string& wanted) {
+// The families that may stand in for the one asked for: itself and the aliases the configuration
+// declares as its equals (bound as strongly as the request, where look-alikes and generic
+// families are bound weakly). The metric twins, such as Liberation Serif for Times New Roman,
+// are declared this way.
+std::vector<std::string> StrongFamilies(FcPattern* substituted) {
+    std::vector<std::string> families;
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 0;
+         FcPatternGetWithBinding(substituted, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+        if (binding == FcValueBindingStrong && value.type == FcTypeString)
+            families.emplace_back(reinterpret_cast<const char*>(value.u.s));
+    return families;
+}
+
+// The face's family name that equals one of the wanted ones, letter case ignored; empty if none.
+std::string FamilyOf(FcPattern* face, const std::vector<std::string>& wanted) {
     FcChar8* family = nullptr;
     for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &family) == FcResultMatch; ++i)
-        if (FcStrCmpIgnoreCase(family, AsFc(wanted.c_str())) == 0)
-            return reinterpret_cast<const char*>(family);
+        for (const std::string& name : wanted)
+            if (FcStrCmpIgnoreCase(family, AsFc(name.c_str())) == 0)
+                return reinterpret_cast<const char*>(family);
     return {};
 }
 
-// The face of the family closest to the style. With exactFamily only a TrueType face of exactly
-// that family counts; otherwise any scalable face the configuration offers for the name.
+// The face of the family closest to the style. With exactFamily only a TrueType face of that
+// family or of an alias declared its equal counts; otherwise any scalable face the configuration
+// offers for the name.
 std::optional<TFaceMatch> MatchFace(const std::string& family, TFontStyles style,
                                     bool exactFamily) {
     // Asked of the current configuration, which holds the process's private fonts.
@@ -85,7 +103,7 @@ std::optional<TFaceMatch> MatchFace(const std::string& family, TFontStyles style
     TFaceMatch match;
     match.File = StringOf(face.get(), FC_FILE);
     if (exactFamily) {
-        match.Family = FamilyOf(face.get(), family);
+        match.Family = FamilyOf(face.get(), StrongFamilies(pattern.get()));
         if (match.Family.empty() || StringOf(face.get(), FC_FONTFORMAT) != "TrueType")
             return std::nullopt;
     } else {

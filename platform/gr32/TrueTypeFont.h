@@ -9,10 +9,12 @@
 //
 // Lookup: the first of the requested family, "Arial" and "Liberation Sans" (the metric twin that
 // stands in for Arial) that the process's font configuration has as a TrueType face; failing all
-// three, the configuration's best scalable sans-serif face. Only a face of exactly that family
-// counts, so a family the configuration merely substitutes (an alias, a look-alike) falls back to
-// "Arial" like a missing one. The face closest to the style is taken; bold or italic that the
-// family lacks is synthesised (emboldened outlines, slanted outlines).
+// three, the configuration's best scalable sans-serif face. A face counts for a family when it is
+// of that family or of an alias the configuration declares its equal: the metric twins
+// ("Liberation Serif" for "Times New Roman", "Liberation Mono" for "Courier New"), which keep a
+// text's widths. A family the configuration merely substitutes (a look-alike, a generic family)
+// falls back to "Arial" like a missing one. The face closest to the style is taken; bold or
+// italic that the family lacks is synthesised (emboldened outlines, slanted outlines).
 //
 // Ownership and threads: a font owns its FreeType face; one thread at a time per font, any
 // number of fonts on any threads. Failure: when no face can be opened at all the font is not

@@ -45,7 +45,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 
 } // namespace
 
-TEST(TrueTypeFont, FindsFamiliesAndFallsBackToArialsStandIn) {
+TEST(TrueTypeFont, FindsFamiliesTheirMetricTwinsAndFallsBackToArialsStandIn) {
     const struct {
         const char* Asked;
         const char* Drawn;
@@ -53,6 +53,11 @@ TEST(TrueTypeFont, FindsFamiliesAndFallsBackToArialsStandIn) {
         {"Liberation Serif", "Liberation Serif"},
         {"liberation mono", "Liberation Mono"},
         {"Arial", "Liberation Sans"},
+        // The configuration's declared metric twins stand in for their families, so texts keep
+        // their widths.
+        {"Times New Roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
+        // A look-alike the configuration merely prefers is no twin: Arial's stands in.
         {"No Such Family At All", "Liberation Sans"},
         {"", "Liberation Sans"},
         // A generic name is no family: it falls back like a missing one.
