@@ -24,10 +24,12 @@ constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 //   "Invalid image format for LoadPictureToBitmap32"  nothing could be decoded (a missing, empty
 //                                                     or broken archive entry included); bitmap
 //                                                     keeps its pixels;
-//   "LoadPictureToBitmap32: " + reason                 a disk file whose data broke off part way:
-//                                                     bitmap holds what could be decoded.
+//   "LoadPictureToBitmap32: " + reason                 a disk file whose data broke off before
+//                                                     its last pixel: bitmap holds what could be
+//                                                     decoded.
 // With an archive set the disk is never consulted, and a picture that broke off part way is
-// delivered without an error. On a load, bitmap takes the picture's pixels and keeps its other
+// delivered without an error. A file whose data ends only after its last pixel loads whole and
+// without an error from either. On a load, bitmap takes the picture's pixels and keeps its other
 // settings; its draw mode becomes dmBlend whenever a bitmap is given and the file was found.
 //
 // maxWidth x maxHeight (both > 0) lets a JPEG decode at a reduced scale that still covers that

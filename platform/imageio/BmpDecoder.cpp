@@ -123,20 +123,23 @@ class TDibDecoder {
           FPalette(ReadPalette(dib, h)), FFormat(FormatOf(h)) {}
 
     size_t Stride() const { return (size_t(FBitmap.Width()) * FHeader.Bpp + 31) / 32 * 4; }
+    // The bytes of a row that hold pixels: the stride less the padding.
+    size_t PixelBytes() const { return (size_t(FBitmap.Width()) * FHeader.Bpp + 7) / 8; }
     // The bitmap row that file row i (counted from the start of the pixels) lands on.
     int32_t TargetRow(int32_t i) const {
         return FHeader.Height < 0 ? i : FBitmap.Height() - 1 - i;
     }
 
-    // Uncompressed rows; the number of complete rows read.
+    // Uncompressed rows; the number of rows whose pixels were all there. A row needs only its
+    // pixels: writers often leave out the padding of the file's last row.
     int32_t ReadRows() {
         size_t offset = FPixelStart;
-        const size_t stride = Stride();
+        const size_t stride = Stride(), pixels = PixelBytes();
         int32_t y = 0;
         for (; y < FBitmap.Height(); ++y) {
-            if (offset > FDib.size() || FDib.size() - offset < stride)
+            if (offset > FDib.size() || FDib.size() - offset < pixels)
                 break;
-            DecodeRow(FDib.subspan(offset, stride), FBitmap.Row(TargetRow(y)).data());
+            DecodeRow(FDib.subspan(offset, pixels), FBitmap.Row(TargetRow(y)).data());
             offset += stride;
         }
         if (FHeader.Bpp == 32 && !FFormat.UseAlpha)
@@ -144,7 +147,8 @@ class TDibDecoder {
         return y;
     }
 
-    // Run-length rows; false when the data ended before the end-of-bitmap code.
+    // Run-length rows; false when the data ended before the last row was filled. Data that ends
+    // after it, without the end-of-line or end-of-bitmap code, has every pixel.
     bool ReadRle() {
         TByteReader r(FDib, FPixelStart);
         const bool four = FHeader.Compression == biRle4;
@@ -173,7 +177,7 @@ class TDibDecoder {
                     r.U8();
             }
         }
-        return y >= FBitmap.Height();
+        return y >= FBitmap.Height() || (y == FBitmap.Height() - 1 && x >= FBitmap.Width());
     }
 
   private:

@@ -3,8 +3,8 @@
 //
 // Each DecodeX takes the whole file and the request and returns owned pixels or an error; each
 // IsX looks only at the signature. Decoders allocate the picture through AllocatePicture, which
-// applies the budget, and report data that ends early by returning what they have with
-// Meta.Warning set.
+// applies the budget, and report data that ends before the last pixel by returning what they
+// have with Meta.Warning set.
 
 #include "platform/imageio/PictureDecoder.h"
 

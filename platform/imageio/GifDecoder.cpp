@@ -15,11 +15,21 @@ namespace {
 struct TGifReader {
     TBytes Data;
     size_t Position = 0;
+    bool EndGiven = false;
 };
 
+// Past the end of the data the reader answers one read of a block size with 0, the end of the
+// frame's data blocks: a file that lacks only that byte and the trailer has every pixel, and
+// giflib, which reads the end before it hands over the last row, then gives that row. Where
+// pixels are missing the decoder still finds its data too short.
 int OnRead(GifFileType* gif, GifByteType* out, int count) {
     auto* reader = static_cast<TGifReader*>(gif->UserData);
     const size_t n = std::min(size_t(std::max(count, 0)), reader->Data.size() - reader->Position);
+    if (n == 0 && count == 1 && !reader->EndGiven) {
+        reader->EndGiven = true;
+        out[0] = 0;
+        return 1;
+    }
     std::memcpy(out, reader->Data.data() + reader->Position, n);
     reader->Position += n;
     return int(n);

@@ -39,6 +39,10 @@ struct TJpegSession {
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX] = {};
     bool DataEnded = false;
+    // A scan's entropy-coded data broke off before its last block.
+    bool ScanCut = false;
+    // Bit i: component i appeared in a scan.
+    uint32_t ScannedComponents = 0;
     bool Created = false;
 };
 
@@ -52,24 +56,62 @@ TJpegSession& SessionOf(j_common_ptr info) {
     std::longjmp(session.Jump, 1);
 }
 
+// libjpeg goes on past the end of the data as if the file ended there: it warns, then decodes
+// the missing blocks as grey. Files whose end marker alone is missing warn just the same.
 void EmitMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        TJpegSession& session = SessionOf(info);
+    if (level >= 0)
+        return;
+    TJpegSession& session = SessionOf(info);
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
         session.DataEnded = true;
         info->err->format_message(info, session.Message);
+        break;
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+        session.ScanCut = true;
+        break;
+    default:
+        break;
     }
 }
 
 void OutputNothing(j_common_ptr) {}
 
+// Runs while the scans are read: refuses endless scans and notes which components have data.
 void CheckScans(j_common_ptr info) {
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    TJpegSession& session = SessionOf(info);
     if (decompress->input_scan_number > kMaxScans) {
-        TJpegSession& session = SessionOf(info);
         std::snprintf(session.Message, sizeof session.Message, "JPEG has more than %d scans",
                       kMaxScans);
         std::longjmp(session.Jump, 1);
     }
+    for (int i = 0; i < decompress->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const jpeg_component_info* c = decompress->cur_comp_info[i];
+            c && c->component_index >= 0 && c->component_index < MAX_COMPONENTS)
+            session.ScannedComponents |= uint32_t(1) << c->component_index;
+}
+
+// After data that ended early: whether every pixel still came from the file. True when no scan
+// broke off, every component had a scan and, in a progressive file, every coefficient of every
+// component arrived to its last bit.
+bool EveryBlockArrived(const TJpegSession& s) {
+    const jpeg_decompress_struct& info = s.Info;
+    if (s.ScanCut || info.num_components > MAX_COMPONENTS)
+        return false;
+    const uint32_t all = (uint32_t(1) << info.num_components) - 1;
+    if ((s.ScannedComponents & all) != all)
+        return false;
+    if (info.progressive_mode) {
+        if (!info.coef_bits)
+            return false;
+        for (int c = 0; c < info.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info.coef_bits[c][k] != 0)
+                    return false;
+    }
+    return true;
 }
 
 TExifFields FindExif(j_decompress_ptr info) {
@@ -189,12 +231,13 @@ TDecodeResult DecodeJpeg(TBytes data, const TDecodeRequest& request) {
     TDecodeResult result;
     const bool decoded = Run(session, data, request, result);
     const bool complete = decoded && session.Info.output_height > 0 &&
-                          session.Info.output_scanline == session.Info.output_height;
+                          session.Info.output_scanline == session.Info.output_height &&
+                          (!session.DataEnded || EveryBlockArrived(session));
     if (session.Created)
         jpeg_destroy_decompress(&session.Info);
     if (!decoded)
         return TDecodeResult::Fail(session.Message);
-    if (!complete || session.DataEnded)
+    if (!complete)
         result.Meta.Warning = session.Message[0] ? session.Message : kDataEnded;
     ApplyExifOrientation(result.Bitmap, request.AutoOrient ? result.Meta.Exif.Orientation : 1);
     return result;

@@ -70,9 +70,11 @@ struct TPictureMeta {
     // The size stored in the file, before scaled decoding, in the delivered orientation.
     int32_t NativeWidth = 0;
     int32_t NativeHeight = 0;
-    // Not empty when the data ended or broke after the picture had begun: the picture is
-    // delivered with what could be decoded (the rest transparent, or grey for JPEG) and this
-    // says what went wrong.
+    // Not empty when the data ended or broke after the picture had begun and before its last
+    // pixel: the picture is delivered with what could be decoded (the rest transparent, or grey
+    // for JPEG) and this says what went wrong. Data that ends after the last pixel (a JPEG
+    // without its end marker, a BMP without its last row's padding or its end codes) gives the
+    // whole picture and no warning.
     std::string Warning;
     TExifFields Exif;
 };

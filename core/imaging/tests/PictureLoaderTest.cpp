@@ -4,6 +4,7 @@
 #include "core/util/CodePages.h"
 #include "platform/gr32/DraftResampler.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
+#include "platform/imageio/tests/HandBuilt.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,13 @@ TEST(PictureLoader, ReadsFromTheArchiveWhenOneIsSetElseFromTheDisk) {
     files.Add("empty.png", {});
     files.Add("cut-header.jpg", Cut(photo, 100));
     files.Add("cut-data.jpg", Cut(photo, photo.size() * 2 / 3));
+    // Every pixel is there; only what follows the last one is missing.
+    const TFileBytes progressive = EncodeJpeg(Noisy(64, 48), 90, jcRgb, {}, true);
+    files.Add("no-end-marker.jpg", Cut(progressive, progressive.size() - 2));
+    const TFileBytes bmp = BuildBmp(Noisy(5, 4), bk24); // rows of 15 bytes and 1 of padding
+    files.Add("no-padding.bmp", Cut(bmp, bmp.size() - 1));
+    const TFileBytes rle = BuildBmp(Noisy(5, 4), bkRle8);
+    files.Add("no-end-codes.bmp", Cut(rle, rle.size() - 4)); // no end of row, no end of picture
     files.Add("noise.bmp", noise);
     files.Add("jpeg.mask", photo);
     files.Add("png.mask", Png(5, 4));
@@ -119,6 +127,9 @@ TEST(PictureLoader, ReadsFromTheArchiveWhenOneIsSetElseFromTheDisk) {
         {"cut-header.jpg", kInvalid, kInvalid, 0, 0},
         // Broken off part way: what was decoded is delivered, with the reason from the disk.
         {"cut-data.jpg", "*", "", 64, 64},
+        {"no-end-marker.jpg", "", "", 64, 64},
+        {"no-padding.bmp", "", "", 5, 5},
+        {"no-end-codes.bmp", "", "", 5, 5},
         {"noise.bmp", kInvalid, kInvalid, 0, 0},
         // ".mask" means JPEG on the disk; the archive goes by content.
         {"jpeg.mask", "", "", 64, 64},

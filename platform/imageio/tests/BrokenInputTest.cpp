@@ -150,6 +150,64 @@ TEST(BrokenPictures, DataThatEndsEarlyGivesWhatWasDecodedAndAWarning) {
     }
 }
 
+// Where the last scan of a JPEG begins (its SOS marker).
+size_t LastScan(const TFileBytes& jpeg) {
+    size_t at = 0;
+    for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            at = i;
+    return at;
+}
+
+TEST(BrokenPictures, DataThatEndsOnlyAfterTheLastPixelGivesTheWholePictureWithoutAWarning) {
+    const TFileBytes baseline = EncodeJpeg(Gradient(48, 48), 90);
+    const TFileBytes progressive = EncodeJpeg(Gradient(48, 48), 90, jcRgb, {}, true);
+    // 5 pixels a row: a 24-bit row is 15 bytes and one of padding.
+    const TFileBytes bmp = BuildBmp(Gradient(5, 4), bk24);
+    const TFileBytes rle = BuildBmp(Gradient(5, 4), bkRle8);
+    std::vector<uint8_t> indices(48 * 48);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint8_t(i * i / 7 % 4);
+    const TFileBytes gif =
+        EncodeGif(48, 48, indices, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, -1);
+    struct TCase {
+        const char* Name;
+        TFileBytes Bytes;
+        const TFileBytes* Whole; // the file it is cut from when it holds every pixel, else null
+    };
+    const TCase cases[] = {
+        {"jpeg without its end marker", Cut(baseline, baseline.size() - 2), &baseline},
+        {"progressive jpeg without its end marker", Cut(progressive, progressive.size() - 2),
+         &progressive},
+        {"progressive jpeg without its last scan", Cut(progressive, LastScan(progressive)),
+         nullptr},
+        {"bmp without the last row's padding", Cut(bmp, bmp.size() - 1), &bmp},
+        {"bmp without the last row's last pixel", Cut(bmp, bmp.size() - 2), nullptr},
+        {"rle bmp without its end code", Cut(rle, rle.size() - 2), &rle},
+        {"rle bmp without the last row's end and its end code", Cut(rle, rle.size() - 4), &rle},
+        {"rle bmp without the last row's last pixel", Cut(rle, rle.size() - 6), nullptr},
+        {"gif without its trailer", Cut(gif, gif.size() - 1), &gif},
+        {"gif without the end of its data blocks", Cut(gif, gif.size() - 2), &gif},
+        {"gif cut in its data", Cut(gif, gif.size() * 3 / 4), nullptr},
+    };
+    for (const TCase& c : cases) {
+        const TDecodeResult result = DecodePicture(c.Bytes);
+        ASSERT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
+        if (!c.Whole) {
+            EXPECT_NE(result.Meta.Warning, "") << c.Name;
+            continue;
+        }
+        EXPECT_EQ(result.Meta.Warning, "") << c.Name;
+        const TDecodeResult whole = DecodePicture(*c.Whole);
+        ASSERT_EQ(result.Bitmap.Width(), whole.Bitmap.Width()) << c.Name;
+        ASSERT_EQ(result.Bitmap.Height(), whole.Bitmap.Height()) << c.Name;
+        for (int32_t y = 0; y < whole.Bitmap.Height(); ++y)
+            for (int32_t x = 0; x < whole.Bitmap.Width(); ++x)
+                ASSERT_EQ(result.Bitmap.Pixel(x, y), whole.Bitmap.Pixel(x, y))
+                    << c.Name << " at " << x << "," << y;
+    }
+}
+
 TEST(BrokenPictures, AForcedFormatDecodesOnlyThatFormat) {
     const TFileBytes jpeg = EncodeJpeg(Gradient(8, 8), 80);
     const TFileBytes png = EncodePng({4, 4, 2, 8, std::vector<uint8_t>(48, 9), {}, {}, false});
