@@ -4,6 +4,7 @@
 #include "core/imaging/PictureLoader.h"
 #include "platform/gr32/DraftResampler.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -40,7 +41,27 @@ void DrawGradient(const TBackgroundObject& background, TBitmap32& bitmap) {
     bitmap.Draw(bitmap.BoundsRect(), pattern.BoundsRect(), pattern);
 }
 
-void DrawPicture(const TBackgroundObject& background, TBitmap32& bitmap) {
+// Tile k of a row (or column) begins at k x side on the canvas. Each tile is stretched between
+// its canvas edges scaled to the bitmap and rounded, so tiles meet without gaps or overlaps and
+// the pattern keeps the canvas's density at every size; at the canvas's own size the tiles are
+// drawn unscaled.
+int32_t TileEdge(int64_t k, int32_t side, double scale) {
+    return int32_t(std::nearbyint(double(k) * side * scale));
+}
+
+void DrawTiles(TBitmap32& bitmap, const TBitmap32& tile, TPoint canvas) {
+    const double sx = double(bitmap.Width()) / canvas.X, sy = double(bitmap.Height()) / canvas.Y;
+    const int32_t w = tile.Width(), h = tile.Height();
+    for (int64_t row = 0; TileEdge(row, h, sy) < bitmap.Height(); ++row)
+        for (int64_t column = 0; TileEdge(column, w, sx) < bitmap.Width(); ++column) {
+            const TRect place{TileEdge(column, w, sx), TileEdge(row, h, sy),
+                              TileEdge(column + 1, w, sx), TileEdge(row + 1, h, sy)};
+            if (!place.IsEmpty())
+                bitmap.Draw(place, tile.BoundsRect(), tile);
+        }
+}
+
+void DrawPicture(const TBackgroundObject& background, TBitmap32& bitmap, TPoint canvas) {
     bitmap.Clear(0xFF000000);
     TBitmap32 picture;
     picture.SetResampler(std::make_unique<TDraftResampler>());
@@ -50,11 +71,7 @@ void DrawPicture(const TBackgroundObject& background, TBitmap32& bitmap) {
         return;
     if (background.PictureStyle == psTexture) {
         bitmap.Clear(0xFF000000);
-        const int32_t columns = bitmap.Width() / picture.Width() + 1;
-        const int32_t rows = bitmap.Height() / picture.Height() + 1;
-        for (int32_t row = 0; row <= rows; ++row)
-            for (int32_t column = 0; column <= columns; ++column)
-                bitmap.Draw(column * picture.Width(), row * picture.Height(), picture);
+        DrawTiles(bitmap, picture, canvas);
     } else {
         bitmap.Draw(bitmap.BoundsRect(), picture.BoundsRect(), picture);
     }
@@ -68,9 +85,11 @@ TColor32 StoredColorToColor32(int32_t color) {
 }
 
 void DrawToBitmap(const TBackgroundObject& background, TBitmap32& bitmap, int32_t width,
-                  int32_t height) {
+                  int32_t height, TPoint canvas) {
     if (!bitmap.SetSize(width, height) || bitmap.Empty())
         return;
+    if (canvas.X < 1 || canvas.Y < 1)
+        canvas = {width, height};
     bitmap.Clear(0xFFFFFFFF);
     if (background.FillStyle.IsValid()) {
         switch (background.FillStyle.Value()) {
@@ -80,7 +99,7 @@ void DrawToBitmap(const TBackgroundObject& background, TBitmap32& bitmap, int32_
             break;
         case fsPicture:
             try {
-                DrawPicture(background, bitmap);
+                DrawPicture(background, bitmap, canvas);
             } catch (const std::exception&) {
                 // What was drawn stays; the background is made opaque below.
             }

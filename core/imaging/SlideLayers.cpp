@@ -23,7 +23,7 @@ void Clear(TBitmap32& layer, TPoint size) {
 // photos no larger than limit.
 void DrawLayered(const TSlideShow& show, const TSlide& slide, int slideCount, bool resize,
                  TPoint limit, TPoint canvas, TPoint size, TIOParamsVals* params) {
-    DrawSlideBackground(&show, &slide, size.X, size.Y);
+    DrawSlideBackground(&show, &slide, size.X, size.Y, canvas);
     for (int i = 0; i < slide.GetCountObjects(); ++i) {
         switch (slide.GetObject(i)->ObjectType()) {
         case sotImage:

@@ -122,8 +122,8 @@ void PaintPhotoLayers(TImageObject& image) {
 
 } // namespace
 
-void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t width,
-                         int32_t height) {
+void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t width, int32_t height,
+                         TPoint canvas) {
     TBitmap32& background = SlideLayers()[LayerBackground];
     background.SetSize(width, height);
     if (slide == nullptr)
@@ -131,16 +131,17 @@ void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t wi
     const auto* own =
         dynamic_cast<const TBackgroundObject*>(slide->GetObject(slide->FindObject(sotBackground)));
     if (own != nullptr) {
-        DrawToBitmap(*own, background, width, height);
+        DrawToBitmap(*own, background, width, height, canvas);
     } else if (show != nullptr) {
         TBackgroundObject settings;
         settings.AssignBgnd(*show);
-        DrawToBitmap(settings, background, width, height);
+        DrawToBitmap(settings, background, width, height, canvas);
     }
 }
 
-void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, int32_t height) {
-    DrawToBitmap(background, SlideLayers()[LayerBackground], width, height);
+void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, int32_t height,
+                          TPoint canvas) {
+    DrawToBitmap(background, SlideLayers()[LayerBackground], width, height, canvas);
 }
 
 void DrawImageObject(TImgView32* view, const TSlideShow* show, const TSlide& slide, int index,

@@ -26,11 +26,14 @@ inline constexpr int32_t KTagPhotoLayer = 1;
 inline constexpr int32_t KTagAutoTextLayer = 2;
 
 // LayerBackground becomes width x height; with a slide it is painted by the slide's background
-// object, else, with a show, by the show's background settings.
-void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t width,
-                         int32_t height);
-// LayerBackground painted by that background at width x height.
-void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, int32_t height);
+// object, else, with a show, by the show's background settings. It shows the background of a
+// canvas of the given size (width x height when a side of it is not positive) stretched over
+// it, so that it looks alike at every size it is painted at (see DrawToBitmap).
+void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t width, int32_t height,
+                         TPoint canvas = {});
+// LayerBackground painted by that background at width x height, for a canvas as above.
+void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, int32_t height,
+                          TPoint canvas = {});
 
 // The image object at index (nothing for another index, another kind of object or an empty
 // file name). The picture is read into LayerPhoto (no larger than maxWidth x maxHeight when

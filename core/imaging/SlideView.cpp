@@ -14,7 +14,8 @@ namespace {
 constexpr int32_t KCanvasWidth = 1600;
 
 // The size the background is painted at: the size the view is shown at, so that showing it
-// needs no scaling; without a control size, the view bitmap's.
+// needs no scaling; without a control size, the view bitmap's. It is painted as the view
+// bitmap, the canvas, shows it at that size.
 TPoint BackgroundSize(const TImgView32& view) {
     if (view.Width() >= 1 && view.Height() >= 1)
         return {view.Width(), view.Height()};
@@ -34,14 +35,15 @@ void ShowBackground(TBitmapLayer& layer, const TImgView32& view) {
 void DrawBackgroundLayer(TImgView32& view, const TSlideShow& show, const TSlide* slide,
                          const TBackgroundObject* background) {
     const TPoint size = BackgroundSize(view);
+    const TPoint canvas{view.Bitmap().Width(), view.Bitmap().Height()};
     if (background == nullptr) {
-        DrawSlideBackground(&show, slide, size.X, size.Y);
+        DrawSlideBackground(&show, slide, size.X, size.Y, canvas);
         TBitmapLayer& layer = view.AddLayer();
         layer.SetTag(KTagBackgroundLayer);
         ShowBackground(layer, view);
         return;
     }
-    DrawBackgroundObject(*background, size.X, size.Y);
+    DrawBackgroundObject(*background, size.X, size.Y, canvas);
     if (view.LayerCount() > 0 && view.Layer(0).Tag() == KTagBackgroundLayer)
         ShowBackground(view.Layer(0), view);
 }

@@ -18,7 +18,8 @@
 // bitmap (tag KTagBackgroundLayer). With one: it paints the background into the existing
 // background layer, when the view's first layer is one; else nothing more. The background is
 // painted at the view's control size (the view bitmap's without one), the size it is shown at,
-// and moves out of LayerBackground (left empty) into the layer.
+// as the view bitmap, the slide canvas, looks at that size (a texture's tiles scaled alike), and
+// moves out of LayerBackground (left empty) into the layer.
 void DrawBackgroundLayer(TImgView32& view, const TSlideShow& show, const TSlide* slide,
                          const TBackgroundObject* background);
 

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -390,6 +393,86 @@ TEST(SlideComposition, FlatSlideThroughTheModel) {
     TBitmap32 none;
     ASSERT_TRUE(tiny.Show.DrawSlide(none, 7, 8, 6, true));
     EXPECT_EQ(none.Pixel(4, 3), 0xFF000000u) << "no slide: opaque black";
+    SetSlideDrawer(nullptr);
+    SetThemeFrameLoader(nullptr);
+}
+
+namespace {
+
+// Where the red runs along a row (or a column) of the bitmap begin.
+std::vector<int32_t> RedRunStarts(const TBitmap32& b, bool alongRow, int32_t at) {
+    std::vector<int32_t> starts;
+    const int32_t length = alongRow ? b.Width() : b.Height();
+    bool wasRed = false;
+    for (int32_t i = 0; i < length; ++i) {
+        const TColor32 c = alongRow ? b.Pixel(i, at) : b.Pixel(at, i);
+        const bool red = RedComponent(c) > 160 && GreenComponent(c) < 100;
+        if (red && !wasRed)
+            starts.push_back(i);
+        wasRed = red;
+    }
+    return starts;
+}
+
+// The tiles' red corners lie where the canvas puts them, scaled to the bitmap: every tile
+// period on the canvas is period x scale on the bitmap.
+void ExpectTilesAtCanvasPlaces(const TBitmap32& b, double scale, const std::string& where) {
+    const struct {
+        bool AlongRow;
+        int32_t At; // a row (column) through the tiles' red corners
+        double Period;
+        int32_t Length;
+    } axes[] = {{true, int32_t(20 * scale), 300, b.Width()},
+                {false, int32_t(30 * scale), 200, b.Height()}};
+    for (const auto& axis : axes) {
+        const std::vector<int32_t> starts = RedRunStarts(b, axis.AlongRow, axis.At);
+        const size_t expected = size_t(std::ceil(axis.Length / (axis.Period * scale)));
+        EXPECT_EQ(starts.size(), expected) << where << (axis.AlongRow ? " across" : " down");
+        for (size_t k = 0; k < starts.size(); ++k)
+            EXPECT_NEAR(starts[k], double(k) * axis.Period * scale, 1.0)
+                << where << (axis.AlongRow ? " across" : " down") << ", tile " << k;
+    }
+}
+
+} // namespace
+
+TEST(SlideComposition, TiledBackgroundsKeepTheirCanvasSizeAtEveryOutputSize) {
+    InstallSlideComposition();
+    TTinyShow tiny;
+    // A grey 300 x 200 tile with a red corner of 60 x 40.
+    TBitmap32 tile = Filled(300, 200, 0xFF808080);
+    tile.FillRect({0, 0, 60, 40}, 0xFFFF0000);
+    auto* background = dynamic_cast<TBackgroundObject*>(
+        tiny.Slide->GetObject(tiny.Slide->FindObject(sotBackground)));
+    ASSERT_NE(background, nullptr);
+    background->FillStyle = fsPicture;
+    background->PictureStyle = psTexture;
+    background->PictureName = tiny.Folder.Write("tile.png", PngOf(tile));
+    // The photo at the canvas's bottom-right corner, out of the measured rows and columns.
+    tiny.Image->UserPosition = true;
+    tiny.Image->SetLocation(1500, 850);
+    tiny.Image->Width = 100;
+    tiny.Image->Height = 50;
+
+    for (const int32_t width : {960, 1600, 2400}) {
+        const double scale = width / 1600.0;
+        const int32_t height = width * 9 / 16;
+        const std::string size = std::to_string(width) + " wide";
+
+        tiny.Image->EffectsObject().EffectsValues.clear();
+        tiny.Compose(true, width, height);
+        ASSERT_EQ(SizeOf(SlideLayers()[LayerBackground]), (TPoint{width, height}));
+        ExpectTilesAtCanvasPlaces(SlideLayers()[LayerBackground], scale, "flat layer " + size);
+
+        TBitmap32 flat;
+        ASSERT_TRUE(tiny.Show.DrawSlide(flat, 0, width, height, true));
+        ExpectTilesAtCanvasPlaces(flat, scale, "flat picture " + size);
+
+        tiny.Image->EffectsObject().EffectsValues = KStaticFilter;
+        tiny.Compose(true, width, height);
+        ASSERT_EQ(SizeOf(SlideLayers()[LayerBackground]), (TPoint{width, height}));
+        ExpectTilesAtCanvasPlaces(SlideLayers()[LayerBackground], scale, "layered " + size);
+    }
     SetSlideDrawer(nullptr);
     SetThemeFrameLoader(nullptr);
 }
