@@ -21,7 +21,9 @@ bool HasExtension(const char* Name) {
     return false;
 }
 
-TGLCaps ReadCaps() {
+} // namespace
+
+TGLCaps GLCurrentCaps() {
     TGLCaps caps;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.MaxTextureSize);
     caps.Anisotropy = HasExtension("GL_EXT_texture_filter_anisotropic");
@@ -32,6 +34,8 @@ TGLCaps ReadCaps() {
                         HasExtension("GL_ARB_framebuffer_object");
     return caps;
 }
+
+namespace {
 
 // The offscreen driver is only chosen for a video subsystem started here; a running one (the
 // player's X11 display) is used as it is, with a hidden window. Once started, video stays up
@@ -111,7 +115,7 @@ bool TGLContext::Open(SDL_Window* Window, std::string& Error) {
     }
     // Frames are paced by the animator's timers, never by the display.
     SDL_GL_SetSwapInterval(0);
-    FCaps = ReadCaps();
+    FCaps = GLCurrentCaps();
     return true;
 }
 

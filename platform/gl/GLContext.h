@@ -35,6 +35,9 @@ struct TGLCaps {
     bool Framebuffers = false;   // framebuffer objects (GL 3.0 or an extension)
 };
 
+// Reads them from the context current on the calling thread.
+TGLCaps GLCurrentCaps();
+
 class TGLContext {
 public:
     // Sets SDL's GL attributes for the next window made with SDL_WINDOW_OPENGL.

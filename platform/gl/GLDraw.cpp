@@ -1,0 +1,94 @@
+#include "platform/gl/GLDraw.h"
+
+#include <GL/gl.h>
+
+TGLViewport GLGetViewport() {
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+void GLSetViewport(const TGLViewport& Viewport) {
+    glViewport(Viewport.X, Viewport.Y, Viewport.Width, Viewport.Height);
+}
+
+TGLColor GLGetClearColor() {
+    GLfloat c[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, c);
+    return {c[0], c[1], c[2], c[3]};
+}
+
+void GLSetClearColor(const TGLColor& Color) {
+    glClearColor(Color.R, Color.G, Color.B, Color.A);
+}
+
+void GLClear(bool Color, bool Depth, bool Stencil, bool Accum) {
+    GLbitfield mask = 0;
+    if (Color)
+        mask |= GL_COLOR_BUFFER_BIT;
+    if (Depth)
+        mask |= GL_DEPTH_BUFFER_BIT;
+    if (Stencil)
+        mask |= GL_STENCIL_BUFFER_BIT;
+    // A buffer the framebuffer lacks is left out by GL itself.
+    if (Accum)
+        mask |= GL_ACCUM_BUFFER_BIT;
+    if (mask)
+        glClear(mask);
+}
+
+void GLEnableAlphaBlending() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GLSetScissor(bool Enabled, const TRect& Rect) {
+    if (!Enabled) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
+}
+
+void GLFinish() {
+    glFinish();
+}
+
+void GLSetPixelProjection(const TGLViewport& Viewport) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(Viewport.X, Viewport.Width, Viewport.Y, Viewport.Height, -1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GLDrawQuad(const TGLQuad& Quad) {
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(Quad.CenterX, Quad.CenterY, 0);
+    glRotatef(Quad.AngleX, 1, 0, 0);
+    glRotatef(Quad.AngleY, 0, 1, 0);
+    glRotatef(Quad.AngleZ, 0, 0, 1);
+    const float w = Quad.HalfWidth, h = Quad.HalfHeight;
+    const TFloatRect& t = Quad.TextureRect;
+    if (Quad.Texture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, Quad.Texture);
+    }
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, Quad.Opacity);
+    // The picture's top row (t.Top) goes to the quad's top edge (+h, y up), so it shows upright.
+    glTexCoord2f(t.Left, t.Bottom);
+    glVertex2f(-w, -h);
+    glTexCoord2f(t.Right, t.Bottom);
+    glVertex2f(w, -h);
+    glTexCoord2f(t.Right, t.Top);
+    glVertex2f(w, h);
+    glTexCoord2f(t.Left, t.Top);
+    glVertex2f(-w, h);
+    glEnd();
+    if (Quad.Texture)
+        glDisable(GL_TEXTURE_2D);
+    glPopMatrix();
+}

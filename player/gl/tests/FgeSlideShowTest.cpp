@@ -1,0 +1,263 @@
+#include "player/gl/FgeSlideShow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/gl/GLContext.h"
+#include "platform/gr32/Bitmap32.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr TColor32 kRed = Color32(255, 0, 0);
+constexpr TColor32 kGreen = Color32(0, 255, 0);
+constexpr TColor32 kBlue = Color32(0, 0, 255);
+constexpr TColor32 kYellow = Color32(255, 255, 0);
+constexpr TColor32 kWhite = Color32(255, 255, 255);
+constexpr TColor32 kBlack = Color32(0, 0, 0);
+
+TBitmap32 Solid(int width, int height, TColor32 color) {
+    TBitmap32 bitmap;
+    bitmap.SetSize(width, height);
+    bitmap.Clear(color);
+    return bitmap;
+}
+
+// Red, green / blue, yellow quarters: shows a flip, a turn or a shift at a glance.
+TBitmap32 Quarters(int width, int height) {
+    TBitmap32 bitmap = Solid(width, height, kRed);
+    bitmap.FillRect({width / 2, 0, width, height / 2}, kGreen);
+    bitmap.FillRect({0, height / 2, width / 2, height}, kBlue);
+    bitmap.FillRect({width / 2, height / 2, width, height}, kYellow);
+    return bitmap;
+}
+
+// The bounding box of the pixels of one colour.
+TRect BoxOf(const TBitmap32& bitmap, TColor32 color) {
+    TRect box{bitmap.Width(), bitmap.Height(), 0, 0};
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if ((bitmap.Pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
+                box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                       std::max(box.Bottom, y + 1)};
+    return box;
+}
+
+class FgeSlideShowGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        std::shared_ptr<TGLContext> context = TGLContext::CreateOffscreen(kWidth, kHeight, error);
+        if (!context)
+            GTEST_SKIP() << "no OpenGL here (" << error << ")";
+        ASSERT_TRUE(Animator.Init(0, context));
+        Animator.SetClearColor(FgeSlideShowColor(0, 0, 0, 255));
+        Animator.SetViewport({0, 0, kWidth, kHeight});
+    }
+
+    TFgeSlideShowLayer* AddLayer(const TRect& where, const TBitmap32* picture) {
+        TFgeSlideShowLayer* layer = Animator.Layers().Add();
+        layer->LocationStart = layer->LocationEnd = where;
+        if (picture) {
+            TFgeSlideShowTexture* texture = Animator.Textures().Add();
+            EXPECT_TRUE(texture && texture->SetBitmap(*picture));
+            layer->Texture = texture;
+        }
+        return layer;
+    }
+
+    TBitmap32 Capture(int frame) {
+        TBitmap32 shot;
+        EXPECT_TRUE(Animator.BeginPrint({kWidth, kHeight}));
+        Animator.PrintFrame32(shot, frame, {0, 0, kWidth, kHeight});
+        Animator.EndPrint();
+        return shot;
+    }
+
+    TFgeSlideShow Animator;
+};
+
+} // namespace
+
+TEST(FgeSlideShowTextures, NextPowerOfTwoCountsFromTwoAndStopsAtTheLimit) {
+    struct {
+        int Value, Max, Expected;
+    } cases[] = {{0, 4096, 2}, {2, 4096, 2}, {3, 4096, 4}, {16, 4096, 16}, {17, 4096, 32},
+                 {1016, 4096, 1024}, {5016, 4096, 4096}, {5016, 8192, 8192}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NextPowerOfTwo(c.Value, c.Max), c.Expected) << c.Value;
+}
+
+TEST_F(FgeSlideShowGL, TexturesHoldThePictureInsideATransparentPowerOfTwoBorder) {
+    struct {
+        int Width, Height;
+        TPoint Size;     // of the picture inside the texture
+        TPoint Image;    // of the texture image
+    } cases[] = {
+        {1000, 600, {1000, 600}, {1024, 1024}},
+        {3, 5, {3, 5}, {32, 32}},
+        {17, 1, {17, 1}, {64, 32}},
+        {0, 0, {0, 0}, {16, 16}},
+        // Too long for the 4096 limit: shrunk into 4080 x 16 with its aspect kept.
+        {5000, 10, {4080, 8}, {4096, 32}},
+    };
+    for (const auto& c : cases) {
+        TFgeSlideShowTexture texture;
+        ASSERT_GT(texture.Id(), 0);
+        ASSERT_TRUE(texture.SetBitmap(Solid(c.Width, c.Height, kRed))) << c.Width;
+        EXPECT_EQ(texture.Size(), c.Size) << c.Width << " x " << c.Height;
+        const TFloatRect expected{8.0f / c.Image.X, 8.0f / c.Image.Y,
+                                  float(c.Size.X + 8) / c.Image.X,
+                                  float(c.Size.Y + 8) / c.Image.Y};
+        EXPECT_EQ(texture.Rect(), expected) << c.Width << " x " << c.Height;
+    }
+}
+
+TEST_F(FgeSlideShowGL, AnEmptyPictureDrawsNothing) {
+    const TBitmap32 empty;
+    AddLayer({0, 0, kWidth, kHeight}, &empty);
+    const TBitmap32 shot = Capture(0);
+    EXPECT_EQ(BoxOf(shot, kBlack), (TRect{0, 0, kWidth, kHeight}));
+}
+
+TEST_F(FgeSlideShowGL, LayersLieInListOrderWithTheirPicturesUpright) {
+    const TBitmap32 red = Solid(kWidth, kHeight, kRed);
+    const TBitmap32 quarters = Quarters(32, 24);
+    AddLayer({0, 0, kWidth, kHeight}, &red);
+    AddLayer({16, 12, 48, 36}, &quarters);
+    AddLayer({0, 0, 8, 8}, nullptr); // untextured: white
+    const TBitmap32 shot = Capture(0);
+    EXPECT_EQ(BoxOf(shot, kWhite), (TRect{0, 0, 8, 8}));
+    EXPECT_EQ(BoxOf(shot, kGreen), (TRect{32, 12, 48, 24}));
+    EXPECT_EQ(BoxOf(shot, kBlue), (TRect{16, 24, 32, 36}));
+    EXPECT_EQ(BoxOf(shot, kYellow), (TRect{32, 24, 48, 36}));
+    EXPECT_EQ(shot.Pixel(20, 15) & 0xFFFFFF, kRed & 0xFFFFFF);
+    EXPECT_EQ(shot.Pixel(60, 40) & 0xFFFFFF, kRed & 0xFFFFFF);
+    EXPECT_EQ(shot.Pixel(10, 2) & 0xFFFFFF, kRed & 0xFFFFFF);
+}
+
+TEST_F(FgeSlideShowGL, HalfOpaqueWhiteOverBlackIsMiddleGrey) {
+    const TBitmap32 white = Solid(16, 16, kWhite);
+    AddLayer({0, 0, 32, kHeight}, &white)->OpacityStart = 0.5f;       // textured
+    AddLayer({32, 0, kWidth, kHeight}, nullptr)->OpacityStart = 0.5f; // plain
+    const TBitmap32 shot = Capture(0);
+    for (TPoint p : {TPoint{16, 24}, TPoint{48, 24}}) {
+        const TColor32 c = shot.Pixel(p.X, p.Y);
+        for (int shift : {0, 8, 16}) {
+            const int channel = (c >> shift) & 0xFF;
+            EXPECT_TRUE(channel == 127 || channel == 128) << channel << " at " << p.X;
+        }
+    }
+}
+
+TEST_F(FgeSlideShowGL, AQuarterTurnAboutZTurnsThePictureCounterClockwise) {
+    // Red on the left, blue on the right; a quarter turn counter-clockwise puts red at the
+    // bottom and blue at the top.
+    TBitmap32 halves = Solid(20, 20, kRed);
+    halves.FillRect({10, 0, 20, 20}, kBlue);
+    TFgeSlideShowLayer* layer = AddLayer({22, 14, 42, 34}, &halves);
+    layer->AngleStart = layer->AngleEnd = FgeSlideShowVector3(0, 0, 90);
+    const TBitmap32 shot = Capture(0);
+    EXPECT_EQ(BoxOf(shot, kBlue), (TRect{22, 14, 42, 24}));
+    EXPECT_EQ(BoxOf(shot, kRed), (TRect{22, 24, 42, 34}));
+}
+
+TEST_F(FgeSlideShowGL, FirstAndLastFramesShowTheStartAndEndRectangles) {
+    TFgeSlideShowLayer* layer = AddLayer({0, 0, 20, 16}, nullptr);
+    layer->LocationEnd = {30, 20, 64, 48};
+    layer->FrameStart = 0;
+    layer->FrameEnd = 240;
+    EXPECT_EQ(BoxOf(Capture(0), kWhite), (TRect{0, 0, 20, 16}));
+    EXPECT_EQ(BoxOf(Capture(240), kWhite), (TRect{30, 20, 64, 48}));
+    EXPECT_EQ(BoxOf(Capture(1000), kWhite), (TRect{30, 20, 64, 48}));
+    // Half way along the default sine curve the sides are half way too.
+    EXPECT_EQ(BoxOf(Capture(120), kWhite), (TRect{15, 10, 42, 32}));
+}
+
+TEST_F(FgeSlideShowGL, ALayerWithoutMovementShowsItsStartUpToItsFrameAndItsEndAfter) {
+    TFgeSlideShowLayer* layer = AddLayer({0, 0, 10, 10}, nullptr);
+    layer->LocationEnd = {50, 30, 60, 40};
+    layer->FrameStart = layer->FrameEnd = 5;
+    EXPECT_EQ(BoxOf(Capture(5), kWhite), (TRect{0, 0, 10, 10}));
+    EXPECT_EQ(BoxOf(Capture(6), kWhite), (TRect{50, 30, 60, 40}));
+}
+
+TEST_F(FgeSlideShowGL, CapturesLeaveTheWindowAndItsViewportAlone) {
+    Animator.SetViewport({0, 0, 40, 30});
+    AddLayer({0, 0, 8, 8}, nullptr);
+    ASSERT_TRUE(Animator.BeginPrint({kWidth, kHeight}));
+    TBitmap32 shot;
+    Animator.PrintFrame32(shot, 0, {0, 0, kWidth, kHeight});
+    EXPECT_EQ(shot.Width(), kWidth);
+    EXPECT_EQ(shot.Height(), kHeight);
+    EXPECT_EQ(Animator.Viewport(), (TRect{0, 0, 40, 30}));
+    // A second capture of the bracket takes another frame at the same size.
+    Animator.PrintFrame32(shot, 1, {0, 0, kWidth, kHeight});
+    EXPECT_EQ(BoxOf(shot, kWhite), (TRect{0, 0, 8, 8}));
+    Animator.EndPrint();
+    EXPECT_FALSE(Animator.Printing());
+    EXPECT_EQ(Animator.Viewport(), (TRect{0, 0, 40, 30}));
+    // Without a bracket a capture leaves the bitmap as it was.
+    TBitmap32 untouched = Solid(3, 3, kRed);
+    Animator.PrintFrame32(untouched, 0, {0, 0, 3, 3});
+    EXPECT_EQ(untouched.Width(), 3);
+    EXPECT_EQ(untouched.Pixel(1, 1), kRed);
+}
+
+TEST_F(FgeSlideShowGL, AFrameAboveTheCountIsDrawnThenFinishesTheAnimation) {
+    int finished = 0;
+    Animator.SetOnFinishAnimate([&] { ++finished; });
+    Animator.SetFrameCount(10);
+    Animator.Play(60);
+    Animator.DrawFrame(10);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(Animator.Playing());
+    Animator.DrawFrame(11);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(Animator.Playing());
+    Animator.DrawFrame(12); // a later repaint of a finished animation tells again
+    EXPECT_EQ(finished, 2);
+}
+
+TEST(FgeSlideShow, WithoutAContextNothingIsDrawnOrCaptured) {
+    TFgeSlideShow animator;
+    EXPECT_FALSE(animator.Init(0, nullptr));
+    EXPECT_FALSE(animator.BeginPrint({10, 10}));
+    int finished = 0;
+    animator.SetOnFinishAnimate([&] { ++finished; });
+    animator.SetFrameCount(0);
+    animator.DrawFrame(5);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST(FgeSlideShow, PlayRestartsTheFrameCounterWhichItsTimerAdvances) {
+    TMessageLoop loop;
+    int paints = 0;
+    TWindow window(loop, [&](const TMessage& m) -> LRESULT {
+        if (m.Msg == WM_PAINT)
+            ++paints;
+        return 0;
+    });
+    TFgeSlideShow animator;
+    // No context: the timers run all the same, and the repaints reach the window.
+    ASSERT_FALSE(animator.Init(window.Handle(), nullptr));
+    animator.SetCurrentFrame(500);
+    animator.Play(60);
+    EXPECT_LT(animator.CurrentFrame(), 500);
+    EXPECT_FLOAT_EQ(animator.FPS(), 60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (animator.CurrentFrame() < 3 && std::chrono::steady_clock::now() < deadline)
+        loop.HandleMessage(std::chrono::milliseconds(20));
+    EXPECT_GE(animator.CurrentFrame(), 3);
+    EXPECT_GT(paints, 0);
+    animator.Stop();
+    const int stopped = animator.CurrentFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(animator.CurrentFrame(), stopped);
+    EXPECT_FALSE(animator.Playing());
+}
