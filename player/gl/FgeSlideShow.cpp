@@ -36,10 +36,11 @@ TFgeSlideShow::~TFgeSlideShow() {
 
 bool TFgeSlideShow::Init(HWND Window, std::shared_ptr<TGLContext> Context) {
     Release();
+    // Kept also without a context: the repaints then paint the window's other picture.
+    mWindow = Window;
     if (!Context || !Context->MakeCurrent())
         return false;
     mContext = std::move(Context);
-    mWindow = Window;
     GLEnableAlphaBlending();
     return true;
 }

@@ -57,10 +57,10 @@ public:
     TFgeSlideShow(const TFgeSlideShow&) = delete;
     TFgeSlideShow& operator=(const TFgeSlideShow&) = delete;
 
-    // Takes the window's GL context (made by the window's host, current on this thread or made
-    // current here), enables alpha blending on it and keeps Window, the handle the repaint timer
-    // invalidates (0: none). False, keeping nothing, without a context or when it cannot be made
-    // current. Releases a previous context first.
+    // Keeps Window, the handle the repaint timer invalidates (0: none), and takes the window's
+    // GL context (made by the window's host), makes it current and enables alpha blending on
+    // it. False, keeping only the window, without a context or when it cannot be made current.
+    // Releases a previous context first.
     bool Init(HWND Window, std::shared_ptr<TGLContext> Context);
     // Ends a capture bracket and lets go of the context and the window.
     void Release();
