@@ -1,0 +1,124 @@
+// The layer animator on this machine's software OpenGL (Mesa's llvmpipe, 8 threads unless
+// LP_NUM_THREADS says otherwise): one frame of a full-HD slide as the player draws it, five
+// layers with mipmapped 2048 x 2048 textures, the photo layers zooming, turning and fading, beside
+// one full-window textured quad (how transition frames are shown) in the same run; and the upload
+// of one full-HD layer picture, which every slide step does five times.
+
+#include "bench/support/BenchSupport.h"
+#include "platform/gl/GLContext.h"
+#include "platform/gl/GLDraw.h"
+#include "platform/gl/GLPicturePresenter.h"
+#include "player/gl/FgeSlideShow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int32_t KWidth = 1920;
+constexpr int32_t KHeight = 1080;
+constexpr int KFrames = 240; // four seconds at 60 frames a second
+
+std::shared_ptr<TGLContext> Context() {
+    static std::shared_ptr<TGLContext> context = [] {
+        setenv("LP_NUM_THREADS", "8", 0);
+        std::string error;
+        std::shared_ptr<TGLContext> made = TGLContext::CreateOffscreen(KWidth, KHeight, error);
+        if (!made) {
+            std::fprintf(stderr, "no OpenGL here: %s\n", error.c_str());
+            std::abort();
+        }
+        return made;
+    }();
+    context->MakeCurrent();
+    return context;
+}
+
+// Mostly transparent, as text and theme layers are: a band of opaque grain.
+TBitmap32 Band(uint32_t seed, const TRect& band) {
+    TBitmap32 layer;
+    layer.SetSize(KWidth, KHeight);
+    const TBitmap32 grain = GrainyPicture({band.Width(), band.Height(), 40, 63, 255, seed});
+    layer.Draw(band.Left, band.Top, grain);
+    return layer;
+}
+
+// The player's slide: layers 0..4 draw textures 0..4 (background, pre-effect photo, photo,
+// text, frame), the photo layers zoom by half, pan and turn by 10 degrees, the top photo fades.
+void BuildSlide(TFgeSlideShow& animator) {
+    const TRect area{0, 0, KWidth, KHeight};
+    const TRect photo{160, 90, 1760, 990};
+    const TRect zoomed{-240, -135, 2160, 1215};
+    const TBitmap32 pictures[5] = {
+        GrainyPicture({KWidth, KHeight, 0, 63, 255, 1}),
+        GrainyPicture({1600, 900, 100, 63, 255, 2}),
+        GrainyPicture({1600, 900, 180, 63, 255, 3}),
+        Band(4, {200, 900, 1720, 1000}),
+        Band(5, {0, 0, KWidth, 60}),
+    };
+    for (int i = 0; i < 5; ++i) {
+        TFgeSlideShowTexture* texture = animator.Textures().Add();
+        if (!texture || !texture->SetBitmap(pictures[i]))
+            std::abort();
+        TFgeSlideShowLayer* layer = animator.Layers().Add();
+        layer->Texture = texture;
+        layer->LocationStart = layer->LocationEnd = area;
+        layer->FrameEnd = KFrames;
+    }
+    for (int i : {1, 2}) {
+        TFgeSlideShowLayer* layer = animator.Layers()[i];
+        layer->LocationStart = photo;
+        layer->LocationEnd = zoomed;
+        layer->AngleEnd = FgeSlideShowVector3(0, 0, 10);
+    }
+    animator.Layers()[2]->OpacityEnd = 0;
+    animator.SetFrameCount(KFrames);
+}
+
+void BM_FiveLayerSlideFrame(benchmark::State& state) {
+    TFgeSlideShow animator;
+    if (!animator.Init(0, Context()))
+        std::abort();
+    animator.SetViewport({0, 0, KWidth, KHeight});
+    BuildSlide(animator);
+    int frame = 0;
+    for (auto _ : state) {
+        animator.DrawFrame(frame);
+        GLFinish();
+        frame = (frame + 1) % KFrames;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FiveLayerSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullWindowQuad(benchmark::State& state) {
+    std::shared_ptr<TGLContext> context = Context();
+    TGLPicturePresenter presenter;
+    presenter.SetPicture(GrainyPicture({KWidth, KHeight, 0, 63, 255, 7}));
+    for (auto _ : state) {
+        presenter.Present(*context);
+        GLFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullWindowQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UploadLayerPicture(benchmark::State& state) {
+    Context();
+    const TBitmap32 picture = GrainyPicture({KWidth, KHeight, 0, 63, 255, 8});
+    TFgeSlideShowTexture texture;
+    for (auto _ : state) {
+        if (!texture.SetBitmap(picture))
+            std::abort();
+        GLFinish();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(picture.ByteSize()));
+}
+BENCHMARK(BM_UploadLayerPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
