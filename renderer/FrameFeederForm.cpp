@@ -157,7 +157,7 @@ void TFrameFeederForm::OpenArchive(const TCopyData& Data) {
     auto archive = std::make_unique<TFileArchive>();
     // A file that cannot be opened shows the renderer's one plain message and leaves the
     // archive empty; the renderer goes on with it.
-    (void)archive->LoadFromFile(DecodeProtocolText(Data.Bytes));
+    (void)archive->LoadFromFile(DecodeProtocolPath(Data.Bytes));
     TFileArchive* const previous = FArchive;
     FileArchive = FArchive = archive.release();
     delete previous;

@@ -82,7 +82,7 @@ TStatus TRendererClient::SendShow(const TRendererShow& Show) {
         std::vector<uint8_t> Bytes;
         const char* Name;
     } commands[] = {
-        {CMD_ARCHIVE_PATH, 1, EncodeProtocolText(Show.ContainerPath), "archive path"},
+        {CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(Show.ContainerPath), "archive path"},
         {CMD_SETTINGS, 0, {settings.begin(), settings.end()}, "settings"},
         {CMD_SLIDE_ORDER, Show.FromIndex, EncodeSlideOrder(Show.Order), "slide order"},
         {CMD_PROJECT_TEXT, Show.FromIndex, EncodeProtocolText(Show.ProjectText), "project"},

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <limits>
 
 #include "core/util/Strings.h"
 
@@ -55,6 +54,28 @@ int64_t DecimalOrZero(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
+std::vector<uint8_t> UnitBytes(std::u16string_view units) {
+    std::vector<uint8_t> bytes(units.size() * 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(units[i]);
+        bytes[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
+    }
+    return bytes;
+}
+
+// At most bytes.size() / 2 units, ending early at a NUL unit.
+std::u16string BytesUnits(std::span<const uint8_t> bytes) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = char16_t(bytes[i] | (bytes[i + 1] << 8));
+        if (unit == 0)
+            break;
+        units.push_back(unit);
+    }
+    return units;
+}
+
 } // namespace
 
 int32_t RenderHeight(int32_t width, TScreenProportion proportion) {
@@ -94,25 +115,19 @@ std::vector<int32_t> DecodeSlideOrder(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeProtocolText(std::string_view text) {
-    const std::u16string units = Utf8ToUtf16(text);
-    std::vector<uint8_t> bytes(units.size() * 2);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(units[i]);
-        bytes[2 * i + 1] = static_cast<uint8_t>(units[i] >> 8);
-    }
-    return bytes;
+    return UnitBytes(Utf8ToUtf16(text));
 }
 
 std::string DecodeProtocolText(std::span<const uint8_t> bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = char16_t(bytes[i] | (bytes[i + 1] << 8));
-        if (unit == 0)
-            break;
-        units.push_back(unit);
-    }
-    return Utf16ToUtf8(units);
+    return Utf16ToUtf8(BytesUnits(bytes));
+}
+
+std::vector<uint8_t> EncodeProtocolPath(std::string_view path) {
+    return UnitBytes(PathToUtf16(path));
+}
+
+std::string DecodeProtocolPath(std::span<const uint8_t> bytes) {
+    return Utf16ToPath(BytesUnits(bytes));
 }
 
 std::span<const uint8_t> PictureReplyBytes(const TBitmap32& picture) {
@@ -123,16 +138,17 @@ std::optional<TBitmap32> DecodePictureReply(int64_t width, std::span<const uint8
     TBitmap32 picture;
     if (width <= 0)
         return picture;
-    const uint64_t rowBytes = uint64_t(width) * 4;
+    // The peer chooses the width: beyond a bitmap's side it is refused before it is multiplied.
+    if (width > kMaxBitmapSide)
+        return std::nullopt;
+    const std::size_t rowBytes = std::size_t(width) * TBitmapInfo::BytesPerPixel;
     if (bytes.size() % rowBytes != 0)
         return std::nullopt;
-    const uint64_t height = bytes.size() / rowBytes;
+    const std::size_t height = bytes.size() / rowBytes;
     if (height == 0)
         return picture;
-    if (width > std::numeric_limits<int32_t>::max() ||
-        height > uint64_t(std::numeric_limits<int32_t>::max()))
-        return std::nullopt;
-    if (!picture.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height)))
+    if (height > std::size_t(kMaxBitmapSide) ||
+        !picture.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height)))
         return std::nullopt;
     std::memcpy(picture.Bits(), bytes.data(), bytes.size());
     return picture;

@@ -19,7 +19,8 @@
 //   7. The client posts WM_CLOSE when it goes; the server also ends by itself within about a
 //      second once the client's window no longer exists.
 //
-// Every payload is little-endian; texts are UTF-16LE without a terminator.
+// Every payload is little-endian; texts are UTF-16LE without a terminator. The archive path keeps
+// the bytes of a name that is not UTF-8 (EncodeProtocolPath).
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,7 @@ constexpr UINT MSG_RENDERER_READY = 0x8002;
 constexpr WPARAM CMD_SETTINGS = 0;     // a TRenderSettings record
 constexpr WPARAM CMD_SLIDE_ORDER = 1;  // Int32 slide indices (0-based) in play order
 constexpr WPARAM CMD_PROJECT_TEXT = 2; // the project text, UTF-16LE
-constexpr WPARAM CMD_ARCHIVE_PATH = 3; // the container's full path, UTF-16LE
+constexpr WPARAM CMD_ARCHIVE_PATH = 3; // the container's full path, UTF-16LE (EncodeProtocolPath)
 
 // WM_COPYDATA replies, server to client (WParam). REPLY_BITMAP: dwData = the width W, the bytes
 // H rows of W pixels, B, G, R, A bytes each, top row first, no padding. REPLY_ERROR: the text
@@ -92,12 +93,17 @@ std::vector<int32_t> DecodeSlideOrder(std::span<const uint8_t> bytes);
 std::vector<uint8_t> EncodeProtocolText(std::string_view text);
 // At most bytes.size() / 2 units, ending early at a NUL unit; UTF-16LE -> UTF-8.
 std::string DecodeProtocolText(std::span<const uint8_t> bytes);
+// The same for a file-system path, whose bytes need not be UTF-8: every byte outside well-formed
+// UTF-8 travels as one lone surrogate U+DC80..U+DCFF and comes back as that byte, so the path
+// that arrives names the same file. A path in UTF-8 travels exactly as a text does.
+std::vector<uint8_t> EncodeProtocolPath(std::string_view path);
+std::string DecodeProtocolPath(std::span<const uint8_t> bytes);
 
 // The bytes of a REPLY_BITMAP: the picture's pixels as they lie in memory.
 std::span<const uint8_t> PictureReplyBytes(const TBitmap32& picture);
 // The picture of a REPLY_BITMAP. A width of 0 or below, or no bytes, give the empty picture.
-// None when the payload is not exactly width x height x 4 bytes for a whole height, or the size
-// is beyond what a bitmap takes.
+// None when the payload is not exactly width x height x 4 bytes for a whole height, or a side or
+// the size is beyond what a bitmap takes (checked before any arithmetic on the peer's width).
 std::optional<TBitmap32> DecodePictureReply(int64_t width, std::span<const uint8_t> bytes);
 
 // The window handle of the renderer's command line: exactly the arguments "/start" and a

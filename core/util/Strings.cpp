@@ -179,3 +179,45 @@ std::vector<std::string> SplitString(std::string_view text, char separator) {
     parts.emplace_back(text.substr(start));
     return parts;
 }
+
+namespace {
+
+constexpr char16_t kFirstByteEscape = 0xDC80; // the unit of byte 0x80; bytes below 0x80 are ASCII
+constexpr char16_t kLastByteEscape = 0xDCFF;
+
+} // namespace
+
+// Runs of well-formed text go through the plain conversions; only the bytes between them and
+// their units are handled here.
+std::u16string PathToUtf16(std::string_view path) {
+    std::u16string out;
+    size_t run = 0;
+    for (size_t pos = 0; pos < path.size();) {
+        size_t next = pos;
+        // Only the three bytes of U+FFFD itself decode to it; anything else that does is
+        // malformed, and its first byte is kept alone before decoding goes on after it.
+        if (NextCodePoint(path, next) != kReplacement || path.substr(pos, next - pos) == "\xEF\xBF\xBD") {
+            pos = next;
+            continue;
+        }
+        out += Utf8ToUtf16(path.substr(run, pos - run));
+        out += static_cast<char16_t>(kFirstByteEscape + (static_cast<unsigned char>(path[pos]) - 0x80));
+        run = ++pos;
+    }
+    return out + Utf8ToUtf16(path.substr(run));
+}
+
+std::string Utf16ToPath(std::u16string_view units) {
+    std::string out;
+    size_t run = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        // After a high surrogate the unit is the second half of a character, not a byte.
+        const bool paired = i > 0 && units[i - 1] >= 0xD800 && units[i - 1] <= 0xDBFF;
+        if (units[i] < kFirstByteEscape || units[i] > kLastByteEscape || paired)
+            continue;
+        out += Utf16ToUtf8(units.substr(run, i - run));
+        out += static_cast<char>(0x80 + (units[i] - kFirstByteEscape));
+        run = i + 1;
+    }
+    return out + Utf16ToUtf8(units.substr(run));
+}

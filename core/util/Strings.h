@@ -30,3 +30,10 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
 std::vector<std::string> SplitString(std::string_view text, char separator);
+
+// File-system paths are bytes that need not be UTF-8 (a folder named in Latin-1 on old media).
+// PathToUtf16 turns well-formed UTF-8 into UTF-16 as Utf8ToUtf16 does and every byte outside it
+// into one lone surrogate U+DC80..U+DCFF; Utf16ToPath gives those bytes back, so a path survives
+// the round trip unchanged. Other unpaired surrogates become U+FFFD.
+std::u16string PathToUtf16(std::string_view path);
+std::string Utf16ToPath(std::u16string_view units);

@@ -82,7 +82,7 @@ class FrameFeederForm : public testing::Test {
         Command(CMD_PROJECT_TEXT, 0, EncodeProtocolText(text));
     }
     void ArchivePath(const std::string& path) {
-        Command(CMD_ARCHIVE_PATH, 1, EncodeProtocolText(path));
+        Command(CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(path));
     }
     // A show of count slides played in their own order.
     void Show(int count, bool openGL, TEventEndShow end = eesReplay) {
@@ -423,10 +423,11 @@ TEST_F(FrameFeederForm, UnopenableArchiveShowsOnePlainMessageAndLeavesItEmpty) {
     TRendererMessageSink sink(&shown);
     const TScopedMessageSink messages(sink);
     TTestFolder folder;
-    const std::string missing = folder.Path() + "gone.show";
+    const std::string missing = folder.Path() + "M\xFCller/gone.show"; // named as it is on disk
     Start();
     ArchivePath(missing);
     ASSERT_EQ(shown.Messages.size(), 1u);
+    EXPECT_EQ(shown.Messages[0].Caption, "Frame Feeder");
     EXPECT_EQ(shown.Messages[0].Flags, 0);
     EXPECT_TRUE(shown.Messages[0].Text.starts_with("EFileOpenError: "));
     EXPECT_TRUE(shown.Messages[0].Text.ends_with("(" + missing + ")"));
@@ -444,6 +445,7 @@ TEST(RendererMessageSink, PassesOnlyPlainMessages) {
     EXPECT_EQ(ShowMessageBox("replace?", mbYesNo | mbIconQuestion), idNo);
     ShowPlainMessage("EFileOpenError: no such file (x.show)");
     ASSERT_EQ(shown.Messages.size(), 1u);
+    EXPECT_EQ(shown.Messages[0].Caption, "Frame Feeder");
     EXPECT_EQ(shown.Messages[0].Text, "EFileOpenError: no such file (x.show)");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -76,6 +77,24 @@ TEST(RendererProtocol, TextsAreUtf16WithoutTerminator) {
         EXPECT_EQ(DecodeProtocolText(c.Bytes), c.Text);
 }
 
+// Paths are bytes: a folder named in Latin-1 ("Fotos von M\xFCller") arrives as the same bytes.
+TEST(RendererProtocol, PathsTravelByteForByte) {
+    const std::string paths[] = {
+        "/media/Fotos von M\xFCller/show.bin",
+        "/shows/Лето/𝄞.show",
+        "/shows/\xF0\x90\x82\x80.show", // U+10080: its second unit lies among the byte units
+        "/a/\xED\xB2\x80/\xC3/\xF0\x9F\x98/\xFF\xFE",
+        "",
+    };
+    for (const std::string& path : paths)
+        EXPECT_EQ(DecodeProtocolPath(EncodeProtocolPath(path)), path);
+    EXPECT_EQ(EncodeProtocolPath("M\xFCller"),
+              (std::vector<uint8_t>{'M', 0, 0xFC, 0xDC, 'l', 0, 'l', 0, 'e', 0, 'r', 0}));
+    // A path that is valid UTF-8 travels as any other text does.
+    EXPECT_EQ(EncodeProtocolPath(paths[1]), EncodeProtocolText(paths[1]));
+    EXPECT_EQ(DecodeProtocolPath(EncodeProtocolText(paths[1])), paths[1]);
+}
+
 TEST(RendererProtocol, PictureReplyMustHoldWholeRowsOfItsWidth) {
     const struct {
         int64_t Width;
@@ -90,6 +109,12 @@ TEST(RendererProtocol, PictureReplyMustHoldWholeRowsOfItsWidth) {
         {4, 47, false, 0, 0},
         {4, 40, false, 0, 0},
         {int64_t(1) << 40, 16, false, 0, 0},
+        // Widths a hostile renderer may choose: four bytes a pixel wrap them to 0 or to 4.
+        {int64_t(1) << 62, 16, false, 0, 0},
+        {(int64_t(1) << 62) + 1, 16, false, 0, 0},
+        {std::numeric_limits<int64_t>::max(), 16, false, 0, 0},
+        {kMaxBitmapSide + 1, (kMaxBitmapSide + 1) * 4u, false, 0, 0},
+        {1, (kMaxBitmapSide + 1) * 4u, false, 0, 0}, // a height no bitmap has
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes(c.Bytes);

@@ -91,7 +91,7 @@ TEST_F(RendererClient, SendsTheFourCommandsInOrder) {
 
     const auto settings = EncodeRenderSettings(show.Settings);
     const std::vector<TFakeRenderer::TCommand> expected = {
-        {CMD_ARCHIVE_PATH, 1, EncodeProtocolText(show.ContainerPath)},
+        {CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(show.ContainerPath)},
         {CMD_SETTINGS, 0, {settings.begin(), settings.end()}},
         {CMD_SLIDE_ORDER, 1, EncodeSlideOrder(show.Order)},
         {CMD_PROJECT_TEXT, 1, EncodeProtocolText(show.ProjectText)},
@@ -117,7 +117,12 @@ TEST_F(RendererClient, RepliesBecomePicturesWhenTheyHoldWholeRows) {
         std::size_t Bytes;
         bool Picture;
         int32_t W, H;
-    } cases[] = {{4, 48, true, 4, 3}, {0, 0, true, 0, 0}, {4, 47, false, 0, 0}};
+    } cases[] = {
+        {4, 48, true, 4, 3},
+        {0, 0, true, 0, 0},
+        {4, 47, false, 0, 0},
+        {int64_t(1) << 62, 16, false, 0, 0}, // four bytes a pixel wrap the width to 0
+    };
     for (const auto& c : cases) {
         Reply(c.Width, std::vector<uint8_t>(c.Bytes, 0x7F));
         auto picture = Client->NextImage();
@@ -131,7 +136,7 @@ TEST_F(RendererClient, RepliesBecomePicturesWhenTheyHoldWholeRows) {
             EXPECT_FALSE(Client->IsError());
         }
     }
-    EXPECT_EQ(Renderer.Requests, 3);
+    EXPECT_EQ(Renderer.Requests, 4);
 }
 
 TEST_F(RendererClient, RendererErrorClosesAndForgetsTheRenderer) {

@@ -57,9 +57,11 @@ TRun Fetch(const std::vector<std::string>& args, const TTestFolder& folder) {
 
 // A show container of count empty slides; the renderer entry is the given file.
 std::string Container(const TTestFolder& folder, int count, TEventEndShow end,
-                      const std::string& renderer = FRAMEFEEDER_PROGRAM) {
+                      const std::string& renderer = FRAMEFEEDER_PROGRAM,
+                      TScreenProportion proportion = sp4_3) {
     TSlideShow show;
     show.EventEndShow = end;
+    show.SetScreenProportion(proportion);
     for (int i = 0; i < count; ++i)
         show.AddSlide(std::make_unique<TSlide>(&show), false);
     TMemoryStream project;
@@ -73,10 +75,12 @@ std::string Container(const TTestFolder& folder, int count, TEventEndShow end,
     return options.OutPath;
 }
 
-// The sample show; the renderer entry is the framefeeder program.
-std::string SampleContainer(const TTestFolder& folder, TEventEndShow end) {
+// The sample show; the renderer entry is the framefeeder program. name may lead into a
+// sub-folder.
+std::string SampleContainer(const TTestFolder& folder, TEventEndShow end,
+                            const std::string& name = "sample") {
     const sampleshow::TSampleShow sample = sampleshow::MakeSampleShow(end);
-    return rendertest::BuildContainer(folder, "sample", sample.ProjectText, FRAMEFEEDER_PROGRAM,
+    return rendertest::BuildContainer(folder, name, sample.ProjectText, FRAMEFEEDER_PROGRAM,
                                       sample.Media);
 }
 
@@ -202,6 +206,30 @@ TEST(FetchSlides, WritesEachPictureAndTheGreenOnesAfterTheShowEnds) {
                 sampleshow::ExpectFlatPicture(ofSlide[0], slide, c.Width);
         }
     }
+}
+
+// Folder names from old media are often Latin-1 bytes, which are no UTF-8.
+TEST(FetchSlides, ContainerInAFolderNamedInLatin1) {
+    TTestFolder folder;
+    const std::string container = SampleContainer(folder, eesExit, "Fotos von M\xFCller/sample");
+    const std::string out = folder.Path() + "out";
+    const TRun run = Fetch({container, "--width", "320", "--out", out}, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, "");
+    for (int slide = 0; slide < sampleshow::KSlideCount; ++slide)
+        sampleshow::ExpectFlatPicture(ReadPng(fmt::format("{}/{:04}.png", out, slide)), slide, 320);
+}
+
+// A 16:9 output 6016 pixels wide, as a 6K display asks for.
+TEST(FetchSlides, PicturesOfA6KDisplay) {
+    TTestFolder folder;
+    const std::string container = Container(folder, 1, eesExit, FRAMEFEEDER_PROGRAM, sp16_9);
+    const std::string out = folder.Path() + "out";
+    const TRun run = Fetch({container, "--width", "6016", "--out", out}, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const TBitmap32 picture = ReadPng(out + "/0000.png");
+    EXPECT_EQ(picture.Width(), 6016);
+    EXPECT_EQ(picture.Height(), 3384);
 }
 
 TEST(FetchSlides, FailuresSayWhatWentWrong) {
