@@ -1,7 +1,8 @@
 // Picture hand-over between two processes as the player and the renderer do it: a request as a
-// notification, the answer as a WM_COPYDATA send of one 1920x1080 32-bit picture that the
-// requester's handler receives. Beside it, in the same run, a plain socketpair moves the same
-// bytes between two processes with blocking reads and writes: the ceiling to compare with.
+// notification, the answer as a WM_COPYDATA send of one 32-bit picture that the requester's
+// handler receives, of 1920 x 1080 and of 8192 x 4608 pixels (an 8K display). Beside it, in the
+// same run, a plain socketpair moves the same bytes between two processes with blocking reads
+// and writes: the ceiling to compare with.
 // Then the renderer as the player meets it: from starting the framefeeder program to the first
 // picture of a three-slide show in hand, its slides composed for real (a flat slide, a slide
 // with a filter in five layers and a slide under a theme frame, camera-sized photos; the first
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <sys/socket.h>
@@ -29,8 +31,13 @@
 
 namespace {
 
-constexpr std::size_t PictureBytes = 1920 * 1080 * 4;
-constexpr UINT MsgNextPicture = WM_APP + 1; // WParam: the window that gets the picture
+constexpr std::size_t LargestPictureBytes = std::size_t{8192} * 4608 * 4;
+// WParam: the window that gets the picture, LParam: the picture's width (16:9)
+constexpr UINT MsgNextPicture = WM_APP + 1;
+
+std::size_t PictureBytes(std::int64_t width) {
+    return std::size_t(width) * std::size_t(width * 9 / 16) * 4;
+}
 
 HWND Feeder = 0;
 TMessageLoop* Loop = nullptr;
@@ -40,14 +47,15 @@ int PairFd = -1;
 // The answering process: one published window that sends a picture back for every request.
 int FeederMain(int handleFd) {
     TMessageLoop loop;
-    const std::vector<std::uint8_t> picture(PictureBytes, 0x5A);
+    const std::vector<std::uint8_t> picture(LargestPictureBytes, 0x5A);
     TWindow window(
         loop,
         [&](const TMessage& m) -> LRESULT {
             if (m.Msg == WM_CLOSE)
                 loop.Quit(0);
             if (m.Msg == MsgNextPicture)
-                (void)SendCopyData(HWND(m.WParam), 0, 1920, picture);
+                (void)SendCopyData(HWND(m.WParam), 0, m.LParam,
+                                   {picture.data(), PictureBytes(m.LParam)});
             return 0;
         },
         TWindow::TReach::Published);
@@ -57,13 +65,14 @@ int FeederMain(int handleFd) {
     return loop.Run();
 }
 
-// The other end of the plain copy: a picture for every request byte.
+// The other end of the plain copy: a picture for every request, which holds its width.
 int PairMain(int fd) {
-    const std::vector<std::uint8_t> picture(PictureBytes, 0x5A);
-    char request;
-    while (::read(fd, &request, 1) == 1) {
-        for (std::size_t done = 0; done < PictureBytes;) {
-            const ssize_t n = ::write(fd, picture.data() + done, PictureBytes - done);
+    const std::vector<std::uint8_t> picture(LargestPictureBytes, 0x5A);
+    std::int64_t width = 0;
+    while (::read(fd, &width, sizeof(width)) == sizeof(width)) {
+        const std::size_t bytes = PictureBytes(width);
+        for (std::size_t done = 0; done < bytes;) {
+            const ssize_t n = ::write(fd, picture.data() + done, bytes - done);
             if (n <= 0)
                 return 1;
             done += std::size_t(n);
@@ -84,29 +93,43 @@ void BM_PictureByWindowMessages(benchmark::State& state) {
             return 0;
         },
         TWindow::TReach::Published);
+    const std::int64_t width = state.range(0);
     for (auto _ : state) {
         PictureArrived = false;
-        if (!SendNotifyMessage(Feeder, MsgNextPicture, client.Handle(), 0)) {
+        if (!SendNotifyMessage(Feeder, MsgNextPicture, client.Handle(), width)) {
             state.SkipWithError("no feeder");
             break;
         }
-        while (!PictureArrived)
-            Loop->HandleMessage(TMessageLoop::Forever);
+        // A picture too large to hand over never comes.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!PictureArrived && std::chrono::steady_clock::now() < end)
+            Loop->HandleMessage(std::chrono::milliseconds(100));
+        if (!PictureArrived) {
+            state.SkipWithError("the picture did not arrive");
+            break;
+        }
     }
     benchmark::DoNotOptimize(checksum);
-    state.SetBytesProcessed(std::int64_t(state.iterations() * PictureBytes));
+    state.SetBytesProcessed(std::int64_t(state.iterations() * PictureBytes(width)));
 }
-BENCHMARK(BM_PictureByWindowMessages)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureByWindowMessages)
+    ->ArgName("width")
+    ->Arg(1920)
+    ->Arg(8192)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PictureBySocketPair(benchmark::State& state) {
-    std::vector<std::uint8_t> buffer(PictureBytes);
+    const std::int64_t width = state.range(0);
+    const std::size_t bytes = PictureBytes(width);
+    std::vector<std::uint8_t> buffer(bytes);
     for (auto _ : state) {
-        if (::write(PairFd, "n", 1) != 1) {
+        if (::write(PairFd, &width, sizeof(width)) != sizeof(width)) {
             state.SkipWithError("no peer");
             break;
         }
-        for (std::size_t done = 0; done < PictureBytes;) {
-            const ssize_t n = ::read(PairFd, buffer.data() + done, PictureBytes - done);
+        for (std::size_t done = 0; done < bytes;) {
+            const ssize_t n = ::read(PairFd, buffer.data() + done, bytes - done);
             if (n <= 0) {
                 state.SkipWithError("peer gone");
                 return;
@@ -115,9 +138,14 @@ void BM_PictureBySocketPair(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(buffer.data());
-    state.SetBytesProcessed(std::int64_t(state.iterations() * PictureBytes));
+    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_PictureBySocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PictureBySocketPair)
+    ->ArgName("width")
+    ->Arg(1920)
+    ->Arg(8192)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The sample show's container in the temporary folder, with photos of 3000 x 2250; the renderer
 // reads only the archive's media, the project comes as text.

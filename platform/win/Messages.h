@@ -36,8 +36,10 @@ constexpr UINT WM_APP = 0x8000;
 constexpr HWND FirstWindowHandle = 33;
 constexpr HWND LastWindowHandle = 0x7FFFFFFF;
 
-// The largest WM_COPYDATA payload a window accepts.
-constexpr std::size_t MaxCopyDataSize = std::size_t{64} << 20;
+// The largest WM_COPYDATA payload a window accepts: a 32-bit picture of 8192 x 8192 pixels, so
+// every output of an 8K display fits in any proportion. A peer that announces more is cut off
+// before anything is allocated for it.
+constexpr std::size_t MaxCopyDataSize = std::size_t{256} << 20;
 
 // How long a send waits for its reply before it counts the peer as hung.
 constexpr std::chrono::milliseconds DefaultSendTimeout{60000};

@@ -327,14 +327,14 @@ TEST_F(FrameFeederForm, ExceptionsReachThePlayerAsClassAndMessage) {
 
 TEST_F(FrameFeederForm, PictureTooLargeToHandOverIsReportedAsError) {
     Start();
-    Settings({4097, 4096, 0, 0}); // one byte row beyond the largest payload
+    Settings({8193, 8192, 0, 0}); // one column beyond the largest payload
     Order({0}, 0);
     Project(ProjectText(1, eesExit));
     ASSERT_TRUE(SendNotifyMessage(Form->Handle(), MSG_NEXT_BITMAP, Player.Handle(), 0));
     EXPECT_TRUE(Player.Pictures.empty());
     ASSERT_EQ(Player.Errors.size(), 1u);
     EXPECT_EQ(Player.Errors[0],
-              "ERendererError: The picture of 4097 x 4096 pixels is too large to hand over.");
+              "ERendererError: The picture of 8193 x 8192 pixels is too large to hand over.");
 }
 
 TEST_F(FrameFeederForm, NoProjectOrArchiveIsTakenWhileSlidesAreComposed) {

@@ -2,16 +2,20 @@
 
 #include "ChildProcess.h"
 
+#include "platform/win/Connection.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/RunFolder.h"
 #include "platform/win/Window.h"
 
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <vector>
 
@@ -356,6 +360,43 @@ TEST_F(TwoProcesses, IsWindowTellsLiveWindowsFromDeadAndForeignHandles) {
     EXPECT_FALSE(IsWindow(Peers[0]));
     Children.pop_back();
     EXPECT_EQ(Finish(), std::vector<int>{0});
+}
+
+// A frame that announces more than the largest payload is never read: the connection is closed
+// at its header, before anything is allocated for it. Pictures of an 8K display fit.
+TEST(PublishedWindow, PeerAnnouncingAnOversizedPayloadIsCutOff) {
+    static_assert(MaxCopyDataSize >= std::size_t{8192} * 4608 * 4);
+    TMessageLoop loop;
+    int handled = 0;
+    const TWindow window(
+        loop, [&](const TMessage&) { return LRESULT(++handled); }, TWindow::TReach::Published);
+    ASSERT_TRUE(window.Published()) << window.PublishError();
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = WindowSocketPath(window.Handle());
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    TFrameHeader header;
+    header.Kind = std::uint32_t(TFrameKind::Send);
+    header.Msg = WM_COPYDATA;
+    header.Window = window.Handle();
+    header.Serial = 1;
+    header.Size = MaxCopyDataSize + 1;
+    ASSERT_EQ(::send(fd, &header, sizeof(header), MSG_NOSIGNAL), ssize_t(sizeof(header)));
+
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    char byte = 0;
+    ssize_t got = -1;
+    while (got != 0 && std::chrono::steady_clock::now() < end) {
+        loop.HandleMessage(10ms);
+        got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+    }
+    EXPECT_EQ(got, 0) << "the connection stays open";
+    EXPECT_EQ(handled, 0);
+    ::close(fd);
 }
 
 TEST(RunFolder, IsAPrivateFolderOfThisUser) {
