@@ -196,12 +196,14 @@ std::u16string PathToUtf16(std::string_view path) {
         size_t next = pos;
         // Only the three bytes of U+FFFD itself decode to it; anything else that does is
         // malformed, and its first byte is kept alone before decoding goes on after it.
-        if (NextCodePoint(path, next) != kReplacement || path.substr(pos, next - pos) == "\xEF\xBF\xBD") {
+        if (NextCodePoint(path, next) != kReplacement ||
+            path.substr(pos, next - pos) == "\xEF\xBF\xBD") {
             pos = next;
             continue;
         }
         out += Utf8ToUtf16(path.substr(run, pos - run));
-        out += static_cast<char16_t>(kFirstByteEscape + (static_cast<unsigned char>(path[pos]) - 0x80));
+        out += static_cast<char16_t>(kFirstByteEscape +
+                                     (static_cast<unsigned char>(path[pos]) - 0x80));
         run = ++pos;
     }
     return out + Utf8ToUtf16(path.substr(run));
