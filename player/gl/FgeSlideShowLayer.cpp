@@ -4,6 +4,10 @@
 #include "player/gl/FgeSlideShowTexture.h"
 
 void TFgeSlideShowLayer::Draw(int Frame) {
+    // Blending nothing over the frame leaves it as it is; full-screen layers cost the software
+    // renderer dearly, and many slides leave some of their five layers empty.
+    if (Texture && Texture->Transparent())
+        return;
     const TGLViewport viewport = GLGetViewport();
     const float t = float(Frame), t0 = float(FrameStart), t1 = float(FrameEnd);
     const auto location = [&](int32_t From, int32_t To) {
@@ -22,6 +26,8 @@ void TFgeSlideShowLayer::Draw(int Frame) {
     quad.AngleY = angle(AngleStart.Y, AngleEnd.Y);
     quad.AngleZ = angle(AngleStart.Z, AngleEnd.Z);
     quad.Opacity = mEasingOpacity.CallValue(t, t0, t1, OpacityStart, OpacityEnd);
+    if (quad.Opacity <= 0)
+        return;
     quad.HalfWidth = (right - left) / 2;
     quad.HalfHeight = (bottom - top) / 2;
     quad.CenterX = left + quad.HalfWidth;

@@ -18,6 +18,14 @@ constexpr int kMaxTextureSide = 4096;
 // Halving a picture that GL refused stops here.
 constexpr int kSmallestRetry = 256;
 
+bool AnyOpacity(const TBitmap32& Bitmap) {
+    for (int y = 0; y < Bitmap.Height(); ++y)
+        for (TColor32 pixel : Bitmap.Row(y))
+            if (pixel >> 24)
+                return true;
+    return false;
+}
+
 bool IsMipmapped(TFgeSlideShowTextureFilter Mode) {
     return Mode == tfNearestMipmap || Mode == tfLinearMipmap || Mode == tfAnisotropyMipmap;
 }
@@ -71,6 +79,7 @@ bool TFgeSlideShowTexture::SetBitmap(const TBitmap32& Bitmap) {
         }
         if (Upload(Bitmap, w, h, W, H)) {
             mSize = {w, h};
+            mTransparent = !AnyOpacity(Bitmap);
             mRect = {float(kBorder) / W, float(kBorder) / H, float(w + kBorder) / W,
                      float(h + kBorder) / H};
             return true;

@@ -55,6 +55,9 @@ public:
     TPoint Size() const { return mSize; }
     const TFloatRect& Rect() const { return mRect; }
     TFgeSlideShowTextureFilter Filters() const { return mFilters; }
+    // The picture has no pixel with any opacity (also: no picture yet, or an empty one); a
+    // layer drawing it changes nothing and is left out.
+    bool Transparent() const { return mTransparent; }
 
 private:
     // Draws the picture at Width x Height into a transparent ImageWidth x ImageHeight image and
@@ -65,6 +68,7 @@ private:
     TPoint mSize;
     TFloatRect mRect;
     TFgeSlideShowTextureFilter mFilters = tfLinearMipmap;
+    bool mTransparent = true;
 };
 
 class TFgeSlideShowTextures {

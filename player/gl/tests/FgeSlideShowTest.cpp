@@ -118,6 +118,19 @@ TEST_F(FgeSlideShowGL, TexturesHoldThePictureInsideATransparentPowerOfTwoBorder)
     }
 }
 
+TEST_F(FgeSlideShowGL, TexturesKnowWhenTheirPictureIsInvisible) {
+    TFgeSlideShowTexture texture;
+    EXPECT_TRUE(texture.Transparent()); // nothing uploaded yet
+    TBitmap32 picture = Solid(40, 30, Color32(255, 255, 255, 0));
+    ASSERT_TRUE(texture.SetBitmap(picture));
+    EXPECT_TRUE(texture.Transparent());
+    picture.Pixel(39, 29) = Color32(0, 0, 0, 1);
+    ASSERT_TRUE(texture.SetBitmap(picture));
+    EXPECT_FALSE(texture.Transparent());
+    ASSERT_TRUE(texture.SetBitmap(TBitmap32()));
+    EXPECT_TRUE(texture.Transparent());
+}
+
 TEST_F(FgeSlideShowGL, AnEmptyPictureDrawsNothing) {
     const TBitmap32 empty;
     AddLayer({0, 0, kWidth, kHeight}, &empty);
