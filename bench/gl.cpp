@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -21,6 +22,19 @@ namespace {
 constexpr int32_t KWidth = 1920;
 constexpr int32_t KHeight = 1080;
 constexpr int KFrames = 240; // four seconds at 60 frames a second
+
+// The renderer's threads do the work: their CPU time per frame, divided by their number, is what
+// the frame would take on that many otherwise idle cores, whatever else the machine is doing.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void ReportProcessCpu(benchmark::State& state, double cpuSeconds) {
+    state.counters["all_threads_cpu_ms"] =
+        benchmark::Counter(cpuSeconds * 1e3 / double(state.iterations()));
+}
 
 std::shared_ptr<TGLContext> Context() {
     static std::shared_ptr<TGLContext> context = [] {
@@ -85,12 +99,13 @@ void BM_FiveLayerSlideFrame(benchmark::State& state) {
     animator.SetViewport({0, 0, KWidth, KHeight});
     BuildSlide(animator);
     int frame = 0;
+    const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         animator.DrawFrame(frame);
         GLFinish();
         frame = (frame + 1) % KFrames;
     }
-    state.SetItemsProcessed(state.iterations());
+    ReportProcessCpu(state, ProcessCpuSeconds() - cpu);
 }
 BENCHMARK(BM_FiveLayerSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -98,11 +113,12 @@ void BM_FullWindowQuad(benchmark::State& state) {
     std::shared_ptr<TGLContext> context = Context();
     TGLPicturePresenter presenter;
     presenter.SetPicture(GrainyPicture({KWidth, KHeight, 0, 63, 255, 7}));
+    const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
         presenter.Present(*context);
         GLFinish();
     }
-    state.SetItemsProcessed(state.iterations());
+    ReportProcessCpu(state, ProcessCpuSeconds() - cpu);
 }
 BENCHMARK(BM_FullWindowQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -51,6 +51,13 @@ void GLSetScissor(bool Enabled, const TRect& Rect) {
     glScissor(Rect.Left, Rect.Top, Rect.Width(), Rect.Height());
 }
 
+bool GLGetScissor(TRect& Rect) {
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    Rect = {box[0], box[1], box[0] + box[2], box[1] + box[3]};
+    return glIsEnabled(GL_SCISSOR_TEST);
+}
+
 void GLFinish() {
     glFinish();
 }

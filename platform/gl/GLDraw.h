@@ -34,6 +34,8 @@ void GLClear(bool Color, bool Depth, bool Stencil, bool Accum);
 void GLEnableAlphaBlending();
 // Scissoring to Rect (x, y from the bottom left, as GL counts them) on, or off.
 void GLSetScissor(bool Enabled, const TRect& Rect = {});
+// Whether scissoring is on, and its rectangle in the same terms.
+bool GLGetScissor(TRect& Rect);
 // Waits until everything drawn so far is in the framebuffer.
 void GLFinish();
 

@@ -47,6 +47,10 @@ public:
     TFgeSlideShowVector3 AngleEnd;
     float OpacityStart = 1;
     float OpacityEnd = 1;
+    // An unturned textured layer is drawn only where its picture has opacity, under a scissor
+    // per part: the same pixels, far less work for mostly transparent layers (captions, frames)
+    // on a software renderer. False draws the one whole quad.
+    bool ClipToPicture = true;
 
     TFgeEasing& EasingLocation() { return mEasingLocation; }
     TFgeEasing& EasingAngle() { return mEasingAngle; }

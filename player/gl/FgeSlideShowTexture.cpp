@@ -6,6 +6,7 @@
 #include "core/util/FloatGeometry.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/gr32/Bitmap32.h"
+#include "player/gl/FgeOpaqueParts.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ constexpr int kBorder = 8;
 constexpr int kMaxTextureSide = 4096;
 // Halving a picture that GL refused stops here.
 constexpr int kSmallestRetry = 256;
-
-bool AnyOpacity(const TBitmap32& Bitmap) {
-    for (int y = 0; y < Bitmap.Height(); ++y)
-        for (TColor32 pixel : Bitmap.Row(y))
-            if (pixel >> 24)
-                return true;
-    return false;
-}
 
 bool IsMipmapped(TFgeSlideShowTextureFilter Mode) {
     return Mode == tfNearestMipmap || Mode == tfLinearMipmap || Mode == tfAnisotropyMipmap;
@@ -79,7 +72,7 @@ bool TFgeSlideShowTexture::SetBitmap(const TBitmap32& Bitmap) {
         }
         if (Upload(Bitmap, w, h, W, H)) {
             mSize = {w, h};
-            mTransparent = !AnyOpacity(Bitmap);
+            mOpaqueParts = FindOpaqueParts(Bitmap);
             mRect = {float(kBorder) / W, float(kBorder) / H, float(w + kBorder) / W,
                      float(h + kBorder) / H};
             return true;

@@ -57,7 +57,9 @@ public:
     TFgeSlideShowTextureFilter Filters() const { return mFilters; }
     // The picture has no pixel with any opacity (also: no picture yet, or an empty one); a
     // layer drawing it changes nothing and is left out.
-    bool Transparent() const { return mTransparent; }
+    bool Transparent() const { return mOpaqueParts.empty(); }
+    // Where the picture has opacity, relative to the picture (FgeOpaqueParts.h).
+    const std::vector<TFloatRect>& OpaqueParts() const { return mOpaqueParts; }
 
 private:
     // Draws the picture at Width x Height into a transparent ImageWidth x ImageHeight image and
@@ -68,7 +70,7 @@ private:
     TPoint mSize;
     TFloatRect mRect;
     TFgeSlideShowTextureFilter mFilters = tfLinearMipmap;
-    bool mTransparent = true;
+    std::vector<TFloatRect> mOpaqueParts;
 };
 
 class TFgeSlideShowTextures {

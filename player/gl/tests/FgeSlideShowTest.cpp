@@ -154,6 +154,48 @@ TEST_F(FgeSlideShowGL, LayersLieInListOrderWithTheirPicturesUpright) {
     EXPECT_EQ(shot.Pixel(10, 2) & 0xFFFFFF, kRed & 0xFFFFFF);
 }
 
+TEST_F(FgeSlideShowGL, DrawingOnlyWhereThePictureHasOpacityGivesTheSamePixels) {
+    // Over a grainy background, a mostly transparent picture with soft blobs and a caption band,
+    // shown magnified, at its size and minified, in a window and under a capture's scissor.
+    TBitmap32 background;
+    background.SetSize(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            background.Pixel(x, y) = Color32(uint8_t(x * 37 + y * 11), uint8_t(y * 53), uint8_t(x * 7));
+    TBitmap32 picture;
+    picture.SetSize(300, 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const int dx = x - 70, dy = y - 60;
+            const int a = std::max(0, 255 - (dx * dx + dy * dy) / 4);
+            picture.Pixel(x, y) = Color32(uint8_t(x), uint8_t(y), 200, uint8_t(a));
+        }
+    picture.FillRect({100, 150, 260, 175}, Color32(255, 255, 255, 230));
+    picture.FillRect({299, 0, 300, 1}, Color32(0, 0, 255, 255));
+    AddLayer({0, 0, kWidth, kHeight}, &background);
+    TFgeSlideShowLayer* layer = AddLayer({0, 0, kWidth, kHeight}, &picture);
+    layer->OpacityStart = 0.8f;
+    const TRect places[] = {{-20, -30, 130, 70}, {3, 5, 63, 45}, {10, 4, 40, 24}, {20, 20, 29, 26},
+                            {60, 40, -30, -20}};
+    const TRect scissors[] = {{0, 0, kWidth, kHeight}, {7, 5, 50, 31}};
+    for (const TRect& place : places)
+        for (const TRect& scissor : scissors) {
+            layer->LocationStart = place;
+            TBitmap32 clipped, whole;
+            ASSERT_TRUE(Animator.BeginPrint({kWidth, kHeight}));
+            layer->ClipToPicture = true;
+            Animator.PrintFrame32(clipped, 0, scissor);
+            layer->ClipToPicture = false;
+            Animator.PrintFrame32(whole, 0, scissor);
+            Animator.EndPrint();
+            int differ = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    differ += clipped.Pixel(x, y) != whole.Pixel(x, y);
+            EXPECT_EQ(differ, 0) << place.Left << ", " << place.Top << " scissor " << scissor.Left;
+        }
+}
+
 TEST_F(FgeSlideShowGL, HalfOpaqueWhiteOverBlackIsMiddleGrey) {
     const TBitmap32 white = Solid(16, 16, kWhite);
     AddLayer({0, 0, 32, kHeight}, &white)->OpacityStart = 0.5f;       // textured
