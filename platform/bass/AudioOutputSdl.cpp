@@ -1,0 +1,61 @@
+#include "platform/bass/AudioOutput.h"
+
+#include <SDL.h>
+
+namespace {
+
+// Frames per period: 23 ms at 44100 Hz. SDL's dummy driver paces whole periods with
+// millisecond sleeps; a power of two keeps it within 0.2 % of real time.
+constexpr Uint16 PeriodFrames = 1024;
+
+} // namespace
+
+std::unique_ptr<TAudioOutput> TAudioOutput::Open(int Rate, TMixProc Mix, void* User, std::string& Error) {
+    std::unique_ptr<TAudioOutput> output(new TAudioOutput());
+    output->FMix = Mix;
+    output->FUser = User;
+    output->FSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (output->FSubsystem && output->OpenDevice(Rate))
+        return output;
+    // No sound device (or no driver at all): the silent one keeps the same pace.
+    if (SDL_AudioInit("dummy") == 0) {
+        output->FAudioInit = !output->FSubsystem;
+        if (output->OpenDevice(Rate))
+            return output;
+    }
+    Error = SDL_GetError();
+    return nullptr;
+}
+
+bool TAudioOutput::OpenDevice(int Rate) {
+    SDL_AudioSpec want{};
+    want.freq = Rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = PeriodFrames;
+    want.callback = &TAudioOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // SDL converts to whatever the device takes, so the mixer always sees this format.
+    FDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (FDevice == 0)
+        return false;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    FDriver = driver ? driver : "";
+    SDL_PauseAudioDevice(FDevice, 0);
+    return true;
+}
+
+TAudioOutput::~TAudioOutput() {
+    if (FDevice != 0)
+        SDL_CloseAudioDevice(FDevice); // waits for a running callback
+    if (FSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    else if (FAudioInit)
+        SDL_AudioQuit();
+}
+
+void TAudioOutput::Callback(void* User, unsigned char* Stream, int Length) {
+    auto* self = static_cast<TAudioOutput*>(User);
+    self->FMix(self->FUser, reinterpret_cast<float*>(Stream), Length / static_cast<int>(2 * sizeof(float)));
+}

@@ -1,0 +1,424 @@
+// The engine through its exported entry points: music files made by the ffmpeg tool, the output
+// captured through SDL's disk driver.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/util/Stream.h"
+#include "platform/bass/BassApi.h"
+#include "platform/bass/fixtures/AudioFixtures.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double Tolerance = 0.030; // seconds
+
+// What the sync procedures saw, in order.
+class TSyncLog {
+public:
+    struct TCall {
+        TBassHandle Sync;
+        TBassHandle Channel;
+        double Position; // seconds, read inside the procedure
+    };
+
+    static void Proc(TBassHandle Sync, TBassHandle Channel, std::uint32_t, void* User) {
+        auto* log = static_cast<TSyncLog*>(User);
+        const double position =
+            BASS_ChannelBytes2Seconds(Channel, BASS_ChannelGetPosition(Channel, BassPosByte));
+        if (log->OnCall)
+            log->OnCall(Channel);
+        std::lock_guard lock(log->FLock);
+        log->FCalls.push_back({Sync, Channel, position});
+        log->FChanged.notify_all();
+    }
+
+    // Waits until Count calls came (at most Timeout); returns the calls so far.
+    std::vector<TCall> WaitFor(std::size_t Count, std::chrono::milliseconds Timeout = 5s) {
+        std::unique_lock lock(FLock);
+        FChanged.wait_for(lock, Timeout, [&] { return FCalls.size() >= Count; });
+        return FCalls;
+    }
+
+    // Runs on the sync thread before the call is logged.
+    std::function<void(TBassHandle)> OnCall;
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<TCall> FCalls;
+};
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    TResult<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+    if (!bytes)
+        throw std::runtime_error(bytes.Error());
+    return std::move(bytes.Value());
+}
+
+double Seconds(TBassHandle stream, std::uint64_t bytes) { return BASS_ChannelBytes2Seconds(stream, bytes); }
+double PositionOf(TBassHandle stream) { return Seconds(stream, BASS_ChannelGetPosition(stream, BassPosByte)); }
+double LengthOf(TBassHandle stream) { return Seconds(stream, BASS_ChannelGetLength(stream, BassPosByte)); }
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Capture = Folder.Path() + "played.raw";
+        CaptureOutputTo(Capture);
+        ASSERT_TRUE(BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr));
+    }
+    void TearDown() override {
+        BASS_Free();
+        BASS_PluginFree(0);
+    }
+
+    TBassHandle Open(const std::string& path) {
+        return BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
+    }
+    std::string Music(const std::string& name, double seconds = 2.0, const std::string& signal = Tone()) {
+        const std::string path = Folder.Path() + name;
+        WriteMusic(path, seconds, signal);
+        return path;
+    }
+    void SeekTo(TBassHandle stream, double seconds) {
+        ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, seconds), BassPosByte));
+    }
+    // Plays the stream and returns the captured frame its first sample lands on (within the
+    // period that was being mixed when Play returned).
+    std::size_t PlayFromHere(TBassHandle stream) {
+        const std::size_t frame = CapturedFrames(Capture);
+        EXPECT_TRUE(BASS_ChannelPlay(stream, false));
+        return frame;
+    }
+    // What was played, once the output is closed and every frame is in the file.
+    std::vector<float> Played() {
+        BASS_Free();
+        return ReadCapture(Capture);
+    }
+
+    TTestFolder Folder;
+    std::string Capture;
+};
+
+// ---- Formats -------------------------------------------------------------------------------
+
+class FormatTest : public EngineTest, public testing::WithParamInterface<const char*> {};
+
+// Each format: a second of silence, then a second of tone. Its length, a seek into the silence,
+// and where the tone starts in what was played.
+TEST_P(FormatTest, LengthSeekAndPlayedSound) {
+    const std::string extension = GetParam();
+    const std::string path = Music("step." + extension, 2.0, ToneFrom(1.0));
+    ASSERT_NE(BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag), 0u);
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    EXPECT_NEAR(LengthOf(stream), 2.0, Tolerance);
+
+    SeekTo(stream, 0.8);
+    EXPECT_NEAR(PositionOf(stream), 0.8, 0.001);
+    TSyncLog ends;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+    const std::size_t start = PlayFromHere(stream);
+    const auto calls = ends.WaitFor(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NEAR(calls[0].Position, LengthOf(stream), Tolerance);
+
+    const std::vector<float> played = Played();
+    const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
+    ASSERT_NE(onset, std::string::npos);
+    // FFmpeg's WMA encoder and decoder together lose the first block (2048 frames, 46 ms) of
+    // the music, so in a WMA file the tone comes that much early.
+    const double onsetTolerance = extension == "wma" ? 0.050 : Tolerance;
+    const double period = 1024.0 / CaptureRate; // where in its period Play landed
+    EXPECT_NEAR(static_cast<double>(onset - start) / CaptureRate, 0.2, onsetTolerance + period);
+    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - onset) / CaptureRate, 1.0, onsetTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, FormatTest,
+                         testing::Values("mp3", "wma", "ogg", "opus", "flac", "wav", "m4a"));
+
+TEST_F(EngineTest, WithoutThePluginOnlyWmaFailsToOpen) {
+    for (const char* extension : {"mp3", "ogg", "opus", "flac", "wav", "m4a"}) {
+        const TBassHandle stream = Open(Music(std::string("tone.") + extension, 0.2));
+        EXPECT_NE(stream, 0u) << extension;
+        EXPECT_TRUE(BASS_StreamFree(stream));
+    }
+    const std::string wma = Music("tone.wma", 0.2);
+    EXPECT_EQ(Open(wma), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorCodec);
+
+    const TBassHandle plugin = BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag);
+    ASSERT_NE(plugin, 0u);
+    EXPECT_EQ(BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorAlready);
+    const TBassHandle stream = Open(wma);
+    ASSERT_NE(stream, 0u);
+
+    // Freeing the plug-in frees its streams: their code goes with it.
+    EXPECT_TRUE(BASS_PluginFree(plugin));
+    EXPECT_FALSE(BASS_ChannelPlay(stream, false));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorHandle);
+    EXPECT_EQ(Open(wma), 0u);
+}
+
+TEST_F(EngineTest, PluginLoadRefusesWhatIsNotAPlugin) {
+    EXPECT_EQ(BASS_PluginLoad((Folder.Path() + "absent.so").c_str(), BassPathFlag), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorFileOpen);
+    EXPECT_EQ(BASS_PluginLoad(Folder.Write("text.so", "not a library").c_str(), 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorPlugin);
+    // A library, but not one of ours.
+    EXPECT_EQ(BASS_PluginLoad(BassLibraryPath().c_str(), 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorPlugin);
+}
+
+// ---- Broken files --------------------------------------------------------------------------
+
+TEST_F(EngineTest, DamagedAndEmptyFilesFailWithAnErrorCode) {
+    std::vector<uint8_t> noise(4096);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    const std::vector<uint8_t> mp3 = FileBytes(Music("good.mp3", 0.5));
+    // A WAV header that promises a gigabyte of samples and holds none.
+    const std::vector<uint8_t> hollowWav = Concat(
+        {Bytes("RIFF"), {0x24, 0, 0, 0x40}, Bytes("WAVEfmt "), {16, 0, 0, 0, 1, 0, 1, 0},
+         {0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0}, Bytes("data"), {0, 0, 0, 0x40}});
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Content;
+    } cases[] = {
+        {"empty.mp3", {}},
+        {"noise.mp3", noise},
+        {"text.ogg", Bytes("OggS is how it starts, and then nothing fits")},
+        {"head.mp3", std::vector<uint8_t>(mp3.begin(), mp3.begin() + 64)},
+        {"hollow.wav", hollowWav},
+        {"riff-only.wav", Bytes("RIFF")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Open(Folder.Write(c.Name, c.Content)), 0u) << c.Name;
+        EXPECT_NE(BASS_ErrorGetCode(), BassOk) << c.Name;
+    }
+    EXPECT_EQ(Open(Folder.Path() + "absent.mp3"), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorFileOpen);
+    EXPECT_EQ(Open(Folder.Path()), 0u);
+    EXPECT_NE(BASS_ErrorGetCode(), BassOk);
+}
+
+// A file cut short plays what it has and then ends like any other.
+TEST_F(EngineTest, TruncatedFileEndsWhereItsDataEnds) {
+    for (const char* name : {"cut.wav", "cut.mp3"}) {
+        std::vector<uint8_t> bytes = FileBytes(Music(name, 2.0));
+        bytes.resize(bytes.size() / 2);
+        const TBassHandle stream = Open(Folder.Write(std::string("half-") + name, bytes));
+        ASSERT_NE(stream, 0u) << name;
+        SeekTo(stream, 0.8);
+        TSyncLog ends;
+        ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+        const auto calls = ends.WaitFor(1);
+        ASSERT_EQ(calls.size(), 1u) << name;
+        EXPECT_NEAR(calls[0].Position, 1.0, 0.1) << name;
+        EXPECT_TRUE(BASS_StreamFree(stream));
+    }
+}
+
+// ---- Syncs ---------------------------------------------------------------------------------
+
+TEST_F(EngineTest, EndSyncFiresOnceAndTheStreamStops) {
+    const TBassHandle stream = Open(Music("tone.wav"));
+    ASSERT_NE(stream, 0u);
+    SeekTo(stream, 1.7);
+    TSyncLog ends;
+    const TBassHandle sync = BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends);
+    ASSERT_NE(sync, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    auto calls = ends.WaitFor(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Sync, sync);
+    EXPECT_EQ(calls[0].Channel, stream);
+    EXPECT_NEAR(calls[0].Position, 2.0, Tolerance);
+    calls = ends.WaitFor(2, 200ms);
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_NEAR(PositionOf(stream), 2.0, Tolerance);
+    // Not playing any more.
+    EXPECT_FALSE(BASS_ChannelPause(stream));
+}
+
+// The cut end of a track: a position sync fires when playback reaches it, and playing goes on.
+TEST_F(EngineTest, PositionSyncFiresWhereItIsSet) {
+    const TBassHandle stream = Open(Music("tone.flac"));
+    ASSERT_NE(stream, 0u);
+    TSyncLog cuts;
+    const std::uint64_t at = BASS_ChannelSeconds2Bytes(stream, 1.0);
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncPosition, at, &TSyncLog::Proc, &cuts), 0u);
+    // Seeking past the position does not fire it.
+    SeekTo(stream, 1.2);
+    SeekTo(stream, 0.7);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    const auto calls = cuts.WaitFor(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_GE(calls[0].Position, 1.0);
+    EXPECT_NEAR(calls[0].Position, 1.0, Tolerance);
+    EXPECT_TRUE(BASS_ChannelPause(stream));
+    EXPECT_EQ(cuts.WaitFor(2, 100ms).size(), 1u);
+}
+
+// A procedure that frees its own stream, opens the next, seeks, sets its sync and plays it: the
+// way tracks are chained.
+TEST_F(EngineTest, EndProcedureFreesItsStreamAndPlaysTheNext) {
+    const std::string path = Music("tone.ogg");
+    TSyncLog ends;
+    std::vector<TBassHandle> streams;
+    std::atomic<int> chained{0};
+    auto start = [&](TBassHandle stream) {
+        ASSERT_NE(stream, 0u);
+        streams.push_back(stream);
+        SeekTo(stream, 1.8);
+        ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    };
+    ends.OnCall = [&](TBassHandle ended) {
+        EXPECT_TRUE(BASS_StreamFree(ended));
+        if (++chained < 3)
+            start(Open(path));
+    };
+    start(Open(path));
+    const auto calls = ends.WaitFor(3);
+    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(streams.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i].Channel, streams[i]);
+        EXPECT_NEAR(calls[i].Position, 2.0, Tolerance);
+        EXPECT_EQ(BASS_ChannelGetPosition(streams[i], BassPosByte), BassNoPosition);
+    }
+    EXPECT_NE(streams[0], streams[1]);
+    EXPECT_NE(streams[1], streams[2]);
+    // Three pieces of 0.2 s were heard.
+    const std::vector<float> played = Played();
+    double loud = 0;
+    for (std::size_t i = 0; i + 441 <= played.size() / 2; i += 441)
+        loud += Rms(played, i, 441) > 0.1 ? 0.01 : 0.0;
+    EXPECT_NEAR(loud, 0.6, 0.06);
+}
+
+// Removing a sync, or freeing its stream, while its procedure runs waits for the procedure.
+TEST_F(EngineTest, RemovingASyncWaitsForItsRunningProcedure) {
+    const std::string path = Music("tone.wav");
+    for (const bool freeStream : {false, true}) {
+        const TBassHandle stream = Open(path);
+        ASSERT_NE(stream, 0u);
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        std::atomic<bool> finished{false};
+        TSyncLog log;
+        log.OnCall = [&](TBassHandle) {
+            {
+                std::lock_guard guard(lock);
+                entered = true;
+            }
+            changed.notify_all();
+            std::this_thread::sleep_for(150ms);
+            finished = true;
+        };
+        const TBassHandle sync =
+            BASS_ChannelSetSync(stream, BassSyncPosition, 0, &TSyncLog::Proc, &log);
+        ASSERT_NE(sync, 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+        {
+            std::unique_lock guard(lock);
+            ASSERT_TRUE(changed.wait_for(guard, 5s, [&] { return entered; }));
+        }
+        if (freeStream) {
+            EXPECT_TRUE(BASS_StreamFree(stream));
+            EXPECT_TRUE(finished);
+        } else {
+            EXPECT_TRUE(BASS_ChannelRemoveSync(stream, sync));
+            EXPECT_TRUE(finished);
+            EXPECT_TRUE(BASS_StreamFree(stream));
+        }
+    }
+}
+
+// ---- Calls and their errors ----------------------------------------------------------------
+
+TEST_F(EngineTest, PositionsLengthsAndVolumeThroughTheirConversions) {
+    const std::string path = Folder.Path() + "stereo48k.flac";
+    WriteMusic(path, 2.0, Tone(), 48000);
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u);
+    // 16-bit frames at the file's own rate (mono here: 2 bytes a frame).
+    EXPECT_EQ(BASS_ChannelGetLength(stream, BassPosByte), 2u * 96000);
+    EXPECT_EQ(BASS_ChannelSeconds2Bytes(stream, 1.5), 2u * 72000);
+    EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(stream, 2 * 24000), 0.5);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream, BassPosByte), 0u);
+
+    EXPECT_FALSE(BASS_ChannelSetPosition(stream, 2u * 96001, BassPosByte));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorPosition);
+    EXPECT_TRUE(BASS_ChannelSetPosition(stream, 2u * 96000, BassPosByte));
+
+    float volume = -1;
+    EXPECT_TRUE(BASS_ChannelGetAttribute(stream, BassAttribVolume, &volume));
+    EXPECT_EQ(volume, 1.0f);
+    EXPECT_TRUE(BASS_ChannelSetAttribute(stream, BassAttribVolume, 0.25f));
+    EXPECT_TRUE(BASS_ChannelGetAttribute(stream, BassAttribVolume, &volume));
+    EXPECT_EQ(volume, 0.25f);
+    EXPECT_FALSE(BASS_ChannelSetAttribute(stream, BassAttribVolume, 1.5f));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorParameter);
+    EXPECT_FALSE(BASS_ChannelSetAttribute(stream, 7, 0.5f));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorType);
+
+    EXPECT_EQ(BASS_ChannelSetSync(stream, 5, 0, &TSyncLog::Proc, nullptr), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorType);
+    EXPECT_FALSE(BASS_ChannelRemoveSync(stream, 12345));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorHandle);
+    EXPECT_TRUE(BASS_StreamFree(stream));
+    EXPECT_FALSE(BASS_StreamFree(stream));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorHandle);
+}
+
+TEST_F(EngineTest, InitOnceAndNothingWithoutIt) {
+    EXPECT_FALSE(BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorAlready);
+    const std::string path = Music("tone.wav", 0.2);
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_FALSE(BASS_Free());
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorInit);
+    EXPECT_EQ(Open(path), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BassErrorInit);
+    // The error code belongs to the thread that made the call.
+    std::thread([] { EXPECT_EQ(BASS_ErrorGetCode(), BassOk); }).join();
+    ASSERT_TRUE(BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr));
+    EXPECT_NE(Open(path), 0u);
+}
+
+// Without a sound device the engine plays silently at the pace of one.
+TEST(EngineWithoutDevice, PlaysInRealTime) {
+    TTestFolder folder;
+    const std::string path = folder.Path() + "tone.wav";
+    WriteMusic(path, 2.0, Tone());
+    UseNoSoundDevice();
+    ASSERT_TRUE(BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr));
+    const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 1.7), BassPosByte));
+    TSyncLog ends;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    ASSERT_EQ(ends.WaitFor(1).size(), 1u);
+    // The last period may be handed over up to one period early.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms);
+    EXPECT_TRUE(BASS_Free());
+}
+
+} // namespace
