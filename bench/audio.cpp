@@ -1,0 +1,122 @@
+// The audio engine playing a stereo MP3 through SDL's silent dummy device, as on a machine
+// without sound: the CPU time the whole process spends meanwhile (decoding, resampling, mixing,
+// the device thread) as a share of one core, and the time from BASS_ChannelPlay to the first
+// samples handed to the device (a position sync at frame 0 fires as that period is mixed).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "platform/bass/BassApi.h"
+#include "platform/bass/fixtures/AudioFixtures.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Signalled by a sync procedure; records when.
+struct TSignal {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Count = 0;
+    TClock::time_point At;
+
+    static void Proc(TBassHandle, TBassHandle, std::uint32_t, void* user) {
+        auto* self = static_cast<TSignal*>(user);
+        std::lock_guard guard(self->Lock);
+        self->At = TClock::now();
+        ++self->Count;
+        self->Changed.notify_all();
+    }
+    // Waits for the next signal; false after 30 s without one.
+    bool Wait(int& seen) {
+        std::unique_lock guard(Lock);
+        const bool came = Changed.wait_for(guard, std::chrono::seconds(30), [&] { return Count > seen; });
+        seen = Count;
+        return came;
+    }
+};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A folder with a stereo MP3 of Seconds and the engine started on the dummy device.
+class TBench {
+public:
+    explicit TBench(double seconds) {
+        Path = Folder.Path() + "music.mp3";
+        WriteMusic(Path, seconds, "0.4*sin(2*PI*440*t)|0.4*sin(2*PI*554*t)");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Ready = BASS_Init(BassDefaultDevice, 44100, 0, nullptr, nullptr) != 0;
+    }
+    ~TBench() { BASS_Free(); }
+
+    TTestFolder Folder;
+    std::string Path;
+    bool Ready = false;
+};
+
+void BM_PlaybackCpuShare(benchmark::State& state) {
+    constexpr double Seconds = 6.0;
+    TBench bench(Seconds);
+    if (!bench.Ready) {
+        state.SkipWithError("no output");
+        return;
+    }
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const TBassHandle stream = BASS_StreamCreateFile(false, bench.Path.c_str(), 0, 0, BassPathFlag);
+        TSignal ended;
+        int seen = 0;
+        BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSignal::Proc, &ended);
+        const double cpu0 = ProcessCpuSeconds();
+        const TClock::time_point wall0 = TClock::now();
+        BASS_ChannelPlay(stream, false);
+        if (!ended.Wait(seen))
+            state.SkipWithError("the stream never ended");
+        cpu += ProcessCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(TClock::now() - wall0).count();
+        BASS_StreamFree(stream);
+    }
+    state.counters["cpu_share_%"] = 100.0 * cpu / wall;
+    state.counters["played_s"] = wall;
+}
+BENCHMARK(BM_PlaybackCpuShare)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlayToFirstSamples(benchmark::State& state) {
+    TBench bench(2.0);
+    const TBassHandle stream = BASS_StreamCreateFile(false, bench.Path.c_str(), 0, 0, BassPathFlag);
+    if (!bench.Ready || stream == 0) {
+        state.SkipWithError("no stream");
+        return;
+    }
+    TSignal first;
+    int seen = 0;
+    BASS_ChannelSetSync(stream, BassSyncPosition, 0, &TSignal::Proc, &first);
+    double worst = 0;
+    for (auto _ : state) {
+        BASS_ChannelSetPosition(stream, 0, BassPosByte);
+        const TClock::time_point start = TClock::now();
+        BASS_ChannelPlay(stream, false);
+        if (!first.Wait(seen))
+            state.SkipWithError("no samples");
+        const double latency = std::chrono::duration<double>(first.At - start).count();
+        state.SetIterationTime(latency);
+        worst = std::max(worst, latency);
+        BASS_ChannelStop(stream);
+    }
+    state.counters["worst_ms"] = worst * 1000.0;
+}
+BENCHMARK(BM_PlayToFirstSamples)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
