@@ -295,45 +295,25 @@ void TBassPlayer::EndReached(std::uint32_t Stream) {
         handler(*this);
 }
 
-std::string TBassPlayer::FileName() const {
-    TGuard guard(FStateLock);
-    return FFileName;
-}
-
-void TBassPlayer::SetFileName(const std::string& Value) {
-    TGuard guard(FStateLock);
-    FFileName = Value;
-}
-
-TBassPlayer::TNotifyEvent TBassPlayer::OnEndPlaying() const {
-    TGuard guard(FStateLock);
-    return FOnEndPlaying;
-}
-
-void TBassPlayer::SetOnEndPlaying(TNotifyEvent Value) {
-    TGuard guard(FStateLock);
-    FOnEndPlaying = std::move(Value);
-}
-
-std::string TBassPlayer::BassLibrary() const {
-    TGuard guard(FStateLock);
-    return FBassLibrary;
-}
-
-void TBassPlayer::SetBassLibrary(const std::string& Value) {
-    TGuard guard(FStateLock);
-    FBassLibrary = Value;
-}
-
-std::string TBassPlayer::BassWMALibrary() const {
-    TGuard guard(FStateLock);
-    return FBassWMALibrary;
-}
-
-void TBassPlayer::SetBassWMALibrary(const std::string& Value) {
-    TGuard guard(FStateLock);
-    FBassWMALibrary = Value;
-}
+std::string TBassPlayer::FileName() const { return Read(FFileName); }
+void TBassPlayer::SetFileName(const std::string& Value) { Write(FFileName, Value); }
+TBassPlayer::TNotifyEvent TBassPlayer::OnEndPlaying() const { return Read(FOnEndPlaying); }
+void TBassPlayer::SetOnEndPlaying(TNotifyEvent Value) { Write(FOnEndPlaying, std::move(Value)); }
+std::string TBassPlayer::BassLibrary() const { return Read(FBassLibrary); }
+void TBassPlayer::SetBassLibrary(const std::string& Value) { Write(FBassLibrary, Value); }
+std::string TBassPlayer::BassWMALibrary() const { return Read(FBassWMALibrary); }
+void TBassPlayer::SetBassWMALibrary(const std::string& Value) { Write(FBassWMALibrary, Value); }
+TBassPlayerMode TBassPlayer::Mode() const { return Read(FMode); }
+bool TBassPlayer::Mute() const { return Read(FMute); }
+std::int64_t TBassPlayer::FaderIn() const { return Read(FFaderIn); }
+void TBassPlayer::SetFaderIn(std::int64_t Value) { Write(FFaderIn, Value); }
+std::int64_t TBassPlayer::FaderOut() const { return Read(FFaderOut); }
+void TBassPlayer::SetFaderOut(std::int64_t Value) { Write(FFaderOut, Value); }
+std::int64_t TBassPlayer::MinPosition() const { return Read(FMinPosition); }
+void TBassPlayer::SetMinPosition(std::int64_t Value) { Write(FMinPosition, Value); }
+std::int64_t TBassPlayer::MaxPosition() const { return Read(FMaxPosition); }
+void TBassPlayer::SetMaxPosition(std::int64_t Value) { Write(FMaxPosition, Value); }
+bool TBassPlayer::IsBassLoaded() const { return Read(FBassLoaded); }
 
 std::int64_t TBassPlayer::Position() const {
     TGuard guard(FStateLock);
@@ -350,11 +330,6 @@ std::int64_t TBassPlayer::Length() const {
     return LengthLocked();
 }
 
-TBassPlayerMode TBassPlayer::Mode() const {
-    TGuard guard(FStateLock);
-    return FMode;
-}
-
 int TBassPlayer::Volume() const {
     TGuard guard(FStateLock);
     return VolumeLocked();
@@ -363,11 +338,6 @@ int TBassPlayer::Volume() const {
 void TBassPlayer::SetVolume(int Value) {
     TGuard guard(FStateLock);
     SetVolumeLocked(Value);
-}
-
-bool TBassPlayer::Mute() const {
-    TGuard guard(FStateLock);
-    return FMute;
 }
 
 void TBassPlayer::SetMute(bool Value) {
@@ -381,49 +351,4 @@ void TBassPlayer::SetMute(bool Value) {
         FMute = false;
         SetVolumeLocked(FMuteVolume);
     }
-}
-
-std::int64_t TBassPlayer::FaderIn() const {
-    TGuard guard(FStateLock);
-    return FFaderIn;
-}
-
-void TBassPlayer::SetFaderIn(std::int64_t Value) {
-    TGuard guard(FStateLock);
-    FFaderIn = Value;
-}
-
-std::int64_t TBassPlayer::FaderOut() const {
-    TGuard guard(FStateLock);
-    return FFaderOut;
-}
-
-void TBassPlayer::SetFaderOut(std::int64_t Value) {
-    TGuard guard(FStateLock);
-    FFaderOut = Value;
-}
-
-std::int64_t TBassPlayer::MinPosition() const {
-    TGuard guard(FStateLock);
-    return FMinPosition;
-}
-
-void TBassPlayer::SetMinPosition(std::int64_t Value) {
-    TGuard guard(FStateLock);
-    FMinPosition = Value;
-}
-
-std::int64_t TBassPlayer::MaxPosition() const {
-    TGuard guard(FStateLock);
-    return FMaxPosition;
-}
-
-void TBassPlayer::SetMaxPosition(std::int64_t Value) {
-    TGuard guard(FStateLock);
-    FMaxPosition = Value;
-}
-
-bool TBassPlayer::IsBassLoaded() const {
-    TGuard guard(FStateLock);
-    return FBassLoaded;
 }

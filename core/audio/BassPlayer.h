@@ -116,6 +116,16 @@ public:
 private:
     using TGuard = std::lock_guard<std::mutex>;
 
+    // A field read or written under the lock.
+    template <class T> T Read(const T& Field) const {
+        TGuard guard(FStateLock);
+        return Field;
+    }
+    template <class T, class TValue> void Write(T& Field, TValue&& Value) {
+        TGuard guard(FStateLock);
+        Field = std::forward<TValue>(Value);
+    }
+
     void RequireBass() const;
     bool CloseLocked();
     void FreeBassLocked();

@@ -186,12 +186,19 @@ TBassHandle TAudioEngine::StreamCreateFile(bool FromMemory, const void* Path, st
     return Succeed(handle);
 }
 
-bool TAudioEngine::StreamFree(TBassHandle Stream) {
+template <class T, class TBody> T TAudioEngine::OnChannel(TBassHandle Handle, T Failed, TBody Body) {
     TLock lock(FLock);
-    if (!Find(Stream))
-        return Fail(BassErrorHandle, false);
-    FreeChannel(lock, Stream);
-    return Succeed(true);
+    TChannel* channel = Find(Handle);
+    if (!channel)
+        return Fail(BassErrorHandle, Failed);
+    return Body(*channel, lock);
+}
+
+bool TAudioEngine::StreamFree(TBassHandle Stream) {
+    return OnChannel(Stream, false, [&](TChannel&, TLock& lock) {
+        FreeChannel(lock, Stream);
+        return Succeed(true);
+    });
 }
 
 void TAudioEngine::FreeChannel(TLock& Lock, TBassHandle Handle) {
@@ -212,156 +219,135 @@ void TAudioEngine::WaitForProcedure(TLock& Lock, TBassHandle Channel, TBassHandl
 }
 
 bool TAudioEngine::Play(TBassHandle Handle, bool Restart) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    // A stream that has ended plays again from its start.
-    if ((Restart || channel->Ended) && !SeekLocked(*channel, 0))
-        return Fail(BassErrorPosition, false);
-    channel->State = TState::Playing;
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock&) {
+        // A stream that has ended plays again from its start.
+        if ((Restart || channel.Ended) && !SeekLocked(channel, 0))
+            return Fail(BassErrorPosition, false);
+        channel.State = TState::Playing;
+        return Succeed(true);
+    });
 }
 
 bool TAudioEngine::Pause(TBassHandle Handle) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    if (channel->State != TState::Playing)
-        return Fail(BassErrorParameter, false);
-    channel->State = TState::Paused;
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock&) {
+        if (channel.State != TState::Playing)
+            return Fail(BassErrorParameter, false);
+        channel.State = TState::Paused;
+        return Succeed(true);
+    });
 }
 
 bool TAudioEngine::Stop(TBassHandle Handle) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    channel->State = TState::Stopped;
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock&) {
+        channel.State = TState::Stopped;
+        return Succeed(true);
+    });
 }
 
 TBassHandle TAudioEngine::SetSync(TBassHandle Handle, std::uint32_t Type, std::uint64_t Param,
                                   TBassSyncProc Proc, void* User) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, TBassHandle{0});
-    if (Type != BassSyncPosition && Type != BassSyncEnd)
-        return Fail(BassErrorType, TBassHandle{0});
-    if (!Proc)
-        return Fail(BassErrorParameter, TBassHandle{0});
-    TSync sync;
-    sync.Handle = NewHandle();
-    sync.Type = Type;
-    sync.Frame = static_cast<std::int64_t>(std::min<std::uint64_t>(Param / channel->BytesPerFrame(), INT64_MAX));
-    sync.Proc = Proc;
-    sync.User = User;
-    channel->Syncs.push_back(sync);
-    return Succeed(sync.Handle);
+    return OnChannel(Handle, TBassHandle{0}, [&](TChannel& channel, TLock&) {
+        if (Type != BassSyncPosition && Type != BassSyncEnd)
+            return Fail(BassErrorType, TBassHandle{0});
+        if (!Proc)
+            return Fail(BassErrorParameter, TBassHandle{0});
+        TSync sync;
+        sync.Handle = NewHandle();
+        sync.Type = Type;
+        sync.Frame = static_cast<std::int64_t>(
+            std::min<std::uint64_t>(Param / channel.BytesPerFrame(), INT64_MAX));
+        sync.Proc = Proc;
+        sync.User = User;
+        channel.Syncs.push_back(sync);
+        return Succeed(sync.Handle);
+    });
 }
 
 bool TAudioEngine::RemoveSync(TBassHandle Handle, TBassHandle Sync) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    auto it = std::find_if(channel->Syncs.begin(), channel->Syncs.end(),
-                           [&](const TSync& s) { return s.Handle == Sync; });
-    if (it == channel->Syncs.end())
-        return Fail(BassErrorHandle, false);
-    channel->Syncs.erase(it);
-    WaitForProcedure(lock, Handle, Sync);
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock& lock) {
+        auto it = std::find_if(channel.Syncs.begin(), channel.Syncs.end(),
+                               [&](const TSync& s) { return s.Handle == Sync; });
+        if (it == channel.Syncs.end())
+            return Fail(BassErrorHandle, false);
+        channel.Syncs.erase(it);
+        WaitForProcedure(lock, Handle, Sync);
+        return Succeed(true);
+    });
 }
 
 std::uint64_t TAudioEngine::GetPosition(TBassHandle Handle, std::uint32_t Mode) {
-    TLock lock(FLock);
-    const TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, BassNoPosition);
-    if (Mode != BassPosByte)
-        return Fail(BassErrorParameter, BassNoPosition);
-    return Succeed(static_cast<std::uint64_t>(PositionFrame(*channel) * channel->BytesPerFrame()));
+    return OnChannel(Handle, BassNoPosition, [&](TChannel& channel, TLock&) {
+        if (Mode != BassPosByte)
+            return Fail(BassErrorParameter, BassNoPosition);
+        return Succeed(static_cast<std::uint64_t>(PositionFrame(channel) * channel.BytesPerFrame()));
+    });
 }
 
 bool TAudioEngine::SetPosition(TBassHandle Handle, std::uint64_t Position, std::uint32_t Mode) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    if (Mode != BassPosByte)
-        return Fail(BassErrorParameter, false);
-    const std::uint64_t frame = Position / static_cast<std::uint64_t>(channel->BytesPerFrame());
-    if ((channel->Info.Frames >= 0 && frame > static_cast<std::uint64_t>(channel->Info.Frames)) ||
-        frame > static_cast<std::uint64_t>(INT64_MAX) ||
-        !SeekLocked(*channel, static_cast<std::int64_t>(frame)))
-        return Fail(BassErrorPosition, false);
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock&) {
+        if (Mode != BassPosByte)
+            return Fail(BassErrorParameter, false);
+        const std::uint64_t frame = Position / static_cast<std::uint64_t>(channel.BytesPerFrame());
+        if ((channel.Info.Frames >= 0 && frame > static_cast<std::uint64_t>(channel.Info.Frames)) ||
+            frame > static_cast<std::uint64_t>(INT64_MAX) ||
+            !SeekLocked(channel, static_cast<std::int64_t>(frame)))
+            return Fail(BassErrorPosition, false);
+        return Succeed(true);
+    });
 }
 
 std::uint64_t TAudioEngine::GetLength(TBassHandle Handle, std::uint32_t Mode) {
-    TLock lock(FLock);
-    const TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, BassNoPosition);
-    if (Mode != BassPosByte)
-        return Fail(BassErrorParameter, BassNoPosition);
-    if (channel->Info.Frames < 0)
-        return Fail(BassErrorNotAvailable, BassNoPosition);
-    return Succeed(static_cast<std::uint64_t>(channel->Info.Frames * channel->BytesPerFrame()));
+    return OnChannel(Handle, BassNoPosition, [&](TChannel& channel, TLock&) {
+        if (Mode != BassPosByte)
+            return Fail(BassErrorParameter, BassNoPosition);
+        if (channel.Info.Frames < 0)
+            return Fail(BassErrorNotAvailable, BassNoPosition);
+        return Succeed(static_cast<std::uint64_t>(channel.Info.Frames * channel.BytesPerFrame()));
+    });
 }
 
 double TAudioEngine::Bytes2Seconds(TBassHandle Handle, std::uint64_t Position) {
-    TLock lock(FLock);
-    const TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, -1.0);
-    const std::uint64_t frames = Position / static_cast<std::uint64_t>(channel->BytesPerFrame());
-    return Succeed(static_cast<double>(frames) / channel->Info.SampleRate);
+    return OnChannel(Handle, -1.0, [&](TChannel& channel, TLock&) {
+        const std::uint64_t frames = Position / static_cast<std::uint64_t>(channel.BytesPerFrame());
+        return Succeed(static_cast<double>(frames) / channel.Info.SampleRate);
+    });
 }
 
 std::uint64_t TAudioEngine::Seconds2Bytes(TBassHandle Handle, double Seconds) {
-    TLock lock(FLock);
-    const TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, BassNoPosition);
-    const double frames = std::nearbyint(Seconds * channel->Info.SampleRate);
-    if (!(frames >= 0) || frames > 9.0e15)
-        return Fail(BassErrorParameter, BassNoPosition);
-    return Succeed(static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(channel->BytesPerFrame()));
+    return OnChannel(Handle, BassNoPosition, [&](TChannel& channel, TLock&) {
+        const double frames = std::nearbyint(Seconds * channel.Info.SampleRate);
+        if (!(frames >= 0) || frames > 9.0e15)
+            return Fail(BassErrorParameter, BassNoPosition);
+        return Succeed(static_cast<std::uint64_t>(frames) *
+                       static_cast<std::uint64_t>(channel.BytesPerFrame()));
+    });
 }
 
 bool TAudioEngine::GetAttribute(TBassHandle Handle, std::uint32_t Attribute, float* Value) {
-    TLock lock(FLock);
-    const TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    if (Attribute != BassAttribVolume)
-        return Fail(BassErrorType, false);
-    if (!Value)
-        return Fail(BassErrorParameter, false);
-    *Value = channel->Volume;
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock&) {
+        if (Attribute != BassAttribVolume)
+            return Fail(BassErrorType, false);
+        if (!Value)
+            return Fail(BassErrorParameter, false);
+        *Value = channel.Volume;
+        return Succeed(true);
+    });
 }
 
 bool TAudioEngine::SetAttribute(TBassHandle Handle, std::uint32_t Attribute, float Value) {
-    TLock lock(FLock);
-    TChannel* channel = Find(Handle);
-    if (!channel)
-        return Fail(BassErrorHandle, false);
-    if (Attribute != BassAttribVolume)
-        return Fail(BassErrorType, false);
-    if (!(Value >= 0.0f && Value <= 1.0f))
-        return Fail(BassErrorParameter, false);
-    channel->Volume = Value;
-    // A stream that is not sounding yet starts at the new volume instead of sliding to it.
-    if (channel->State != TState::Playing)
-        channel->Applied = Value;
-    return Succeed(true);
+    return OnChannel(Handle, false, [&](TChannel& channel, TLock&) {
+        if (Attribute != BassAttribVolume)
+            return Fail(BassErrorType, false);
+        if (!(Value >= 0.0f && Value <= 1.0f))
+            return Fail(BassErrorParameter, false);
+        channel.Volume = Value;
+        // A stream that is not sounding yet starts at the new volume instead of sliding to it.
+        if (channel.State != TState::Playing)
+            channel.Applied = Value;
+        return Succeed(true);
+    });
 }
+
 
 TAudioEngine::TChannel* TAudioEngine::Find(TBassHandle Handle) {
     auto it = FChannels.find(Handle);

@@ -93,6 +93,9 @@ private:
     void MixChannel(TBassHandle Handle, TChannel& Channel, float* Out, int Frames);
     void SyncLoop();
     TChannel* Find(TBassHandle Handle);
+    // Runs Body(channel, lock) under the lock; a handle that names no stream fails with
+    // BassErrorHandle and gives Failed.
+    template <class T, class TBody> T OnChannel(TBassHandle Handle, T Failed, TBody Body);
     std::int64_t PositionFrame(const TChannel& Channel) const;
     bool SeekLocked(TChannel& Channel, std::int64_t Frame);
     // Frees the channel, waiting (unless this is the sync thread) for its running procedure.
