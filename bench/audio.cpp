@@ -10,6 +10,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
@@ -102,8 +103,12 @@ void BM_PlayToFirstSamples(benchmark::State& state) {
     int seen = 0;
     BASS_ChannelSetSync(stream, BassSyncPosition, 0, &TSignal::Proc, &first);
     double worst = 0;
+    int iteration = 0;
     for (auto _ : state) {
         BASS_ChannelSetPosition(stream, 0, BassPosByte);
+        // The last sync came as a period was mixed: start at a different point of the period each
+        // time, not always just after one.
+        std::this_thread::sleep_for(std::chrono::microseconds(iteration++ * 7919 % 23000));
         const TClock::time_point start = TClock::now();
         BASS_ChannelPlay(stream, false);
         if (!first.Wait(seen))

@@ -392,7 +392,7 @@ void TAudioEngine::Mix(float* Out, int Frames) {
 
 void TAudioEngine::MixChannel(TBassHandle Handle, TChannel& Channel, float* Out, int Frames) {
     FScratch.resize(static_cast<std::size_t>(Frames) * 2);
-    const int got = Channel.Table->Read(Channel.Decoder, FScratch.data(), Frames);
+    const int got = std::clamp(Channel.Table->Read(Channel.Decoder, FScratch.data(), Frames), 0, Frames);
     const std::int64_t from = PositionFrame(Channel);
     Channel.Mixed += got;
     const std::int64_t to = PositionFrame(Channel);
