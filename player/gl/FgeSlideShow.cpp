@@ -147,13 +147,12 @@ void TFgeSlideShow::Stop() {
 TFgeSlideShowColor TFgeSlideShow::ClearColor() const {
     if (!mContext)
         return {};
-    const TGLColor c = GLGetClearColor();
-    return {c.R, c.G, c.B, c.A};
+    return GLGetClearColor();
 }
 
 void TFgeSlideShow::SetClearColor(const TFgeSlideShowColor& Color) {
     if (mContext)
-        GLSetClearColor({Color.R, Color.G, Color.B, Color.A});
+        GLSetClearColor(Color);
 }
 
 TRect TFgeSlideShow::Viewport() const {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/gl/GLDraw.h"
 #include "platform/gr32/Geometry.h"
 #include "platform/win/Messages.h"
 #include "player/gl/FgeSlideShowLayer.h"
@@ -36,12 +37,7 @@ class TMultimediaTimer;
 class TTimer;
 
 // A colour with components from 0 to 1.
-struct TFgeSlideShowColor {
-    float R = 0;
-    float G = 0;
-    float B = 0;
-    float A = 0;
-};
+using TFgeSlideShowColor = TGLColor;
 
 // From four components 0..255.
 TFgeSlideShowColor FgeSlideShowColor(int R, int G, int B, int A);
