@@ -315,4 +315,9 @@ TEST(FgeSlideShow, PlayRestartsTheFrameCounterWhichItsTimerAdvances) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(animator.CurrentFrame(), stopped);
     EXPECT_FALSE(animator.Playing());
+    // No frame rate, no frame period: nothing advances, nothing divides by zero.
+    animator.Play(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(animator.CurrentFrame(), 0);
+    animator.Stop();
 }
