@@ -30,7 +30,8 @@ class TMessageLoop;
 class TVolumeControlThread;
 
 // The file names the engine library and its WMA plug-in are built under, and under which the
-// player writes them into its temporary folder.
+// player writes them into its temporary folder. They are also the component's default library
+// paths; having no folder, those load nothing until the owner sets the written files' paths.
 inline constexpr const char* BassLibraryFileName = "libbass.so";
 inline constexpr const char* BassWMALibraryFileName = "libbasswma.so";
 
