@@ -266,8 +266,9 @@ TEST_F(EngineTest, PositionSyncFiresWhereItIsSet) {
     ASSERT_TRUE(BASS_ChannelPlay(stream, false));
     const auto calls = cuts.WaitFor(1);
     ASSERT_EQ(calls.size(), 1u);
+    // Read when the procedure runs: a period past the sync, more when the machine is busy.
     EXPECT_GE(calls[0].Position, 1.0);
-    EXPECT_NEAR(calls[0].Position, 1.0, Tolerance);
+    EXPECT_LT(calls[0].Position, 1.25);
     EXPECT_TRUE(BASS_ChannelPause(stream));
     EXPECT_EQ(cuts.WaitFor(2, 100ms).size(), 1u);
 }
