@@ -1,7 +1,7 @@
 // Blits, stretches, fills and scrolls against a plain per-pixel model, in every format, with
 // random rectangles that run off both bitmaps, random origins and clips.
 
-#include "Fixtures.h"
+#include "platform/gdi/fixtures/DibFixtures.h"
 
 #include "platform/gdi/Canvas.h"
 
@@ -141,9 +141,7 @@ TEST(CanvasBlit, BitBltMatchesThePixelModelInEveryFormat) {
             });
             Prepare(dst, setup).BitBlt(r.Left, r.Top, r.Width(), r.Height(), src, sx, sy, rop);
             ASSERT_EQ(Values(dst), Values(expected)) << "format " << int(format) << " round " << round;
-            ASSERT_EQ(std::vector<uint8_t>(dst.Bits(), dst.Bits() + dst.ByteSize()),
-                      std::vector<uint8_t>(expected.Bits(), expected.Bits() + expected.ByteSize()))
-                << "padding bytes changed";
+            ASSERT_EQ(Bytes(dst), Bytes(expected)) << "padding bytes changed";
         }
 }
 

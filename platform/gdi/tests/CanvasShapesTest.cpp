@@ -1,4 +1,4 @@
-#include "Fixtures.h"
+#include "platform/gdi/fixtures/DibFixtures.h"
 
 #include "platform/gdi/Canvas.h"
 
