@@ -1,12 +1,17 @@
 // Mask row loops. The mixing maths is BlendRows.cpp's: (a * (256 - w) + b * w) >> 8 is exactly
 // a + floor((b - a) * w / 256) and never leaves unsigned 16 bits. The fast loops use the
-// compiler's 16-byte vectors and compute the same formulas lane by lane; the 1-bit copies skip
-// whole mask bytes of 255 and copy whole runs for bytes of 0.
+// processor's 16-byte vectors (SSE2, every x86-64 processor; elsewhere the plain loops serve)
+// and compute the same formulas lane by lane; the 1-bit copies skip whole mask bytes of 255 and
+// copy whole runs for bytes of 0.
 
 #include "transitions/pixels/MaskRows.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -89,29 +94,41 @@ void PlainBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, con
 
 // ---- fast ---------------------------------------------------------------------------------
 
-typedef uint8_t TU8x16 __attribute__((vector_size(16)));
-typedef uint16_t TU16x16 __attribute__((vector_size(32)));
-typedef uint32_t TU32x4 __attribute__((vector_size(16)));
+#if defined(__SSE2__)
 
-template <class V> V Load(const uint8_t* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-template <class V> void Store(uint8_t* p, V v) {
-    std::memcpy(p, &v, sizeof v);
+// 16 mask levels at a time. A level's weight is widened to 16 bits and repeated over its pixel's
+// four bytes; the mix is then computed as (a << 8) + (b - a) * w, which equals
+// a * (256 - w) + b * w modulo 2^16 and, lying in 0..65280, exactly; shifted right by 8.
+__m128i MixHalf(__m128i a8, __m128i b8, __m128i w, bool high) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = high ? _mm_unpackhi_epi8(a8, zero) : _mm_unpacklo_epi8(a8, zero);
+    const __m128i b = high ? _mm_unpackhi_epi8(b8, zero) : _mm_unpacklo_epi8(b8, zero);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
 }
 
-// Four 32-bit pixels mixed, each with its own weight (w0..w3 in 0..256).
-TU8x16 Mix4(TU8x16 a, TU8x16 b, const uint16_t w[4]) {
-    const TU16x16 wv = {w[0], w[0], w[0], w[0], w[1], w[1], w[1], w[1], w[2], w[2], w[2], w[2], w[3], w[3], w[3], w[3]};
-    const TU16x16 a16 = __builtin_convertvector(a, TU16x16), b16 = __builtin_convertvector(b, TU16x16);
-    return __builtin_convertvector((a16 * (256 - wv) + b16 * wv) >> 8, TU8x16);
+// Four 32-bit pixels of a and b mixed; w4 holds their weights in 16-bit lanes 0..3.
+__m128i Mix4(__m128i a, __m128i b, __m128i w4) {
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);            // w0 w0 w1 w1 w2 w2 w3 w3
+    const __m128i lo = _mm_unpacklo_epi32(pairs, pairs), hi = _mm_unpackhi_epi32(pairs, pairs);
+    return _mm_packus_epi16(MixHalf(a, b, lo, false), MixHalf(a, b, hi, true));
+}
+
+// Sixteen 32-bit pixels at byte offset at, mixed from a toward b with 16 weights (two vectors
+// of eight 16-bit lanes).
+void Mix16(uint8_t* out, const uint8_t* a, const uint8_t* b, __m128i w0to7, __m128i w8to15) {
+    const __m128i quarters[4] = {w0to7, _mm_srli_si128(w0to7, 8), w8to15, _mm_srli_si128(w8to15, 8)};
+    for (int32_t q = 0; q < 4; ++q) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * q));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * q), Mix4(va, vb, quarters[q]));
+    }
 }
 
 void FastCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1,
                          int32_t bpp) {
     const size_t b = size_t(bpp);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i selectLo = _mm_setr_epi32(0x80, 0x40, 0x20, 0x10), selectHi = _mm_setr_epi32(8, 4, 2, 1);
     for (int32_t x = x0 & ~7; x < x1; x += 8) {
         const uint8_t bits = MaskByte(mask, x, x0, x1);
         if (bits == 0xFF)
@@ -120,27 +137,19 @@ void FastCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mas
             std::memcpy(work + size_t(x) * b, newer + size_t(x) * b, 8 * b);
             continue;
         }
+        if (bpp == 4 && x >= x0 && x + 8 <= x1) { // whole vectors only inside the range
+            const __m128i v = _mm_set1_epi32(bits);
+            for (int32_t half = 0; half < 2; ++half) {
+                const __m128i take = _mm_cmpeq_epi32(_mm_and_si128(v, half ? selectHi : selectLo), zero);
+                __m128i* w = reinterpret_cast<__m128i*>(work + size_t(x + 4 * half) * 4);
+                const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newer + size_t(x + 4 * half) * 4));
+                _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(take, n), _mm_andnot_si128(take, _mm_loadu_si128(w))));
+            }
+            continue;
+        }
         for (int32_t k = 0; k < 8; ++k)
             if (!((bits >> (7 - k)) & 1))
                 std::memcpy(work + size_t(x + k) * b, newer + size_t(x + k) * b, b);
-    }
-}
-
-void FastCopyThroughMask4(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1) {
-    for (int32_t x = x0 & ~7; x < x1; x += 8) {
-        const uint8_t bits = MaskByte(mask, x, x0, x1);
-        if (bits == 0xFF)
-            continue;
-        for (int32_t k = 0; k < 8; k += 2) { // one byte holds pixels x + k and x + k + 1
-            const uint32_t pair = (bits >> (6 - k)) & 3;
-            const size_t at = size_t(x + k) >> 1;
-            if (pair == 0)
-                work[at] = newer[at];
-            else if (pair == 1) // the left pixel (high nibble) takes the new picture
-                work[at] = uint8_t((work[at] & 0x0F) | (newer[at] & 0xF0));
-            else if (pair == 2)
-                work[at] = uint8_t((work[at] & 0xF0) | (newer[at] & 0x0F));
-        }
     }
 }
 
@@ -150,12 +159,22 @@ void FastCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey,
     if (high < low)
         return;
     if (bpp == 4) {
-        const uint32_t span = uint32_t(high) - low; // m in low..high <=> (m - low) mod 2^32 <= span
-        for (; x + 4 <= x1; x += 4) {
-            const TU32x4 m = {grey[x], grey[x + 1], grey[x + 2], grey[x + 3]};
-            const TU32x4 take = TU32x4((m - low) <= span);
-            uint8_t* w = work + size_t(x) * 4;
-            Store(w, (Load<TU32x4>(newer + size_t(x) * 4) & take) | (Load<TU32x4>(w) & ~take));
+        // m in low..high <=> (m - low) mod 256 <= high - low <=> saturating (m - low) - span is 0.
+        const __m128i lowV = _mm_set1_epi8(char(low)), span = _mm_set1_epi8(char(high - low));
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= x1; x += 16) {
+            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+            const __m128i take8 = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(g, lowV), span), zero);
+            if (_mm_movemask_epi8(take8) == 0)
+                continue;
+            const __m128i take16[2] = {_mm_unpacklo_epi8(take8, take8), _mm_unpackhi_epi8(take8, take8)};
+            for (int32_t q = 0; q < 4; ++q) {
+                const __m128i take = (q & 1) ? _mm_unpackhi_epi16(take16[q / 2], take16[q / 2])
+                                             : _mm_unpacklo_epi16(take16[q / 2], take16[q / 2]);
+                __m128i* w = reinterpret_cast<__m128i*>(work + size_t(x + 4 * q) * 4);
+                const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newer + size_t(x + 4 * q) * 4));
+                _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(take, n), _mm_andnot_si128(take, _mm_loadu_si128(w))));
+            }
         }
     }
     PlainCopyMaskRange(work, newer, grey, x, x1, bpp, low, high);
@@ -163,39 +182,52 @@ void FastCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey,
 
 void FastMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey, int32_t x0,
                   int32_t x1) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     int32_t x = x0;
-    for (; x + 4 <= x1; x += 4) {
-        const uint16_t w[4] = {uint16_t(RampWeight(grey[x])), uint16_t(RampWeight(grey[x + 1])),
-                               uint16_t(RampWeight(grey[x + 2])), uint16_t(RampWeight(grey[x + 3]))};
+    for (; x + 16 <= x1; x += 16) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+        __m128i m[2] = {_mm_unpacklo_epi8(g, zero), _mm_unpackhi_epi8(g, zero)};
+        for (__m128i& v : m) // w = m + 1, but 0 for m = 0
+            v = _mm_add_epi16(v, _mm_andnot_si128(_mm_cmpeq_epi16(v, zero), one));
         const size_t at = size_t(x) * 4;
-        Store(work + at, Mix4(Load<TU8x16>(newer + at), Load<TU8x16>(older + at), w));
+        Mix16(work + at, newer + at, older + at, m[0], m[1]);
     }
     PlainMaskRamp(work, newer, older, grey, x, x1);
 }
 
 void FastBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey, int32_t x0,
                  int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i levelV = _mm_set1_epi8(char(level)), stepV = _mm_set1_epi8(char(step));
+    const __m128i count = _mm_cvtsi32_si128(shift);
     int32_t x = x0;
-    for (; x + 4 <= x1; x += 4) {
-        uint16_t w[4];
-        for (int32_t k = 0; k < 4; ++k)
-            w[k] = uint16_t(BmpMaskWeight(grey[x + k], level, step, shift, add));
+    for (; x + 16 <= x1; x += 16) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+        const __m128i d = _mm_min_epu8(add ? _mm_adds_epu8(g, levelV) : _mm_subs_epu8(g, levelV), stepV);
         const size_t at = size_t(x) * 4;
-        if ((w[0] | w[1] | w[2] | w[3]) == 0) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, zero)) == 0xFFFF) { // all old
             if (work != older)
-                std::memcpy(work + at, older + at, 16);
+                std::memcpy(work + at, older + at, 64);
             continue;
         }
-        Store(work + at, Mix4(Load<TU8x16>(older + at), Load<TU8x16>(newer + at), w));
+        Mix16(work + at, older + at, newer + at, _mm_sll_epi16(_mm_unpacklo_epi8(d, zero), count),
+              _mm_sll_epi16(_mm_unpackhi_epi8(d, zero), count));
     }
     PlainBmpMask(work, older, newer, grey, x, x1, level, step, shift, add);
 }
 
-constexpr TMaskRowLoops kPlain = {PlainCopyThroughMask, PlainCopyThroughMask4, PlainCopyMaskRange,
-                                  PlainCopyMaskRange4, PlainMaskRamp, PlainBmpMask};
-constexpr TMaskRowLoops kFast = {FastCopyThroughMask, FastCopyThroughMask4, FastCopyMaskRange,
+constexpr TMaskRowLoops kFast = {FastCopyThroughMask, PlainCopyThroughMask4, FastCopyMaskRange,
                                  PlainCopyMaskRange4, FastMaskRamp, FastBmpMask};
 
+#else
+
+constexpr TMaskRowLoops kFast = {PlainCopyThroughMask, PlainCopyThroughMask4, PlainCopyMaskRange,
+                                 PlainCopyMaskRange4, PlainMaskRamp, PlainBmpMask};
+
+#endif
+
+constexpr TMaskRowLoops kPlain = {PlainCopyThroughMask, PlainCopyThroughMask4, PlainCopyMaskRange,
+                                  PlainCopyMaskRange4, PlainMaskRamp, PlainBmpMask};
 } // namespace
 
 const TMaskRowLoops& PlainMaskLoops() {
