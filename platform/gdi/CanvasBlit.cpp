@@ -22,7 +22,8 @@ namespace {
 // Turns pixel values of a source into pixel values of the destination's format and palette.
 class TValueConverter {
   public:
-    TValueConverter(TConstDibView src, const TDibView& dst) : FSrc(src.Format()), FDst(dst.Format()), FDstPalette(dst.Palette()) {
+    TValueConverter(TConstDibView src, const TDibView& dst)
+        : FSrc(src.Format()), FDst(dst.Format()), FDstPalette(dst.Palette()), FEncode(dst.Format(), dst.Palette()) {
         const bool samePalette = src.Palette() == dst.Palette() ||
                                  (src.Palette() && dst.Palette() && *src.Palette() == *dst.Palette());
         if (FSrc == FDst && (FSrc == pf1bit || !IsPaletted(FSrc) || samePalette)) {
@@ -38,11 +39,11 @@ class TValueConverter {
         }
     }
     bool Identity() const { return FKind == kIdentity; }
-    TPixelValue operator()(TPixelValue v) const {
+    TPixelValue operator()(TPixelValue v) {
         switch (FKind) {
         case kIdentity: return v;
         case kTable: return FTable[v & 0xFF];
-        case kColor: return ColorToPixel(PixelToColor(v, FSrc, nullptr), FDst, FDstPalette);
+        case kColor: return FEncode(PixelToColor(v, FSrc, nullptr));
         }
         return v;
     }
@@ -52,6 +53,7 @@ class TValueConverter {
     TKind FKind = kColor;
     TPixelFormat FSrc, FDst;
     const TLogPalette* FDstPalette;
+    TColorEncoder FEncode;
     std::array<TPixelValue, 256> FTable{};
 };
 
@@ -91,7 +93,7 @@ void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMa
     const TPixelFormat format = FTarget.Format();
     const int32_t bits = BitsPerPixel(format);
     const int32_t n = piece.Width();
-    const TValueConverter convert(src, FTarget);
+    TValueConverter convert(src, FTarget);
     const TSpanPaint paint = TSpanPaint::OfBrush(Brush, FTarget, FOrigin);
     const int32_t* xs = xMap + (piece.Left - mapLeft);
     bool contiguous = true;

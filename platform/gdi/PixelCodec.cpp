@@ -1,6 +1,5 @@
 #include "platform/gdi/PixelCodec.h"
 
-#include <array>
 
 namespace {
 
@@ -10,40 +9,6 @@ const TLogPalette& DefaultPalette(TPixelFormat format) {
 
 uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
 uint8_t Widen6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
-
-// Nearest palette entries of recent colours: pictures converted to a paletted format repeat
-// their colours, and the full search costs a pass over the palette.
-class TNearestCache {
-  public:
-    int32_t Lookup(const TLogPalette& palette, TColor color) {
-        if (&palette != FPalette || palette.Count() != FCount) {
-            FSlots.fill(TSlot{});
-            FPalette = &palette;
-            FCount = palette.Count();
-        }
-        const uint32_t key = color & 0xFFFFFFu;
-        TSlot& slot = FSlots[(key * 2654435761u) >> 20];
-        if (slot.Color != key) {
-            slot.Color = key;
-            slot.Index = palette.NearestIndex(key);
-        }
-        return slot.Index;
-    }
-
-  private:
-    struct TSlot {
-        uint32_t Color = 0xFFFFFFFFu; // never a key: keys have a zero high byte
-        int32_t Index = 0;
-    };
-    const TLogPalette* FPalette = nullptr;
-    int32_t FCount = -1;
-    std::array<TSlot, 4096> FSlots;
-};
-
-int32_t NearestIndex(const TLogPalette& palette, TColor color) {
-    thread_local TNearestCache cache;
-    return cache.Lookup(palette, color);
-}
 
 template <TPixelFormat F> void ReadValuesOf(const uint8_t* row, int32_t x, int32_t count, TPixelValue* out) {
     for (int32_t i = 0; i < count; ++i)
@@ -108,7 +73,7 @@ TPixelValue ColorToPixel(TColor color, TPixelFormat format, const TLogPalette* p
         if (IsPaletteIndex(color))
             return color & mask;
         const TLogPalette& p = palette && !palette->IsEmpty() ? *palette : DefaultPalette(format);
-        return TPixelValue(NearestIndex(p, color)) & mask;
+        return TPixelValue(p.NearestIndex(color)) & mask;
     }
     case pf15bit: return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
     case pf16bit: return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
@@ -195,6 +160,27 @@ void WriteColors(TDibView view, int32_t y, int32_t x, int32_t count, const TColo
             TPixelAccess<pf32bit>::Write(row, x + i, colors[i] & 0xFFFFFFu);
         return;
     }
+    TColorEncoder encode(format, view.Palette());
     for (int32_t i = 0; i < count; ++i)
-        WritePixel(row, x + i, format, ColorToPixel(Color32ToColor(colors[i]), format, view.Palette()));
+        WritePixel(row, x + i, format, encode(Color32ToColor(colors[i])));
+}
+
+TColorEncoder::TColorEncoder(TPixelFormat format, const TLogPalette* palette)
+    : FFormat(format), FPalette(palette) {
+    if (format == pf4bit || format == pf8bit)
+        FSlots = std::make_unique<TSlot[]>(kSlots);
+}
+
+TColorEncoder::~TColorEncoder() = default;
+
+TPixelValue TColorEncoder::operator()(TColor color) {
+    if (!FSlots || IsPaletteIndex(color))
+        return ColorToPixel(color, FFormat, FPalette);
+    const uint32_t key = color & 0xFFFFFFu;
+    TSlot& slot = FSlots[(key * 2654435761u) >> 20];
+    if (slot.Color != key) {
+        slot.Color = key;
+        slot.Value = ColorToPixel(key, FFormat, FPalette);
+    }
+    return slot.Value;
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 template <TPixelFormat F> struct TPixelAccess;
 
@@ -86,6 +87,29 @@ TPixelValue PixelValueMask(TPixelFormat format);
 TPixelValue ColorToPixel(TColor color, TPixelFormat format, const TLogPalette* palette);
 // A stored pixel as a colour (an index beyond the palette reads as black).
 TColor PixelToColor(TPixelValue value, TPixelFormat format, const TLogPalette* palette);
+
+// Colours to stored pixels of one format and palette, as ColorToPixel, remembering the nearest
+// palette entries of recent colours: conversions of whole pictures repeat their colours, and
+// each search is a pass over the palette. The palette must outlive the encoder; one encoder per
+// conversion, not shared between threads.
+class TColorEncoder {
+  public:
+    TColorEncoder(TPixelFormat format, const TLogPalette* palette);
+    ~TColorEncoder();
+    TColorEncoder(const TColorEncoder&) = delete;
+    TColorEncoder& operator=(const TColorEncoder&) = delete;
+    TPixelValue operator()(TColor color);
+
+  private:
+    static constexpr size_t kSlots = 4096;
+    struct TSlot {
+        uint32_t Color = 0xFFFFFFFFu; // never a key: keys have a zero high byte
+        TPixelValue Value = 0;
+    };
+    TPixelFormat FFormat;
+    const TLogPalette* FPalette;
+    std::unique_ptr<TSlot[]> FSlots; // only for paletted formats
+};
 
 // Pixel (x, y) of a view, which must lie inside it.
 TColor GetDibPixel(TConstDibView view, int32_t x, int32_t y);

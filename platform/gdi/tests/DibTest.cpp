@@ -99,3 +99,16 @@ TEST(ScreenDevice, FormatAndFeaturesAreInjectedAndRestored) {
     EXPECT_EQ(ScreenDeviceFormat(), before);
     EXPECT_EQ(ProcessorFeatures(), detected);
 }
+
+TEST(PixelCodec, APaletteChangedInPlaceIsSeenByTheNextConversion) {
+    TDib dib = MakeDib(2, 1, pf8bit, &GreyPalette());
+    const TColor32 red[2] = {Color32(255, 0, 0), Color32(255, 0, 0)};
+    WriteColors(dib.View(), 0, 0, 2, red);
+    EXPECT_EQ(ValueAt(dib, 1, 0), TPixelValue(GreyPalette().NearestIndex(RGBColor(255, 0, 0))));
+    dib.SetPalette(SystemPalette()); // the same palette object, new entries
+    WriteColors(dib.View(), 0, 0, 2, red);
+    EXPECT_EQ(ValueAt(dib, 1, 0), TPixelValue(SystemPalette().NearestIndex(RGBColor(255, 0, 0))));
+    TDib grey = MakeDib(2, 1, pf8bit, &GreyPalette());
+    grey.Canvas().BitBlt(0, 0, 2, 1, dib, 0, 0); // through colours: red becomes its nearest grey
+    EXPECT_EQ(ValueAt(grey, 0, 0), TPixelValue(GreyPalette().NearestIndex(RGBColor(255, 0, 0))));
+}
