@@ -6,12 +6,12 @@ using namespace gdi_detail;
 
 namespace gdi_detail {
 
-TPixelValue ExpandedWhite(TPixelFormat format, const TLogPalette* palette) {
-    return format == pf32bit ? 0xFFFFFFFFu : ColorToPixel(clWhite, format, palette);
+TPixelValue ExpandedWhite(TPixelFormat format) {
+    return PixelValueMask(format);
 }
 
-TPixelValue ExpandedBlack(TPixelFormat format, const TLogPalette* palette) {
-    return ColorToPixel(clBlack, format, palette);
+TPixelValue ExpandedBlack(TPixelFormat) {
+    return 0;
 }
 
 namespace {
@@ -87,8 +87,8 @@ TCanvas::TSpanPaint TCanvas::TSpanPaint::OfBrush(const TBrush& brush, const TDib
     if (brush.Style == bsPattern) {
         paint.Pattern = true;
         paint.Rows = brush.Pattern;
-        paint.Black = ExpandedBlack(target.Format(), target.Palette());
-        paint.White = ExpandedWhite(target.Format(), target.Palette());
+        paint.Black = ExpandedBlack(target.Format());
+        paint.White = ExpandedWhite(target.Format());
         paint.Origin = origin;
     } else {
         paint.Solid = ColorToPixel(brush.Color, target.Format(), target.Palette());

@@ -13,8 +13,10 @@
 // logical pixel (x, y), so the pattern's origin is the canvas's origin.
 // Pen: solid or clear, one pixel wide.
 // Monochrome expansion: where a 1-bit source or a pattern meets a bitmap of another format, 0 is
-// black and 1 is white; white in a 32-bit bitmap is all four bytes set, so operations that mask
-// with it keep whole pixels.
+// black and 1 is white, stored as a pixel with no bit set and one with every bit set. So the
+// raster operations that mask with it keep or clear whole pixels (all four bytes of a 32-bit
+// pixel, every bit of a palette index), and in paletted bitmaps black and white are the first and
+// the last index, as in every palette this platform makes.
 //
 // Ownership: the canvas borrows its target's pixels (and palette); it never outlives them. A
 // TDib owns one canvas and rebinds it whenever it hands it out. Threads: none of its own; one

@@ -30,8 +30,8 @@ class TValueConverter {
             FKind = kIdentity;
         } else if (FSrc == pf1bit) {
             FKind = kTable;
-            FTable[0] = ExpandedBlack(FDst, FDstPalette);
-            FTable[1] = ExpandedWhite(FDst, FDstPalette);
+            FTable[0] = ExpandedBlack(FDst);
+            FTable[1] = ExpandedWhite(FDst);
         } else if (IsPaletted(FSrc)) {
             FKind = kTable;
             for (uint32_t i = 0; i < 256; ++i)

@@ -39,9 +39,10 @@ template <class TOut> void SubtractRect(const TRect& r, const TRect& cut, TOut& 
         out.push_back({r.Left, common.Bottom, r.Right, r.Bottom});
 }
 
-// White as a 1-bit source or a pattern expands to in a format: all bits set in 32 bits.
-TPixelValue ExpandedWhite(TPixelFormat format, const TLogPalette* palette);
-TPixelValue ExpandedBlack(TPixelFormat format, const TLogPalette* palette);
+// What a 1-bit source's or a pattern's 1 (white) and 0 (black) become in a format: every bit of
+// a pixel set, and none.
+TPixelValue ExpandedWhite(TPixelFormat format);
+TPixelValue ExpandedBlack(TPixelFormat format);
 
 // Pixels x0 .. x1 - 1 of a row set to one value.
 void FillValueSpan(uint8_t* row, TPixelFormat format, int32_t x0, int32_t x1, TPixelValue value);

@@ -41,22 +41,23 @@ bool Writable(const TDib& dst, const TSetup& s, int64_t px, int64_t py) {
     return true;
 }
 
-TPixelValue White(TPixelFormat f, const TLogPalette* p) {
-    return f == pf32bit ? 0xFFFFFFFFu : ColorToPixel(clWhite, f, p);
+// Monochrome white and black: every bit, no bit.
+TPixelValue White(TPixelFormat f) {
+    return PixelValueMask(f);
 }
 
 TPixelValue PatternValue(const TSetup& s, const TDib& dst, int64_t lx, int64_t ly) {
     if (s.Brush.Style != bsPattern)
         return ColorToPixel(s.Brush.Color, dst.Format(), dst.Palette());
     const bool white = (s.Brush.Pattern[size_t(ly & 7)] >> (7 - (lx & 7))) & 1;
-    return white ? White(dst.Format(), dst.Palette()) : ColorToPixel(clBlack, dst.Format(), dst.Palette());
+    return white ? White(dst.Format()) : 0;
 }
 
 TPixelValue Converted(const TDib& src, const TDib& dst, TPixelValue v) {
     if (src.Format() == dst.Format() && (src.Format() == pf1bit || !IsPaletted(src.Format()) || *src.Palette() == *dst.Palette()))
         return v;
     if (src.Format() == pf1bit)
-        return v ? White(dst.Format(), dst.Palette()) : ColorToPixel(clBlack, dst.Format(), dst.Palette());
+        return v ? White(dst.Format()) : 0;
     return ColorToPixel(PixelToColor(v, src.Format(), src.Palette()), dst.Format(), dst.Palette());
 }
 
@@ -229,6 +230,13 @@ TEST(CanvasBlit, MonochromeSourcesExpandToBlackAndWhite) {
     TDib wide = MakeDib(2, 1, pf32bit);
     wide.Canvas().BitBlt(0, 0, 2, 1, mono, 0, 0);
     EXPECT_EQ(ValueAt(wide, 1, 0), 0xFFFFFFFFu); // white keeps whole pixels when used as a mask
+    // Masking a paletted picture with a 1-bit band keeps or clears whole indices.
+    for (const TLogPalette* palette : {&SystemPalette(), &GreyPalette()}) {
+        TDib indexed = MakeDib(2, 1, pf8bit, palette);
+        indexed.Canvas().FillRect(indexed.BoundsRect(), PaletteIndex(0x5A));
+        indexed.Canvas().BitBlt(0, 0, 2, 1, mono, 0, 0, SRCAND);
+        EXPECT_EQ(Values(indexed), (std::vector<TPixelValue>{0, 0x5A}));
+    }
 }
 
 TEST(CanvasBlit, PatternFollowsTheCanvasOrigin) {
