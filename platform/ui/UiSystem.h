@@ -1,0 +1,71 @@
+#pragma once
+// The desktop's windowing for one GUI thread: SDL's video subsystem joined to the thread's message
+// loop. Window events are read when the display connection has input (a TFdWatch on it) and, as a
+// safety net for events the display library has already taken off the connection, on a slow
+// timer; each event goes to the TUiWindow it names. An idle player therefore sleeps in the loop's
+// one ppoll().
+//
+// One system per process, made and used on the loop's thread; its windows must be gone before it
+// is. Failure: without a display Valid() is false and Error() says why; no window can then be
+// made.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gr32/Geometry.h"
+
+class TMessageLoop;
+class TFdWatch;
+class TTimer;
+class TUiWindow;
+union SDL_Event;
+
+class TUiSystem {
+public:
+    explicit TUiSystem(TMessageLoop& Loop);
+    ~TUiSystem();
+    TUiSystem(const TUiSystem&) = delete;
+    TUiSystem& operator=(const TUiSystem&) = delete;
+
+    // The process's system, or none.
+    static TUiSystem* Current();
+
+    bool Valid() const { return FValid; }
+    const std::string& Error() const { return FError; }
+    TMessageLoop& Loop() const { return FLoop; }
+
+    // The primary screen's size in pixels; (0, 0) when unknown.
+    TPoint ScreenSize() const;
+    // The mouse cursor's position on the screen.
+    TPoint CursorPosition() const;
+    // Shows or hides the mouse cursor over every window of the program.
+    void SetCursorVisible(bool Visible);
+    // Tells the display that the user is still there, so neither its screen saver nor its
+    // power saving starts while a show plays.
+    void KeepAwake();
+    // Handles the window events that have arrived.
+    void PumpEvents();
+    // Called when the desktop asks the program to end (the session ends, Ctrl+C in a terminal).
+    void SetOnQuit(std::function<void()> OnQuit) { FOnQuit = std::move(OnQuit); }
+
+    // The display connection of the X11 video driver; none with another driver.
+    void* XDisplay() const { return FXDisplay; }
+
+private:
+    friend class TUiWindow;
+    void AddWindow(unsigned Id, TUiWindow* Window);
+    void RemoveWindow(unsigned Id);
+    void Dispatch(const SDL_Event& Event);
+    void WatchDisplay(void* Display);
+
+    TMessageLoop& FLoop;
+    bool FValid = false;
+    std::string FError;
+    void* FXDisplay = nullptr;
+    std::unordered_map<unsigned, TUiWindow*> FWindows;
+    std::unique_ptr<TFdWatch> FWatch;
+    std::unique_ptr<TTimer> FSafetyTimer;
+    std::function<void()> FOnQuit;
+};

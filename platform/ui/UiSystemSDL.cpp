@@ -1,0 +1,138 @@
+#include "platform/ui/UiSystem.h"
+
+
+#include "platform/ui/UiWindow.h"
+#include "platform/win/FdWatch.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Timer.h"
+
+// The system headers come last: Xlib's macros would spoil the declarations above.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+TUiSystem* GSystem = nullptr;
+
+// Events the display library has already read from its connection raise no input on it; this
+// timer collects them within a moment.
+constexpr unsigned KSafetyPumpMilliseconds = 100;
+
+} // namespace
+
+TUiSystem::TUiSystem(TMessageLoop& Loop) : FLoop(Loop) {
+    GSystem = this;
+    // Our own pictures go onto plain windows through the window's framebuffer, never through an
+    // SDL renderer, so that the player window's GL context is the only thing drawing there.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        FError = SDL_GetError();
+        return;
+    }
+    FValid = true;
+    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+    FSafetyTimer = std::make_unique<TTimer>(FLoop, KSafetyPumpMilliseconds, [this] { PumpEvents(); });
+    FSafetyTimer->SetEnabled(true);
+}
+
+TUiSystem::~TUiSystem() {
+    FWatch.reset();
+    FSafetyTimer.reset();
+    if (FValid)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GSystem = nullptr;
+}
+
+TUiSystem* TUiSystem::Current() {
+    return GSystem;
+}
+
+TPoint TUiSystem::ScreenSize() const {
+    SDL_DisplayMode mode;
+    if (!FValid || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return {};
+    return {mode.w, mode.h};
+}
+
+TPoint TUiSystem::CursorPosition() const {
+    int x = 0, y = 0;
+    if (FValid)
+        SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+}
+
+void TUiSystem::SetCursorVisible(bool Visible) {
+    if (FValid)
+        SDL_ShowCursor(Visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TUiSystem::KeepAwake() {
+    if (!FValid)
+        return;
+    SDL_DisableScreenSaver();
+    if (FXDisplay) {
+        XResetScreenSaver(static_cast<Display*>(FXDisplay));
+        XFlush(static_cast<Display*>(FXDisplay));
+    }
+}
+
+void TUiSystem::PumpEvents() {
+    if (!FValid)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Dispatch(event);
+}
+
+void TUiSystem::Dispatch(const SDL_Event& Event) {
+    if (Event.type == SDL_QUIT) {
+        if (FOnQuit)
+            FOnQuit();
+        return;
+    }
+    unsigned id = 0;
+    switch (Event.type) {
+    case SDL_WINDOWEVENT:
+        id = Event.window.windowID;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        id = Event.key.windowID;
+        break;
+    case SDL_MOUSEMOTION:
+        id = Event.motion.windowID;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        id = Event.button.windowID;
+        break;
+    default:
+        return;
+    }
+    const auto found = FWindows.find(id);
+    if (found != FWindows.end())
+        found->second->HandleEvent(Event);
+}
+
+void TUiSystem::AddWindow(unsigned Id, TUiWindow* Window) {
+    FWindows[Id] = Window;
+    if (!FWatch) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(Window->Native(), &info) && info.subsystem == SDL_SYSWM_X11)
+            WatchDisplay(info.info.x11.display);
+    }
+}
+
+void TUiSystem::RemoveWindow(unsigned Id) {
+    FWindows.erase(Id);
+}
+
+void TUiSystem::WatchDisplay(void* Display) {
+    FXDisplay = Display;
+    FWatch = std::make_unique<TFdWatch>(FLoop, ConnectionNumber(static_cast<::Display*>(Display)),
+                                        [this] { PumpEvents(); });
+}

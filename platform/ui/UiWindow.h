@@ -1,0 +1,86 @@
+#pragma once
+// A top-level or embedded window of the desktop (an SDL window) with the events a form reads:
+// activation, close requests, keys, clicks, double clicks and mouse moves, and repaint requests.
+// Pictures are shown by Present (a 32-bit picture copied onto the window); a window made for
+// OpenGL leaves its drawing to a GL context made on Native() instead.
+//
+// Threads: the GUI thread of its TUiSystem only. Handlers may destroy other windows, not their
+// own (close requests are handled by whoever owns the window).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Geometry.h"
+
+class TUiSystem;
+struct SDL_Window;
+union SDL_Event;
+
+// Keys as the forms test them.
+enum : int { vkReturn = 13, vkShift = 16, vkEscape = 27, vkOther = 0 };
+
+class TUiWindow {
+public:
+    enum class TKind {
+        FullScreen, // borderless, covering the whole screen, above the desktop's panels
+        Dialog,     // a decorated window of fixed size, centred on the screen
+        Popup,      // borderless, fixed size, centred on the screen
+    };
+    struct TOptions {
+        TKind Kind = TKind::Dialog;
+        std::string Caption;
+        int Width = 0; // ignored for FullScreen
+        int Height = 0;
+        bool OpenGL = false; // the window will carry an OpenGL context
+    };
+
+    // Made hidden; Show() maps it. Valid() is false when the desktop refused the window.
+    TUiWindow(TUiSystem& System, const TOptions& Options);
+    ~TUiWindow();
+    TUiWindow(const TUiWindow&) = delete;
+    TUiWindow& operator=(const TUiWindow&) = delete;
+
+    // Makes a borderless window of Width x Height inside the foreign window with the X11 id
+    // Parent, at its top-left corner. None, with Error set, when Parent names no window of the
+    // display or it went away meanwhile.
+    static std::unique_ptr<TUiWindow> CreateChild(TUiSystem& System, unsigned long Parent,
+                                                  int Width, int Height, std::string& Error);
+    // The size of the foreign window with the X11 id, or none when there is no such window.
+    static std::optional<TPoint> ForeignWindowSize(TUiSystem& System, unsigned long Window);
+
+    bool Valid() const { return FWindow != nullptr; }
+    SDL_Window* Native() const { return FWindow; }
+    // The window's X11 id; 0 with another video driver.
+    unsigned long XWindow() const;
+    TPoint ClientSize() const;
+
+    void Show();
+    void Hide();
+    void Raise();
+    void SetCaption(const std::string& Caption);
+    // Copies the picture onto the window, stretched to the client area when the sizes differ.
+    void Present(const TBitmap32& Picture);
+
+    std::function<void()> OnActivate;   // the window got the input focus
+    std::function<void()> OnCloseQuery; // the user asked to close it (title bar, window manager)
+    std::function<void()> OnPaint;      // the window's contents were lost and must be drawn again
+    std::function<void(int VirtualKey)> OnKeyDown;
+    std::function<void(int VirtualKey)> OnKeyUp;
+    std::function<void(TPoint Client)> OnMouseMove;
+    std::function<void(TPoint Client)> OnClick;
+    std::function<void(TPoint Client)> OnDoubleClick;
+
+private:
+    friend class TUiSystem;
+    TUiWindow(TUiSystem& System, SDL_Window* Window);
+    void Register();
+    void HandleEvent(const SDL_Event& Event);
+
+    TUiSystem& FSystem;
+    SDL_Window* FWindow = nullptr;
+    unsigned FId = 0;
+};

@@ -1,0 +1,254 @@
+#include "platform/ui/UiWindow.h"
+
+
+#include "platform/ui/UiSystem.h"
+
+// The system headers come last: Xlib's macros would spoil the declarations above.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+int VirtualKey(SDL_Keycode Key) {
+    switch (Key) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return vkShift;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return vkReturn;
+    case SDLK_ESCAPE:
+        return vkEscape;
+    default:
+        return vkOther;
+    }
+}
+
+Display* XDisplayOf(TUiSystem& System) {
+    return static_cast<Display*>(System.XDisplay());
+}
+
+// X11 reports a request on a window that does not exist as an error event, through a handler
+// that is process-wide; while a foreign window is looked at, such errors are only counted.
+int GForeignErrors = 0;
+int CountError(Display*, XErrorEvent*) {
+    ++GForeignErrors;
+    return 0;
+}
+
+std::optional<TPoint> ForeignSize(Display* Dpy, unsigned long Window) {
+    if (!Dpy || Window == 0)
+        return std::nullopt;
+    XSync(Dpy, False);
+    GForeignErrors = 0;
+    auto* previous = XSetErrorHandler(CountError);
+    XWindowAttributes attributes{};
+    const Status got = XGetWindowAttributes(Dpy, Window, &attributes);
+    XSync(Dpy, False);
+    XSetErrorHandler(previous);
+    if (!got || GForeignErrors > 0)
+        return std::nullopt;
+    return TPoint{attributes.width, attributes.height};
+}
+
+} // namespace
+
+TUiWindow::TUiWindow(TUiSystem& System, const TOptions& Options) : FSystem(System) {
+    if (!System.Valid())
+        return;
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (Options.OpenGL)
+        flags |= SDL_WINDOW_OPENGL;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int w = Options.Width, h = Options.Height;
+    switch (Options.Kind) {
+    case TKind::FullScreen: {
+        const TPoint screen = System.ScreenSize();
+        x = y = 0;
+        w = screen.X;
+        h = screen.Y;
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP;
+        break;
+    }
+    case TKind::Popup:
+        flags |= SDL_WINDOW_BORDERLESS;
+        break;
+    case TKind::Dialog:
+        break;
+    }
+    FWindow = SDL_CreateWindow(Options.Caption.c_str(), x, y, std::max(w, 1), std::max(h, 1),
+                               flags);
+    if (FWindow)
+        Register();
+}
+
+TUiWindow::TUiWindow(TUiSystem& System, SDL_Window* Window) : FSystem(System), FWindow(Window) {
+    if (FWindow)
+        Register();
+}
+
+void TUiWindow::Register() {
+    FId = SDL_GetWindowID(FWindow);
+    FSystem.AddWindow(FId, this);
+}
+
+TUiWindow::~TUiWindow() {
+    if (!FWindow)
+        return;
+    FSystem.RemoveWindow(FId);
+    SDL_DestroyWindow(FWindow);
+}
+
+std::optional<TPoint> TUiWindow::ForeignWindowSize(TUiSystem& System, unsigned long Window) {
+    if (!System.Valid())
+        return std::nullopt;
+    if (XDisplayOf(System))
+        return ForeignSize(XDisplayOf(System), Window);
+    // Before the first window the display connection is not known yet: look through a
+    // connection of our own.
+    Display* own = XOpenDisplay(nullptr);
+    if (!own)
+        return std::nullopt;
+    const auto size = ForeignSize(own, Window);
+    XCloseDisplay(own);
+    return size;
+}
+
+std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned long Parent,
+                                                  int Width, int Height, std::string& Error) {
+    if (!ForeignWindowSize(System, Parent)) {
+        Error = "there is no window " + std::to_string(Parent);
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow("Preview", 0, 0, std::max(Width, 1), std::max(Height, 1),
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!window) {
+        Error = SDL_GetError();
+        return nullptr;
+    }
+    auto made = std::unique_ptr<TUiWindow>(new TUiWindow(System, window));
+    Display* dpy = XDisplayOf(System);
+    const unsigned long own = made->XWindow();
+    if (!dpy || own == 0) {
+        Error = "embedding a window needs the X11 display";
+        return nullptr;
+    }
+    // The parent may vanish at any moment; an error then only leaves our window unmapped.
+    XSync(dpy, False);
+    GForeignErrors = 0;
+    auto* previous = XSetErrorHandler(CountError);
+    XReparentWindow(dpy, own, Parent, 0, 0);
+    XMapRaised(dpy, own);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+    if (GForeignErrors > 0) {
+        Error = "the window " + std::to_string(Parent) + " went away";
+        return nullptr;
+    }
+    return made;
+}
+
+unsigned long TUiWindow::XWindow() const {
+    if (!FWindow)
+        return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(FWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
+
+TPoint TUiWindow::ClientSize() const {
+    int w = 0, h = 0;
+    if (FWindow)
+        SDL_GetWindowSize(FWindow, &w, &h);
+    return {w, h};
+}
+
+void TUiWindow::Show() {
+    if (FWindow)
+        SDL_ShowWindow(FWindow);
+}
+
+void TUiWindow::Hide() {
+    if (FWindow)
+        SDL_HideWindow(FWindow);
+}
+
+void TUiWindow::Raise() {
+    if (FWindow)
+        SDL_RaiseWindow(FWindow);
+}
+
+void TUiWindow::SetCaption(const std::string& Caption) {
+    if (FWindow)
+        SDL_SetWindowTitle(FWindow, Caption.c_str());
+}
+
+void TUiWindow::Present(const TBitmap32& Picture) {
+    if (!FWindow || Picture.Empty())
+        return;
+    SDL_Surface* target = SDL_GetWindowSurface(FWindow);
+    if (!target)
+        return;
+    // Our pixels are B, G, R, A bytes in memory: ARGB8888 read as 32-bit words.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<TColor32*>(Picture.Bits()), Picture.Width(), Picture.Height(), 32,
+        Picture.Width() * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!source)
+        return;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    if (source->w == target->w && source->h == target->h)
+        SDL_BlitSurface(source, nullptr, target, nullptr);
+    else
+        SDL_BlitScaled(source, nullptr, target, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(FWindow);
+}
+
+void TUiWindow::HandleEvent(const SDL_Event& Event) {
+    switch (Event.type) {
+    case SDL_WINDOWEVENT:
+        switch (Event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (OnActivate)
+                OnActivate();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (OnCloseQuery)
+                OnCloseQuery();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (OnPaint)
+                OnPaint();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (OnKeyDown)
+            OnKeyDown(VirtualKey(Event.key.keysym.sym));
+        break;
+    case SDL_KEYUP:
+        if (OnKeyUp)
+            OnKeyUp(VirtualKey(Event.key.keysym.sym));
+        break;
+    case SDL_MOUSEMOTION:
+        if (OnMouseMove)
+            OnMouseMove({Event.motion.x, Event.motion.y});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (Event.button.clicks == 2 && OnDoubleClick)
+            OnDoubleClick({Event.button.x, Event.button.y});
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (Event.button.button == SDL_BUTTON_LEFT && OnClick)
+            OnClick({Event.button.x, Event.button.y});
+        break;
+    default:
+        break;
+    }
+}

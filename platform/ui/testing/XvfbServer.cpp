@@ -1,0 +1,58 @@
+#include "platform/ui/testing/XvfbServer.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+TXvfbServer::TXvfbServer(int Width, int Height) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+    const std::string displayFd = std::to_string(fds[1]);
+    std::vector<std::string> args = {"Xvfb",   "-displayfd", displayFd, "-screen",
+                                     "0",      screen,       "-nolisten", "tcp",
+                                     "-noreset"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&FPid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        FPid = -1;
+        ::close(fds[0]);
+        return;
+    }
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c;
+    while (::poll(&ready, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (number.empty())
+        return;
+    FDisplay = ":" + number;
+    ::setenv("DISPLAY", FDisplay.c_str(), 1);
+}
+
+TXvfbServer::~TXvfbServer() {
+    if (FPid <= 0)
+        return;
+    ::kill(FPid, SIGTERM);
+    int status = 0;
+    ::waitpid(FPid, &status, 0);
+}
