@@ -1,0 +1,34 @@
+#pragma once
+// Where the playback engine gets the composed pictures: the renderer client (TStorageImages), or
+// a test's own source. GUI thread only; NextImage serves the thread's messages while it waits.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/util/Result.h"
+#include "platform/gr32/Bitmap32.h"
+
+class TSlideShow;
+
+struct TStorageSetup {
+    std::string ProgramPath;   // the renderer program to start
+    std::string ContainerPath; // the show's container
+    int Width = 0;             // of the picture area
+    bool PreviewMode = false;
+    bool OpenGLMode = false;
+    const TSlideShow* Show = nullptr; // sent as text
+};
+
+class IStorageImages {
+public:
+    virtual ~IStorageImages() = default;
+    // Starts the renderer when none runs and sends it the show from position FromIndex of Order.
+    virtual void CreateStorage(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
+                               int FromIndex) = 0;
+    // The next picture. A failure with IsError() set means the renderer reported an error (the
+    // user has been told; no picture will come); any other failure is a missing or silent
+    // renderer, whose text the caller shows.
+    virtual TResult<TBitmap32> NextImage() = 0;
+    virtual bool IsError() const = 0;
+};

@@ -1,0 +1,115 @@
+#include "player/playback/PlayerMusic.h"
+
+#include <cstdio>
+#include <exception>
+#include <fmt/format.h>
+
+#include "core/model/FileArchive.h"
+#include "core/model/SlideShow.h"
+#include "core/util/BuiltinTexts.h"
+#include "core/util/FileSystem.h"
+#include "core/util/MessageBox.h"
+#include "core/util/PathUtils.h"
+#include "core/util/Random.h"
+#include "core/util/Stream.h"
+#include "core/util/TempManager.h"
+#include "player/playback/IMusicComponent.h"
+
+namespace {
+
+std::string Extension(const std::string& name) {
+    const auto dot = name.find_last_of('.');
+    const auto slash = name.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    return name.substr(dot);
+}
+
+// A slide's share of the show clock as the music counts it: every value that is not positive
+// stands for the show's default.
+std::int64_t SlideTime(const TSlideShow& Show, const TSlide& Slide) {
+    return (Slide.TimeDelay > 0 ? Slide.TimeDelay : Show.DefaultInterval) +
+           (Slide.EffectDelay > 0 ? Slide.EffectDelay : Show.DefaultEffectInterval);
+}
+
+} // namespace
+
+TPlayerMusic::TPlayerMusic(const TSlideShow& Show, const TFileArchive& Archive,
+                           IMusicComponent& Component)
+    : FShow(Show), FArchive(Archive), FComponent(Component) {}
+
+void TPlayerMusic::BuildTracksList() {
+    IndexTrack = 0;
+    FTracks.Build(FShow, GlobalRandom());
+}
+
+void TPlayerMusic::StartMusic(const std::vector<const TSlide*>& ListSlides, int StartPosition,
+                              bool PreviewMode) {
+    if (FTracks.Empty())
+        return;
+    std::int64_t t = 0;
+    for (int i = 0; i < StartPosition && i < int(ListSlides.size()); ++i)
+        t += SlideTime(FShow, *ListSlides[std::size_t(i)]);
+    const auto start = FTracks.StartAt(t);
+    if (!start)
+        return;
+    IndexTrack = start->Index;
+    if (t > 0)
+        FComponent.SetVolume(100);
+    try {
+        OpenTrack(IndexTrack, PreviewMode);
+        if (FComponent.IsOpen())
+            FComponent.SetPosition(start->Offset);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "music: {}\n", e.what());
+    }
+}
+
+void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
+    const std::string open = FComponent.FileName();
+    if (!open.empty()) {
+        FComponent.Close();
+        if (FileExists(open))
+            std::remove(open.c_str());
+        FComponent.SetFileName("");
+    }
+    if (!FromComponent)
+        return;
+    ++IndexTrack;
+    if (IndexTrack >= FTracks.Count()) {
+        if ((FShow.RepeatMusic || FShow.BeginPlayMusic) && FShow.EventEndShow != eesConfirmUser &&
+            !FTracks.Empty())
+            IndexTrack = 0;
+        else
+            return;
+    }
+    try {
+        OpenTrack(IndexTrack, PreviewMode);
+        FComponent.SetPosition(FTracks[IndexTrack].Track->Params.CutBegin);
+        FComponent.Play();
+    } catch (const std::exception& e) {
+        ShowMessageBox(fmt::format("{}\r\n({})", BuiltinText(kTextCannotOpenMusic), e.what()),
+                       mbIconError);
+    }
+}
+
+std::string TPlayerMusic::WriteTrackFile(int Index) const {
+    const std::string& stored = FTracks[Index].Track->Params.FileName;
+    const std::string folder = GetTempFolder();
+    const std::string path = UniqueFileName(folder, "Audio", SafeExtension(Extension(stored)));
+    TMemoryStream bytes;
+    // An entry that cannot be read still gives a file, an empty one, which the component then
+    // refuses to open.
+    (void)FArchive.GetFileToStream(stored, bytes);
+    (void)WriteWholeFile(path, bytes.Bytes().data(), bytes.Bytes().size());
+    return path;
+}
+
+void TPlayerMusic::OpenTrack(int Index, bool PreviewMode) {
+    const TSoundParams& params = FTracks[Index].Track->Params;
+    const std::string file = WriteTrackFile(Index);
+    FComponent.SetFaders(FShow.FaderIn, FShow.FaderOut);
+    FComponent.SetFileName(file);
+    FComponent.SetRange(params.CutBegin, FTracks.MaxPosition(Index, FShow, PreviewMode));
+    FComponent.Open();
+}

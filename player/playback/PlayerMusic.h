@@ -1,0 +1,48 @@
+#pragma once
+// The music side of the playback engine: the track list, the track playing now, and the chain
+// from one track to the next. Each track is written from the show's archive to a new temporary
+// file just before it plays and that file is deleted when the track ends or the music stops.
+//
+// GUI thread only: the component's end-of-track event is brought to the GUI thread by whoever
+// wires the component, so the archive and the component are never used from two threads.
+
+#include <cstdint>
+#include <string>
+
+#include "player/playback/TrackList.h"
+
+class IMusicComponent;
+class TFileArchive;
+class TSlideShow;
+class TSlide;
+
+class TPlayerMusic {
+public:
+    // None of them owned; they must outlive the object.
+    TPlayerMusic(const TSlideShow& Show, const TFileArchive& Archive, IMusicComponent& Component);
+
+    // BuildTracksList.
+    void BuildTracksList();
+    // StartMusic: opens the track of the show time before StartPosition of the play order and
+    // puts it at its place, ready to play with the show. Errors leave the show silent.
+    void StartMusic(const std::vector<const TSlide*>& ListSlides, int StartPosition,
+                    bool PreviewMode);
+    // OnEndTrack: closes the open track and deletes its file; then, when the component ended it
+    // (FromComponent), the next track is written, opened and played. A track that cannot be
+    // opened is reported in an error box.
+    void OnEndTrack(bool FromComponent, bool PreviewMode);
+    // After the show was stopped: the list counts as played out.
+    void PlayedOut() { IndexTrack = FTracks.Count(); }
+
+    const TTrackList& TracksList() const { return FTracks; }
+    int IndexTrack = 0;
+
+private:
+    std::string WriteTrackFile(int Index) const;
+    void OpenTrack(int Index, bool PreviewMode);
+
+    const TSlideShow& FShow;
+    const TFileArchive& FArchive;
+    IMusicComponent& FComponent;
+    TTrackList FTracks;
+};

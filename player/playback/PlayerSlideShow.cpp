@@ -1,0 +1,461 @@
+#include "player/playback/PlayerSlideShow.h"
+
+#include <fmt/format.h>
+
+#include "core/imaging/ThemeFrame.h"
+#include "core/model/FileArchive.h"
+#include "core/model/SlideShow.h"
+#include "core/util/BuiltinTexts.h"
+#include "core/util/MessageBox.h"
+#include "core/util/Random.h"
+#include "core/util/Stream.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/TickCount.h"
+#include "player/playback/IMusicComponent.h"
+#include "player/playback/IPictureControl.h"
+#include "player/playback/IPicturePane.h"
+#include "player/playback/ITransitionCatalogue.h"
+#include "player/playback/LayerGeometry.h"
+#include "player/playback/StorageImages.h"
+
+namespace {
+
+// The mask transition runs this mask without smoothing.
+constexpr int KSharpMask = 43;
+constexpr int KMaskSmoothing = 5;
+
+} // namespace
+
+TPlayerSlideShow::TPlayerSlideShow(TMessageLoop& Loop, TSlideShow& Show,
+                                   const TFileArchive& Archive, TPorts Ports,
+                                   TEnvironment Environment)
+    : FLoop(Loop), FShow(Show), FArchive(Archive), FOpenGLPlayer(*Ports.OpenGLPlayer),
+      FImage32(*Ports.Image32), FTransitionList(*Ports.TransitionList),
+      FBassPlayer(*Ports.BassPlayer), FLoadingPanel(std::move(Ports.LoadingPanel)),
+      FEnvironment(std::move(Environment)), FDurationTimer(Loop, FEnvironment.TickCount),
+      Storage(Ports.Storage ? std::move(Ports.Storage) : std::make_unique<TStorageImages>(Loop)),
+      FMusic(Show, Archive, *Ports.BassPlayer) {
+    FDurationTimer.OnTimer = [this] { DurationTimerTick(); };
+}
+
+TPlayerSlideShow::~TPlayerSlideShow() {
+    FDurationTimer.SetEnabled(false);
+}
+
+std::uint32_t TPlayerSlideShow::Now() const {
+    return FEnvironment.TickCount ? FEnvironment.TickCount() : GetTickCount();
+}
+
+// Start ----------------------------------------------------------------------------------------
+
+void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
+    if (FShow.CountSlides() == 0)
+        return;
+    if (Paused && FromSlide == -1) {
+        Resume();
+        return;
+    }
+    // A running show is not restarted by a plain start.
+    if (Playing && FromSlide == -1 && !FIsModeSlide)
+        return;
+    FIsModeSlide = false;
+    Playing = Starting = true;
+    Paused = false;
+    FPreviewMode = PreviewMode;
+    FOpenGLMode = FShow.IsOpenGLMode();
+    ShowLoading();
+    try {
+        PrepareControls();
+        if (FromSlide != -1) {
+            IndexSlide = FromSlide;
+        } else {
+            BuildSlidesOrder();
+            BuildSlidesList();
+            FMusic.BuildTracksList();
+        }
+        StartStorage();
+        const bool inList = IndexSlide >= 0 && IndexSlide < int(ListSlides.size());
+        OldPosition = Position =
+            inList ? FShow.GetDurationShow(ListSlides[std::size_t(IndexSlide)]->IndexSlide()) : 0;
+        LengthShow = FShow.GetDurationShow(-1);
+        const TPoint pane = FImage32.ClientSize();
+        FEffectRect = {};
+        if (!FShow.ThemeName().empty())
+            (void)GetEffectRect(FShow.Theme(), nullptr, pane.X, pane.Y, FEffectRect);
+        FMusic.StartMusic(ListSlides, IndexSlide, FPreviewMode);
+        PrepareSlide(nullptr);
+        if (LoadSlideImages(nullptr, true))
+            StartPlaying(Play);
+        FinishStart();
+    } catch (...) {
+        Starting = false;
+        if (FLoadingPanel)
+            FLoadingPanel(false);
+        FOpenGLPlayer.SetVisible(true);
+        if (OnProgress)
+            OnProgress();
+        throw;
+    }
+}
+
+bool TPlayerSlideShow::Resume() {
+    if (FOpenGLMode)
+        FOpenGLPlayer.StartAnimation();
+    FBassPlayer.Play();
+    FDurationTimer.SetLock(false);
+    if (FShow.AutoMode || FPreviewMode)
+        FDurationTimer.SetEnabled(true);
+    Time = Now();
+    Paused = false;
+    return true;
+}
+
+void TPlayerSlideShow::ShowLoading() {
+    if (!FLoadingPanel)
+        return;
+    FImage32.Bitmap().SetSize(0, 0);
+    FImage32.Changed();
+    FImage32.SetVisible(true);
+    FOpenGLPlayer.SetVisible(false);
+    FLoadingPanel(FShow.CountSlides() > 2);
+    FLoop.ProcessMessages();
+}
+
+void TPlayerSlideShow::PrepareControls() {
+    if (FOpenGLMode)
+        FOpenGLPlayer.InitOpenGL();
+    FOpenGLPlayer.UnPrepareTransition();
+}
+
+void TPlayerSlideShow::BuildSlidesOrder() {
+    const int n = FShow.CountSlides();
+    SlideIndexs.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        SlideIndexs[std::size_t(i)] = i;
+    if (!FShow.RandomSlides)
+        return;
+    TSharedRandom& random = GlobalRandom();
+    random.Randomize();
+    for (int i = 0; i < n; ++i)
+        std::swap(SlideIndexs[std::size_t(i)], SlideIndexs[std::size_t(random.Random(n))]);
+}
+
+void TPlayerSlideShow::BuildSlidesList() {
+    ListSlides.clear();
+    for (const std::int32_t index : SlideIndexs)
+        ListSlides.push_back(FShow.GetSlide(index));
+    IndexSlide = OldIndexSlide = 0;
+}
+
+void TPlayerSlideShow::StartStorage() {
+    TStorageSetup setup;
+    setup.ProgramPath = FEnvironment.FrameFeederPath;
+    setup.ContainerPath = FEnvironment.ContainerPath;
+    setup.Width = FImage32.ClientSize().X;
+    setup.PreviewMode = FPreviewMode;
+    setup.OpenGLMode = FOpenGLMode;
+    setup.Show = &FShow;
+    Storage->CreateStorage(setup, SlideIndexs, IndexSlide);
+}
+
+void TPlayerSlideShow::StartPlaying(bool Play) {
+    try {
+        FOpenGLPlayer.ClearFinishEvent();
+        if (FOpenGLMode)
+            FOpenGLPlayer.SetVisible(true);
+        else
+            FImage32.SetVisible(true);
+        if (Play) {
+            if (FOpenGLMode) {
+                FOpenGLPlayer.SetCurrentFrame(0);
+                FOpenGLPlayer.DrawCurrentFrame();
+                FOpenGLPlayer.StartAnimation();
+            }
+            if (FShow.AutoMode || FPreviewMode)
+                FDurationTimer.SetEnabled(true);
+            FBassPlayer.Play();
+            FDurationTimer.SetLock(false);
+            Time = Now();
+        } else {
+            FDurationTimer.SetLock(false);
+            FDurationTimer.SetEnabled(false);
+            Paused = true;
+            if (FOpenGLMode) {
+                FOpenGLPlayer.SetCurrentFrame(0);
+                FOpenGLPlayer.DrawCurrentFrame();
+            }
+        }
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "playback: {}\n", e.what());
+    }
+}
+
+void TPlayerSlideShow::FinishStart() {
+    Starting = false;
+    if (FLoadingPanel) {
+        FLoadingPanel(false);
+        FOpenGLPlayer.SetVisible(true);
+    }
+    if (OnProgress)
+        OnProgress();
+    if (Storage->IsError())
+        Stop(false);
+}
+
+// Stop and pause -------------------------------------------------------------------------------
+
+void TPlayerSlideShow::Stop(bool /*SelectStartFrame*/) {
+    if (!Playing || Starting)
+        return;
+    Playing = false;
+    FOpenGLPlayer.AbortTransition();
+    FDurationTimer.SetLock(false);
+    FDurationTimer.SetEnabled(false);
+    if (!FIsModeSlide) {
+        OnEndTrack(false);
+        IndexSlide = int(ListSlides.size());
+        FMusic.IndexTrack = FShow.CountTracks();
+    }
+    FOpenGLPlayer.BringToFront();
+    FImage32.SetVisible(false);
+    if (FOpenGLMode)
+        FOpenGLPlayer.StopAnimation();
+    if (!FIsModeSlide) {
+        if (OnProgress)
+            OnProgress();
+        if (FPreviewMode && OnEndShow)
+            OnEndShow();
+    }
+}
+
+void TPlayerSlideShow::Pause() {
+    if (FPreviewMode) {
+        if (Playing)
+            Stop(false);
+        return;
+    }
+    if (Paused) {
+        Start(false, -1, true);
+        return;
+    }
+    Paused = true;
+    FOpenGLPlayer.AbortTransition();
+    if (FOpenGLMode) {
+        FOpenGLPlayer.StopAnimation();
+        FOpenGLPlayer.SetCurrentFrame(0);
+        FOpenGLPlayer.DrawCurrentFrame();
+    }
+    if (!FBassPlayer.FileName().empty())
+        FBassPlayer.Pause();
+}
+
+void TPlayerSlideShow::MouseClick() {
+    if (!Starting && Playing && !FShow.AutoMode)
+        DurationTimerTick();
+}
+
+void TPlayerSlideShow::OnEndTrack(bool FromComponent) {
+    FMusic.OnEndTrack(FromComponent, FPreviewMode);
+}
+
+// Timing ---------------------------------------------------------------------------------------
+
+bool TPlayerSlideShow::PrepareSlide(const TSlide* Slide) {
+    const TSlide* s = Slide;
+    if (!s) {
+        if (IndexSlide < 0 || IndexSlide >= int(ListSlides.size())) {
+            if (FPreviewMode || FShow.EventEndShow != eesReplay || ListSlides.empty())
+                return false;
+            IndexSlide = 0;
+        }
+        s = ListSlides[std::size_t(IndexSlide)];
+    }
+    CurrentInterval = s->TimeDelay == -1 ? FShow.DefaultInterval : s->TimeDelay;
+    const int count = FTransitionList.Count();
+    IndexEffect = s->EffectIndex();
+    // A stored index the list does not have is drawn at random, like the "any" index -1.
+    if (IndexEffect < 0 || IndexEffect >= count)
+        IndexEffect = GlobalRandom().Random(count - 1);
+    const int effectTime = s->EffectDelay == -1 ? FShow.DefaultEffectInterval : s->EffectDelay;
+    FTransitionList.SetTiming(IndexEffect, s->Effect2Passes ? effectTime / 2 : effectTime,
+                              s->Effect2Passes);
+    CurrentEffectInterval = effectTime;
+    if (IndexEffect == count - 2) {
+        CurrentInterval += CurrentEffectInterval;
+        CurrentEffectInterval = 0;
+    } else if (IndexEffect == count - 1 && s->EffectMask != -1) {
+        SetMaskTransition(*s);
+    }
+    return true;
+}
+
+void TPlayerSlideShow::SetMaskTransition(const TSlide& Slide) {
+    TGrayBitmap mask;
+    TMemoryStream bytes;
+    if (FArchive.GetFileToStream(Slide.MaskFileName(), bytes) && !bytes.Bytes().empty())
+        LoadGrayBitmap(bytes, mask);
+    FTransitionList.SetMask(Slide.EffectMask, Slide.EffectMask == KSharpMask ? 0 : KMaskSmoothing,
+                            mask);
+}
+
+// The tick -------------------------------------------------------------------------------------
+
+void TPlayerSlideShow::DurationTimerTick() {
+    FDurationTimer.SetLock(true);
+    if (!FShow.AutoMode && !FPreviewMode) {
+        NextSlide();
+        return;
+    }
+    AdvanceClock();
+    StepWhenSlideIsOver();
+    KeepDisplayAwake();
+    if (OnProgress)
+        OnProgress();
+    Time = Now();
+    FDurationTimer.SetLock(IndexSlide > int(ListSlides.size()));
+}
+
+void TPlayerSlideShow::AdvanceClock() {
+    Position += std::uint32_t(Now() - Time);
+}
+
+void TPlayerSlideShow::StepWhenSlideIsOver() {
+    if (Position - OldPosition < CurrentInterval)
+        return;
+    OldPosition += CurrentInterval + CurrentEffectInterval;
+    const std::uint32_t t0 = Now();
+    NextSlide();
+    // The step's own run time is show time.
+    Position += std::uint32_t(Now() - t0);
+}
+
+void TPlayerSlideShow::KeepDisplayAwake() {
+    if (FEnvironment.KeepAwake)
+        FEnvironment.KeepAwake();
+}
+
+// The slide step -------------------------------------------------------------------------------
+
+bool TPlayerSlideShow::LoadSlideImages(const TSlide* Slide, bool First) {
+    const TSlide* slide = Slide;
+    if (!slide) {
+        if (IndexSlide < 0 || IndexSlide >= int(ListSlides.size()))
+            return true;
+        slide = ListSlides[std::size_t(IndexSlide)];
+    }
+    const std::uint32_t t0 = Now();
+    return FOpenGLMode ? LoadLayers(*slide, t0) : LoadFlatPicture(First);
+}
+
+bool TPlayerSlideShow::FetchPicture(TBitmap32& Picture) {
+    TResult<TBitmap32> next = Storage->NextImage();
+    if (next) {
+        Picture = std::move(*next);
+        return true;
+    }
+    // A renderer that reported an error has told the user already.
+    if (!Storage->IsError())
+        ShowMessageBox(fmt::format("{}\r\n{}", BuiltinText(kTextCannotOpenPicture), next.Error()),
+                       mbIconWarning);
+    return false;
+}
+
+// All five pictures are fetched before any layer changes, so a request that fails leaves the
+// slide on screen as it was.
+bool TPlayerSlideShow::LoadLayers(const TSlide& Slide, std::uint32_t T0) {
+    FOpenGLPlayer.StopAnimation();
+    FOpenGLPlayer.SetCurrentFrame(0);
+    std::array<TBitmap32, KSlideLayerCount> p;
+    for (TBitmap32& picture : p)
+        if (!FetchPicture(picture))
+            return false;
+    TSlideLayerSetup setup;
+    setup.Layers = PlanSlideLayers(Slide, FShow, FOpenGLPlayer.ClientSize(),
+                                   {p[1].Width(), p[1].Height()}, !p[2].Empty());
+    // The renderer's order is background, photo, photo before its effects, texts, frame; the
+    // photo before its effects lies beneath the photo.
+    setup.Textures = {std::move(p[0]), std::move(p[2]), std::move(p[1]), std::move(p[3]),
+                      std::move(p[4])};
+    const std::int64_t loadTime = IndexSlide != 0 ? std::uint32_t(Now() - T0) : 0;
+    setup.FrameCount = SlideFrameCount(CurrentInterval, loadTime);
+    FOpenGLPlayer.SetLayers(std::move(setup));
+    return true;
+}
+
+bool TPlayerSlideShow::LoadFlatPicture(bool First) {
+    TBitmap32 picture;
+    if (!FetchPicture(picture))
+        return false;
+    FImage32.Bitmap() = std::move(picture);
+    FImage32.Changed();
+    if (First) {
+        TBitmap32 shown = FImage32.Bitmap().Clone();
+        shown.ResetAlpha(255);
+        FOpenGLPlayer.SetPicture(shown);
+    }
+    return true;
+}
+
+void TPlayerSlideShow::CaptureFrame(int Frame) {
+    if (FOpenGLMode) {
+        FOpenGLPlayer.Draw(OpenGLFrame, Frame);
+    } else {
+        OpenGLFrame = FImage32.Bitmap().Clone();
+    }
+    OpenGLFrame.ResetAlpha(255);
+    FOpenGLPlayer.SetPicture(OpenGLFrame);
+}
+
+void TPlayerSlideShow::NextSlide() {
+    if (IsBeginingTransition)
+        return;
+    IsBeginingTransition = true;
+    struct TStepGuard {
+        bool& Flag;
+        ~TStepGuard() { Flag = false; }
+    } guard{IsBeginingTransition};
+
+    const int leaving = IndexEffect;
+    if (FOpenGLMode) {
+        FOpenGLPlayer.StopAnimation();
+        FOpenGLPlayer.BeginDraw();
+    }
+    CaptureFrame(-1);
+    FTransitionList.FitToControl(leaving, FOpenGLPlayer.ClientSize().X);
+    FOpenGLPlayer.BringToFront();
+    FOpenGLPlayer.PrepareTransition(leaving);
+    ++IndexSlide;
+    bool loaded = true;
+    if (PrepareSlide(nullptr)) {
+        loaded = LoadSlideImages(nullptr, false);
+        if (loaded)
+            CaptureFrame(0);
+    } else {
+        FOpenGLPlayer.ClearPicture();
+    }
+    if (FOpenGLMode)
+        FOpenGLPlayer.EndDraw();
+    if (!loaded)
+        // The step is abandoned: the leaving slide's last frame stays on screen.
+        FOpenGLPlayer.UnPrepareTransition();
+    else if (Playing)
+        FOpenGLPlayer.ExecuteTransition([this] { EndTransition(); });
+    if (Storage->IsError())
+        Stop(false);
+}
+
+void TPlayerSlideShow::EndTransition() {
+    FOpenGLPlayer.UnPrepareTransition();
+    if (IndexSlide >= int(ListSlides.size())) {
+        Stop(true);
+        if (!FPreviewMode && FShow.EventEndShow == eesConfirmUser &&
+            ShowMessageBox(std::string(BuiltinText(kTextRestartShow)), mbYesNo | mbIconQuestion) ==
+                idYes)
+            Start(FPreviewMode, -1, true);
+        else if (OnEndShow)
+            OnEndShow();
+        return;
+    }
+    if (FOpenGLMode)
+        FOpenGLPlayer.StartAnimation();
+}
