@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/util/MessageBox.h"
+#include "core/util/Random.h"
+#include "player/playback/PlayerMusic.h"
+#include "player/playback/TrackList.h"
+#include "player/playback/tests/FakePorts.h"
+#include "tests/TestSupport.h"
+
+using namespace playtest;
+
+namespace {
+
+// A show of Slides slides of SlideTime ms (no transition time) with tracks of the given lengths,
+// their files in Folder (stored in the archive under the same names).
+struct TMusicShow {
+    TTestFolder Folder;
+    TSlideShow Show;
+    TFileArchive Archive;
+    TMemoryStream ArchiveBytes;
+
+    TMusicShow(int slides, int slideTime, std::vector<std::int64_t> tracks) {
+        for (int i = 0; i < slides; ++i)
+            Show.AddSlide(MakeSlide(Show, slideTime, 0, 0), false);
+        TFileArchive writer;
+        for (std::size_t i = 0; i < tracks.size(); ++i) {
+            const std::string name = "track" + std::to_string(i) + ".ogg";
+            const std::string path = Folder.Write(name, "TRACK" + std::to_string(i));
+            TSoundParams params{path, tracks[i], 0, tracks[i]};
+            EXPECT_EQ(Show.AddTrack(&params), int(i));
+            EXPECT_TRUE(writer.AddFileAs(path, path));
+        }
+        EXPECT_TRUE(writer.SaveToStream(&ArchiveBytes));
+        EXPECT_TRUE(Archive.LoadFromStream(&ArchiveBytes));
+    }
+};
+
+std::vector<std::int64_t> Lengths(const TTrackList& list) {
+    std::vector<std::int64_t> lengths;
+    for (int i = 0; i < list.Count(); ++i)
+        lengths.push_back(TTrackList::Length(*list[i].Track));
+    return lengths;
+}
+
+std::vector<std::int64_t> Starts(const TTrackList& list) {
+    std::vector<std::int64_t> starts;
+    for (int i = 0; i < list.Count(); ++i)
+        starts.push_back(list[i].StartTime);
+    return starts;
+}
+
+} // namespace
+
+TEST(TrackList, RepeatedMusicCoversTheShowInWholePasses) {
+    TMusicShow m(1, 200000, {60000, 30000});
+    m.Show.DefaultEffectInterval = 0;
+    TSharedRandom random;
+    TTrackList list;
+    m.Show.RepeatMusic = true;
+    list.Build(m.Show, random);
+    EXPECT_EQ(Lengths(list), (std::vector<std::int64_t>{60000, 30000, 60000, 30000, 60000, 30000}));
+    EXPECT_EQ(Starts(list), (std::vector<std::int64_t>{0, 60000, 90000, 150000, 180000, 240000}));
+    m.Show.RepeatMusic = false;
+    list.Build(m.Show, random);
+    EXPECT_EQ(Lengths(list), (std::vector<std::int64_t>{60000, 30000}));
+}
+
+TEST(TrackList, EmptyCutsAreNeverListedAndShuffledListsKeepTheirTracks) {
+    TMusicShow m(1, 200000, {60000, 0, 30000, 20000});
+    m.Show.GetTrack(3)->Params.CutBegin = 20000; // cut begin = cut end
+    m.Show.RandomMusic = true;
+    TSharedRandom random;
+    TTrackList list;
+    list.Build(m.Show, random);
+    ASSERT_EQ(list.Count(), 2);
+    std::vector<int> indices = {list[0].ProjectIndex, list[1].ProjectIndex};
+    std::sort(indices.begin(), indices.end());
+    EXPECT_EQ(indices, (std::vector<int>{0, 2}));
+}
+
+TEST(TrackList, StartFindsTheTrackAndOffsetOfAShowTime) {
+    TMusicShow m(1, 200000, {60000, 30000});
+    m.Show.GetTrack(1)->Params.CutBegin = 5000;
+    m.Show.GetTrack(1)->Params.CutEnd = 35000;
+    TSharedRandom random;
+    TTrackList list;
+    list.Build(m.Show, random);
+    const auto first = list.StartAt(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Index, 0);
+    EXPECT_EQ(first->Offset, 0);
+    const auto second = list.StartAt(70000);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Index, 1);
+    EXPECT_EQ(second->Offset, 5000 + 10000);
+    EXPECT_FALSE(list.StartAt(90000));
+}
+
+TEST(TrackList, MusicThatStartsWithTheShowEndsWithIt) {
+    TMusicShow m(1, 50000, {60000});
+    m.Show.DefaultEffectInterval = 0;
+    m.Show.AutoMode = true;
+    m.Show.EventEndShow = eesReplay;
+    TSharedRandom random;
+    TTrackList list;
+    list.Build(m.Show, random);
+    EXPECT_EQ(list.MaxPosition(0, m.Show, false), 60000);
+    m.Show.BeginPlayMusic = true;
+    EXPECT_EQ(list.MaxPosition(0, m.Show, false), 50000);
+}
+
+TEST(PlayerMusic, TracksChainThroughTemporaryFilesAndAStopOpensNone) {
+    TMusicShow m(1, 200000, {60000, 30000});
+    TMusic component;
+    TPlayerMusic music(m.Show, m.Archive, component);
+    music.BuildTracksList();
+    TSlideShow& show = m.Show;
+    std::vector<const TSlide*> slides = {show.GetSlide(0)};
+    music.StartMusic(slides, 0, false);
+    const std::string first = component.File;
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(std::filesystem::path(first).filename(), "Audio.ogg");
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(component.Max, 60000);
+
+    const auto content = [](const std::string& path) {
+        auto bytes = ReadWholeFile(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+    };
+    EXPECT_EQ(content(first), "TRACK0");
+    music.OnEndTrack(true, false);
+    ASSERT_EQ(music.IndexTrack, 1);
+    const std::string second = component.File;
+    EXPECT_EQ(content(second), "TRACK1"); // the first file is gone, so its name is free again
+    EXPECT_EQ(component.Log.back(), "play");
+
+    music.OnEndTrack(false, false);
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_TRUE(component.File.empty());
+    music.OnEndTrack(false, false); // nothing open: nothing opens
+    EXPECT_TRUE(component.File.empty());
+    EXPECT_EQ(std::count(component.Log.begin(), component.Log.end(), "open"), 2);
+}
+
+TEST(PlayerMusic, TrackThatCannotOpenWhileChainingIsReported) {
+    TMusicShow m(1, 200000, {60000, 30000});
+    TMusic component;
+    TPlayerMusic music(m.Show, m.Archive, component);
+    music.BuildTracksList();
+    music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+    TRecordingSink boxes;
+    TScopedMessageSink scope(boxes);
+    component.Fails = true;
+    music.OnEndTrack(true, false);
+    ASSERT_EQ(boxes.Messages.size(), 1u);
+    EXPECT_EQ(boxes.Messages[0].Text, "Невозможно открыть музыкальный файл!\r\n(no audio)");
+    EXPECT_EQ(boxes.Messages[0].Flags, mbIconError);
+}
