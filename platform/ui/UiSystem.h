@@ -45,6 +45,10 @@ public:
     // Tells the display that the user is still there, so neither its screen saver nor its
     // power saving starts while a show plays.
     void KeepAwake();
+    // The window that has the keyboard focus (an SDL window), or none; and giving it back, so
+    // that a box closing returns the keys to the window it covered.
+    void* FocusedWindow() const;
+    void RestoreFocus(void* Window);
     // Handles the window events that have arrived.
     void PumpEvents();
     // Called when the desktop asks the program to end (the session ends, Ctrl+C in a terminal).

@@ -79,6 +79,21 @@ void TUiSystem::KeepAwake() {
     }
 }
 
+void* TUiSystem::FocusedWindow() const {
+    return FValid ? SDL_GetKeyboardFocus() : nullptr;
+}
+
+void TUiSystem::RestoreFocus(void* Window) {
+    if (!Window)
+        return;
+    for (const auto& [id, window] : FWindows)
+        if (window->Native() == Window) {
+            SDL_RaiseWindow(static_cast<SDL_Window*>(Window));
+            SDL_SetWindowInputFocus(static_cast<SDL_Window*>(Window));
+            return;
+        }
+}
+
 void TUiSystem::PumpEvents() {
     if (!FValid)
         return;

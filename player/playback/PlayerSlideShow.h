@@ -21,6 +21,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "player/playback/PlayerMusic.h"
+#include "player/playback/IStorageImages.h"
 #include "player/playback/SystemTimer.h"
 
 class IMusicComponent;

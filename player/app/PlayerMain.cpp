@@ -1,0 +1,171 @@
+#include "player/app/PlayerMain.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fmt/format.h>
+
+#include "core/imaging/FontManager.h"
+#include "core/imaging/ThemeFrame.h"
+#include "core/model/FileArchive.h"
+#include "core/model/ScreenProportion.h"
+#include "core/model/SlideShow.h"
+#include "core/util/AutoText.h"
+#include "core/util/FileSystem.h"
+#include "core/util/MessageBox.h"
+#include "core/util/ShellFolders.h"
+#include "platform/ui/DesktopMessageBox.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/win/MessageLoop.h"
+#include "player/app/AboutForm.h"
+#include "player/app/LoadingForm.h"
+#include "player/app/PreviewForm.h"
+#include "player/app/SaverCopy.h"
+#include "player/app/ShowUnpacker.h"
+#include "player/ui/FormView.h"
+
+namespace {
+
+constexpr const char* KApplicationTitle = "Slide Show";
+
+class TDesktopSink : public IMessageSink {
+public:
+    explicit TDesktopSink(TUiSystem& System) : FSystem(System) {}
+    int Show(const std::string& caption, const std::string& text, int flags) override {
+        return ShowDesktopMessageBox(FSystem, caption, text, flags);
+    }
+
+private:
+    TUiSystem& FSystem;
+};
+
+void StartPlayerModules() {
+    InstallThemeFrameLoader();
+    (void)FontManager();
+    InitAutoTextMacros();
+    ReadShellFolders();
+}
+
+// The desktop joined to the loop, its message boxes and its screen size for the core.
+struct TDesktop {
+    explicit TDesktop(TMessageLoop& Loop) : Ui(Loop), Sink(Ui) {
+        if (!Ui.Valid())
+            return;
+        SetScreenSizeSource([this] { return Ui.ScreenSize(); });
+        SetMessageSink(&Sink);
+        SetActiveFormCaption(KApplicationTitle);
+    }
+    ~TDesktop() {
+        SetMessageSink(nullptr);
+        SetScreenSizeSource({});
+    }
+    TUiSystem Ui;
+    TDesktopSink Sink;
+};
+
+int PlayContainer(const std::string& Container) {
+    TMessageLoop loop;
+    TDesktop desktop(loop);
+    if (!desktop.Ui.Valid()) {
+        fmt::print(stderr, "reelrunner: no display: {}\n", desktop.Ui.Error());
+        return 1;
+    }
+    TShowUnpacker unpacker({Container, [&] { loop.ProcessMessages(); }, {}});
+    bool loaded = false;
+    {
+        TFormLoading loading(desktop.Ui);
+        loading.Show();
+        loaded = unpacker.LoadSlideShow(SlideShow(), false);
+    }
+    if (!loaded)
+        return 0;
+    {
+        TFormView view(desktop.Ui, SlideShow(), unpacker.ContainerArchive(),
+                       unpacker.ContainerFileName(), unpacker.RendererProgramPath());
+        view.OnClosed = [&] { loop.Quit(0); };
+        desktop.Ui.SetOnQuit([&] { view.Close(); });
+        view.Show();
+        loop.Run();
+        desktop.Ui.SetOnQuit({});
+    }
+    // Lets the renderer's close request leave before the process goes.
+    loop.ProcessMessages();
+    return 0;
+}
+
+int ShowPreview(const std::vector<std::string>& Args) {
+    if (Args.size() < 2)
+        return 0;
+    unsigned long parent = 0;
+    const std::string& text = Args[1];
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parent);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        fmt::print(stderr, "reelrunner: \"{}\" is not a valid integer value\n", text);
+        return 1;
+    }
+    TMessageLoop loop;
+    TDesktop desktop(loop);
+    if (!desktop.Ui.Valid())
+        return 1;
+    std::string problem;
+    auto preview = TFormScreenSaverPreview::Create(desktop.Ui, parent, problem);
+    if (!preview)
+        return 1;
+    desktop.Ui.SetOnQuit([&] { loop.Quit(0); });
+    return loop.Run();
+}
+
+int RunScreenSaver() {
+    TShowUnpacker unpacker({"", {}, {}});
+    if (!unpacker.LoadSlideShow(SlideShow(), true))
+        return 0;
+    const auto& positions = unpacker.ContainerArchive().Positions();
+    auto copy = WriteSaverCopy(*unpacker.ContainerStream(), positions.front().Start);
+    if (!copy) {
+        fmt::print(stderr, "reelrunner: {}\n", copy.Error());
+        return 0;
+    }
+    const auto ran = RunAndWait(copy.Value(), GetProgramFileName());
+    if (!ran)
+        fmt::print(stderr, "reelrunner: cannot start {}: {}\n", copy.Value(), ran.Error());
+    std::remove(copy.Value().c_str());
+    return 0;
+}
+
+int ShowAbout() {
+    TShowUnpacker unpacker({"", {}, {}});
+    if (!unpacker.LoadSlideShow(SlideShow(), true))
+        return 0;
+    TMessageLoop loop;
+    TDesktop desktop(loop);
+    if (!desktop.Ui.Valid())
+        return 1;
+    TAboutForm about(desktop.Ui);
+    about.Form().OnClose = [&] { loop.Quit(0); };
+    desktop.Ui.SetOnQuit([&] { about.Form().Close(); });
+    about.Show();
+    return loop.Run();
+}
+
+} // namespace
+
+std::optional<char> ModeLetter(const std::vector<std::string>& Args) {
+    if (Args.empty() || Args[0].size() < 2)
+        return std::nullopt;
+    const char c = Args[0][1];
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+int PlayerMain(int argc, char** argv) {
+    StartPlayerModules();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && FileExists(args[0]))
+        return PlayContainer(args[0]);
+    switch (ModeLetter(args).value_or('\0')) {
+    case 'P':
+        return ShowPreview(args);
+    case 'S':
+        return RunScreenSaver();
+    default:
+        return ShowAbout();
+    }
+}

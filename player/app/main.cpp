@@ -1,0 +1,5 @@
+#include "player/app/PlayerMain.h"
+
+int main(int argc, char** argv) {
+    return PlayerMain(argc, argv);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The demo show that scripts/play builds: generated photos of made-up places, each slide with a
+// caption, some slides flat and some with pan, zoom, rotation or a photo filter, a few different
+// transitions, and a short generated tune that repeats under the whole show.
+//
+// WriteDemoShow writes into Folder: project.xml (UTF-16LE with a byte-order mark), the media
+// under the names the project gives them, and mkshow.args: the --project and --add arguments for
+// mkshow, one per line.
+
+#include <string>
+
+#include "core/util/Result.h"
+
+TStatus WriteDemoShow(const std::string& Folder);

@@ -1,0 +1,333 @@
+// The player program end to end: real containers played under a private X server, checked
+// through screenshots of the screen, the processes and the temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/model/BackgroundObject.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Strings.h"
+#include "platform/ui/testing/XScreen.h"
+#include "platform/ui/testing/XvfbServer.h"
+#include "tests/TestSupport.h"
+#include "tools/fetchslides/PngWriter.h"
+#include "tools/mkshow/ShowBuilder.h"
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int KScreenWidth = 640, KScreenHeight = 480;
+
+class TE2EEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
+        ASSERT_TRUE(Server->Started());
+    }
+    void TearDown() override { Server.reset(); }
+    std::unique_ptr<TXvfbServer> Server;
+};
+const auto* const GEnvironment = testing::AddGlobalTestEnvironment(new TE2EEnvironment);
+
+constexpr TColor32 KRed = 0xFFE01010, KGreen = 0xFF10C020, KBlue = 0xFF1030E0;
+
+// Backgrounds store their colour as $00BBGGRR.
+int32_t StoredColor(TColor32 color) {
+    return int32_t(color & 0xFF) << 16 | int32_t(color & 0xFF00) | int32_t(color >> 16 & 0xFF);
+}
+
+// A project of flat slides in the colours, each shown for SlideTime ms and left by the cut.
+std::string ColourProject(const std::vector<TColor32>& colours, int slideTime) {
+    TSlideShow show;
+    show.SetScreenProportion(sp4_3);
+    show.WindowTitle = "e2e show";
+    for (const TColor32 colour : colours) {
+        auto slide = std::make_unique<TSlide>(&show);
+        slide->SetEffectIndex(45);
+        slide->TimeDelay = slideTime;
+        slide->EffectDelay = 0;
+        slide->ThemeEnabled = false;
+        auto fill = std::make_unique<TBackgroundObject>();
+        fill->FillColor1 = StoredColor(colour);
+        slide->AddObject(std::move(fill));
+        show.AddSlide(std::move(slide), false);
+    }
+    return show.SaveToText("", smxFileProject);
+}
+
+std::vector<uint8_t> Utf16File(const std::string& text) {
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(text))
+        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    return bytes;
+}
+
+// Colours compare with room for the encoder's and the scaler's rounding.
+bool Near(TColor32 a, TColor32 b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+struct TProcess {
+    pid_t Pid = -1;
+    int Status = -1;
+
+    bool Running() {
+        if (Pid <= 0)
+            return false;
+        if (Status != -1)
+            return false;
+        int status = 0;
+        const pid_t done = ::waitpid(Pid, &status, WNOHANG);
+        if (done == Pid)
+            Status = status;
+        return done == 0;
+    }
+    bool WaitExit(std::chrono::milliseconds timeout) {
+        return TXScreen::WaitFor([&] { return !Running(); }, timeout);
+    }
+    void Kill() {
+        if (Running()) {
+            ::kill(Pid, SIGKILL);
+            WaitExit(5s);
+        }
+    }
+    ~TProcess() { Kill(); }
+};
+
+class PlayerE2E : public testing::Test {
+protected:
+    void SetUp() override {
+        TempRoot = Folder.Path() + "tmp";
+        fs::create_directories(TempRoot);
+    }
+    std::string Container(const std::string& name, const std::string& project,
+                          const std::string& renderer = FRAMEFEEDER_PROGRAM) {
+        TShowOptions options;
+        options.OutPath = Folder.Path() + name;
+        options.PlayerPath = REELRUNNER_PROGRAM;
+        options.RendererPath = renderer;
+        options.ProjectPath = Folder.Write(name + ".xml", Utf16File(project));
+        EXPECT_TRUE(BuildShow(options));
+        return options.OutPath;
+    }
+    // Runs the program with the arguments, its temporary files under TempRoot, its standard
+    // error into a file.
+    void Start(TProcess& process, const std::string& program, std::vector<std::string> args) {
+        StderrPath = Folder.Path() + "stderr.txt";
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
+                                        "TMPDIR=" + TempRoot, "XDG_RUNTIME_DIR=" + TempRoot,
+                                        "HOME=" + Folder.Path()};
+        // The desktop's message box runs in a forked copy of the program, whose exit the leak
+        // checker would fail; leaks are the unit tests' business.
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(posix_spawn(&process.Pid, program.c_str(), &actions, nullptr, argv.data(),
+                              envp.data()),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    std::string Stderr() const {
+        std::ifstream in(StderrPath);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Everything the player left in the temporary root (its private folder included).
+    std::vector<std::string> TempLeftovers() const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(TempRoot))
+            if (entry.path().filename() != "reelrunner") // the run folder of published windows
+                if (entry.path().parent_path().filename() != "reelrunner")
+                    left.push_back(entry.path().string());
+        return left;
+    }
+    TColor32 Centre() { return Screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2); }
+    bool WaitForColour(TColor32 colour, std::chrono::milliseconds timeout) {
+        return TXScreen::WaitFor([&] { return Near(Centre(), colour); }, timeout);
+    }
+    // This test's processes (by their temporary root) whose program name starts with name.
+    int CountProcesses(const std::string& name) const {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            std::ifstream cmd(entry.path() / "comm");
+            std::string comm;
+            if (!(cmd >> comm) || comm.rfind(name.substr(0, 15), 0) != 0)
+                continue;
+            std::ifstream environ(entry.path() / "environ");
+            const std::string all(std::istreambuf_iterator<char>(environ), {});
+            if (all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
+
+    TTestFolder Folder;
+    std::string TempRoot;
+    std::string StderrPath;
+    TXScreen Screen;
+};
+
+} // namespace
+
+TEST_F(PlayerE2E, ShowChangesColoursInOrderAtTheirTimesAndAKeyEndsItCleanly) {
+    const std::string show = Container("rgb.show", ColourProject({KRed, KGreen, KBlue}, 1000));
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+    // The cut adds its time to the slide's: every colour stays 1300 ms.
+    std::vector<std::pair<TColor32, std::chrono::steady_clock::time_point>> changes;
+    const auto start = std::chrono::steady_clock::now();
+    changes.push_back({KRed, start});
+    while (std::chrono::steady_clock::now() - start < 4500ms) {
+        const TColor32 now = Centre();
+        for (const TColor32 c : {KRed, KGreen, KBlue})
+            if (Near(now, c) && changes.back().first != c)
+                changes.push_back({c, std::chrono::steady_clock::now()});
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_GE(changes.size(), 4u) << Stderr();
+    const TColor32 expected[] = {KRed, KGreen, KBlue, KRed};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(changes[i].first, expected[i]) << i;
+    for (std::size_t i = 2; i < 4; ++i) {
+        const auto gap = changes[i].second - changes[i - 1].second;
+        EXPECT_GT(gap, 1000ms) << i;
+        EXPECT_LT(gap, 1700ms) << i;
+    }
+
+    ASSERT_EQ(CountProcesses("framefeeder"), 1);
+    Screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(3s));
+    EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, 1500ms));
+    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+}
+
+TEST_F(PlayerE2E, ShiftAndSmallMouseMovesKeepTheShowAndAFiveMoveEndsIt) {
+    const std::string show = Container("moves.show", ColourProject({KGreen}, 1000));
+    Screen.MoveMouse(300, 300);
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(WaitForColour(KGreen, 10s)) << Stderr();
+    Screen.TapKey("Shift_L");
+    Screen.MoveMouse(303, 297);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(player.Running());
+    Screen.MoveMouse(308, 297);
+    EXPECT_TRUE(player.WaitExit(3s));
+}
+
+TEST_F(PlayerE2E, RendererErrorGivesExactlyOneBoxAndTheWindowStaysOpen) {
+    const std::string show =
+        Container("error.show", ColourProject({KRed, KGreen}, 1000), ERROR_RENDERER_PROGRAM);
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(TXScreen::WaitFor(
+        [&] {
+            const auto names = Screen.MappedWindowNames();
+            return std::count(names.begin(), names.end(), "e2e show") == 2;
+        },
+        10s))
+        << Stderr();
+    std::this_thread::sleep_for(500ms);
+    if (const char* shot = std::getenv("RR_E2E_SHOT"))
+        (void)WritePng(shot, Screen.Screenshot());
+    const std::string log = Stderr();
+    const std::string box = "message box: Не удается загрузить слайд-шоу, возможно установлены "
+                            "неверные параметры. | Содержимое сообщения: ETestRenderError: the "
+                            "test renderer fails\n";
+    EXPECT_NE(log.find(box), std::string::npos) << log;
+    EXPECT_EQ(log.find("message box:"), log.rfind("message box:")) << log;
+    Screen.TapKey("Return"); // closes the box; the window stays
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(player.Running());
+    Screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(3s));
+    EXPECT_EQ(Stderr().find("message box:"), Stderr().rfind("message box:")) << Stderr();
+}
+
+TEST_F(PlayerE2E, ContainerWithoutARendererGivesNoWindow) {
+    const std::string empty = Folder.Write("empty-renderer", "");
+    const std::string show = Container("norenderer.show", ColourProject({KRed}, 1000), empty);
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    bool window = false;
+    EXPECT_TRUE(TXScreen::WaitFor(
+        [&] {
+            const auto names = Screen.MappedWindowNames();
+            window = window || std::count(names.begin(), names.end(), "e2e show") > 0;
+            return !player.Running();
+        },
+        10s));
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(WIFEXITED(player.Status));
+}
+
+TEST_F(PlayerE2E, PreviewFillsTheParentWindowAndABadParentEndsQuietly) {
+    const unsigned long parent = Screen.CreateWindow(100, 80, 320, 240, 0x000000);
+    TProcess preview;
+    Start(preview, REELRUNNER_PROGRAM, {"/p", std::to_string(parent)});
+    const auto inside = [&] {
+        const TColor32 corner = Screen.PixelAt(102, 82), far = Screen.PixelAt(417, 317);
+        return corner != 0xFF000000u && far != 0xFF000000u;
+    };
+    EXPECT_TRUE(TXScreen::WaitFor(inside, 10s)) << Stderr();
+    EXPECT_EQ(Screen.PixelAt(98, 78) & 0xFFFFFF, Screen.PixelAt(5, 5) & 0xFFFFFF)
+        << "nothing is drawn outside the parent";
+    preview.Kill();
+
+    TProcess bad;
+    Start(bad, REELRUNNER_PROGRAM, {"/P", "123"});
+    ASSERT_TRUE(bad.WaitExit(10s));
+    EXPECT_TRUE(WIFEXITED(bad.Status));
+    EXPECT_NE(WEXITSTATUS(bad.Status), 0);
+    TProcess none;
+    Start(none, REELRUNNER_PROGRAM, {"-p"});
+    ASSERT_TRUE(none.WaitExit(10s));
+    EXPECT_EQ(WEXITSTATUS(none.Status), 0);
+}
+
+TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndRemovesIt) {
+    const std::string show = Container("saver.show", ColourProject({KBlue}, 1000));
+    TProcess saver;
+    Start(saver, show, {"/s"});
+    ASSERT_TRUE(WaitForColour(KBlue, 15s)) << Stderr();
+    EXPECT_EQ(CountProcesses("SlideShow"), 1);
+    bool copyExists = false;
+    for (const auto& entry : fs::recursive_directory_iterator(TempRoot))
+        copyExists = copyExists || entry.path().filename() == "SlideShow";
+    EXPECT_TRUE(copyExists);
+    Screen.TapKey("space");
+    EXPECT_TRUE(saver.WaitExit(5s));
+    EXPECT_EQ(WEXITSTATUS(saver.Status), 0);
+    EXPECT_EQ(CountProcesses("SlideShow"), 0);
+    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+}

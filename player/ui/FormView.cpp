@@ -1,0 +1,232 @@
+#include "player/ui/FormView.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "core/model/ScreenProportion.h"
+#include "core/model/SlideShow.h"
+#include "core/util/FitRect.h"
+#include "core/util/MessageBox.h"
+#include "platform/gl/GLContext.h"
+#include "platform/gl/GLPicturePresenter.h"
+#include "platform/ui/UiFont.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Timer.h"
+#include "player/playback/PlayerSlideShow.h"
+#include "player/ui/PicturePane.h"
+#include "player/ui/PlayerTransitions.h"
+#include "player/ui/SilentMusic.h"
+#include "player/ui/TransitionScreen.h"
+
+namespace {
+
+constexpr unsigned KCursorMilliseconds = 55;
+constexpr unsigned KStartMilliseconds = 100;
+// How far the mouse may wander between two moves before the window closes.
+constexpr int KMouseJitter = 4;
+constexpr const char* KLoadingText = "Загрузка слайд-шоу...";
+
+TUiWindow::TOptions WindowOptions(const TSlideShow& Show) {
+    TGLContext::SetWindowAttributes();
+    return {TUiWindow::TKind::FullScreen, Show.WindowTitle, 0, 0, true};
+}
+
+} // namespace
+
+TFormView::TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
+                     std::string ContainerPath, std::string RendererPath)
+    : FSystem(System), FShow(Show), FArchive(Archive), FContainerPath(std::move(ContainerPath)),
+      FRendererPath(std::move(RendererPath)), FWindow(System, WindowOptions(Show)) {
+    FormCreate();
+}
+
+TFormView::~TFormView() {
+    *FAlive = false;
+    // An error while the engine goes must not keep the window from closing.
+    try {
+        FPlayer.reset();
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "playback: {}\n", e.what());
+    }
+    FPresenter.reset();
+    FContext.reset();
+}
+
+TRect TFormView::FitPlayerRect(TPoint Client, TPoint Canvas, int BorderWidth, int BorderHeight) {
+    const TRect inside{BorderWidth, BorderHeight, Client.X - BorderWidth, Client.Y - BorderHeight};
+    return FitRectAligned(inside, Canvas.X, Canvas.Y, faCenter, faCenter);
+}
+
+void TFormView::FormCreate() {
+    TMessageLoop& loop = FSystem.Loop();
+    if (FWindow.Valid()) {
+        std::string error;
+        FContext = TGLContext::Create(FWindow.Native(), error);
+        if (FContext)
+            FPresenter = std::make_unique<TGLPicturePresenter>();
+        else
+            fmt::print(stderr, "no OpenGL on the player window: {}\n", error);
+    }
+    CursorTimer = std::make_unique<TTimer>(loop, KCursorMilliseconds, [this] { CursorTimerTimer(); });
+    CursorTimer->SetEnabled(true);
+    TimerStartShow =
+        std::make_unique<TTimer>(loop, KStartMilliseconds, [this] { TimerStartShowTimer(); });
+    Image32Preview = std::make_unique<TPicturePane>([this] { Invalidate(); });
+    OpenGLPlayer = std::make_unique<TTransitionScreen>(loop, [this] { Invalidate(); });
+    TransitionList1 = std::make_unique<TPlayerTransitions>();
+    BassPlayer = std::make_unique<TSilentMusic>();
+
+    TPlayerSlideShow::TPorts ports;
+    ports.OpenGLPlayer = OpenGLPlayer.get();
+    ports.Image32 = Image32Preview.get();
+    ports.TransitionList = TransitionList1.get();
+    ports.BassPlayer = BassPlayer.get();
+    ports.LoadingPanel = [this](bool visible) {
+        FLoadingVisible = visible;
+        Invalidate();
+    };
+    TPlayerSlideShow::TEnvironment environment;
+    environment.FrameFeederPath = FRendererPath;
+    environment.ContainerPath = FContainerPath;
+    environment.KeepAwake = [this] { FSystem.KeepAwake(); };
+    FPlayer = std::make_unique<TPlayerSlideShow>(loop, FShow, FArchive,
+                                                 std::move(ports), environment);
+    FPlayer->OnEndShow = [this] { Close(); };
+
+    FWindow.OnActivate = [this] { FormActivate(); };
+    FWindow.OnCloseQuery = [this] { Close(); };
+    FWindow.OnPaint = [this] { Paint(); };
+    FWindow.OnKeyUp = [this](int key) { FormKeyUp(key); };
+    FWindow.OnMouseMove = [this](TPoint) { MouseMoved(); };
+    FWindow.OnDoubleClick = [this](TPoint) { Close(); };
+    FWindow.OnClick = [this](TPoint) { FPlayer->MouseClick(); };
+    UpdateWindowParams();
+    SetActiveFormCaption(FShow.WindowTitle);
+}
+
+void TFormView::UpdateWindowParams() {
+    // The screen saver's way of playing, whatever the project was saved with.
+    FShow.FullScreen = true;
+    FShow.CursorMode = 0;
+    FShow.ShowPlayer = false;
+    FShow.AutoMode = true;
+    FShow.EventEndShow = eesReplay;
+    FWindow.SetCaption(FShow.WindowTitle);
+    const TPoint client = FWindow.ClientSize().X > 0 ? FWindow.ClientSize() : FSystem.ScreenSize();
+    FPlayerRect = FitPlayerRect(client, SlideCanvasSize(FShow.ScreenProportion()),
+                                FShow.BorderWidth, FShow.BorderHeight);
+    OpenGLPlayer->Bounds = FPlayerRect;
+    Image32Preview->Bounds = FPlayerRect;
+    CursorOldPos = FSystem.CursorPosition();
+    CursorTimer->SetInterval(FShow.CursorMode > 0 ? unsigned(FShow.CursorMode) : KCursorMilliseconds);
+}
+
+void TFormView::Show() {
+    FWindow.Show();
+    FWindow.Raise();
+    Paint();
+}
+
+void TFormView::Close() {
+    if (FClosed)
+        return;
+    FClosed = true;
+    FPlayer->Stop(true);
+    FWindow.Hide();
+    if (OnClosed)
+        OnClosed();
+}
+
+// The show starts once per window: a show that a renderer error stopped stays stopped when the
+// window is activated again (closing the error box activates it), instead of starting the renderer
+// anew into the same error.
+void TFormView::FormActivate() {
+    if (!FStarted)
+        TimerStartShow->SetEnabled(true);
+}
+
+void TFormView::TimerStartShowTimer() {
+    TimerStartShow->SetEnabled(false);
+    if (FClosed || FStarted)
+        return;
+    FStarted = true;
+    try {
+        FPlayer->Start(false, -1, true);
+    } catch (const std::exception& e) {
+        ShowMessageBox(e.what(), mbIconError);
+    }
+    FLoadingVisible = false;
+    Invalidate();
+}
+
+void TFormView::CursorTimerTimer() {
+    CursorTimer->SetEnabled(false);
+    if (FShow.CursorMode >= 0)
+        FSystem.SetCursorVisible(false);
+}
+
+void TFormView::MouseMoved() {
+    const TPoint now = FSystem.CursorPosition();
+    if (std::abs(now.X - CursorOldPos.X) > KMouseJitter ||
+        std::abs(now.Y - CursorOldPos.Y) > KMouseJitter) {
+        Close();
+        return;
+    }
+    CursorOldPos = now;
+}
+
+void TFormView::FormKeyUp(int VirtualKey) {
+    if (VirtualKey != vkShift)
+        Close();
+}
+
+// Paints once after the changes of this pass of the loop.
+void TFormView::Invalidate() {
+    if (FPaintQueued)
+        return;
+    FPaintQueued = true;
+    std::weak_ptr<bool> alive = FAlive;
+    FSystem.Loop().Queue([this, alive] {
+        if (!alive.lock())
+            return;
+        FPaintQueued = false;
+        Paint();
+    });
+}
+
+void TFormView::Paint() {
+    if (FClosed || FPainting)
+        return;
+    FPainting = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{FPainting};
+    const TPoint size = FWindow.ClientSize();
+    TBitmap32 screen;
+    if (!screen.SetSize(size.X, size.Y))
+        return;
+    screen.Clear(0xFF000000);
+    if (OpenGLPlayer->Visible())
+        OpenGLPlayer->PaintTo(screen);
+    else if (Image32Preview->Visible())
+        Image32Preview->PaintTo(screen);
+    if (FLoadingVisible) {
+        const TRect panel{(size.X - 281) / 2, (size.Y - 51) / 2, (size.X + 281) / 2,
+                          (size.Y + 51) / 2};
+        screen.FillRect(panel, 0xFF808080);
+        const TUiFont font{"Tahoma", 15, fsBold, 0xFFFFFFFF};
+        font.Draw(screen, panel.Left + (panel.Width() - font.TextWidth(KLoadingText)) / 2,
+                  panel.Top + (panel.Height() - font.LineHeight()) / 2, KLoadingText);
+    }
+    if (FContext && FContext->MakeCurrent()) {
+        FPresenter->SetPicture(screen);
+        FPresenter->Present(*FContext);
+    } else {
+        FWindow.Present(screen);
+    }
+    // Presenting may have read display events off the connection.
+    FSystem.PumpEvents();
+}

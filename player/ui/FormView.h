@@ -1,0 +1,89 @@
+#pragma once
+// TFormView: the player window while a show plays. A borderless full-screen window holding the
+// picture controls, the transition list, the music component and the playback engine. Whatever
+// the project says, it plays full-screen, automatically, repeating, without player buttons and
+// with the mouse cursor hidden 55 ms after the window is made; any key but Shift, a double click
+// or a mouse move of more than 4 pixels along either axis closes it.
+//
+// Pictures reach the screen through one GL context on the window: every paint composes the
+// window's picture and shows it as one full-window quad.
+//
+// GUI thread only. OnClosed is called once when the window closes; the owner then ends the loop
+// and destroys the window, which stops the engine and closes the renderer.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/gr32/Geometry.h"
+#include "platform/ui/UiWindow.h"
+
+class TGLContext;
+class TGLPicturePresenter;
+class TPicturePane;
+class TPlayerSlideShow;
+class TPlayerTransitions;
+class TFileArchive;
+class TSilentMusic;
+class TSlideShow;
+class TTimer;
+class TTransitionScreen;
+
+class TFormView {
+public:
+    // Archive: the show's own (not owned; it outlives the window). ContainerPath: the file it
+    // came from. RendererPath: the renderer program written from it.
+    TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
+              std::string ContainerPath, std::string RendererPath);
+    ~TFormView();
+    TFormView(const TFormView&) = delete;
+    TFormView& operator=(const TFormView&) = delete;
+
+    std::function<void()> OnClosed;
+
+    void Show();
+    void Close();
+    bool Closed() const { return FClosed; }
+    TUiWindow& Window() { return FWindow; }
+    TPlayerSlideShow& Player() { return *FPlayer; }
+    const TRect& PlayerRect() const { return FPlayerRect; }
+
+    // The player rectangle of a show: the largest rectangle of the canvas proportion inside the
+    // client area less the borders, centred both ways.
+    static TRect FitPlayerRect(TPoint Client, TPoint Canvas, int BorderWidth, int BorderHeight);
+
+private:
+    void FormCreate();
+    void UpdateWindowParams();
+    void FormActivate();
+    void TimerStartShowTimer();
+    void CursorTimerTimer();
+    void MouseMoved();
+    void FormKeyUp(int VirtualKey);
+    void Invalidate();
+    void Paint();
+
+    TUiSystem& FSystem;
+    TSlideShow& FShow;
+    const TFileArchive& FArchive;
+    std::string FContainerPath;
+    std::string FRendererPath;
+    TUiWindow FWindow;
+    std::unique_ptr<TGLContext> FContext;
+    std::unique_ptr<TGLPicturePresenter> FPresenter;
+    std::unique_ptr<TTimer> CursorTimer;
+    std::unique_ptr<TTimer> TimerStartShow;
+    std::unique_ptr<TPicturePane> Image32Preview;
+    std::unique_ptr<TTransitionScreen> OpenGLPlayer;
+    std::unique_ptr<TPlayerTransitions> TransitionList1;
+    std::unique_ptr<TSilentMusic> BassPlayer;
+    std::unique_ptr<TPlayerSlideShow> FPlayer;
+    TRect FPlayerRect;
+    TPoint CursorOldPos;
+    bool FLoadingVisible = false;
+    bool FPaintQueued = false;
+    bool FPainting = false;
+    bool FClosed = false;
+    bool FStarted = false;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
