@@ -51,7 +51,7 @@ public:
     void RestoreFocus(void* Window);
     // Handles the window events that have arrived.
     void PumpEvents();
-    // Called when the desktop asks the program to end (the session ends, Ctrl+C in a terminal).
+    // Called when the desktop asks the program to end (the user logs out, Ctrl+C in a terminal).
     void SetOnQuit(std::function<void()> OnQuit) { FOnQuit = std::move(OnQuit); }
 
     // The display connection of the X11 video driver; none with another driver.
