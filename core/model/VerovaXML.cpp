@@ -59,12 +59,17 @@ bool IsCDataOpen(std::string_view text, size_t pos) {
 
 // Adds the text before the CDATA section at open, and the section's content, to pending; returns
 // where reading goes on. Without a "]]>" only the section's "<!" is passed over, and the rest is
-// read as ordinary text.
-size_t TakeCData(std::string_view text, size_t pos, size_t open, std::string& pending) {
+// read as ordinary text. noCloseFrom is where a search for "]]>" last found none: there is none
+// after it either, so a text full of unterminated openings is searched once, not once for each.
+size_t TakeCData(std::string_view text, size_t pos, size_t open, std::string& pending,
+                 size_t& noCloseFrom) {
     pending.append(text, pos, open - pos);
-    const size_t close = text.find(KCDataClose, open);
-    if (close == std::string_view::npos)
+    const size_t close =
+        open >= noCloseFrom ? std::string_view::npos : text.find(KCDataClose, open);
+    if (close == std::string_view::npos) {
+        noCloseFrom = std::min(noCloseFrom, open);
         return open + 2;
+    }
     const size_t content = open + KCDataOpen.size();
     pending.append(text, content, close - content);
     return close + KCDataClose.size();
@@ -109,13 +114,14 @@ TTagList XmlSplitTags(std::string_view text) {
     tags.reserve(std::min(KTagCapacity, bound));
 
     std::string pending; // text gathered around CDATA sections; a plain text run is used in place
+    size_t noCDataCloseFrom = std::string_view::npos;
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t open = text.find('<', pos);
         if (open == std::string_view::npos)
             break; // the unfinished text at the end is dropped
         if (IsCDataOpen(text, open)) {
-            pos = TakeCData(text, pos, open, pending);
+            pos = TakeCData(text, pos, open, pending, noCDataCloseFrom);
             continue;
         }
         if (pending.empty()) {

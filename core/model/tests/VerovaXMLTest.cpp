@@ -243,3 +243,24 @@ TEST(VerovaXML, LoadFromFileTakesTheEncodingFromTheByteOrderMark) {
     EXPECT_EQ(doc.Root(), nullptr);
     EXPECT_EQ(errors.Calls, 0); // only a failed read of a text reports through the event
 }
+
+TEST(VerovaXML, UnterminatedCDataOpeningsReadInOnePass) {
+    // 16 MiB of openings without a "]]>": searching the rest of the text again at each of them
+    // would compare some 10^13 characters, hours of work; read in one pass it is a moment's.
+    const std::string piece = "x<![CDATA[abcde!";
+    const size_t openings = (size_t{16} << 20) / piece.size();
+    std::string text = std::string(KDeclaration) + "<A>";
+    text.reserve(text.size() + openings * piece.size() + 4);
+    for (size_t i = 0; i < openings; ++i)
+        text += piece;
+    text += "</A>";
+
+    TVerovaXML doc;
+    ASSERT_TRUE(doc.LoadFromString(text));
+    ASSERT_NE(doc.Root(), nullptr);
+    EXPECT_EQ(doc.Root()->Name(), "A");
+    // Each opening loses only its "<!".
+    const std::string& read = doc.Root()->Text();
+    EXPECT_EQ(read.size(), openings * (piece.size() - 2));
+    EXPECT_EQ(read.substr(0, 28), "x[CDATA[abcde!x[CDATA[abcde!");
+}
