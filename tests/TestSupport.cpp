@@ -32,6 +32,16 @@ std::string TTestFolder::Write(const std::string& relative, const std::vector<ui
     return path;
 }
 
+TWorkingFolder::TWorkingFolder(const std::string& folder)
+    : FPrevious(std::filesystem::current_path().string()) {
+    std::filesystem::current_path(folder);
+}
+
+TWorkingFolder::~TWorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(FPrevious, ignored);
+}
+
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {

@@ -24,6 +24,18 @@ private:
     std::string FPath;
 };
 
+// Makes a folder the working folder for the life of the object.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const std::string& folder);
+    ~TWorkingFolder();
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    std::string FPrevious;
+};
+
 std::vector<uint8_t> Bytes(const std::string& text);
 
 // Pieces of stored forms, built here independently of the code under test.

@@ -41,9 +41,11 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
     return path.substr(0, dot) + ext;
 }
 
+// The folder of a file named on disk; "./" for a bare name, so that its stored paths are looked
+// for beside it, as they would be for any other project.
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 // Clears the loading flag and hides the progress dialog however the load ends.
@@ -140,7 +142,7 @@ TStatus TSlideShow::SaveToStream(TStream& stream, const std::string& folder,
 bool TSlideShow::SaveToFile(const std::string& fileName) {
     // The text goes to a new file beside the target first, so a failed write never costs the
     // project that was there.
-    const std::string temp = UniqueFileName(FolderOf(fileName).empty() ? "./" : FolderOf(fileName),
+    const std::string temp = UniqueFileName(FolderOf(fileName),
                                             ExtractFileTitle(fileName), ".saving");
     bool created = false;
     const auto fail = [&temp, &created](const std::string& reason) {

@@ -76,15 +76,21 @@ std::string HomeFolder() {
 } // namespace
 
 std::string ResolveMediaPath(const std::string& path, const std::string& baseFolder) {
-    if (path.find_first_of(kSeparators) != std::string::npos && FileExists(path))
+    // Without a base folder a relative candidate would be looked for in the working folder,
+    // which has nothing to do with the project: a file of the same name there must not replace
+    // the stored name (the archive knows the picture only by that name).
+    const auto found = [&baseFolder](const std::string& candidate) {
+        return (!baseFolder.empty() || candidate.starts_with('/')) && FileExists(candidate);
+    };
+    if (path.find_first_of(kSeparators) != std::string::npos && found(path))
         return path;
     const std::string folder = IncludeTrailingSlash(baseFolder);
     const std::string diskPath = DiskForm(path);
-    if (FileExists(folder + diskPath))
+    if (found(folder + diskPath))
         return folder + diskPath;
-    if (const std::string byName = folder + FileNameOf(path); FileExists(byName))
+    if (const std::string byName = folder + FileNameOf(path); found(byName))
         return byName;
-    if (const auto moved = MovedTemplatePath(diskPath); moved && FileExists(*moved))
+    if (const auto moved = MovedTemplatePath(diskPath); moved && found(*moved))
         return *moved;
     return path;
 }

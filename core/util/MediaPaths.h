@@ -12,7 +12,9 @@
 // Finds the file that a project names, trying in turn: the path itself when it exists and has a
 // folder part; BaseFolder + the path; BaseFolder + its file name; the path with its first
 // "templates" folder (any letter case) replaced by "TemplatesNew/1. Static". The first candidate
-// that exists is returned; when none does, the path comes back unchanged. Never fails.
+// that exists is returned; when none does, the path comes back unchanged. With an empty
+// BaseFolder only candidates that are absolute paths are tried: the working folder is never
+// searched (a caller whose project lies in the working folder passes "./"). Never fails.
 std::string ResolveMediaPath(const std::string& path, const std::string& baseFolder);
 
 // The file name without its folder and without its extension (from the last dot on).

@@ -279,6 +279,43 @@ TEST(ProjectXml, ReaderRules) {
     EXPECT_EQ(show.DefaultInterval, 4000) << "a later Settings element is read whole";
 }
 
+TEST(ProjectXml, LoadingWithoutAFolderKeepsTheStoredPaths) {
+    // The programs load with no folder; the folder they run in holds files of the same names.
+    TTestFolder working;
+    for (const char* name : {"a.png", "bg.jpg", "song.mp3", "paper.jpg", "icon.ico"})
+        working.Write(name, "x");
+    const TWorkingFolder inside(working.Path());
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject><Settings>"
+        "<IconName>C:\\Show\\icon.ico</IconName><PictureName>C:\\Show\\bg.jpg</PictureName>"
+        "</Settings><MusicTrack><Type>3</Type><FileName>D:\\Music\\song.mp3</FileName>"
+        "</MusicTrack><Slide><CountObjects>2</CountObjects>"
+        "<Object0><Type>2</Type><FileName>C:\\Users\\me\\a.png</FileName></Object0>"
+        "<Object1><Type>4</Type><TextureName>C:\\Show\\paper.jpg</TextureName></Object1>"
+        "</Slide></LumivoProject>";
+    TSlideShow show;
+    show.LoadFromText(text, "", smxFileProject);
+
+    EXPECT_EQ(show.IconName, "C:\\Show\\icon.ico");
+    EXPECT_EQ(show.PictureName, "C:\\Show\\bg.jpg");
+    ASSERT_EQ(show.CountTracks(), 1);
+    EXPECT_EQ(show.GetTrack(0)->Params.FileName, "D:\\Music\\song.mp3");
+    ASSERT_EQ(show.CountSlides(), 1);
+    EXPECT_EQ(show.GetSlide(0)->ImageObject()->FileName, "C:\\Users\\me\\a.png");
+    ASSERT_NE(show.GetSlide(0)->TextAt(1), nullptr);
+    EXPECT_EQ(show.GetSlide(0)->TextAt(1)->TextureName, "C:\\Show\\paper.jpg");
+    // The renderer finds the picture in the show's archive under this name.
+    EXPECT_EQ(show.ImageFiles(), (std::vector<std::string>{"c:\\users\\me\\a.png"}));
+    EXPECT_EQ(show.SaveToText("", smxFileProject).find(">a.png<"), std::string::npos);
+
+    // A project in the working folder, named without a folder, is loaded with that folder.
+    working.Write("show.xml", Utf16Bytes(text, false));
+    std::string error;
+    show.LoadFromFile("show.xml", error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(show.GetSlide(0)->ImageObject()->FileName, "./a.png");
+}
+
 TEST(ProjectXml, SlidesBeforeTheSettingsMissTheTheme) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
     const std::string slide =

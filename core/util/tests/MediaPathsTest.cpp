@@ -105,6 +105,29 @@ TEST(MediaPaths, ResolveMediaPathTriesEachCandidateInTurn) {
         EXPECT_EQ(ResolveMediaPath(c.path, c.base), c.expected) << c.path;
 }
 
+TEST(MediaPaths, WithoutABaseFolderTheWorkingFolderIsNeverSearched) {
+    // Shows are played from any folder: one that happens to hold files of the stored names must
+    // not turn a stored name into a name of that folder.
+    TTestFolder root;
+    for (const char* name : {"a.png", "photos/b.png", "TemplatesNew/1. Static/f.png"})
+        root.Write(name, "x");
+    root.Write("app/TemplatesNew/1. Static/g.png", "g");
+    const TWorkingFolder working(root.Path());
+    const std::string r = root.Path();
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\Users\\me\\a.png", "C:\\Users\\me\\a.png"},
+        {"/elsewhere/a.png", "/elsewhere/a.png"},
+        {"photos\\b.png", "photos\\b.png"},
+        {"templates\\f.png", "templates\\f.png"},
+        {"a.png", "a.png"},
+        // Paths that name their whole place are still found.
+        {r + "photos/b.png", r + "photos/b.png"},
+        {r + "app/templates/g.png", r + "app/TemplatesNew/1. Static/g.png"},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(ResolveMediaPath(stored, ""), expected) << stored;
+}
+
 TEST(MediaPaths, ListFolderSortsEntriesIntoTheGivenLists) {
     TTestFolder root;
     for (const char* name : {"a.jpg", "b.TXT", "c.PNG", "sub/x.jpg", "pics.jpg/y"})
