@@ -83,6 +83,8 @@ bool ReadEmbeddedFile(TStream& stream, std::string& path) {
     // The manager numbers the file and passes the extension through SafeExtension, so a stored
     // name like "../../x.sh" cannot reach outside the private temporary folder.
     const std::string temporary = TempManager().AddFile(StoredExtension(path));
+    if (temporary.empty())
+        return false; // no private folder: the content is not written anywhere
     path = temporary;
     auto file = TFileStream::Open(temporary, TFileStream::TMode::Create);
     if (!file)

@@ -32,6 +32,8 @@
 // the stored name's extension, so the stored name never chooses where it goes) and path becomes
 // that file's path, also when the copy came out short. With size 0 or less path stays the stored
 // name. When the name cannot be read path is cleared; when the size cannot be read path stays the
-// stored name; nothing more is read then. True when the whole record was there and copied.
+// stored name; nothing more is read then. Without a private temporary folder nothing is written,
+// path stays the stored name and the result is false. True when the whole record was there and
+// copied.
 // Uses TempManager(): GUI thread only.
 bool ReadEmbeddedFile(TStream& stream, std::string& path);

@@ -1,13 +1,27 @@
 #include "core/util/TempManager.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/util/FileSystem.h"
 
 namespace {
+
+// Makes sure the private folder (with its trailing "/") is there, making it again, mode 0700,
+// when it has been removed. Its name is known, so another user may have put something under it
+// in the shared parent folder meanwhile: only a real folder of this user's counts.
+bool EnsurePrivateFolder(const std::string& path) {
+    if (path.empty())
+        return false;
+    const std::string bare = path.substr(0, path.size() - 1);
+    if (::mkdir(bare.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(bare.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
 
 class TPrivateFolder {
 public:
@@ -37,7 +51,7 @@ private:
 
 std::string GetTempFolder() {
     static TPrivateFolder folder;
-    return folder.Path();
+    return EnsurePrivateFolder(folder.Path()) ? folder.Path() : std::string();
 }
 
 std::string SafeExtension(const std::string& ext) {
@@ -55,9 +69,10 @@ TTempManager::TTempManager() : FTempPath(GetTempFolder()) {}
 TTempManager::~TTempManager() { ClearFiles(); }
 
 std::string TTempManager::AddFile(const std::string& ext) {
-    std::error_code ignored;
-    if (!FTempPath.empty() && !std::filesystem::is_directory(FTempPath, ignored))
-        std::filesystem::create_directories(FTempPath, ignored);
+    // Without the private folder there is nowhere safe to put a file: a name relative to the
+    // working folder would overwrite, and at exit delete, a file of the user's.
+    if (!EnsurePrivateFolder(FTempPath))
+        return "";
     ++Counter;
     std::string path = FTempPath + std::to_string(Counter) + SafeExtension(ext);
     FFilesList.push_back(path);

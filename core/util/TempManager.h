@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-// The private temporary folder with a trailing "/". Created on first call; an empty string when
-// it cannot be created.
+// The private temporary folder with a trailing "/". Created on first call, and made again (mode
+// 0700) when it has been removed since; an empty string when it cannot be made or something
+// other than a folder of this user's stands under its name. Callers then write nothing.
 std::string GetTempFolder();
 
 // Reduces an extension read from outside (".png", "jpg") to ".xxx" of 1-8 ASCII letters or
@@ -28,7 +29,9 @@ public:
     const std::vector<std::string>& FilesList() const { return FFilesList; }
 
     // A new path: the folder, the next number and the extension (after SafeExtension). The file
-    // is not created; callers create it, replacing an older file of that name.
+    // is not created; callers create it, replacing an older file of that name. A removed folder
+    // is made again as GetTempFolder does. Without the folder the result is an empty string,
+    // nothing is numbered or listed, and the caller must write nothing.
     std::string AddFile(const std::string& ext);
     // Deletes every listed file that exists and restarts the numbering.
     void ClearFiles();
