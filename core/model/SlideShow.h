@@ -204,7 +204,9 @@ class TSlideShow : public TShowSettings {
     [[nodiscard]] TStatus SaveToStream(TStream& stream, const std::string& folder,
                                        TShowModeXML mode) const;
     // Replaces the file (through a sibling temporary file, so a failed write keeps the old one).
-    // On failure the user is told and the result is false.
+    // A symbolic link is saved through: the file it leads to is replaced and keeps its mode, the
+    // link stays. A new file gets the mode the umask allows. On failure the user is told and the
+    // result is false.
     bool SaveToFile(const std::string& fileName);
     // Replaces the project by the document in text. A text that does not start with "<?xml",
     // has no root named LumivoProject or a root without children, or holds a value that does

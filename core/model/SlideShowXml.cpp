@@ -5,7 +5,10 @@
 // with this one only when the whole document was read, so a bad value anywhere leaves the
 // project as it was.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "core/model/ProgressDialog.h"
 #include "core/model/ProjectXmlValues.h"
@@ -140,32 +143,45 @@ TStatus TSlideShow::SaveToStream(TStream& stream, const std::string& folder,
 }
 
 bool TSlideShow::SaveToFile(const std::string& fileName) {
-    // The text goes to a new file beside the target first, so a failed write never costs the
-    // project that was there.
-    const std::string temp = UniqueFileName(FolderOf(fileName),
-                                            ExtractFileTitle(fileName), ".saving");
-    bool created = false;
-    const auto fail = [&temp, &created](const std::string& reason) {
-        if (created)
-            std::remove(temp.c_str());
+    const auto fail = [](const std::string& reason) {
         ShowMessageBox(Text(kTextFileWriteError) + "\r\n" + reason, mbIconError);
         return false;
     };
+    // A link stays a link: the project it leads to is the one replaced.
+    const std::string target = FollowLinks(fileName);
+    if (target.empty())
+        return fail(fileName + ": " + std::strerror(ELOOP));
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    // The text goes to a new file beside the target first, so a failed write never costs the
+    // project that was there. It is private until it takes the old file's mode; a new project
+    // gets the mode any new file would.
+    const std::string temp =
+        UniqueFileName(FolderOf(target), ExtractFileTitle(target), ".saving");
+    bool created = false;
+    const auto failWithTemp = [&temp, &created, &fail](const std::string& reason) {
+        if (created)
+            std::remove(temp.c_str());
+        return fail(reason);
+    };
     try {
-        auto stream = TFileStream::Open(temp, TFileStream::TMode::CreateExclusive);
+        auto stream = TFileStream::Open(temp, TFileStream::TMode::CreateExclusive,
+                                        replacing ? 0600 : 0666);
         if (!stream)
-            return fail(stream.Error());
+            return failWithTemp(stream.Error());
         created = true;
         if (const TStatus written = SaveToStream(**stream, FolderOf(fileName), smxFileProject);
             !written)
-            return fail(written.Error());
+            return failWithTemp(written.Error());
         if (!(*stream)->Sync())
-            return fail("The project could not be written.");
+            return failWithTemp("The project could not be written.");
         stream->reset();
-        if (std::rename(temp.c_str(), fileName.c_str()) != 0)
-            return fail("The project file could not be replaced.");
+        if (replacing && ::chmod(temp.c_str(), existing.st_mode & 07777) != 0)
+            return failWithTemp(temp + ": " + std::strerror(errno));
+        if (std::rename(temp.c_str(), target.c_str()) != 0)
+            return failWithTemp("The project file could not be replaced.");
     } catch (const std::exception& error) {
-        return fail(error.what());
+        return failWithTemp(error.what());
     }
     FFileProject = fileName;
     Modified = false;

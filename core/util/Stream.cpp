@@ -56,7 +56,8 @@ size_t TMemoryStream::WriteAt(int64_t offset, const void* buffer, size_t count) 
     return count;
 }
 
-TResult<std::unique_ptr<TFileStream>> TFileStream::Open(const std::string& path, TMode mode) {
+TResult<std::unique_ptr<TFileStream>> TFileStream::Open(const std::string& path, TMode mode,
+                                                        mode_t permissions) {
     int flags = O_CLOEXEC;
     switch (mode) {
     case TMode::Read:
@@ -69,7 +70,7 @@ TResult<std::unique_ptr<TFileStream>> TFileStream::Open(const std::string& path,
         flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
         break;
     }
-    const int fd = ::open(path.c_str(), flags, 0600);
+    const int fd = ::open(path.c_str(), flags, permissions);
     if (fd < 0)
         return TResult<std::unique_ptr<TFileStream>>::Fail(
             fmt::format("{}: {}", path, std::strerror(errno)));

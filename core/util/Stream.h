@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "core/util/Result.h"
@@ -71,11 +72,13 @@ class TFileStream final : public TStream {
 public:
     enum class TMode {
         Read,           // existing file, read only
-        Create,         // create or truncate, mode 0600, never through a symbolic link
-        CreateExclusive // fail when the name exists at all, mode 0600, never through a link
+        Create,         // create or truncate, never through a symbolic link
+        CreateExclusive // fail when the name exists at all, never through a link
     };
 
-    static TResult<std::unique_ptr<TFileStream>> Open(const std::string& path, TMode mode);
+    // A created file gets permissions, less the process's umask.
+    static TResult<std::unique_ptr<TFileStream>> Open(const std::string& path, TMode mode,
+                                                      mode_t permissions = 0600);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;

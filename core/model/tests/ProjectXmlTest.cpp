@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/model/ImageObject.h"
 #include "core/model/ProgressDialog.h"
@@ -418,6 +420,68 @@ TEST(ProjectXml, FileErrors) {
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"bad.xml", "p.xml"})) << "no temporary file is left";
+}
+
+TEST(ProjectXml, SavingGoesThroughLinksAndKeepsTheFilesMode) {
+    TTestFolder folder;
+    const auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    const auto isLink = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    const auto title = [](const std::string& path) {
+        TSlideShow show;
+        std::string error;
+        show.LoadFromFile(path, error);
+        return error.empty() ? show.WindowTitle : error;
+    };
+    const std::string real = folder.Write("projects/trip.xml", "old");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const std::string link = folder.Path() + "trip.xml";
+    const std::string chain = folder.Path() + "chain.xml";
+    ASSERT_EQ(::symlink("projects/trip.xml", link.c_str()), 0);
+    ASSERT_EQ(::symlink(link.c_str(), chain.c_str()), 0);
+
+    TSlideShow show;
+    show.WindowTitle = "through the link";
+    ASSERT_TRUE(show.SaveToFile(link));
+    EXPECT_TRUE(isLink(link));
+    EXPECT_EQ(title(real), "through the link");
+    EXPECT_EQ(mode(real), 0640u);
+    EXPECT_EQ(show.FileProject(), link);
+    show.WindowTitle = "through two links";
+    ASSERT_TRUE(show.SaveToFile(chain));
+    EXPECT_TRUE(isLink(chain) && isLink(link));
+    EXPECT_EQ(title(real), "through two links");
+
+    // A link to a project not yet there makes it; a new project gets what the mask allows.
+    const std::string later = folder.Path() + "later.xml";
+    ASSERT_EQ(::symlink("projects/later.xml", later.c_str()), 0);
+    const mode_t mask = ::umask(027);
+    ASSERT_TRUE(show.SaveToFile(later));
+    ::umask(mask);
+    EXPECT_TRUE(isLink(later));
+    EXPECT_EQ(mode(folder.Path() + "projects/later.xml"), 0640u);
+
+    // Links in a ring lead nowhere: the save fails and writes nothing.
+    TRecordingSink sink;
+    TScopedMessageSink scope(sink);
+    ASSERT_EQ(::symlink("ring2.xml", (folder.Path() + "ring1.xml").c_str()), 0);
+    ASSERT_EQ(::symlink("ring1.xml", (folder.Path() + "ring2.xml").c_str()), 0);
+    EXPECT_FALSE(show.SaveToFile(folder.Path() + "ring1.xml"));
+    EXPECT_EQ(sink.Messages.size(), 1u);
+    EXPECT_TRUE(isLink(folder.Path() + "ring1.xml"));
+
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"chain.xml", "later.xml", "later.xml", "projects",
+                                               "ring1.xml", "ring2.xml", "trip.xml", "trip.xml"}))
+        << "no temporary file is left";
 }
 
 // A dialog that records the bar and acts at a chosen step.
