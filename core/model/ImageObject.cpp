@@ -5,9 +5,12 @@
 #include "core/util/Numbers.h"
 
 TRect TImageObject::GetLocation(TPoint canvas, TPoint picture) const {
-    if (UserPosition)
-        return FitRectCentered(MakeRect(Left, Top, Left + Width, Top + Height), picture.X,
-                               picture.Y);
+    if (UserPosition) {
+        // A stored place may reach past the end of the 32-bit range; its far edges stop there.
+        const TRect user = MakeRect(Left, Top, ClampToInt32(int64_t{Left} + Width),
+                                    ClampToInt32(int64_t{Top} + Height));
+        return FitRectCentered(user, picture.X, picture.Y);
+    }
     const TRect whole = MakeRect(0, 0, canvas.X, canvas.Y);
     if (Stretch)
         return FitRectCentered(whole, picture.X, picture.Y);

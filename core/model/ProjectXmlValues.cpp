@@ -1,8 +1,10 @@
 #include "core/model/ProjectXmlValues.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -152,6 +154,17 @@ double XmlGetFloat(const TElementDocXML& element, std::string_view name, double 
     if (!TryParseNumber(child->Text(), value))
         ThrowConvert(child->Text(), "floating point");
     return value;
+}
+
+float XmlGetSingle(const TElementDocXML& element, std::string_view name, float def) {
+    // Doubles from here on round to the float's infinity; those below round to at most its
+    // largest value, to which they are held so that the conversion stays within range.
+    constexpr double KBeyondFloat = 0x1.ffffffp127; // 2^128 - 2^103
+    const double value = XmlGetFloat(element, name, def);
+    if (std::fabs(value) >= KBeyondFloat)
+        ThrowConvert(XmlGetChild(element, name)->Text(), "floating point");
+    constexpr double KMost = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -KMost, KMost));
 }
 
 void XmlAddText(TElementDocXML& parent, std::string name, std::string value) {

@@ -32,6 +32,10 @@ int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t 
 // range wraps as the field itself would.
 int32_t XmlGetInt32(const TElementDocXML& element, std::string_view name, int64_t def);
 double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def);
+// XmlGetFloat for a single-precision field. A number that no float holds (one that would round
+// to infinity) throws EConvertError like a number beyond the double's range, so what is read can
+// always be written back as a number.
+float XmlGetSingle(const TElementDocXML& element, std::string_view name, float def);
 
 // Each writer appends one child to parent.
 void XmlAddText(TElementDocXML& parent, std::string name, std::string value);

@@ -1,8 +1,5 @@
 // Edits that change every slide, the screen proportion and the auto-text object of a show.
 
-#include <algorithm>
-#include <limits>
-
 #include "core/model/ImageObject.h"
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
@@ -51,9 +48,11 @@ void TSlideShow::PlaceAutoTextObject(TTextObject* object) const {
     if (!object)
         return;
     if (AutoTextPosition >= 0 && AutoTextPosition <= 8) {
-        const int canvasHeight = SlideCanvasSize(FScreenProportion).Y;
-        const int fontHeight = FAutoText.Height;
-        const int tops[] = {96, canvasHeight - fontHeight - 96, (canvasHeight - fontHeight) / 2};
+        // In 64 bits: the template's height comes from the project and may be any 32-bit value.
+        const int64_t canvasHeight = SlideCanvasSize(FScreenProportion).Y;
+        const int64_t fontHeight = FAutoText.Height;
+        const int32_t tops[] = {96, ClampToInt32(canvasHeight - fontHeight - 96),
+                                ClampToInt32((canvasHeight - fontHeight) / 2)};
         const TAlignH aligns[] = {aCenter, aLeft, aRight};
         object->Top = tops[AutoTextPosition / 3];
         object->AlignHorz = aligns[AutoTextPosition % 3];
@@ -171,14 +170,14 @@ void TSlideShow::SetDefaultEffectTimeOnAllSlides() {
 void TSlideShow::SyncMusic() {
     if (FSlides.empty())
         return;
-    int64_t total = 0; // in 64 bits: long music must not wrap into negative times
+    // Summed as doubles: the cut points come from the project and may be any 64-bit values,
+    // whose differences and sums no integer holds; the intervals are held to 32 bits below.
+    double total = 0;
     for (const auto& track : FTracks)
-        total += track->Params.CutEnd - track->Params.CutBegin;
-    const double perSlide = static_cast<double>(total) / CountSlides();
-    const auto toInterval = [](double ms) {
-        return static_cast<int32_t>(std::clamp<double>(
-            Round(ms), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    };
+        total +=
+            static_cast<double>(track->Params.CutEnd) - static_cast<double>(track->Params.CutBegin);
+    const double perSlide = total / CountSlides();
+    const auto toInterval = [](double ms) { return ClampToInt32(Round(ms)); };
     DefaultInterval = toInterval(perSlide * 0.75);
     DefaultEffectInterval = toInterval(perSlide * 0.25);
     SetDefaultTimeOnAllSlides();

@@ -112,10 +112,13 @@ void TSlideShow::SaveSettingsToXML(TElementDocXML& e, const std::string& folder,
     XmlAddText(e, "Password", Password);
     XmlAddText(e, "ThemeName", ThemeName());
     XmlAddText(e, "ThemeNameMask", ChangeFileExt(ThemeName(), ".mask"));
-    XmlAddInt(e, "ThemeRectL", Round(FTheme.FrameLocation.Left));
-    XmlAddInt(e, "ThemeRectT", Round(FTheme.FrameLocation.Top));
-    XmlAddInt(e, "ThemeRectR", Round(FTheme.FrameLocation.Right));
-    XmlAddInt(e, "ThemeRectB", Round(FTheme.FrameLocation.Bottom));
+    // Read back as 32-bit values: an edge beyond them (a float rounds 2^31 - 1 up to 2^31) is
+    // written as the nearest one, not as a number that would wrap when read.
+    const auto edge = [](float value) { return ClampToInt32(Round(value)); };
+    XmlAddInt(e, "ThemeRectL", edge(FTheme.FrameLocation.Left));
+    XmlAddInt(e, "ThemeRectT", edge(FTheme.FrameLocation.Top));
+    XmlAddInt(e, "ThemeRectR", edge(FTheme.FrameLocation.Right));
+    XmlAddInt(e, "ThemeRectB", edge(FTheme.FrameLocation.Bottom));
     XmlAddBool(e, "ThemeAll", FTheme.AllEffectsUsed);
     XmlAddBool(e, "AutoText", AutoTextEnabled);
     XmlAddInt(e, "AutoTextPos", AutoTextPosition);
@@ -156,8 +159,7 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
     // The text goes to a new file beside the target first, so a failed write never costs the
     // project that was there. It is private until it takes the old file's mode; a new project
     // gets the mode any new file would.
-    const std::string temp =
-        UniqueFileName(FolderOf(target), ExtractFileTitle(target), ".saving");
+    const std::string temp = UniqueFileName(FolderOf(target), ExtractFileTitle(target), ".saving");
     bool created = false;
     const auto failWithTemp = [&temp, &created, &fail](const std::string& reason) {
         if (created)
@@ -165,8 +167,8 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
         return fail(reason);
     };
     try {
-        auto stream = TFileStream::Open(temp, TFileStream::TMode::CreateExclusive,
-                                        replacing ? 0600 : 0666);
+        auto stream =
+            TFileStream::Open(temp, TFileStream::TMode::CreateExclusive, replacing ? 0600 : 0666);
         if (!stream)
             return failWithTemp(stream.Error());
         created = true;

@@ -41,7 +41,7 @@ bool TTextObject::LoadFromXML(const TElementDocXML* element, const std::string& 
     Color1 = colour("Color1", 0xFFFFFF00);
     Color2 = colour("Color2", 0xFF0000FF);
     DrawContur = XmlGetBool(*element, "Contur", false);
-    ConturWidth = static_cast<float>(XmlGetFloat(*element, "CnW", 1.0));
+    ConturWidth = XmlGetSingle(*element, "CnW", 1.0f);
     ColorContur = colour("CnColor", 0xFFFFFF00);
     Shadow = XmlGetBool(*element, "Shadow", true);
     Angle = XmlGetInt32(*element, "Angle", 0);

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <filesystem>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "core/util/FolderUtils.h"

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/model/ImageObject.h"
 #include "core/model/ProgressDialog.h"
 #include "core/model/SlideShow.h"
+#include "core/model/TextObject.h"
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
 #include "core/util/Random.h"
@@ -316,6 +318,74 @@ TEST(ProjectXml, LoadingWithoutAFolderKeepsTheStoredPaths) {
     show.LoadFromFile("show.xml", error);
     ASSERT_EQ(error, "");
     EXPECT_EQ(show.GetSlide(0)->ImageObject()->FileName, "./a.png");
+}
+
+TEST(ProjectXml, ExtremeNumbersSaveAsTextThatLoadsAndComputeWithinRange) {
+    const std::string max32 = "2147483647", min32 = "-2147483648";
+    const std::string max64 = "9223372036854775807", min64 = "-9223372036854775808";
+    const auto element = [](const std::string& name, const std::string& value) {
+        return "<" + name + ">" + value + "</" + name + ">";
+    };
+    const auto image = [&](const std::string& left, const std::string& size) {
+        return element("Type", "2") + element("UserPosition", "-1") + element("Left", left) +
+               element("Top", left) + element("Width", size) + element("Height", size);
+    };
+    const std::string track = element(
+        "MusicTrack", element("Type", "3") + element("CutBegin", min64) + element("CutEnd", max64));
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>" +
+        element("Settings",
+                element("ScreenProportion", "2") + element("AutoText", "-1") +
+                    element("AutoTextPos", "3") + element("ThemeRectL", min32) +
+                    element("ThemeRectT", max32) + element("ThemeRectR", max32) +
+                    element("ThemeRectB", max64) +
+                    element("AutoTextObject", element("Type", "4") + element("H", min32) +
+                                                  element("CnW", "3.4028234663852886E38"))) +
+        track + track +
+        element("Slide", element("CountObjects", "2") + element("Object0", image(max32, max32)) +
+                             element("Object1", element("Type", "4") + element("T", max32) +
+                                                    element("W", min32) + element("H", max32) +
+                                                    element("CnW", "-3.4028235E38"))) +
+        element("Slide", element("CountObjects", "1") + element("Object0", image(min32, max32))) +
+        "</LumivoProject>";
+
+    // What loads saves as text that loads again, to the same text.
+    TSlideShow show;
+    show.LoadFromText(text, "", smxFileProject);
+    const std::string saved = show.SaveToText("", smxFileProject);
+    TSlideShow again;
+    again.LoadFromText(saved, "", smxFileProject);
+    EXPECT_EQ(again.SaveToText("", smxFileProject), saved);
+
+    // Places computed from the extremes stay ordered rectangles, at every output size.
+    for (int i = 0; i < show.CountSlides(); ++i) {
+        const TImageObject& picture = *show.GetSlide(i)->ImageObject();
+        for (const TPoint target : {TPoint{960, 540}, TPoint{1600, 900}, TPoint{8192, 4608}}) {
+            const TRect at = picture.GetLocation({1600, 900}, target, {4000, 3000});
+            EXPECT_LE(at.Left, at.Right) << i << " at " << target.X;
+            EXPECT_LE(at.Top, at.Bottom) << i << " at " << target.X;
+        }
+    }
+    // Rescaled positions keep their sign at the ends of the range.
+    show.UpdateAutoText(-1, true);
+    show.SetScreenProportion(sp5_4);
+    const TTextObject& caption = *show.GetSlide(0)->TextAt(1);
+    EXPECT_EQ(caption.Top, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(caption.Width, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(show.GetSlide(0)->ImageObject()->Width, std::numeric_limits<int32_t>::max());
+    // Music longer than any interval gives the longest interval.
+    show.SyncMusic();
+    EXPECT_EQ(show.DefaultInterval, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(show.DefaultEffectInterval, std::numeric_limits<int32_t>::max());
+
+    // A contour width no float holds is a read error, as any number out of range is.
+    for (const char* width : {"1e39", "-1E39", "3.5e38"}) {
+        const std::string hostile =
+            "<?xml?><LumivoProject><Slide><CountObjects>1</CountObjects><Object0><Type>4</Type>"
+            "<CnW>" +
+            std::string(width) + "</CnW></Object0></Slide></LumivoProject>";
+        EXPECT_THROW(show.LoadFromText(hostile, "", smxFileProject), EProjectFormatError) << width;
+    }
 }
 
 TEST(ProjectXml, SlidesBeforeTheSettingsMissTheTheme) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 TEST(Random, FollowsTheLinearCongruentialSequence) {
     TRandom r(1);
     // seed 1 -> 134775814 -> 134775814 * 134775813 + 1 mod 2^32
@@ -33,4 +36,18 @@ TEST(Numbers, RoundHalvesToEvenTruncTowardZero) {
     EXPECT_EQ(Round(2.6), 3);
     EXPECT_EQ(Trunc(-2.7), -2);
     EXPECT_EQ(Trunc(2.7), 2);
+}
+
+TEST(Numbers, ConversionsHoldAtTheEndsOfTheirRange) {
+    constexpr int32_t max32 = std::numeric_limits<int32_t>::max();
+    constexpr int32_t min32 = std::numeric_limits<int32_t>::min();
+    EXPECT_EQ(RoundInt(max32 * 1.5), max32);
+    EXPECT_EQ(RoundInt(min32 * 1.5), min32);
+    EXPECT_EQ(RoundInt(2147483646.5), 2147483646);
+    EXPECT_EQ(RoundInt(-2147483648.4), min32);
+    EXPECT_EQ(Round(1e300), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(Trunc(-1e300), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(Round(std::nan("")), 0);
+    EXPECT_EQ(ClampToInt32(int64_t{max32} + max32), max32);
+    EXPECT_EQ(ClampToInt32(-5), -5);
 }
