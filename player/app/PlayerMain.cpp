@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 
+#include "core/audio/BassPlayer.h"
 #include "core/imaging/FontManager.h"
 #include "core/imaging/ThemeFrame.h"
 #include "core/model/FileArchive.h"
@@ -62,14 +63,15 @@ struct TDesktop {
     TDesktopSink Sink;
 };
 
-int PlayContainer(const std::string& Container) {
+int PlayContainer(const std::string& Container,
+                  std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries) {
     TMessageLoop loop;
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid()) {
         fmt::print(stderr, "reelrunner: no display: {}\n", desktop.Ui.Error());
         return 1;
     }
-    TShowUnpacker unpacker({Container, [&] { loop.ProcessMessages(); }, {}});
+    TShowUnpacker unpacker({Container, [&] { loop.ProcessMessages(); }, std::move(Libraries)});
     bool loaded = false;
     {
         TFormLoading loading(desktop.Ui);
@@ -80,7 +82,9 @@ int PlayContainer(const std::string& Container) {
         return 0;
     {
         TFormView view(desktop.Ui, SlideShow(), unpacker.ContainerArchive(),
-                       unpacker.ContainerFileName(), unpacker.RendererProgramPath());
+                       unpacker.ContainerFileName(), unpacker.RendererProgramPath(),
+                       {unpacker.LibraryPath(BassLibraryFileName),
+                        unpacker.LibraryPath(BassWMALibraryFileName)});
         view.OnClosed = [&] { loop.Quit(0); };
         desktop.Ui.SetOnQuit([&] { view.Close(); });
         view.Show();
@@ -155,11 +159,11 @@ std::optional<char> ModeLetter(const std::vector<std::string>& Args) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-int PlayerMain(int argc, char** argv) {
+int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries) {
     StartPlayerModules();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && FileExists(args[0]))
-        return PlayContainer(args[0]);
+        return PlayContainer(args[0], std::move(Libraries));
     switch (ModeLetter(args).value_or('\0')) {
     case 'P':
         return ShowPreview(args);

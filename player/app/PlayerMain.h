@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "player/app/ShowUnpacker.h"
+
 // The mode letter of the arguments after the program name, upper-cased; none when there is no
 // argument or the first is shorter than 2 characters.
 std::optional<char> ModeLetter(const std::vector<std::string>& Args);
 
-// Returns the process's exit code.
-int PlayerMain(int argc, char** argv);
+// Returns the process's exit code. Libraries: what the program carries, written out while a show
+// plays.
+int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries = {});

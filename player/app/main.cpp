@@ -1,5 +1,6 @@
+#include "player/app/EmbeddedLibraries.h"
 #include "player/app/PlayerMain.h"
 
 int main(int argc, char** argv) {
-    return PlayerMain(argc, argv);
+    return PlayerMain(argc, argv, EmbeddedAudioLibraries());
 }

@@ -16,7 +16,9 @@
 
 #include "core/model/BackgroundObject.h"
 #include "core/model/SlideShow.h"
+#include "core/model/SoundObject.h"
 #include "core/util/Strings.h"
+#include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "tests/TestSupport.h"
@@ -69,6 +71,28 @@ std::string ColourProject(const std::vector<TColor32>& colours, int slideTime) {
     return show.SaveToText("", smxFileProject);
 }
 
+// One flat slide and one track, Tune (a file in the current folder), faded in over FadeIn ms.
+std::string MusicProject(const std::string& tune, int tuneTime, int fadeIn) {
+    TSlideShow show;
+    show.SetScreenProportion(sp4_3);
+    show.WindowTitle = "e2e show";
+    show.FaderEnabled = true;
+    show.FaderIn = fadeIn;
+    show.FaderOut = 0;
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->SetEffectIndex(45);
+    slide->TimeDelay = 5000;
+    slide->EffectDelay = 0;
+    slide->ThemeEnabled = false;
+    auto fill = std::make_unique<TBackgroundObject>();
+    fill->FillColor1 = StoredColor(KGreen);
+    slide->AddObject(std::move(fill));
+    show.AddSlide(std::move(slide), false);
+    const TSoundParams track{tune, tuneTime, 0, tuneTime};
+    EXPECT_NE(show.AddTrack(&track), -1);
+    return show.SaveToText("", smxFileProject);
+}
+
 std::vector<uint8_t> Utf16File(const std::string& text) {
     std::vector<uint8_t> bytes = {0xFF, 0xFE};
     for (const char16_t unit : Utf8ToUtf16(text))
@@ -118,8 +142,10 @@ protected:
         fs::create_directories(TempRoot);
     }
     std::string Container(const std::string& name, const std::string& project,
-                          const std::string& renderer = FRAMEFEEDER_PROGRAM) {
+                          const std::string& renderer = FRAMEFEEDER_PROGRAM,
+                          std::vector<std::pair<std::string, std::string>> extra = {}) {
         TShowOptions options;
+        options.Extra = std::move(extra);
         options.OutPath = Folder.Path() + name;
         options.PlayerPath = REELRUNNER_PROGRAM;
         options.RendererPath = renderer;
@@ -128,8 +154,9 @@ protected:
         return options.OutPath;
     }
     // Runs the program with the arguments, its temporary files under TempRoot, its standard
-    // error into a file.
-    void Start(TProcess& process, const std::string& program, std::vector<std::string> args) {
+    // error into a file; its sound goes nowhere unless Capture names a file for SDL's disk driver.
+    void Start(TProcess& process, const std::string& program, std::vector<std::string> args,
+               const std::string& capture = "") {
         StderrPath = Folder.Path() + "stderr.txt";
         args.insert(args.begin(), program);
         std::vector<char*> argv;
@@ -142,7 +169,12 @@ protected:
         // The desktop's message box runs in a forked copy of the program, whose exit the leak
         // checker would fail; leaks are the unit tests' business.
         env.push_back("ASAN_OPTIONS=detect_leaks=0");
-        env.push_back("SDL_AUDIODRIVER=dummy");
+        if (capture.empty()) {
+            env.push_back("SDL_AUDIODRIVER=dummy");
+        } else {
+            env.push_back("SDL_AUDIODRIVER=disk");
+            env.push_back("SDL_DISKAUDIOFILE=" + capture);
+        }
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -329,5 +361,43 @@ TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndRemovesIt) {
     EXPECT_TRUE(saver.WaitExit(5s));
     EXPECT_EQ(WEXITSTATUS(saver.Status), 0);
     EXPECT_EQ(CountProcesses("SlideShow"), 0);
+    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+}
+
+TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
+    const std::string tuneFile = Folder.Path() + "tune.wav";
+    WriteMusic(tuneFile, 3.0, Tone());
+    // The project names its track relative to the show's folder, as a saved project does.
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder.Path());
+    const std::string project = MusicProject("tune.wav", 3000, 1000);
+    fs::current_path(previous);
+    const std::string show =
+        Container("music.show", project, FRAMEFEEDER_PROGRAM, {{"tune.wav", tuneFile}});
+    const std::string capture = Folder.Path() + "capture.raw";
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show}, capture);
+    ASSERT_TRUE(WaitForColour(KGreen, 10s)) << Stderr();
+    // The fade-in and a little more.
+    const auto enough = [&] {
+        const std::vector<float> samples = ReadCapture(capture);
+        const std::size_t first = FirstLoudFrame(samples, 0, 0.001f);
+        return first != std::string::npos &&
+               samples.size() / 2 > first + std::size_t(CaptureRate) * 6 / 5;
+    };
+    ASSERT_TRUE(TXScreen::WaitFor(enough, 15s)) << Stderr();
+    const std::vector<float> samples = ReadCapture(capture);
+    const std::size_t first = FirstLoudFrame(samples, 0, 0.001f);
+    const std::size_t tenth = CaptureRate / 10;
+    const double early = Rms(samples, first, tenth);
+    const double middle = Rms(samples, first + 4 * tenth, tenth);
+    const double late = Rms(samples, first + 11 * tenth, tenth);
+    EXPECT_GT(middle, early * 1.5) << early << " " << middle << " " << late;
+    EXPECT_GT(late, middle * 1.2) << early << " " << middle << " " << late;
+    EXPECT_GT(late, 0.2) << "the tune plays at full volume once faded in";
+    EXPECT_EQ(Stderr().find("message box:"), std::string::npos) << Stderr();
+
+    Screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(5s));
     EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
 }

@@ -17,7 +17,6 @@
 #include "player/playback/PlayerSlideShow.h"
 #include "player/ui/PicturePane.h"
 #include "player/ui/PlayerTransitions.h"
-#include "player/ui/SilentMusic.h"
 #include "player/ui/TransitionScreen.h"
 
 namespace {
@@ -36,9 +35,10 @@ TUiWindow::TOptions WindowOptions(const TSlideShow& Show) {
 } // namespace
 
 TFormView::TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
-                     std::string ContainerPath, std::string RendererPath)
+                     std::string ContainerPath, std::string RendererPath,
+                     TBassMusic::TLibraries MusicLibraries)
     : FSystem(System), FShow(Show), FArchive(Archive), FContainerPath(std::move(ContainerPath)),
-      FRendererPath(std::move(RendererPath)), FWindow(System, WindowOptions(Show)) {
+      FRendererPath(std::move(RendererPath)), FMusicLibraries(std::move(MusicLibraries)), FWindow(System, WindowOptions(Show)) {
     FormCreate();
 }
 
@@ -76,7 +76,10 @@ void TFormView::FormCreate() {
     Image32Preview = std::make_unique<TPicturePane>([this] { Invalidate(); });
     OpenGLPlayer = std::make_unique<TTransitionScreen>(loop, [this] { Invalidate(); });
     TransitionList1 = std::make_unique<TPlayerTransitions>();
-    BassPlayer = std::make_unique<TSilentMusic>();
+    BassPlayer = std::make_unique<TBassMusic>(loop, FMusicLibraries);
+    // Without the engine the show plays silently: every track then fails to open.
+    if (!BassPlayer->Init(0))
+        fmt::print(stderr, "no music: the audio engine did not start\n");
 
     TPlayerSlideShow::TPorts ports;
     ports.OpenGLPlayer = OpenGLPlayer.get();
@@ -94,6 +97,7 @@ void TFormView::FormCreate() {
     FPlayer = std::make_unique<TPlayerSlideShow>(loop, FShow, FArchive,
                                                  std::move(ports), environment);
     FPlayer->OnEndShow = [this] { Close(); };
+    BassPlayer->OnEndTrack = [this] { FPlayer->OnEndTrack(true); };
 
     FWindow.OnActivate = [this] { FormActivate(); };
     FWindow.OnCloseQuery = [this] { Close(); };

@@ -17,6 +17,7 @@
 
 #include "platform/gr32/Geometry.h"
 #include "platform/ui/UiWindow.h"
+#include "player/ui/BassMusic.h"
 
 class TGLContext;
 class TGLPicturePresenter;
@@ -24,7 +25,6 @@ class TPicturePane;
 class TPlayerSlideShow;
 class TPlayerTransitions;
 class TFileArchive;
-class TSilentMusic;
 class TSlideShow;
 class TTimer;
 class TTransitionScreen;
@@ -32,9 +32,11 @@ class TTransitionScreen;
 class TFormView {
 public:
     // Archive: the show's own (not owned; it outlives the window). ContainerPath: the file it
-    // came from. RendererPath: the renderer program written from it.
+    // came from. RendererPath: the renderer program written from it. MusicLibraries: the audio
+    // libraries written from the program.
     TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
-              std::string ContainerPath, std::string RendererPath);
+              std::string ContainerPath, std::string RendererPath,
+              TBassMusic::TLibraries MusicLibraries = {});
     ~TFormView();
     TFormView(const TFormView&) = delete;
     TFormView& operator=(const TFormView&) = delete;
@@ -68,6 +70,7 @@ private:
     const TFileArchive& FArchive;
     std::string FContainerPath;
     std::string FRendererPath;
+    TBassMusic::TLibraries FMusicLibraries;
     TUiWindow FWindow;
     std::unique_ptr<TGLContext> FContext;
     std::unique_ptr<TGLPicturePresenter> FPresenter;
@@ -76,7 +79,7 @@ private:
     std::unique_ptr<TPicturePane> Image32Preview;
     std::unique_ptr<TTransitionScreen> OpenGLPlayer;
     std::unique_ptr<TPlayerTransitions> TransitionList1;
-    std::unique_ptr<TSilentMusic> BassPlayer;
+    std::unique_ptr<TBassMusic> BassPlayer;
     std::unique_ptr<TPlayerSlideShow> FPlayer;
     TRect FPlayerRect;
     TPoint CursorOldPos;
