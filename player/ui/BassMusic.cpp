@@ -7,8 +7,11 @@
 
 TBassMusic::TBassMusic(TMessageLoop& Loop, const TLibraries& Libraries)
     : FPlayer(std::make_unique<TBassPlayer>(Loop)) {
-    FPlayer->SetBassLibrary(Libraries.Bass);
-    FPlayer->SetBassWMALibrary(Libraries.BassWMA);
+    // A library that was not written leaves the component's default, which loads nothing.
+    if (!Libraries.Bass.empty())
+        FPlayer->SetBassLibrary(Libraries.Bass);
+    if (!Libraries.BassWMA.empty())
+        FPlayer->SetBassWMALibrary(Libraries.BassWMA);
     FPlayer->SetOnEndPlaying([this](TBassPlayer&) {
         if (OnEndTrack)
             OnEndTrack();

@@ -77,9 +77,6 @@ void TFormView::FormCreate() {
     OpenGLPlayer = std::make_unique<TTransitionScreen>(loop, [this] { Invalidate(); });
     TransitionList1 = std::make_unique<TPlayerTransitions>();
     BassPlayer = std::make_unique<TBassMusic>(loop, FMusicLibraries);
-    // Without the engine the show plays silently: every track then fails to open.
-    if (!BassPlayer->Init(0))
-        fmt::print(stderr, "no music: the audio engine did not start\n");
 
     TPlayerSlideShow::TPorts ports;
     ports.OpenGLPlayer = OpenGLPlayer.get();
@@ -106,6 +103,14 @@ void TFormView::FormCreate() {
     FWindow.OnMouseMove = [this](TPoint) { MouseMoved(); };
     FWindow.OnDoubleClick = [this](TPoint) { Close(); };
     FWindow.OnClick = [this](TPoint) { FPlayer->MouseClick(); };
+    // The engine draws nothing on the window, so it gets no handle. When it does not start the
+    // show plays silently: every track then fails to open.
+    try {
+        if (!BassPlayer->Init(0))
+            fmt::print(stderr, "no music: the audio engine did not start\n");
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "no music: {}\n", e.what());
+    }
     UpdateWindowParams();
     SetActiveFormCaption(FShow.WindowTitle);
 }
