@@ -6,6 +6,7 @@
 #include "core/audio/BassLibrary.h"
 #include "core/audio/VolumeControlThread.h"
 #include "core/util/FileSystem.h"
+#include "core/util/Numbers.h"
 #include "platform/win/MessageLoop.h"
 
 namespace {
@@ -15,7 +16,7 @@ constexpr std::uint32_t MixFrequency = 44100;
 // Milliseconds from the engine's seconds, rounded half to even.
 std::int64_t Milliseconds(double seconds) { return static_cast<std::int64_t>(std::nearbyint(seconds * 1000.0)); }
 
-std::int64_t RoundPercent(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+std::int64_t RoundPercent(double value) { return Round(value); }
 
 } // namespace
 
@@ -99,8 +100,8 @@ std::uint32_t TBassPlayer::Open() {
         }
     }
     // With no cut end both fades come out at 0 or below and do nothing.
-    if (FMaxPosition - FMinPosition < FFaderIn + FFaderOut) {
-        FFaderIn = (FMaxPosition - FMinPosition) / 2;
+    if (SaturatingSub(FMaxPosition, FMinPosition) < SaturatingAdd(FFaderIn, FFaderOut)) {
+        FFaderIn = SaturatingSub(FMaxPosition, FMinPosition) / 2;
         FFaderOut = FFaderIn;
     }
     return StreamHandle;
@@ -194,15 +195,15 @@ void TBassPlayer::FaderStepLocked() {
         return;
     if ((FFaderIn > 0 || FFaderOut > 0) && FMode != bsmClose) {
         const std::int64_t p = PositionLocked();
-        const std::int64_t inEnd = FMinPosition + FFaderIn;
-        const std::int64_t outStart = FMaxPosition - FFaderOut;
+        const std::int64_t inEnd = SaturatingAdd(FMinPosition, FFaderIn);
+        const std::int64_t outStart = SaturatingSub(FMaxPosition, FFaderOut);
         // A fade of length 0 leaves full volume instead of dividing by zero.
         std::int64_t v = 100;
         if (p > inEnd || p >= outStart) {
             if (p >= outStart && FFaderOut > 0)
-                v = 100 - RoundPercent(static_cast<double>(p - outStart) * 100.0 / static_cast<double>(FFaderOut));
+                v = 100 - RoundPercent((static_cast<double>(p) - static_cast<double>(outStart)) * 100.0 / static_cast<double>(FFaderOut));
         } else if (FFaderIn > 0) {
-            v = 100 - RoundPercent(static_cast<double>(inEnd - p) * 100.0 / static_cast<double>(FFaderIn));
+            v = 100 - RoundPercent((static_cast<double>(inEnd) - static_cast<double>(p)) * 100.0 / static_cast<double>(FFaderIn));
         }
         // Before the cut start or past the cut end the formulas leave 0..100; the volume stays
         // inside, so unmuting never restores a negative level.

@@ -3,10 +3,11 @@
 #include <utility>
 
 #include "core/model/SlideShow.h"
+#include "core/util/Numbers.h"
 #include "core/util/Random.h"
 
 std::int64_t TTrackList::Length(const TSoundObject& Track) {
-    return Track.Params.CutEnd - Track.Params.CutBegin;
+    return SaturatingSub(Track.Params.CutEnd, Track.Params.CutBegin);
 }
 
 void TTrackList::Build(const TSlideShow& Show, TSharedRandom& Random) {
@@ -21,7 +22,7 @@ void TTrackList::Build(const TSlideShow& Show, TSharedRandom& Random) {
             if (Length(*track) <= 0)
                 continue;
             FEntries.push_back({track, i, 0});
-            total += Length(*track);
+            total = SaturatingAdd(total, Length(*track));
         }
         if (!(total > 0 && total <= showLength && Show.RepeatMusic))
             break;
@@ -32,7 +33,7 @@ void TTrackList::Build(const TSlideShow& Show, TSharedRandom& Random) {
     std::int64_t start = 0;
     for (TEntry& entry : FEntries) {
         entry.StartTime = start;
-        start += Length(*entry.Track);
+        start = SaturatingAdd(start, Length(*entry.Track));
     }
 }
 
@@ -44,9 +45,9 @@ std::optional<TTrackList::TStart> TTrackList::StartAt(std::int64_t T) const {
     std::int64_t a = 0;
     for (int k = 0; k < Count(); ++k) {
         const TSoundObject& track = *FEntries[std::size_t(k)].Track;
-        if (a + Length(track) > T)
-            return TStart{k, track.Params.CutBegin + (T - a)};
-        a += Length(track);
+        if (SaturatingAdd(a, Length(track)) > T)
+            return TStart{k, SaturatingAdd(track.Params.CutBegin, T - a)};
+        a = SaturatingAdd(a, Length(track));
     }
     return std::nullopt;
 }
@@ -57,7 +58,7 @@ std::int64_t TTrackList::MaxPosition(int Index, const TSlideShow& Show, bool Pre
     const std::int64_t showLength = Show.GetDurationShow(-1);
     const bool endsWithShow =
         Show.AutoMode && (Show.EventEndShow != eesReplay || PreviewMode || Show.BeginPlayMusic);
-    if (entry.StartTime + Length(*entry.Track) > showLength && endsWithShow)
-        return showLength + params.CutBegin - entry.StartTime;
+    if (SaturatingAdd(entry.StartTime, Length(*entry.Track)) > showLength && endsWithShow)
+        return SaturatingAdd(showLength, SaturatingSub(params.CutBegin, entry.StartTime));
     return params.CutEnd;
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/audio/BassPlayer.h"
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
@@ -142,6 +144,24 @@ TEST_F(BassPlayerTest, OpenShrinksFadesThatDoNotFitTheCut) {
         EXPECT_EQ(Player->MinPosition(), 0);
         EXPECT_EQ(Player->MaxPosition(), 0);
     }
+}
+
+// Cut points and fade lengths come from the project as any 64-bit values; the sums the fader
+// works with hold at the ends of the range instead of wrapping.
+TEST_F(BassPlayerTest, HostileCutAndFadeValuesNeverOverflow) {
+    constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t low = std::numeric_limits<std::int64_t>::min();
+    const std::string path = Music("short.wav", 0.5);
+    Player->SetMinPosition(low);
+    Player->SetMaxPosition(big);
+    Player->SetFaderIn(big);
+    Player->SetFaderOut(big);
+    OpenFile(path);
+    EXPECT_EQ(Player->FaderIn(), big);
+    Player->FaderStep();
+    EXPECT_GE(Player->Volume(), 0);
+    EXPECT_LE(Player->Volume(), 100);
+    Player->Close();
 }
 
 // What was played: the fade-in from the cut start, full level, the fade-out to the cut end, then

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "core/util/MessageBox.h"
 #include "core/util/Random.h"
@@ -157,4 +158,30 @@ TEST(PlayerMusic, TrackThatCannotOpenWhileChainingIsReported) {
     ASSERT_EQ(boxes.Messages.size(), 1u);
     EXPECT_EQ(boxes.Messages[0].Text, "Невозможно открыть музыкальный файл!\r\n(no audio)");
     EXPECT_EQ(boxes.Messages[0].Flags, mbIconError);
+}
+
+// Cut points read from a project may be any 64-bit values: lengths, start times and positions
+// hold at the ends of the range instead of wrapping.
+TEST(TrackList, HostileCutPointsNeverOverflow) {
+    constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t low = std::numeric_limits<std::int64_t>::min();
+    TMusicShow m(1, 50000, {60000, 60000});
+    m.Show.GetTrack(0)->Params.CutBegin = low;
+    m.Show.GetTrack(0)->Params.CutEnd = big;
+    m.Show.GetTrack(1)->Params.CutBegin = big - 10;
+    m.Show.GetTrack(1)->Params.CutEnd = big;
+    m.Show.DefaultEffectInterval = 0;
+    m.Show.AutoMode = true;
+    m.Show.BeginPlayMusic = true;
+    TSharedRandom random;
+    TTrackList list;
+    list.Build(m.Show, random);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(Lengths(list), (std::vector<std::int64_t>{big, 10}));
+    EXPECT_EQ(Starts(list), (std::vector<std::int64_t>{0, big}));
+    const auto start = list.StartAt(big - 1);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->Index, 0);
+    EXPECT_EQ(start->Offset, -2);
+    EXPECT_EQ(list.MaxPosition(1, m.Show, false), 50000 - 10);
 }
