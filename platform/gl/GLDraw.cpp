@@ -65,7 +65,7 @@ void GLFinish() {
 void GLSetPixelProjection(const TGLViewport& Viewport) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(Viewport.X, Viewport.Width, Viewport.Y, Viewport.Height, -1, 100);
+    glOrtho(0, Viewport.Width, 0, Viewport.Height, -1, 100);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -39,8 +39,8 @@ bool GLGetScissor(TRect& Rect);
 // Waits until everything drawn so far is in the framebuffer.
 void GLFinish();
 
-// Window pixels as drawing units: an orthographic projection of x from Viewport.X to
-// Viewport.Width and y from Viewport.Y to Viewport.Height (y up), depth -1 to 100, and an
+// The viewport's pixels as drawing units, origin at its bottom left: an orthographic projection
+// of x from 0 to Viewport.Width and y from 0 to Viewport.Height (y up), depth -1 to 100, and an
 // identity model-view matrix.
 void GLSetPixelProjection(const TGLViewport& Viewport);
 

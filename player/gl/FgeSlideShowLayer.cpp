@@ -25,8 +25,8 @@ float SampleReach(float TexelsPerPixel) {
 // (its reach is not bounded as above), or mostly opaque anyway.
 bool DrawOpaqueParts(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
                      const TFloatRect& Where, const TGLViewport& Viewport) {
-    if (Quad.AngleX != 0 || Quad.AngleY != 0 || Quad.AngleZ != 0 || Viewport.X != 0 ||
-        Viewport.Y != 0 || Texture.Filters() == tfAnisotropy ||
+    if (Quad.AngleX != 0 || Quad.AngleY != 0 || Quad.AngleZ != 0 ||
+        Texture.Filters() == tfAnisotropy ||
         Texture.Filters() == tfAnisotropyMipmap || Texture.Size().X <= 0 ||
         Texture.Size().Y <= 0)
         return false;
@@ -36,13 +36,18 @@ bool DrawOpaqueParts(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
         return false;
     const float reach =
         SampleReach(std::max(Texture.Size().X / width, Texture.Size().Y / height));
-    // The window, or the part of it a capture's scissor leaves, in window pixels with y down.
+    // The viewport, or the part of it a capture's scissor leaves, in its pixels with y down.
+    // GL counts scissors in the framebuffer's pixels from its bottom left.
+    const int32_t top = Viewport.Y + Viewport.Height;
+    const auto toGL = [&](const TRect& r) {
+        return TRect{Viewport.X + r.Left, top - r.Bottom, Viewport.X + r.Right, top - r.Top};
+    };
     TRect bounds{0, 0, Viewport.Width, Viewport.Height};
     TRect scissor;
     const bool scissored = GLGetScissor(scissor);
     if (scissored)
-        bounds = IntersectRect(bounds, {scissor.Left, Viewport.Height - scissor.Bottom,
-                                        scissor.Right, Viewport.Height - scissor.Top});
+        bounds = IntersectRect(bounds, {scissor.Left - Viewport.X, top - scissor.Bottom,
+                                        scissor.Right - Viewport.X, top - scissor.Top});
     const std::vector<TRect> rects =
         OpaqueWindowRects(Texture.OpaqueParts(), Where, reach / Texture.Size().X,
                           reach / Texture.Size().Y, bounds);
@@ -52,7 +57,7 @@ bool DrawOpaqueParts(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
     if (area >= kWorthClipping * width * height)
         return false;
     for (const TRect& r : rects) {
-        GLSetScissor(true, {r.Left, Viewport.Height - r.Bottom, r.Right, Viewport.Height - r.Top});
+        GLSetScissor(true, toGL(r));
         GLDrawQuad(Quad);
     }
     GLSetScissor(scissored, scissor);
@@ -90,7 +95,7 @@ void TFgeSlideShowLayer::Draw(int Frame) {
     quad.HalfHeight = (bottom - top) / 2;
     quad.CenterX = left + quad.HalfWidth;
     // The rectangle's y axis points down, the projection's up.
-    quad.CenterY = float(viewport.Height - viewport.Y) - (top + quad.HalfHeight);
+    quad.CenterY = float(viewport.Height) - (top + quad.HalfHeight);
     if (Texture) {
         quad.Texture = static_cast<unsigned>(Texture->Id());
         quad.TextureRect = Texture->Rect();

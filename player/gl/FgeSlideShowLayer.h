@@ -2,7 +2,8 @@
 // A layer of the animator: one quad, textured or plain white, whose rectangle, rotation and
 // opacity move from a start to an end state between two frame numbers, each along its own
 // easing curve. Before FrameStart the layer shows its start state, from FrameEnd on its end
-// state. Rectangles are in window pixels, origin top left, y down.
+// state. Rectangles are in the pixels of the viewport (the picture control's place in the
+// window), origin top left, y down.
 //
 // Ownership: a layer owns its three easing curves; it borrows its texture, which must outlive
 // its use (the animator's texture list). The list owns its layers.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/gl/GLContext.h"
+#include "platform/gl/GLFramebuffer.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -194,6 +195,23 @@ TEST_F(FgeSlideShowGL, DrawingOnlyWhereThePictureHasOpacityGivesTheSamePixels) {
                     differ += clipped.Pixel(x, y) != whole.Pixel(x, y);
             EXPECT_EQ(differ, 0) << place.Left << ", " << place.Top << " scissor " << scissor.Left;
         }
+}
+
+TEST_F(FgeSlideShowGL, LayersPlaceThemselvesInsideAViewportAwayFromTheWindowsCorner) {
+    // A letterboxed picture control: its 40 x 30 pixels start 10 from the window's left and
+    // top edges (8 from the bottom, as GL counts).
+    Animator.SetViewport({10, 8, 40, 30});
+    AddLayer({0, 0, 10, 10}, nullptr);
+    TBitmap32 block;
+    block.SetSize(40, 30);
+    block.FillRect({30, 20, 35, 25}, kBlue); // the rest transparent: drawn in parts
+    AddLayer({0, 0, 40, 30}, &block);
+    Animator.ClearBuffer(true, false, false, false);
+    Animator.Layers().Draw(0);
+    TBitmap32 window;
+    ASSERT_TRUE(GLReadPixels(window, {kWidth, kHeight}));
+    EXPECT_EQ(BoxOf(window, kWhite), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(BoxOf(window, kBlue), (TRect{40, 30, 45, 35}));
 }
 
 TEST_F(FgeSlideShowGL, HalfOpaqueWhiteOverBlackIsMiddleGrey) {
