@@ -196,8 +196,11 @@ std::unique_ptr<TDib> TTEImage::NewRunBitmap(const TRect& Rect, bool WithPicture
 bool TTEImage::PrepareDevice(TTransitionEffect& Transition, const TRect& Rect, const TDib* Source,
                              TPoint SourceOrigin) {
     try {
-        if (!FTransitionDevice)
+        if (!FTransitionDevice) {
             FTransitionDevice = std::make_unique<TTEVCLControlTrDevice>();
+            if (FRunClock)
+                FTransitionDevice->SetClock(*FRunClock);
+        }
         if (!FTransitionDevice->Transition())
             FTransitionDevice->SetTransition(&Transition);
         if (FTransitionDevice->CanExecute() && FTransitionDevice->Prepare(*this, Rect)) {

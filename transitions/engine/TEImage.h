@@ -92,6 +92,10 @@ public:
     TTransitionEffect* Transition() const;
     TTEVCLControlTrDevice* TransitionDevice() const { return FTransitionDevice.get(); }
 
+    // How the control's runs tell time and wait: the real clock unless a test gives its own,
+    // which must outlive the control.
+    void SetRunClock(TTERunClock& Clock) { FRunClock = &Clock; }
+
     // Asks for a paint of Rect (client coordinates; empty: the whole client area).
     void Invalidate(const TRect& Rect = {});
     // Draws Rect of the control onto its surface (empty: the whole client area).
@@ -140,6 +144,7 @@ private:
     TColor FColor = clBlack;
     // The part waiting for a paint.
     TRect FInvalid;
+    TTERunClock* FRunClock = nullptr;
     // Declared last: its handler runs only while everything above exists.
     TWindow FWindow;
 };
