@@ -42,6 +42,7 @@ struct TFrameRecord {
     int32_t Milliseconds; // the running effect's time for the pass
     std::thread::id Thread;
     bool Reversed;
+    TRect Area; // the run's rectangle on the control
 };
 
 // What a run of TScriptedEffect did; shared by the configured effect and the device's copy.
@@ -93,7 +94,10 @@ public:
         {
             std::lock_guard lock(Log->Lock);
             Log->Frames.push_back({Data.Pass, Current, Previous, Step, Clock ? Clock->Now() : 0,
-                                   Milliseconds(), std::this_thread::get_id(), Reversed()});
+                                   Milliseconds(), std::this_thread::get_id(), Reversed(),
+                                   TRect{Data.DeviceCanvasOrgOff.X, Data.DeviceCanvasOrgOff.Y,
+                                         Data.DeviceCanvasOrgOff.X + Data.Width,
+                                         Data.DeviceCanvasOrgOff.Y + Data.Height}});
         }
         if (Clock)
             Clock->Advance(FrameCost);
