@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/gdi/PixelCodec.h"
+
 #include "platform/win/MessageLoop.h"
 
 namespace {
@@ -92,6 +94,18 @@ void TTEImage::SetPicture(TDib Picture) {
     else
         FPicture = std::move(Picture);
     PictureChanged();
+}
+
+bool TTEImage::SetPicture(const TBitmap32& Picture) {
+    TDib picture;
+    if (!Picture.Empty()) {
+        if (!picture.Setup({Picture.Width(), Picture.Height(), pf24bit}))
+            return false;
+        for (int32_t y = 0; y < Picture.Height(); ++y)
+            WriteColors(picture.View(), y, 0, Picture.Width(), Picture.Row(y).data());
+    }
+    SetPicture(std::move(picture));
+    return true;
 }
 
 void TTEImage::ClearPicture() {

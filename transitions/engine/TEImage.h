@@ -63,6 +63,9 @@ public:
     // The picture (none at first). Setting it repaints unless a transition is prepared.
     const TDib* Picture() const { return FPicture ? &*FPicture : nullptr; }
     void SetPicture(TDib Picture);
+    // The picture as the player hands it over: a 32-bit picture kept as a 24-bit one (its alpha
+    // dropped). False, keeping the old picture, when there is no memory for it.
+    bool SetPicture(const TBitmap32& Picture);
     void ClearPicture();
     TFCPictureMode PictureMode() const { return FPictureMode; }
     void SetPictureMode(TFCPictureMode Value);

@@ -1,0 +1,245 @@
+#include "tools/transitionframes/TransitionFrames.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <fmt/format.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/imaging/BitmapResize.h"
+#include "core/imaging/PictureLoader.h"
+#include "core/util/Stream.h"
+#include "platform/gdi/ScreenDevice.h"
+#include "platform/win/MessageLoop.h"
+#include "tools/fetchslides/PngWriter.h"
+#include "transitions/effects/BlendTransition.h"
+#include "transitions/effects/BmpMaskTransition.h"
+#include "transitions/effects/EffectClasses.h"
+#include "transitions/engine/TEImage.h"
+
+const char* const kTransitionFramesUsage =
+    "usage: transitionframes --from PICTURE --to PICTURE --width W --height H\n"
+    "                        [--bpp 32|24|16|15|8] [--effect blend|mask] [--mask FILE]\n"
+    "                        [--every K] --out DIR\n"
+    "  Runs the transition (the mask one with the player's smoothing level 5) untimed and\n"
+    "  writes presented frame i as DIR/iiii.png for every i divisible by K, and the last one.\n";
+
+namespace {
+
+constexpr int32_t KMaxSide = 16384;
+
+std::optional<int32_t> WholeNumber(const std::string& text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+TPixelFormat FormatOfDepth(int32_t Bpp) {
+    switch (Bpp) {
+    case 8: return pf8bit;
+    case 15: return pf15bit;
+    case 16: return pf16bit;
+    case 24: return pf24bit;
+    default: return pf32bit;
+    }
+}
+
+TResult<TBitmap32> LoadFitted(const std::string& path, int32_t width, int32_t height) {
+    TBitmap32 picture;
+    const std::string error = LoadPictureToBitmap32(&picture, path, nullptr, width, height);
+    if (!error.empty() || picture.Empty())
+        return TResult<TBitmap32>::Fail(
+            fmt::format("cannot load {}: {}", path, error.empty() ? "no picture" : error));
+    ResizeBitmap32(&picture, width, height, true, rtKernel);
+    return picture;
+}
+
+TResult<TDib> LoadMask(const std::string& path) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes)
+        return TResult<TDib>::Fail(fmt::format("cannot read the mask {}: {}", path, bytes.Error()));
+    TGrayBitmap grey;
+    LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey);
+    TDib mask = GreyMaskPicture(grey.Width, grey.Height, grey.Pixels);
+    if (mask.Empty())
+        return TResult<TDib>::Fail(fmt::format("{} is not a picture the imaging code decodes", path));
+    return mask;
+}
+
+// Writes the frames the control presents while recording is on.
+class TFrameWriter {
+public:
+    TFrameWriter(std::string OutDir, int32_t Every) : FOutDir(std::move(OutDir)), FEvery(Every) {}
+
+    // On the presenting thread, under the presenter's lock. The control's own painting on the
+    // GUI thread is not a frame of the run.
+    void Presented(const TBitmap32& Surface) {
+        if (!Recording || std::this_thread::get_id() == FGuiThread)
+            return;
+        std::lock_guard lock(FLock);
+        const int32_t index = FCount++;
+        if (index % FEvery == 0) {
+            Write(Surface, index);
+            FLast.reset();
+        } else {
+            FLast = Surface.Clone();
+        }
+    }
+    // After the run: the last frame, when it was not written yet.
+    TResult<int32_t> Finish() {
+        std::lock_guard lock(FLock);
+        if (FLast)
+            Write(*FLast, FCount - 1);
+        if (!FError.empty())
+            return TResult<int32_t>::Fail(FError);
+        return FCount;
+    }
+
+    std::atomic<bool> Recording{false};
+
+private:
+    void Write(const TBitmap32& Surface, int32_t Index) {
+        if (!FError.empty())
+            return;
+        const std::string path = fmt::format("{}/{:04}.png", FOutDir, Index);
+        if (const TStatus written = WritePng(path, Surface); !written)
+            FError = fmt::format("cannot write {}: {}", path, written.Error());
+    }
+
+    std::string FOutDir;
+    int32_t FEvery;
+    std::thread::id FGuiThread = std::this_thread::get_id();
+    std::mutex FLock; // guards the fields below
+    int32_t FCount = 0;
+    std::optional<TBitmap32> FLast;
+    std::string FError;
+};
+
+std::unique_ptr<TTransitionEffect> MakeEffect(const TFramesOptions& options) {
+    if (options.Effect == TFramesEffect::Blend)
+        return std::make_unique<TBlendTransition>();
+    auto mask = std::make_unique<TBmpMaskTransition>();
+    mask->SetSmoothingLevel(5);
+    return mask;
+}
+
+} // namespace
+
+TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& args) {
+    using TParsed = TResult<TFramesOptions>;
+    TFramesOptions options;
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        static const char* const known[] = {"--from", "--to",   "--width", "--height", "--bpp",
+                                            "--effect", "--mask", "--every", "--out"};
+        if (std::find(std::begin(known), std::end(known), arg) == std::end(known))
+            return TParsed::Fail(arg.starts_with("--") ? "unknown option " + arg
+                                                       : "unexpected argument " + arg);
+        if (i + 1 >= args.size() || args[i + 1].empty())
+            return TParsed::Fail(arg + " needs a value");
+        if (!values.emplace(arg, args[++i]).second)
+            return TParsed::Fail(arg + " given twice");
+    }
+    for (const char* required : {"--from", "--to", "--width", "--height", "--out"})
+        if (!values.count(required))
+            return TParsed::Fail(std::string(required) + " is missing");
+    options.From = values["--from"];
+    options.To = values["--to"];
+    options.OutDir = values["--out"];
+    const auto number = [&](const char* name, int32_t low, int32_t high,
+                            int32_t& out) -> std::optional<std::string> {
+        const auto value = WholeNumber(values[name]);
+        if (!value || *value < low || *value > high)
+            return fmt::format("{} needs a whole number from {} to {}, not \"{}\"", name, low, high,
+                               values[name]);
+        out = *value;
+        return std::nullopt;
+    };
+    if (auto error = number("--width", 1, KMaxSide, options.Width))
+        return TParsed::Fail(*error);
+    if (auto error = number("--height", 1, KMaxSide, options.Height))
+        return TParsed::Fail(*error);
+    if (values.count("--every"))
+        if (auto error = number("--every", 1, 1 << 30, options.Every))
+            return TParsed::Fail(*error);
+    if (values.count("--bpp")) {
+        const auto bpp = WholeNumber(values["--bpp"]);
+        if (!bpp || (*bpp != 32 && *bpp != 24 && *bpp != 16 && *bpp != 15 && *bpp != 8))
+            return TParsed::Fail("--bpp is one of 32, 24, 16, 15 and 8, not \"" +
+                                 values["--bpp"] + "\"");
+        options.Bpp = *bpp;
+    }
+    if (values.count("--effect")) {
+        const std::string& effect = values["--effect"];
+        if (effect != "blend" && effect != "mask")
+            return TParsed::Fail("--effect is blend or mask, not \"" + effect + "\"");
+        options.Effect = effect == "mask" ? TFramesEffect::Mask : TFramesEffect::Blend;
+    }
+    options.MaskPath = values["--mask"];
+    if (options.Effect == TFramesEffect::Mask && options.MaskPath.empty())
+        return TParsed::Fail("the mask effect needs --mask FILE");
+    if (options.Effect != TFramesEffect::Mask && !options.MaskPath.empty())
+        return TParsed::Fail("--mask goes with --effect mask only");
+    return options;
+}
+
+TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
+    using TFrames = TResult<int32_t>;
+    RegisterTransitionEffects();
+    auto from = LoadFitted(options.From, options.Width, options.Height);
+    if (!from)
+        return TFrames::Fail(from.Error());
+    auto to = LoadFitted(options.To, options.Width, options.Height);
+    if (!to)
+        return TFrames::Fail(to.Error());
+    auto effect = MakeEffect(options);
+    if (options.Effect == TFramesEffect::Mask) {
+        auto mask = LoadMask(options.MaskPath);
+        if (!mask)
+            return TFrames::Fail(mask.Error());
+        static_cast<TBmpMaskTransition&>(*effect).SetMask(&*mask);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.OutDir, error);
+    if (error)
+        return TFrames::Fail(fmt::format("cannot make {}: {}", options.OutDir, error.message()));
+
+    TScreenDeviceScope screen(FormatOfDepth(options.Bpp));
+    ScreenPixelFormat(true);
+    TMessageLoop loop;
+    TFrameWriter writer(options.OutDir, options.Every);
+    TTEImage image(loop, std::make_unique<TRecordingPresenter>(
+                             [&](const TBitmap32& surface, const TRect&) {
+                                 writer.Presented(surface);
+                             }));
+    image.SetSize(options.Width, options.Height);
+    image.SetColor(clBlack);
+    image.SetPictureMode(fcpmCenterStretch);
+    if (!image.SetPicture(*from))
+        return TFrames::Fail("no memory for the first picture");
+    loop.ProcessMessages();
+    if (!image.PrepareTransition(*effect, true))
+        return TFrames::Fail("the transition cannot run");
+    if (!image.SetPicture(*to))
+        return TFrames::Fail("no memory for the second picture");
+    bool ended = false;
+    effect->OnAfterTransition = [&](TTETransitionDevice*) {
+        writer.Recording = false;
+        ended = true;
+    };
+    writer.Recording = true;
+    image.ExecuteTransition(false);
+    while (!ended)
+        loop.HandleMessage(std::chrono::milliseconds(100));
+    auto frames = writer.Finish();
+    ScreenPixelFormat(true);
+    return frames;
+}

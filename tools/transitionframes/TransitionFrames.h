@@ -1,0 +1,37 @@
+#pragma once
+// transitionframes: runs a transition between two pictures through the picture control, without
+// timing, and writes the frames the control presents as PNG files, so a transition can be looked
+// at frame by frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/util/Result.h"
+
+extern const char* const kTransitionFramesUsage;
+
+enum class TFramesEffect { Blend, Mask };
+
+struct TFramesOptions {
+    std::string From;
+    std::string To;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t Bpp = 32;
+    TFramesEffect Effect = TFramesEffect::Blend;
+    std::string MaskPath;
+    int32_t Every = 1;
+    std::string OutDir;
+};
+
+// Reads the arguments after the program name. Fails on an unknown or repeated option, a missing
+// or malformed value, sizes outside 1 .. 16384, a screen depth other than 32, 24, 16, 15 or 8, a
+// mask effect without --mask (or --mask with another effect) and --every below 1.
+TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& args);
+
+// Loads both pictures (any format the imaging code decodes) fitted to the size, runs the effect
+// on a screen of the given depth and writes presented frame i as DIR/iiii.png for every i that
+// is a multiple of --every, and the last frame always (DIR is created when missing). Returns the
+// number of frames presented, or a message for the user.
+TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options);

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+
+#include "core/util/Stream.h"
+#include "platform/imageio/PictureDecoder.h"
+#include "tests/TestSupport.h"
+#include "tools/fetchslides/PngWriter.h"
+#include "tools/transitionframes/TransitionFrames.h"
+
+namespace {
+
+using TArgs = std::vector<std::string>;
+
+TArgs Base() {
+    return {"--from", "a.png", "--to", "b.png", "--width", "40", "--height", "30", "--out", "o"};
+}
+
+TArgs With(TArgs args, std::initializer_list<std::string> more) {
+    args.insert(args.end(), more);
+    return args;
+}
+
+TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
+    auto parsed = ParseFramesArguments(
+        With(Base(), {"--bpp", "15", "--effect", "mask", "--mask", "m.png", "--every", "7"}));
+    ASSERT_TRUE(parsed) << parsed.Error();
+    EXPECT_EQ(parsed->Width, 40);
+    EXPECT_EQ(parsed->Height, 30);
+    EXPECT_EQ(parsed->Bpp, 15);
+    EXPECT_EQ(parsed->Effect, TFramesEffect::Mask);
+    EXPECT_EQ(parsed->MaskPath, "m.png");
+    EXPECT_EQ(parsed->Every, 7);
+    auto defaults = ParseFramesArguments(Base());
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->Bpp, 32);
+    EXPECT_EQ(defaults->Every, 1);
+    EXPECT_EQ(defaults->Effect, TFramesEffect::Blend);
+
+    struct TCase {
+        TArgs Args;
+        std::string Error;
+    };
+    const TCase cases[] = {
+        {With(Base(), {"--bpp", "12"}), "--bpp is one of 32, 24, 16, 15 and 8, not \"12\""},
+        {With(Base(), {"--width", "5"}), "--width given twice"},
+        {{"--from", "a", "--to", "b", "--width", "0", "--height", "3", "--out", "o"},
+         "--width needs a whole number from 1 to 16384, not \"0\""},
+        {{"--from", "a", "--to", "b", "--height", "3", "--out", "o"}, "--width is missing"},
+        {With(Base(), {"--effect", "mask"}), "the mask effect needs --mask FILE"},
+        {With(Base(), {"--mask", "m.png"}), "--mask goes with --effect mask only"},
+        {With(Base(), {"--effect", "wipe"}), "--effect is blend or mask, not \"wipe\""},
+        {With(Base(), {"--every", "0"}), "--every needs a whole number from 1 to 1073741824, not \"0\""},
+        {With(Base(), {"--speed", "2"}), "unknown option --speed"},
+        {With(Base(), {"stray"}), "unexpected argument stray"},
+        {With(Base(), {"--every"}), "--every needs a value"},
+    };
+    for (const TCase& c : cases) {
+        const auto result = ParseFramesArguments(c.Args);
+        ASSERT_FALSE(result) << c.Error;
+        EXPECT_EQ(result.Error(), c.Error);
+    }
+}
+
+// Two pictures and a left-to-right mask ramp as PNG files.
+class TransitionFramesRun : public ::testing::Test {
+protected:
+    TransitionFramesRun() {
+        TBitmap32 from, to, mask;
+        EXPECT_TRUE(from.SetSize(32, 16) && to.SetSize(32, 16) && mask.SetSize(64, 8));
+        from.Clear(Color32(200, 30, 30));
+        to.Clear(Color32(20, 40, 220));
+        for (int32_t x = 0; x < 64; ++x)
+            mask.FillRect({x, 0, x + 1, 8}, Gray32(uint8_t(255 - x * 4)));
+        EXPECT_TRUE(WritePng(FFolder.Path() + "from.png", from));
+        EXPECT_TRUE(WritePng(FFolder.Path() + "to.png", to));
+        EXPECT_TRUE(WritePng(FFolder.Path() + "mask.png", mask));
+    }
+    TFramesOptions Options(TFramesEffect Effect, int32_t Bpp, int32_t Every) const {
+        TFramesOptions options;
+        options.From = FFolder.Path() + "from.png";
+        options.To = FFolder.Path() + "to.png";
+        options.Width = 32;
+        options.Height = 16;
+        options.Bpp = Bpp;
+        options.Effect = Effect;
+        if (Effect == TFramesEffect::Mask)
+            options.MaskPath = FFolder.Path() + "mask.png";
+        options.Every = Every;
+        options.OutDir = FFolder.Path() + "out";
+        return options;
+    }
+    std::vector<std::string> Written() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(FFolder.Path() + "out"))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    TBitmap32 Frame(const std::string& name) const {
+        auto bytes = ReadWholeFile(FFolder.Path() + "out/" + name);
+        EXPECT_TRUE(bytes);
+        auto decoded = DecodePicture(bytes.Value());
+        EXPECT_TRUE(decoded.Ok()) << decoded.Error;
+        return std::move(decoded.Bitmap);
+    }
+
+    TTestFolder FFolder;
+};
+
+TEST_F(TransitionFramesRun, WritesEveryKthFrameAndTheLastOneEndingOnTheTarget) {
+    const auto frames = WriteTransitionFrames(Options(TFramesEffect::Blend, 16, 10));
+    ASSERT_TRUE(frames) << frames.Error();
+    // 31 blending levels at 16 bits, then the end of the pass shows the new picture.
+    EXPECT_EQ(frames.Value(), 32);
+    EXPECT_EQ(Written(), (std::vector<std::string>{"0000.png", "0010.png", "0020.png", "0030.png",
+                                                   "0031.png"}));
+    const TBitmap32 last = Frame("0031.png");
+    EXPECT_EQ(last.Pixel(5, 5), Color32(16, 40, 222)); // 5-6-5 of (20, 40, 220), widened
+}
+
+TEST_F(TransitionFramesRun, TheMaskRevealsFromItsBrightestPixels) {
+    const auto frames = WriteTransitionFrames(Options(TFramesEffect::Mask, 32, 100));
+    ASSERT_TRUE(frames) << frames.Error();
+    EXPECT_EQ(frames.Value(), 254 + 127 + 1);
+    // The mask is stretched 64 -> 32 wide, bright on the left: the left edge (m = 251) starts
+    // at frame 4 and is new 128 frames later; the right edge (m = 3) starts at frame 252.
+    const TBitmap32 frame = Frame("0200.png");
+    EXPECT_EQ(frame.Pixel(0, 8), Color32(20, 40, 220));
+    EXPECT_EQ(frame.Pixel(31, 8), Color32(200, 30, 30));
+}
+
+TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
+    const std::string program = TRANSITIONFRAMES_PROGRAM;
+    const std::string run = fmt::format(
+        "{} --from {}from.png --to {}to.png --width 32 --height 16 --bpp 8 --every 100 --out {}out",
+        program, FFolder.Path(), FFolder.Path(), FFolder.Path());
+    FILE* pipe = popen(run.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[128] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_STREQ(line, "1 frame\n"); // paletted, no dissolve registered: the cut
+
+    const std::string missing = fmt::format(
+        "{} --from {}none.png --to {}to.png --width 32 --height 16 --out {}out 2>/dev/null",
+        program, FFolder.Path(), FFolder.Path(), FFolder.Path());
+    EXPECT_EQ(WEXITSTATUS(std::system(missing.c_str())), 1);
+    EXPECT_EQ(WEXITSTATUS(std::system((program + " --width 3 2>/dev/null").c_str())), 2);
+}
+
+} // namespace
