@@ -4,18 +4,10 @@
 #include <cstring>
 
 #include "platform/gdi/PixelCodec.h"
+#include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
 
 namespace {
-
-TRect UnionRect(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
 
 void ConvertRow32(const uint8_t* source, TColor32* target, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -30,6 +22,21 @@ void ConvertRow24(const uint8_t* source, TColor32* target, int32_t count) {
         target[i] = Color32(source[2], source[1], source[0]);
 }
 
+// A 15- or 16-bit screen shows deeper pixels with its own channels: the top 5 (6 for the green
+// of 16 bits) bits of each, widened back by repeating their top bits.
+void QuantizeRow(TColor32* Row, int32_t Count, TPixelFormat Screen) {
+    const uint32_t greenBits = Screen == pf16bit ? 6 : 5;
+    const auto keep = [](uint32_t c, uint32_t bits) {
+        const uint32_t top = c >> (8 - bits);
+        return (top << (8 - bits)) | (top >> (2 * bits - 8));
+    };
+    for (int32_t i = 0; i < Count; ++i) {
+        const TColor32 c = Row[i];
+        Row[i] = Color32(uint8_t(keep(RedComponent(c), 5)), uint8_t(keep(GreenComponent(c), greenBits)),
+                         uint8_t(keep(BlueComponent(c), 5)));
+    }
+}
+
 } // namespace
 
 TRect ConvertDibRect(TConstDibView Source, const TRect& Rect, TPoint Offset, TBitmapView Target) {
@@ -42,6 +49,9 @@ TRect ConvertDibRect(TConstDibView Source, const TRect& Rect, TPoint Offset, TBi
     source = {target.Left - Offset.X, target.Top - Offset.Y, target.Right - Offset.X,
               target.Bottom - Offset.Y};
     const int32_t count = source.Width();
+    const TPixelFormat screen = ScreenDeviceFormat();
+    const bool quantize = (screen == pf15bit || screen == pf16bit) &&
+                          (Source.Format() == pf24bit || Source.Format() == pf32bit);
     for (int32_t y = 0; y < source.Height(); ++y) {
         const uint8_t* row = Source.Row(source.Top + y);
         TColor32* out = Target.RowPtr(target.Top + y) + target.Left;
@@ -50,6 +60,8 @@ TRect ConvertDibRect(TConstDibView Source, const TRect& Rect, TPoint Offset, TBi
         case pf24bit: ConvertRow24(row + 3 * ptrdiff_t(source.Left), out, count); break;
         default: ReadColors(Source, source.Top + y, source.Left, count, out); break;
         }
+        if (quantize)
+            QuantizeRow(out, count, screen);
     }
     return target;
 }

@@ -106,5 +106,6 @@ public:
 
 // Converts the rectangle Rect of Source (clipped to it) into Target at Rect's place moved by
 // Offset (clipped to Target): true-colour pixels widened to 8-bit channels, paletted ones looked
-// up, all opaque. Returns the part of Target written.
+// up, all opaque; on a 15- or 16-bit screen (ScreenDevice.h) 24- and 32-bit pixels are shown
+// with the screen's channels, as that screen would. Returns the part of Target written.
 TRect ConvertDibRect(TConstDibView Source, const TRect& Rect, TPoint Offset, TBitmapView Target);

@@ -8,15 +8,6 @@
 
 namespace {
 
-TRect UnionRect(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b;
-    if (b.IsEmpty())
-        return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
-}
-
 TPoint TopLeft(const TRect& Rect) { return {Rect.Left, Rect.Top}; }
 
 TRect Moved(const TRect& Rect, int32_t Dx, int32_t Dy) {

@@ -5,6 +5,7 @@
 #include "core/util/Random.h"
 #include "platform/gdi/Presenter.h"
 #include "transitions/engine/FlickerFreeTransition.h"
+#include "transitions/engine/Regions.h"
 #include "transitions/engine/TransitionRegistry.h"
 #include "transitions/engine/TransitionThread.h"
 
@@ -12,27 +13,6 @@ namespace {
 
 // Round to nearest, halves to even, as every count of the frame loop is rounded.
 int32_t RoundFrames(float value) { return int32_t(std::nearbyint(value)); }
-
-// The parts of Outer that are not in Inner (at most four), for presenting a frame whose inner
-// area did not change.
-int32_t SubtractRect(const TRect& Outer, const TRect& Inner, TRect (&Parts)[4]) {
-    const TRect inner = IntersectRect(Inner, Outer);
-    if (inner.IsEmpty()) {
-        Parts[0] = Outer;
-        return Outer.IsEmpty() ? 0 : 1;
-    }
-    int32_t count = 0;
-    const TRect candidates[4] = {
-        {Outer.Left, Outer.Top, Outer.Right, inner.Top},
-        {Outer.Left, inner.Top, inner.Left, inner.Bottom},
-        {inner.Right, inner.Top, Outer.Right, inner.Bottom},
-        {Outer.Left, inner.Bottom, Outer.Right, Outer.Bottom},
-    };
-    for (const TRect& part : candidates)
-        if (!part.IsEmpty())
-            Parts[count++] = part;
-    return count;
-}
 
 } // namespace
 
@@ -430,7 +410,7 @@ void TTETransitionDevice::PresentFrame(TTEChrono* FrameChrono) {
                                data.DeviceCanvasOrgOff);
         } else {
             TRect parts[4];
-            const int32_t count = SubtractRect(data.UpdateRect, data.UnUpdateRect, parts);
+            const int32_t count = RegionRects(data.UpdateRect, data.UnUpdateRect, parts);
             presenter->Present(data.Bitmap()->View(), std::span<const TRect>(parts, size_t(count)),
                                data.DeviceCanvasOrgOff);
         }

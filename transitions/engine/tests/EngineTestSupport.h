@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/ScreenDevice.h"
+#include "platform/gr32/Bitmap32.h"
 #include "transitions/engine/RunClock.h"
 #include "transitions/engine/TransitionData.h"
 #include "transitions/engine/TransitionEffect.h"
@@ -124,3 +126,21 @@ public:
 
 // A picture of the format filled with one colour (palette formats get the system palette).
 TDib SolidDib(int32_t Width, int32_t Height, TPixelFormat Format, TColor Color);
+
+inline constexpr TProcessorFeatures KVectors{true, true, false};
+inline constexpr TProcessorFeatures KNoVectors{false, false, false};
+
+// 32-bit pictures: noise from a seed, one colour.
+TBitmap32 Noise(int32_t Width, int32_t Height, uint32_t Seed);
+TBitmap32 Solid(int32_t Width, int32_t Height, TColor32 Color);
+// The picture as a run in Format holds it, seen through the presenter on a Screen.
+TBitmap32 AsRunSees(const TBitmap32& Picture, TPixelFormat Format, TPixelFormat Screen);
+// Runs an effect over the whole of a control of the pictures' size on a screen of Format
+// (waiting, or on the worker) and returns every frame the run presents.
+std::vector<TBitmap32> RunFrames(TTransitionEffect& Effect, const TBitmap32& From,
+                                 const TBitmap32& To, TPixelFormat Screen,
+                                 TProcessorFeatures Features, bool Threaded = false);
+// Every channel of every pixel moves from its value in From to its value in To without turning
+// back, and the last frame is To exactly.
+void ExpectMonotonicRun(const std::vector<TBitmap32>& Frames, const TBitmap32& From,
+                        const TBitmap32& To);
