@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <type_traits>
 #include <fmt/format.h>
 
 #include "transitions/engine/FlickerFreeTransition.h"
 #include "transitions/engine/TransitionDevice.h"
+#include "transitions/pixels/MaskCopy.h"
 
 namespace {
 
@@ -108,104 +108,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// FIXME: the transitions' shared mask routines take the two loops below over once they exist.
-
-// Copies the new pixel wherever the mask value m lies in Low .. High. Mask and pictures have the
-// same width, so pixel x of row y is the same pixel in all three. Whole pixels are selected
-// rather than branched on, which the compiler turns into vector code.
-template <size_t Bytes>
-void CopyRowRange(uint8_t* To, const uint8_t* From, const uint8_t* Mask, int32_t Width,
-                  uint32_t Low, uint32_t High) {
-    using TPixel = std::conditional_t<Bytes == 4, uint32_t,
-                                      std::conditional_t<Bytes == 2, uint16_t, uint8_t>>;
-    for (int32_t x = 0; x < Width; ++x) {
-        TPixel to, from;
-        std::memcpy(&to, To + size_t(x) * Bytes, Bytes);
-        std::memcpy(&from, From + size_t(x) * Bytes, Bytes);
-        const bool take = uint32_t(Mask[x]) - Low <= High - Low;
-        to = take ? from : to;
-        std::memcpy(To + size_t(x) * Bytes, &to, Bytes);
-    }
-}
-
-void CopyMaskRange(TDibView Work, TConstDibView New, TConstDibView Mask, TPixelFormat Format,
-                   int32_t High, int32_t Low) {
-    const int32_t width = std::min({Work.Width(), New.Width(), Mask.Width()});
-    const int32_t height = std::min({Work.Height(), New.Height(), Mask.Height()});
-    if (High < Low || High < 0 || Low > 255)
-        return;
-    const uint32_t low = uint32_t(std::max(Low, 0));
-    const uint32_t high = uint32_t(std::min(High, 255));
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* mask = Mask.Row(y);
-        const uint8_t* from = New.Row(y);
-        uint8_t* to = Work.Row(y);
-        switch (Format) {
-        case pf4bit:
-            for (int32_t x = 0; x < width; ++x)
-                if (mask[x] >= low && mask[x] <= high) {
-                    const uint8_t nibble = (x & 1) ? 0x0F : 0xF0;
-                    to[x >> 1] = uint8_t((to[x >> 1] & ~nibble) | (from[x >> 1] & nibble));
-                }
-            break;
-        case pf8bit: CopyRowRange<1>(to, from, mask, width, low, high); break;
-        case pf15bit:
-        case pf16bit: CopyRowRange<2>(to, from, mask, width, low, high); break;
-        case pf24bit:
-            for (int32_t x = 0; x < width; ++x)
-                if (mask[x] >= low && mask[x] <= high)
-                    std::memcpy(to + size_t(x) * 3, from + size_t(x) * 3, 3);
-            break;
-        case pf32bit: CopyRowRange<4>(to, from, mask, width, low, high); break;
-        default: return;
-        }
-    }
-}
-
-// The smoothing mix of 32-bit pixels at Level: a pixel of mask value m takes the weight
-// w = clamp(m - Level, 0, Steps) x 256 / Steps, each channel
-//   old + floor((new - old) x w / 256) = (old x (256 - w) + new x w) div 256,
-// so it starts to change when Level falls below m and has fully changed Steps levels later. A
-// row goes in chunks: the chunk's weights are spread to its bytes first, then the bytes are
-// mixed in one loop the compiler turns into vector code (the sums fit 16 bits).
-// Weights only grow from frame to frame and the work bitmap starts as the old picture, so a
-// chunk whose pixels all still have weight 0, or all had 256 already at PrevLevel, holds its
-// result and is skipped.
-void ApplyBmpMask(TDibView Work, TConstDibView New, TConstDibView Old, TConstDibView Mask,
-                  int32_t Steps, int32_t Level, int32_t PrevLevel) {
-    constexpr int32_t KChunk = 256;
-    const int32_t width = std::min({Work.Width(), New.Width(), Old.Width(), Mask.Width()});
-    const int32_t height = std::min({Work.Height(), New.Height(), Old.Height(), Mask.Height()});
-    const int32_t unit = 256 / Steps;
-    uint16_t weights[KChunk * 4];
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* mask = Mask.Row(y);
-        const uint8_t* from = New.Row(y);
-        const uint8_t* old = Old.Row(y);
-        uint8_t* to = Work.Row(y);
-        for (int32_t x0 = 0; x0 < width; x0 += KChunk) {
-            const int32_t count = std::min(KChunk, width - x0);
-            uint8_t low = 255, high = 0;
-            for (int32_t i = 0; i < count; ++i) {
-                low = std::min(low, mask[x0 + i]);
-                high = std::max(high, mask[x0 + i]);
-            }
-            if (int32_t(high) <= Level || int32_t(low) - PrevLevel >= Steps)
-                continue;
-            for (int32_t i = 0; i < count; ++i) {
-                const uint16_t w =
-                    uint16_t(std::clamp(int32_t(mask[x0 + i]) - Level, 0, Steps) * unit);
-                weights[4 * i] = weights[4 * i + 1] = weights[4 * i + 2] = weights[4 * i + 3] = w;
-            }
-            const size_t at = size_t(x0) * 4;
-            for (int32_t j = 0; j < 4 * count; ++j) {
-                const uint16_t w = weights[j];
-                to[at + j] = uint8_t(uint16_t(old[at + j] * uint16_t(256 - w) + from[at + j] * w) >> 8);
-            }
-        }
-    }
-}
-
 } // namespace
 
 std::unique_ptr<TTransitionEffect> TBmpMaskTransition::NewInstance() const {
@@ -259,8 +161,10 @@ void TBmpMaskTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     auto custom = std::make_unique<TBmpMaskData>(Data);
     custom->IsSmooth = SmoothMaskUsable(&Data.Device);
     if (custom->IsSmooth) {
-        custom->SmoothSteps = KBmpMaskSmoothingSteps[size_t(FSmoothingLevel) - 1];
-        Frames += custom->SmoothSteps - 1;
+        const int32_t steps = KBmpMaskSmoothingSteps[size_t(FSmoothingLevel) - 1];
+        Frames += steps - 1;
+        custom->SubtractProc = BuildBmpMaskProc(steps, false);
+        custom->AddProc = BuildBmpMaskProc(steps, true);
     }
     const int32_t width = Data.Bitmap() ? Data.Bitmap()->Width() : GetBitmapsWidth(Data);
     if (!custom->MaskBmp.Setup({width, Data.Height, pf8bit}, FMask->Palette()))
@@ -278,12 +182,12 @@ void TBmpMaskTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFr
     Data.UpdateRect = {0, 0, Data.Width, Data.Height};
     Data.UnUpdateRect = {};
     if (custom.IsSmooth)
-        ApplyBmpMask(Data.Bitmap()->View(), Data.DstBmp->View(), Data.SrcBmp()->View(),
-                     custom.MaskBmp.View(), custom.SmoothSteps, 255 - CurrentFrame,
-                     255 - PrevFrame);
+        ApplyBmpMaskProc(custom.SubtractProc, custom.AddProc, Data.Bitmap()->View(),
+                         Data.UnUpdateRect, Data.UpdateRect, 255 - CurrentFrame,
+                         custom.MaskBmp.View(), Data.SrcBmp()->View(), Data.DstBmp->View());
     else
         CopyMaskRange(Data.Bitmap()->View(), Data.DstBmp->View(), custom.MaskBmp.View(),
-                      Data.PixelFormat, 255 - PrevFrame, 255 - CurrentFrame);
+                      255 - PrevFrame, 255 - CurrentFrame);
 }
 
 TTEInfo TBmpMaskTransition::GetInfo(const TTETransitionDevice* Device) const {

@@ -12,6 +12,7 @@
 #include "transitions/engine/PicturePlacement.h"
 #include "transitions/engine/TransitionData.h"
 #include "transitions/engine/TransitionEffect.h"
+#include "transitions/pixels/MaskCopy.h"
 
 inline constexpr const char* KMaskNot8Bits = "Transition mask should have 8 bits per pixel";
 
@@ -67,8 +68,9 @@ public:
     using TTECustomData::TTECustomData;
 
     bool IsSmooth = false;
-    // Frames a pixel takes to fade in on a smooth run.
-    int32_t SmoothSteps = 0;
+    // The two smoothing routines of a smooth run (for levels from 255 down to 0, and below).
+    TBmpMaskProc SubtractProc;
+    TBmpMaskProc AddProc;
     TDib MaskBmp;
 };
 

@@ -1,118 +1,11 @@
 #include "transitions/engine/MaskedTransition.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fmt/format.h>
 
 #include "core/util/Random.h"
-#include "transitions/engine/Regions.h"
 #include "transitions/engine/TransitionDevice.h"
-
-namespace {
-
-// FIXME: the transitions' shared mask routines take the loops of this block over once they
-// exist. Each works on the region of a frame (an outer rectangle less an inner one) exactly,
-// pixel by pixel; mask and pictures have the same width, so pixel (x, y) is the same pixel in
-// all of them.
-
-bool MaskBitSet(const uint8_t* Row, int32_t X) { return (Row[X >> 3] >> (7 - (X & 7))) & 1; }
-
-void SetMaskBit(uint8_t* Row, int32_t X, bool Value) {
-    const uint8_t bit = uint8_t(0x80u >> (X & 7));
-    Row[X >> 3] = Value ? uint8_t(Row[X >> 3] | bit) : uint8_t(Row[X >> 3] & ~bit);
-}
-
-// Calls Fn for each rectangle of the region Outer less Inner, cut to Bounds.
-template <class TFn> void ForRegion(const TRect& Outer, const TRect& Inner, const TRect& Bounds,
-                                    TFn&& Fn) {
-    TRect parts[4];
-    const int32_t count = RegionRects(IntersectRect(Outer, Bounds), Inner, parts);
-    for (int32_t i = 0; i < count; ++i)
-        Fn(parts[i]);
-}
-
-// Copies the new pixel where the 1-bit mask holds 0.
-void CopyThroughMask(TDib& Work, const TDib& New, const TDib& Mask, const TRect& Rect) {
-    const TPixelFormat format = Work.Format();
-    const int32_t bytes = BitsPerPixel(format) / 8;
-    for (int32_t y = Rect.Top; y < Rect.Bottom; ++y) {
-        const uint8_t* mask = Mask.Row(y);
-        const uint8_t* from = New.Row(y);
-        uint8_t* to = Work.Row(y);
-        for (int32_t x = Rect.Left; x < Rect.Right; ++x) {
-            if (MaskBitSet(mask, x))
-                continue;
-            if (format == pf4bit) {
-                const uint8_t nibble = (x & 1) ? 0x0F : 0xF0;
-                to[x >> 1] = uint8_t((to[x >> 1] & ~nibble) | (from[x >> 1] & nibble));
-            } else if (bytes > 0) {
-                std::memcpy(to + ptrdiff_t(x) * bytes, from + ptrdiff_t(x) * bytes, size_t(bytes));
-            }
-        }
-    }
-}
-
-// Mask 1 keeps only the pixels not taken yet; mask 2 gathers every pixel taken so far.
-void CombineMasks(TDib& Mask1, TDib& Mask2, const TRect& Rect) {
-    for (int32_t y = Rect.Top; y < Rect.Bottom; ++y) {
-        uint8_t* first = Mask1.Row(y);
-        uint8_t* second = Mask2.Row(y);
-        for (int32_t x = Rect.Left; x < Rect.Right; ++x) {
-            const bool a = MaskBitSet(first, x);
-            const bool v = MaskBitSet(second, x);
-            SetMaskBit(second, x, a && v);
-            SetMaskBit(first, x, a || !v);
-        }
-    }
-}
-
-void InvertMaskBits(TDib& Mask) {
-    uint8_t* bits = Mask.Bits();
-    for (size_t i = 0; i < Mask.ByteSize(); ++i)
-        bits[i] = uint8_t(~bits[i]);
-}
-
-// Grey levels below 255 move Amount toward 0 (to 0 at once with ToZero).
-void FadeMaskInPlace(TDib& Mask, const TRect& Rect, int32_t Amount) {
-    for (int32_t y = Rect.Top; y < Rect.Bottom; ++y) {
-        uint8_t* row = Mask.Row(y);
-        for (int32_t x = Rect.Left; x < Rect.Right; ++x)
-            if (row[x] < 255)
-                row[x] = uint8_t(std::max(int32_t(row[x]) - Amount, 0));
-    }
-}
-
-// Where the old mask was drawn (below 255), the new one gets the old level moved Amount down.
-void FadeMaskInto(TDib& New, const TDib& Old, const TRect& Rect, int32_t Amount) {
-    for (int32_t y = Rect.Top; y < Rect.Bottom; ++y) {
-        uint8_t* to = New.Row(y);
-        const uint8_t* from = Old.Row(y);
-        for (int32_t x = Rect.Left; x < Rect.Right; ++x)
-            if (from[x] < 255)
-                to[x] = uint8_t(std::max(int32_t(from[x]) - Amount, 0));
-    }
-}
-
-// 32-bit pixels mixed through the grey mask: weight w = 0 for m = 0, else m + 1; each channel
-// new + floor((old - new) x w / 256) = (new x (256 - w) + old x w) div 256.
-void ApplyMaskRamp(TDib& Work, const TDib& New, const TDib& Mask, const TDib& Old,
-                   const TRect& Rect) {
-    for (int32_t y = Rect.Top; y < Rect.Bottom; ++y) {
-        const uint8_t* mask = Mask.Row(y);
-        const uint8_t* from = New.Row(y);
-        const uint8_t* old = Old.Row(y);
-        uint8_t* to = Work.Row(y);
-        for (int32_t x = Rect.Left; x < Rect.Right; ++x) {
-            const uint32_t w = mask[x] == 0 ? 0 : uint32_t(mask[x]) + 1;
-            for (int32_t c = 0; c < 4; ++c) {
-                const size_t i = size_t(x) * 4 + size_t(c);
-                to[i] = uint8_t((uint32_t(from[i]) * (256 - w) + uint32_t(old[i]) * w) >> 8);
-            }
-        }
-    }
-}
-
-} // namespace
+#include "transitions/pixels/MaskCopy.h"
 
 void TMaskedTransition::SetStyle(uint16_t Value) {
     if (Value == FStyle || Value > FCountOfStyles)
@@ -196,6 +89,7 @@ void TMaskedTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
         Frames += Levels - 1;
         const TColor white = PaletteRGB(255, 255, 255);
         newMask(Frame8bppMaskBmp, pf8bit, &GreyPalette(), white);
+        FRampProc = BuildMaskRampProc();
         if (SwapsGreyMasks())
             newMask(Frame8bppMaskBmp2, pf8bit, &GreyPalette(), white);
         if (Data.DirtyRects && !SwapsGreyMasks())
@@ -208,6 +102,7 @@ void TMaskedTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
 }
 
 void TMaskedTransition::ReleaseMasks() {
+    FRampProc = {};
     Frame1bppMaskBmp.reset();
     Frame1bppMaskBmp2.reset();
     Frame8bppMaskBmp.reset();
@@ -251,19 +146,22 @@ void TMaskedTransition::MaskedFrame(TTETransitionData& Data, int32_t Frame, bool
         return;
     // The work is done over each dirty rectangle when there are several, else over the region.
     const auto forChanged = [&](auto&& Fn) {
-        const TRect bounds = Mask.BoundsRect();
         if (Data.DirtyRects && Data.DirtyRects->Count() > 1) {
             for (const TRect& rect : Data.DirtyRects->Rects())
-                ForRegion(rect, {}, bounds, Fn);
+                Fn(TRect{}, rect);
         } else {
-            ForRegion(Data.UpdateRect, Data.UnUpdateRect, bounds, Fn);
+            Fn(Data.UnUpdateRect, Data.UpdateRect);
         }
     };
     if (InvertsMask())
-        InvertMaskBits(Mask);
+        InvertMaskBits(Mask.View());
     if (UsesMask2() && Mask2)
-        forChanged([&](const TRect& rect) { CombineMasks(Mask, *Mask2, rect); });
-    forChanged([&](const TRect& rect) { CopyThroughMask(*Data.Bitmap(), *Data.DstBmp, Mask, rect); });
+        forChanged([&](const TRect& inner, const TRect& outer) {
+            CombineMasks(Mask.View(), Mask2->View(), inner, outer);
+        });
+    forChanged([&](const TRect& inner, const TRect& outer) {
+        CopyThroughMask(Data.Bitmap()->View(), Data.DstBmp->View(), Mask.View(), inner, outer);
+    });
     if (ClearsMask(&Data.Device))
         Mask.Canvas().FillRect(Data.UpdateRect, clWhite);
 }
@@ -286,7 +184,6 @@ void TMaskedTransition::SmoothMaskedFrame(TTETransitionData& Data, int32_t Curre
     if (SwapsGreyMasks())
         std::swap(Frame8bppMaskBmp, Frame8bppMaskBmp2);
     TDib& mask = *Frame8bppMaskBmp;
-    const TRect bounds = mask.BoundsRect();
     const bool swaps = SwapsGreyMasks();
 
     const int32_t amount = Previous == 0 ? 0 : std::min(Step * StepLevel, MaxLevel);
@@ -302,17 +199,20 @@ void TMaskedTransition::SmoothMaskedFrame(TTETransitionData& Data, int32_t Curre
     const int32_t newestFrame = Current;
     const int32_t oldestFading = std::max(Previous - Levels, 0);
 
+    // Each dirty rectangle when there are several, else the region Outer less Inner.
     const auto forChanged = [&](const TRect& Outer, const TRect& Inner, auto&& Fn) {
         if (Data.DirtyRects && Data.DirtyRects->Count() > 1) {
             for (const TRect& rect : Data.DirtyRects->Rects())
-                ForRegion(rect, {}, bounds, Fn);
+                Fn(TRect{}, rect);
         } else {
-            ForRegion(Outer, Inner, bounds, Fn);
+            Fn(Inner, Outer);
         }
     };
     if (amount > 0 && !swaps)
         forChanged(Data.UpdateRectBak, Data.UnUpdateRectBak,
-                   [&](const TRect& rect) { FadeMaskInPlace(mask, rect, amount); });
+                   [&](const TRect& inner, const TRect& outer) {
+                       FadeMaskInPlace(mask.View(), inner, outer, false, amount);
+                   });
     if (Data.DirtyRects)
         Data.DirtyRects->Clear();
 
@@ -339,10 +239,12 @@ void TMaskedTransition::SmoothMaskedFrame(TTETransitionData& Data, int32_t Curre
     MaskedFrame(Data, newestFrame, true, false, true, nullptr, mask, oldestFading,
                 newestFrame - oldestFading);
     if (amount > 0 && swaps)
-        forChanged(Data.UpdateRect, Data.UnUpdateRect,
-                   [&](const TRect& rect) { FadeMaskInto(mask, *Frame8bppMaskBmp2, rect, amount); });
-    forChanged(Data.UpdateRect, Data.UnUpdateRect, [&](const TRect& rect) {
-        ApplyMaskRamp(*Data.Bitmap(), *Data.DstBmp, mask, *Data.SrcBmp(), rect);
+        forChanged(Data.UpdateRect, Data.UnUpdateRect, [&](const TRect& inner, const TRect& outer) {
+            FadeMaskInto(mask.View(), Frame8bppMaskBmp2->View(), inner, outer, false, amount);
+        });
+    forChanged(Data.UpdateRect, Data.UnUpdateRect, [&](const TRect& inner, const TRect& outer) {
+        ApplyMaskRamp(FRampProc, Data.Bitmap()->View(), Data.DstBmp->View(), inner, outer,
+                      mask.View(), Data.SrcBmp()->View());
     });
 }
 

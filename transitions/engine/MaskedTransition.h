@@ -24,6 +24,7 @@
 
 #include "transitions/engine/TransitionData.h"
 #include "transitions/engine/TransitionEffect.h"
+#include "transitions/pixels/MaskCopy.h"
 
 class TMaskedTransition : public TTimedTransitionEffect {
 public:
@@ -115,4 +116,6 @@ private:
     std::optional<TDib> Frame1bppMaskBmp2;
     std::optional<TDib> Frame8bppMaskBmp;
     std::optional<TDib> Frame8bppMaskBmp2;
+    // The grey-mask mixing routine of a smooth run.
+    TMaskRampProc FRampProc;
 };
