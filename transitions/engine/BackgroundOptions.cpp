@@ -1,6 +1,6 @@
 #include "transitions/engine/BackgroundOptions.h"
 
-#include "platform/gdi/PixelCodec.h"
+#include "transitions/pixels/PixelBlend.h"
 
 void TFCBackgroundOptions::Changed() {
     if (OnChange)
@@ -80,22 +80,10 @@ void TFCBackgroundOptions::DrawBackGround(TDib& Target, const TRect& Rect, TPoin
     if (FPicture && FPictureVisible)
         DrawPictureInRect(*FPicture, FPictureMode, 0, ClientSize, Rect, Target);
     if (FGlassVisible && FGlassTranslucency < 255) {
-        // A plain mix toward the glass colour; these programs never switch the glass on.
-        const TRect pixels = IntersectRect(
-            {Rect.Left + canvas.OriginOffset().X, Rect.Top + canvas.OriginOffset().Y,
-             Rect.Right + canvas.OriginOffset().X, Rect.Bottom + canvas.OriginOffset().Y},
-            Target.BoundsRect());
-        const uint32_t t = FGlassTranslucency;
-        for (int32_t y = pixels.Top; y < pixels.Bottom; ++y)
-            for (int32_t x = pixels.Left; x < pixels.Right; ++x) {
-                const TColor c = GetDibPixel(Target.View(), x, y);
-                const auto mix = [&](uint8_t from, uint8_t to) {
-                    return uint8_t((from * t + to * (255 - t)) / 255);
-                };
-                SetDibPixel(Target.View(), x, y,
-                            RGBColor(mix(GetRValue(c), GetRValue(FGlassColor)),
-                                     mix(GetGValue(c), GetGValue(FGlassColor)),
-                                     mix(GetBValue(c), GetBValue(FGlassColor))));
-            }
+        const TPoint origin = canvas.OriginOffset();
+        const TRect pixels{Rect.Left + origin.X, Rect.Top + origin.Y, Rect.Right + origin.X,
+                           Rect.Bottom + origin.Y};
+        TintPicture(Target.View(), nullptr, Target.Format(), FGlassTranslucency, pixels,
+                    FGlassColor, FTintTables);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/Dib.h"
 #include "transitions/engine/PicturePlacement.h"
+#include "transitions/pixels/PixelBlend.h"
 
 class TFCBackgroundOptions {
 public:
@@ -50,4 +51,6 @@ private:
     TColor FGlassColor = clBlack;
     uint8_t FGlassTranslucency = 255;
     bool FGlassVisible = true;
+    // The glass tint's tables, kept between paints.
+    mutable TTintTables FTintTables;
 };

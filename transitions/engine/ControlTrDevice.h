@@ -47,6 +47,7 @@ public:
     bool HasPalette() const override;
     TPixelFormat PixelFormat() const override;
     bool TwoPassesCapable() const override { return true; }
+    bool DynamicClipping() const override { return UsingThread(); }
 
 protected:
     void RunPasses() override;

@@ -67,6 +67,13 @@ public:
     virtual bool TwoPassesCapable() const = 0;
     // The device's pixel format holds colours, not indices.
     bool IsRGB() const;
+    // Whether effects should redraw rather than scroll what they drew: never here.
+    virtual bool AvoidScrolling() const { return false; }
+    // Whether other windows cover part of the run: frames go to the control's own surface, which
+    // nothing covers.
+    virtual bool Clipped() const { return false; }
+    // Whether what may be drawn can change during the run (a threaded run on a window).
+    virtual bool DynamicClipping() const { return false; }
 
     // The run's current picture for painting, or none once the worker has finished. With a
     // worker, Entered is set and CSBitmap held; the caller leaves it after painting.

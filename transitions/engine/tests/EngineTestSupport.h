@@ -45,6 +45,7 @@ struct TFrameRecord {
     std::thread::id Thread;
     bool Reversed;
     TRect Area; // the run's rectangle on the control
+    TTEEffectDirection Direction;
 };
 
 // What a run of TScriptedEffect did; shared by the configured effect and the device's copy.
@@ -99,7 +100,8 @@ public:
                                    Milliseconds(), std::this_thread::get_id(), Reversed(),
                                    TRect{Data.DeviceCanvasOrgOff.X, Data.DeviceCanvasOrgOff.Y,
                                          Data.DeviceCanvasOrgOff.X + Data.Width,
-                                         Data.DeviceCanvasOrgOff.Y + Data.Height}});
+                                         Data.DeviceCanvasOrgOff.Y + Data.Height},
+                                   Direction()});
         }
         if (Clock)
             Clock->Advance(FrameCost);

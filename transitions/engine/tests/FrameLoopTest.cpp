@@ -2,6 +2,7 @@
 // sleeps.
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,31 @@ TEST_F(FrameLoop, ReversedTwoPassRunsTheFirstPassTheOtherWay) {
     EXPECT_TRUE(log[0].Reversed);
     EXPECT_FALSE(log[1].Reversed);
     EXPECT_FALSE(FEffect.Reversed()); // the run worked on a copy
+}
+
+// Moves in the four straight directions, or a random one of them per run.
+class TStraightEffect : public TScriptedEffect {
+public:
+    TStraightEffect() { SetAllowedDirections({tedRight, tedLeft, tedDown, tedUp, tedRandom}); }
+    std::unique_ptr<TTransitionEffect> NewInstance() const override {
+        return std::make_unique<TStraightEffect>();
+    }
+};
+
+TEST_F(FrameLoop, ARandomDirectionIsDrawnForEachRunAmongTheAllowedOnes) {
+    TStraightEffect effect;
+    effect.SetDirection(tedRandom);
+    effect.FrameCount = 1;
+    std::set<TTEEffectDirection> seen;
+    for (int run = 0; run < 40; ++run) {
+        effect.Log = std::make_shared<TEffectLog>();
+        ASSERT_TRUE(FImage.PrepareTransition(effect, true));
+        FImage.ExecuteTransition(true);
+        ASSERT_EQ(effect.Log->Frames.size(), 1u);
+        seen.insert(effect.Log->Frames[0].Direction);
+    }
+    EXPECT_EQ(seen, (std::set<TTEEffectDirection>{tedRight, tedLeft, tedDown, tedUp}));
+    EXPECT_EQ(effect.Direction(), tedRandom);
 }
 
 } // namespace
