@@ -32,8 +32,9 @@ void QuantizeRow(TColor32* Row, int32_t Count, TPixelFormat Screen) {
     };
     for (int32_t i = 0; i < Count; ++i) {
         const TColor32 c = Row[i];
-        Row[i] = Color32(uint8_t(keep(RedComponent(c), 5)), uint8_t(keep(GreenComponent(c), greenBits)),
-                         uint8_t(keep(BlueComponent(c), 5)));
+        Row[i] =
+            Color32(uint8_t(keep(RedComponent(c), 5)), uint8_t(keep(GreenComponent(c), greenBits)),
+                    uint8_t(keep(BlueComponent(c), 5)));
     }
 }
 
@@ -56,9 +57,15 @@ TRect ConvertDibRect(TConstDibView Source, const TRect& Rect, TPoint Offset, TBi
         const uint8_t* row = Source.Row(source.Top + y);
         TColor32* out = Target.RowPtr(target.Top + y) + target.Left;
         switch (Source.Format()) {
-        case pf32bit: ConvertRow32(row + 4 * ptrdiff_t(source.Left), out, count); break;
-        case pf24bit: ConvertRow24(row + 3 * ptrdiff_t(source.Left), out, count); break;
-        default: ReadColors(Source, source.Top + y, source.Left, count, out); break;
+        case pf32bit:
+            ConvertRow32(row + 4 * ptrdiff_t(source.Left), out, count);
+            break;
+        case pf24bit:
+            ConvertRow24(row + 3 * ptrdiff_t(source.Left), out, count);
+            break;
+        default:
+            ReadColors(Source, source.Top + y, source.Left, count, out);
+            break;
         }
         if (quantize)
             QuantizeRow(out, count, screen);

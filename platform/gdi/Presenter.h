@@ -30,7 +30,7 @@
 class TMessageLoop;
 
 class TPresenter {
-public:
+  public:
     virtual ~TPresenter() = default;
     // The size of the control's client area. What lay inside both sizes is kept; the rest is
     // black.
@@ -42,7 +42,7 @@ public:
 };
 
 class TSurfacePresenter : public TPresenter {
-public:
+  public:
     void SetSize(int32_t Width, int32_t Height) override;
     void Present(TConstDibView Source, std::span<const TRect> Rects, TPoint Offset) override;
 
@@ -51,27 +51,27 @@ public:
     // A copy of the surface.
     TBitmap32 Snapshot() const;
 
-protected:
+  protected:
     // After a present, with the lock held: Changed is the part of the surface that was written.
     virtual void Presented(const TBitmap32& Surface, const TRect& Changed) = 0;
 
-private:
+  private:
     mutable std::mutex FLock; // guards FSurface
     TBitmap32 FSurface;
 };
 
 class TLoopPresenter : public TSurfacePresenter {
-public:
+  public:
     // Show is called on the loop's thread with the surface (under the lock) and the part that
     // changed since it was last called; presents from other threads are gathered into one call.
     using TShowEvent = std::function<void(const TBitmap32& Surface, const TRect& Changed)>;
     TLoopPresenter(TMessageLoop& Loop, TShowEvent Show);
     ~TLoopPresenter() override;
 
-protected:
+  protected:
     void Presented(const TBitmap32& Surface, const TRect& Changed) override;
 
-private:
+  private:
     struct TPending;
     void ShowPending();
 
@@ -82,7 +82,7 @@ private:
 };
 
 class TRecordingPresenter : public TSurfacePresenter {
-public:
+  public:
     // Called after every present on the presenting thread, with the lock held.
     using TFrameEvent = std::function<void(const TBitmap32& Surface, const TRect& Changed)>;
     explicit TRecordingPresenter(TFrameEvent OnFrame = {});
@@ -90,16 +90,16 @@ public:
     // Presents so far.
     int32_t PresentCount() const { return FPresentCount; }
 
-protected:
+  protected:
     void Presented(const TBitmap32& Surface, const TRect& Changed) override;
 
-private:
+  private:
     TFrameEvent FOnFrame;
     std::atomic<int32_t> FPresentCount{0};
 };
 
 class TNullPresenter : public TPresenter {
-public:
+  public:
     void SetSize(int32_t, int32_t) override {}
     void Present(TConstDibView, std::span<const TRect>, TPoint) override {}
 };

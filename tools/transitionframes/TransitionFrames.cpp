@@ -43,11 +43,16 @@ std::optional<int32_t> WholeNumber(const std::string& text) {
 
 TPixelFormat FormatOfDepth(int32_t Bpp) {
     switch (Bpp) {
-    case 8: return pf8bit;
-    case 15: return pf15bit;
-    case 16: return pf16bit;
-    case 24: return pf24bit;
-    default: return pf32bit;
+    case 8:
+        return pf8bit;
+    case 15:
+        return pf15bit;
+    case 16:
+        return pf16bit;
+    case 24:
+        return pf24bit;
+    default:
+        return pf32bit;
     }
 }
 
@@ -69,13 +74,14 @@ TResult<TDib> LoadMask(const std::string& path) {
     LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey);
     TDib mask = GreyMaskPicture(grey.Width, grey.Height, grey.Pixels);
     if (mask.Empty())
-        return TResult<TDib>::Fail(fmt::format("{} is not a picture the imaging code decodes", path));
+        return TResult<TDib>::Fail(
+            fmt::format("{} is not a picture the imaging code decodes", path));
     return mask;
 }
 
 // Writes the frames the control presents while recording is on.
 class TFrameWriter {
-public:
+  public:
     TFrameWriter(std::string OutDir, int32_t Every) : FOutDir(std::move(OutDir)), FEvery(Every) {}
 
     // On the presenting thread, under the presenter's lock. The control's own painting on the
@@ -104,7 +110,7 @@ public:
 
     std::atomic<bool> Recording{false};
 
-private:
+  private:
     void Write(const TBitmap32& Surface, int32_t Index) {
         if (!FError.empty())
             return;
@@ -138,7 +144,7 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
     std::map<std::string, std::string> values;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        static const char* const known[] = {"--from", "--to",   "--width", "--height", "--bpp",
+        static const char* const known[] = {"--from",   "--to",   "--width", "--height", "--bpp",
                                             "--effect", "--mask", "--every", "--out"};
         if (std::find(std::begin(known), std::end(known), arg) == std::end(known))
             return TParsed::Fail(arg.starts_with("--") ? "unknown option " + arg
@@ -173,8 +179,8 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
     if (values.count("--bpp")) {
         const auto bpp = WholeNumber(values["--bpp"]);
         if (!bpp || (*bpp != 32 && *bpp != 24 && *bpp != 16 && *bpp != 15 && *bpp != 8))
-            return TParsed::Fail("--bpp is one of 32, 24, 16, 15 and 8, not \"" +
-                                 values["--bpp"] + "\"");
+            return TParsed::Fail("--bpp is one of 32, 24, 16, 15 and 8, not \"" + values["--bpp"] +
+                                 "\"");
         options.Bpp = *bpp;
     }
     if (values.count("--effect")) {
@@ -216,10 +222,9 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
     ScreenPixelFormat(true);
     TMessageLoop loop;
     TFrameWriter writer(options.OutDir, options.Every);
-    TTEImage image(loop, std::make_unique<TRecordingPresenter>(
-                             [&](const TBitmap32& surface, const TRect&) {
-                                 writer.Presented(surface);
-                             }));
+    TTEImage image(loop,
+                   std::make_unique<TRecordingPresenter>(
+                       [&](const TBitmap32& surface, const TRect&) { writer.Presented(surface); }));
     image.SetSize(options.Width, options.Height);
     image.SetColor(clBlack);
     image.SetPictureMode(fcpmCenterStretch);

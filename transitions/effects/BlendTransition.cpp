@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsHighColor(TPixelFormat Format) { return Format == pf15bit || Format == pf16bit; }
+bool IsHighColor(TPixelFormat Format) {
+    return Format == pf15bit || Format == pf16bit;
+}
 
 // Words that hold the same value at the same place in two blocks of Count words.
 int64_t CountEqualWords(const uint8_t* A, const uint8_t* B, int64_t Count) {

@@ -7,7 +7,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TBlendTransition : public TTimedTransitionEffect {
-public:
+  public:
     std::string_view ClassName() const override { return "TBlendTransition"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override;
     std::string Description() const override { return "Alpha blend"; }

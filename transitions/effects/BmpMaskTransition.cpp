@@ -57,7 +57,9 @@ std::vector<uint8_t> MaskFileBytes(const TDib& Mask) {
 
 // An uncompressed 8-bit bitmap file as a mask; nothing for any other content.
 std::optional<TDib> MaskFromFileBytes(std::span<const uint8_t> Bytes) {
-    const auto get16 = [&](size_t at) { return uint32_t(Bytes[at]) | uint32_t(Bytes[at + 1]) << 8; };
+    const auto get16 = [&](size_t at) {
+        return uint32_t(Bytes[at]) | uint32_t(Bytes[at + 1]) << 8;
+    };
     const auto get32 = [&](size_t at) { return get16(at) | get16(at + 2) << 16; };
     if (Bytes.size() < 54 || Bytes[0] != 'B' || Bytes[1] != 'M')
         return std::nullopt;
@@ -149,8 +151,7 @@ TPixelFormat TBmpMaskTransition::GetPixelFormat(const TTETransitionDevice* Devic
 }
 
 int32_t TBmpMaskTransition::GetBitmapsWidth(const TTETransitionData& Data) const {
-    const int32_t group =
-        SmoothMaskUsable(&Data.Device) || Data.PixelFormat == pf4bit ? 8 : 4;
+    const int32_t group = SmoothMaskUsable(&Data.Device) || Data.PixelFormat == pf4bit ? 8 : 4;
     return (Data.Width + group - 1) / group * group;
 }
 

@@ -17,7 +17,7 @@
 inline constexpr const char* KMaskNot8Bits = "Transition mask should have 8 bits per pixel";
 
 class TBmpMaskTransition : public TTimedTransitionEffect {
-public:
+  public:
     static constexpr uint16_t MaxSmoothingLevel = 5;
 
     std::string_view ClassName() const override { return "TBmpMaskTransition"; }
@@ -56,7 +56,7 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-private:
+  private:
     std::optional<TDib> FMask;
     TFCPictureMode FMaskMode = fcpmStretch;
     uint16_t FSmoothingLevel = 0;
@@ -64,7 +64,7 @@ private:
 
 // The run data of a mask run: the mask fitted to the run and whether the run is smooth.
 class TBmpMaskData : public TTECustomData {
-public:
+  public:
     using TTECustomData::TTECustomData;
 
     bool IsSmooth = false;

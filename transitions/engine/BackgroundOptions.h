@@ -14,7 +14,7 @@
 #include "transitions/pixels/PixelBlend.h"
 
 class TFCBackgroundOptions {
-public:
+  public:
     bool Opaque() const { return FOpaque; }
     void SetOpaque(bool Value);
     bool PictureVisible() const { return FPictureVisible; }
@@ -41,7 +41,7 @@ public:
     // Called after every change.
     std::function<void()> OnChange;
 
-private:
+  private:
     void Changed();
 
     bool FOpaque = true;

@@ -59,16 +59,22 @@ TPresenter* TTEVCLControlTrDevice::DevicePresenter() const {
     return FControl ? &FControl->Presenter() : nullptr;
 }
 
-bool TTEVCLControlTrDevice::DeviceVisible() const { return FControl && FControl->Visible(); }
+bool TTEVCLControlTrDevice::DeviceVisible() const {
+    return FControl && FControl->Visible();
+}
 
 bool TTEVCLControlTrDevice::UseCutInstead(const TTransitionEffect& Transition) const {
     return TTETransitionDevice::UseCutInstead(Transition) || TransitionsSuspended ||
            TransitionsDisabled;
 }
 
-bool TTEVCLControlTrDevice::HasPalette() const { return ScreenIsPaletted(); }
+bool TTEVCLControlTrDevice::HasPalette() const {
+    return ScreenIsPaletted();
+}
 
-TPixelFormat TTEVCLControlTrDevice::PixelFormat() const { return ScreenPixelFormat(false); }
+TPixelFormat TTEVCLControlTrDevice::PixelFormat() const {
+    return ScreenPixelFormat(false);
+}
 
 void TTEVCLControlTrDevice::RunPasses() {
     if (!Prepared())

@@ -16,7 +16,7 @@
 class TTEImage;
 
 class TTEVCLControlTrDevice : public TTETransitionDevice {
-public:
+  public:
     TTEVCLControlTrDevice();
     ~TTEVCLControlTrDevice() override;
 
@@ -49,7 +49,7 @@ public:
     bool TwoPassesCapable() const override { return true; }
     bool DynamicClipping() const override { return UsingThread(); }
 
-protected:
+  protected:
     void RunPasses() override;
     HWND DeviceWindow() const override;
     bool NeedsWorkBitmap() const override { return UsingThread(); }
@@ -61,7 +61,7 @@ protected:
     void RemoveDoneMessage() override;
     TMessageLoop* DeviceLoop() const override;
 
-private:
+  private:
     TTEImage* FControl = nullptr;
     TRect FCtrlRect;
 };

@@ -8,7 +8,7 @@
 #include "platform/gr32/Geometry.h"
 
 class TTEDirtyRects {
-public:
+  public:
     // With CheckBounds, a rectangle is clipped to Bounds and dropped when nothing is left.
     void AddRect(const TRect& Rect);
     void RemoveRect(int32_t Index);
@@ -23,6 +23,6 @@ public:
     bool AutoClear = true;
     TRect Bounds;
 
-private:
+  private:
     std::vector<TRect> FRects;
 };

@@ -4,7 +4,9 @@ std::unique_ptr<TTransitionEffect> TFlickerFreeTransition::NewInstance() const {
     return std::make_unique<TFlickerFreeTransition>();
 }
 
-void TFlickerFreeTransition::Initialize(TTETransitionData&, int32_t& Frames) { Frames = 1; }
+void TFlickerFreeTransition::Initialize(TTETransitionData&, int32_t& Frames) {
+    Frames = 1;
+}
 
 TTEInfo TFlickerFreeTransition::GetInfo(const TTETransitionDevice* Device) const {
     TTEInfo info = (TTransitionEffect::GetInfo(Device) | tiThreadSafe) &

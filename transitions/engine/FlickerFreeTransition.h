@@ -5,7 +5,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TFlickerFreeTransition : public TTransitionEffect {
-public:
+  public:
     std::string_view ClassName() const override { return "TFlickerFreeTransition"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override;
     std::string Description() const override { return "Flicker free cut"; }

@@ -42,14 +42,18 @@ uint16_t TMaskedTransition::SubStyleInUse() {
     return Reversed() ? ReversedStyle(StyleInUse(), subStyle) : subStyle;
 }
 
-uint16_t TMaskedTransition::ReversedStyle(uint16_t, uint16_t SubStyle) const { return SubStyle; }
+uint16_t TMaskedTransition::ReversedStyle(uint16_t, uint16_t SubStyle) const {
+    return SubStyle;
+}
 
 bool TMaskedTransition::UsesSmoothing(const TTETransitionDevice* Device) const {
     const TPixelFormat format = Device ? Device->PixelFormat() : ScreenPixelFormat(false);
     return MMXAvailable() && FSmoothingLevel > 0 && IsTrueColor(format);
 }
 
-uint16_t TMaskedTransition::CountOfSubStyles(uint16_t Style) const { return Style != 0 ? 1 : 0; }
+uint16_t TMaskedTransition::CountOfSubStyles(uint16_t Style) const {
+    return Style != 0 ? 1 : 0;
+}
 
 int32_t TMaskedTransition::GetBitmapsWidth(const TTETransitionData& Data) const {
     const int32_t group = UsesSmoothing(&Data.Device) ? 8 : 32;
@@ -125,8 +129,8 @@ void TMaskedTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFra
         SmoothMaskedFrame(Data, CurrentFrame, PrevFrame, Step);
     else
         MaskedFrame(Data, CurrentFrame, true, true, false,
-                    Frame1bppMaskBmp2 ? &*Frame1bppMaskBmp2 : nullptr, *Frame1bppMaskBmp,
-                    PrevFrame, Step);
+                    Frame1bppMaskBmp2 ? &*Frame1bppMaskBmp2 : nullptr, *Frame1bppMaskBmp, PrevFrame,
+                    Step);
 }
 
 void TMaskedTransition::MaskedFrame(TTETransitionData& Data, int32_t Frame, bool SetRects,

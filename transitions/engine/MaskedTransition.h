@@ -27,7 +27,7 @@
 #include "transitions/pixels/MaskCopy.h"
 
 class TMaskedTransition : public TTimedTransitionEffect {
-public:
+  public:
     static constexpr uint16_t MaxSmoothingLevel = 7;
     // The grey step between two shapes by smoothing level 1 .. 7.
     static constexpr std::array<int32_t, 7> MaskSmoothingSteps = {31, 16, 8, 4, 3, 2, 1};
@@ -86,7 +86,7 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-protected:
+  protected:
     // Descendants set their number of styles in their constructors.
     void SetCountOfStyles(uint16_t Value) { FCountOfStyles = Value; }
 
@@ -98,7 +98,7 @@ protected:
     int32_t MinLevel = 0;
     int32_t TotalFramesNoSmooth = 0;
 
-private:
+  private:
     void MaskedFrame(TTETransitionData& Data, int32_t Frame, bool SetRects, bool Draw, bool NoCopy,
                      TDib* Mask2, TDib& Mask, int32_t PrevFrame, int32_t Step);
     void SmoothMaskedFrame(TTETransitionData& Data, int32_t Current, int32_t Previous,

@@ -58,7 +58,8 @@ TRect PicturePlacementRect(TPoint GraphicSize, TFCPictureMode Mode, int32_t Marg
         return TRect{left, top, left + int32_t(width), top + int32_t(height)};
     };
     switch (Mode) {
-    case fcpmCenter: return centred(gw, gh);
+    case fcpmCenter:
+        return centred(gw, gh);
     case fcpmCenterStretch:
         // W / H > gw / gh, compared without division.
         if (w * gh > gw * h)
@@ -67,7 +68,8 @@ TRect PicturePlacementRect(TPoint GraphicSize, TFCPictureMode Mode, int32_t Marg
     case fcpmTopLeft:
         return IntersectRect({Margin, Margin, Margin + GraphicSize.X, Margin + GraphicSize.Y},
                              inner);
-    default: return inner;
+    default:
+        return inner;
     }
 }
 
@@ -88,7 +90,9 @@ void DrawPictureMode(const TDib& Graphic, TFCPictureMode Mode, int32_t Margin, c
         canvas.BitBlt(Placement.Left, Placement.Top, gw, gh, Graphic, 0, 0, Rop);
         break;
     case fcpmCenterStretch:
-    case fcpmStretch: canvas.StretchBlt(Placement, Graphic, Graphic.BoundsRect(), Rop); break;
+    case fcpmStretch:
+        canvas.StretchBlt(Placement, Graphic, Graphic.BoundsRect(), Rop);
+        break;
     case fcpmTile:
         for (int32_t y = Placement.Top; y < Drawn.Bottom; y += gh)
             for (int32_t x = Placement.Left; x < Drawn.Right; x += gw)

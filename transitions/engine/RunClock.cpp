@@ -29,7 +29,7 @@ bool TTEWaitEvent::WaitFor(double Milliseconds) {
 namespace {
 
 class TRealRunClock : public TTERunClock {
-public:
+  public:
     const TTEClock& Clock() const override { return SteadyClock(); }
     void Wait(TTEWaitEvent& Wake, double Milliseconds) override { Wake.WaitFor(Milliseconds); }
 };

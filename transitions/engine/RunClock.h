@@ -13,21 +13,21 @@
 
 // An event that stays set until reset.
 class TTEWaitEvent {
-public:
+  public:
     void Set();
     void Reset();
     bool IsSet() const;
     // Waits until set or Milliseconds pass; whether it is set.
     bool WaitFor(double Milliseconds);
 
-private:
+  private:
     mutable std::mutex FLock; // guards FSet
     std::condition_variable FChanged;
     bool FSet = false;
 };
 
 class TTERunClock {
-public:
+  public:
     virtual ~TTERunClock() = default;
     // What the run's stopwatches read.
     virtual const TTEClock& Clock() const = 0;

@@ -8,7 +8,9 @@
 
 namespace {
 
-TPoint TopLeft(const TRect& Rect) { return {Rect.Left, Rect.Top}; }
+TPoint TopLeft(const TRect& Rect) {
+    return {Rect.Left, Rect.Top};
+}
 
 TRect Moved(const TRect& Rect, int32_t Dx, int32_t Dy) {
     return {Rect.Left + Dx, Rect.Top + Dy, Rect.Right + Dx, Rect.Bottom + Dy};
@@ -43,8 +45,11 @@ LRESULT TTEImage::WndProc(const TMessage& Message) {
         Paint(invalid);
         return 0;
     }
-    case CM_TRANSITIONDONE: HandleTransitionDone(); return 0;
-    default: return 0;
+    case CM_TRANSITIONDONE:
+        HandleTransitionDone();
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -191,8 +196,8 @@ std::unique_ptr<TDib> TTEImage::NewRunBitmap(const TRect& Rect, bool WithPicture
                       running.GetPixelFormat(FTransitionDevice.get()), data.Height))
         throw std::bad_alloc();
     if (From)
-        bitmap->Canvas().BitBlt(0, 0, Rect.Width(), Rect.Height(), *From,
-                                Rect.Left - FromOrigin.X, Rect.Top - FromOrigin.Y, SRCCOPY);
+        bitmap->Canvas().BitBlt(0, 0, Rect.Width(), Rect.Height(), *From, Rect.Left - FromOrigin.X,
+                                Rect.Top - FromOrigin.Y, SRCCOPY);
     else
         CapturePicture(*bitmap, Rect, WithPicture);
     return bitmap;
@@ -289,7 +294,9 @@ void TTEImage::ReleaseDevice(bool FreeDevice) {
     }
 }
 
-void TTEImage::UnPrepareTransition() { ReleaseDevice(true); }
+void TTEImage::UnPrepareTransition() {
+    ReleaseDevice(true);
+}
 
 void TTEImage::AbortTransition() {
     if (!FTransitionDevice)

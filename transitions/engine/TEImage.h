@@ -36,7 +36,7 @@
 class TMessageLoop;
 
 class TTEImage {
-public:
+  public:
     TTEImage(TMessageLoop& Loop, std::unique_ptr<TPresenter> Presenter);
     virtual ~TTEImage();
     TTEImage(const TTEImage&) = delete;
@@ -107,11 +107,11 @@ public:
     // and with WithPicture the picture.
     void CapturePicture(TDib& Bitmap, const TRect& Rect, bool WithPicture) const;
 
-protected:
+  protected:
     // The control's message handler; derived controls handle their own and call this.
     virtual LRESULT WndProc(const TMessage& Message);
 
-private:
+  private:
     // Makes the device for Rect; its source picture is cut out of Source (whose top-left lies at
     // SourceOrigin) or, without one, captured. False when the device cannot run.
     bool PrepareDevice(TTransitionEffect& Transition, const TRect& Rect,

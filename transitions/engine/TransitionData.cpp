@@ -22,4 +22,6 @@ void TTETransitionData::SetSrcBmp(TDib* Value) {
     FSrcBmp = Value;
 }
 
-TCanvas* TTETransitionData::Canvas() const { return FBitmap ? &FBitmap->Canvas() : nullptr; }
+TCanvas* TTETransitionData::Canvas() const {
+    return FBitmap ? &FBitmap->Canvas() : nullptr;
+}

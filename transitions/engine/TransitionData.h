@@ -24,7 +24,7 @@ class TTETransitionDevice;
 
 // The base of an effect's own run data.
 class TTECustomData {
-public:
+  public:
     explicit TTECustomData(TTETransitionData& Data) : Data(Data) {}
     virtual ~TTECustomData() = default;
     TTECustomData(const TTECustomData&) = delete;
@@ -34,7 +34,7 @@ public:
 };
 
 class TTETransitionData {
-public:
+  public:
     explicit TTETransitionData(TTETransitionDevice& Device);
     ~TTETransitionData();
     TTETransitionData(const TTETransitionData&) = delete;
@@ -95,7 +95,7 @@ public:
     TRect UpdateRectBak;
     TRect UnUpdateRectBak;
 
-private:
+  private:
     TDib* FBitmap = nullptr;
     std::unique_ptr<TDib> FOwnedBitmap;
     TDib* FSrcBmp = nullptr;

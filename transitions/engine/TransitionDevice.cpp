@@ -12,7 +12,9 @@
 namespace {
 
 // Round to nearest, halves to even, as every count of the frame loop is rounded.
-int32_t RoundFrames(float value) { return int32_t(std::nearbyint(value)); }
+int32_t RoundFrames(float value) {
+    return int32_t(std::nearbyint(value));
+}
 
 } // namespace
 
@@ -49,7 +51,9 @@ bool TTETransitionDevice::CanExecute() const {
     return !FData || (FData->Width > 0 && FData->Height > 0);
 }
 
-bool TTETransitionDevice::IsRGB() const { return IsTrueColor(PixelFormat()); }
+bool TTETransitionDevice::IsRGB() const {
+    return IsTrueColor(PixelFormat());
+}
 
 HWND TTETransitionDevice::DeviceWindow() const {
     throw ETransitionEffectError(KDeviceNotThreadSafe);
@@ -141,7 +145,8 @@ void TTETransitionDevice::Execute(bool WaitForCompletion) {
         FPostponedOnEnd = false;
         FRunEnded = false;
         FWakeEvent.Reset();
-        FTransitionThread = std::make_unique<TTETransitionThread>(*this, DeviceWindow(), DeviceLoop());
+        FTransitionThread =
+            std::make_unique<TTETransitionThread>(*this, DeviceWindow(), DeviceLoop());
         return;
     }
     fireAfter();
@@ -229,7 +234,9 @@ TDib* TTETransitionDevice::GetCurrentFrameBmp(bool& Entered) {
     return result;
 }
 
-void TTETransitionDevice::SynchronizeWithGui(const std::function<void()>& Call) { Call(); }
+void TTETransitionDevice::SynchronizeWithGui(const std::function<void()>& Call) {
+    Call();
+}
 
 void TTETransitionDevice::WaitForWorker() {
     if (FTransitionThread)
@@ -259,8 +266,8 @@ void TTETransitionDevice::FireEvent(const TTENotifyEvent& Event) {
 void TTETransitionDevice::ComputePassFrames() {
     TTETransitionData& data = *FData;
     if (data.Pass == 1)
-        data.TotalFrames = data.Frames * data.PassCount + (RenderSrcFrame ? 1 : 0) +
-                           (RenderDstFrame ? 1 : 0);
+        data.TotalFrames =
+            data.Frames * data.PassCount + (RenderSrcFrame ? 1 : 0) + (RenderDstFrame ? 1 : 0);
     data.PassRenderSrcFrame = RenderSrcFrame && data.Pass == 1;
     data.PassFrames = data.Frames + (data.PassRenderSrcFrame ? 1 : 0);
     data.PassRenderDstFrame = RenderDstFrame && (data.Pass == 2 || data.PassCount == 1);

@@ -32,7 +32,7 @@ class TTETransitionThread;
 class TPresenter;
 
 class TTETransitionDevice {
-public:
+  public:
     TTETransitionDevice();
     virtual ~TTETransitionDevice();
     TTETransitionDevice(const TTETransitionDevice&) = delete;
@@ -83,8 +83,8 @@ public:
 
     // With ReturnCopy, a new instance of the transition's class assigned from it; otherwise none
     // (meaning the transition itself).
-    static std::unique_ptr<TTransitionEffect> CopyOrSameTransition(const TTransitionEffect& Transition,
-                                                                   bool ReturnCopy);
+    static std::unique_ptr<TTransitionEffect>
+    CopyOrSameTransition(const TTransitionEffect& Transition, bool ReturnCopy);
 
     // How runs tell time and wait; the real clock unless a test gives its own (before a run).
     TTERunClock& Clock() const { return *FClock; }
@@ -95,7 +95,7 @@ public:
     bool RenderSrcFrame = false;
     bool RenderDstFrame = false;
 
-protected:
+  protected:
     // The pictures of the run, owned once given.
     std::unique_ptr<TDib> SrcImage;
     std::unique_ptr<TDib> Pass2Image;
@@ -137,7 +137,7 @@ protected:
     // The GUI thread is inside the worker's synchronised call: the worker cannot be waited for.
     std::atomic<bool> FInWorkerCall{false};
 
-private:
+  private:
     friend class TTETransitionThread;
 
     bool BeginPass(int32_t Pass, TTEChrono* PassChrono);

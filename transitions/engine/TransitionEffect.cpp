@@ -12,17 +12,28 @@ TTransitionEffect::~TTransitionEffect() = default;
 
 TTEEffectDirection TTransitionEffect::ReversedDirection() const {
     switch (FDirection) {
-    case tedRight: return tedLeft;
-    case tedLeft: return tedRight;
-    case tedDown: return tedUp;
-    case tedUp: return tedDown;
-    case tedDownRight: return tedUpLeft;
-    case tedUpLeft: return tedDownRight;
-    case tedDownLeft: return tedUpRight;
-    case tedUpRight: return tedDownLeft;
-    case tedIn: return tedOut;
-    case tedOut: return tedIn;
-    default: return FDirection;
+    case tedRight:
+        return tedLeft;
+    case tedLeft:
+        return tedRight;
+    case tedDown:
+        return tedUp;
+    case tedUp:
+        return tedDown;
+    case tedDownRight:
+        return tedUpLeft;
+    case tedUpLeft:
+        return tedDownRight;
+    case tedDownLeft:
+        return tedUpRight;
+    case tedUpRight:
+        return tedDownLeft;
+    case tedIn:
+        return tedOut;
+    case tedOut:
+        return tedIn;
+    default:
+        return FDirection;
     }
 }
 
@@ -36,7 +47,9 @@ TPixelFormat TTransitionEffect::GetPixelFormat(const TTETransitionDevice* Device
 
 void TTransitionEffect::Initialize(TTETransitionData&, int32_t&) {}
 
-void TTransitionEffect::Finalize(TTETransitionData& Data) { Data.Custom.reset(); }
+void TTransitionEffect::Finalize(TTETransitionData& Data) {
+    Data.Custom.reset();
+}
 
 TTEInfo TTransitionEffect::GetInfo(const TTETransitionDevice*) const {
     return tiTwoPasses | tiSeedFromSource | tiDeclared2;
@@ -56,7 +69,9 @@ void TTransitionEffect::SaveToStrings(TTEStrings& List, bool OmitDefaults,
         WriteValue(List, fmt::format("{}Direction", Prefix), DirectionName(FDirection));
 }
 
-std::string TTransitionEffect::Description() const { return std::string(ClassName()); }
+std::string TTransitionEffect::Description() const {
+    return std::string(ClassName());
+}
 
 std::unique_ptr<TTransitionEffect> TTransitionEffect::GetDelegate(const TTETransitionDevice*,
                                                                   bool ReturnCopy) const {
@@ -99,12 +114,14 @@ int32_t TTransitionEffect::Passes(const TTETransitionDevice* Device) const {
     if (!twoPassCapable || (GetInfo(Device) & tiTwoPasses) == 0)
         return 1;
     switch (FPassSetting) {
-    case teTwoPasses: return 2;
+    case teTwoPasses:
+        return 2;
     case tePaletteDependent: {
         const bool paletted = Device ? Device->HasPalette() : ScreenIsPaletted();
         return paletted ? 2 : 1;
     }
-    default: return 1;
+    default:
+        return 1;
     }
 }
 

@@ -26,8 +26,8 @@
 
 #include "transitions/engine/Pass2Options.h"
 #include "transitions/engine/StringValues.h"
-#include "transitions/engine/TransitionTypes.h"
 #include "transitions/engine/TransitionPixels.h"
+#include "transitions/engine/TransitionTypes.h"
 
 class TTETransitionDevice;
 class TTETransitionData;
@@ -40,7 +40,7 @@ using TTEAbortQueryEvent =
     std::function<void(TTETransitionDevice* Sender, TTransitionEffect* Transition, bool& Abort)>;
 
 class TTransitionEffect {
-public:
+  public:
     TTransitionEffect();
     virtual ~TTransitionEffect();
     TTransitionEffect(const TTransitionEffect&) = delete;
@@ -140,15 +140,13 @@ public:
     TTENotifyEvent OnAfterTransition;
     TTEAbortQueryEvent OnAbortQuery;
 
-protected:
+  protected:
     // Effects set the directions they accept in their constructors.
     void SetAllowedDirections(TTEEffectDirections Value) { FAllowedDirections = Value; }
     // The direction default a class saves, or nothing when it does not save the direction.
-    virtual std::optional<TTEEffectDirection> SavedDirectionDefault() const {
-        return std::nullopt;
-    }
+    virtual std::optional<TTEEffectDirection> SavedDirectionDefault() const { return std::nullopt; }
 
-private:
+  private:
     friend class TTransitionList;
 
     TTEEffectDirection FDirection = tedNone;
@@ -171,7 +169,7 @@ private:
 
 // An effect whose time is a saved setting ("Milliseconds").
 class TTimedTransitionEffect : public TTransitionEffect {
-public:
+  public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 };

@@ -4,7 +4,9 @@
 
 TTransitionList::TTransitionList() = default;
 
-TTransitionList::~TTransitionList() { Clear(); }
+TTransitionList::~TTransitionList() {
+    Clear();
+}
 
 TTransitionEffect* TTransitionList::Transitions(int32_t Index) const {
     if (Index < 0 || Index >= TransitionCount())
@@ -25,8 +27,8 @@ TTransitionEffect& TTransitionList::AddTransition(std::unique_ptr<TTransitionEff
     return *FTransitions.back();
 }
 
-std::unique_ptr<TTransitionEffect> TTransitionList::RemoveTransition(
-    TTransitionEffect* Transition) {
+std::unique_ptr<TTransitionEffect>
+TTransitionList::RemoveTransition(TTransitionEffect* Transition) {
     const int32_t index = GetTransitionIndex(Transition);
     if (index < 0)
         return nullptr;

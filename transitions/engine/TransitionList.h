@@ -11,7 +11,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TTransitionList {
-public:
+  public:
     TTransitionList();
     ~TTransitionList();
     TTransitionList(const TTransitionList&) = delete;
@@ -32,7 +32,7 @@ public:
     // Clears, then adds a copy of each member of Source, in order.
     void Assign(const TTransitionList& Source);
 
-private:
+  private:
     friend class TTransitionEffect;
     // Moves a member to Index, clamped to the list.
     void Move(TTransitionEffect* Transition, int32_t Index);

@@ -30,15 +30,17 @@ void RegisterEngineTransitions() {
     static std::once_flag once;
     std::call_once(once, [] {
         GlobalRandom().Randomize();
-        RegisterTransition("TFlickerFreeTransition",
-                           [] { return std::unique_ptr<TTransitionEffect>(
-                                    std::make_unique<TFlickerFreeTransition>()); });
+        RegisterTransition("TFlickerFreeTransition", [] {
+            return std::unique_ptr<TTransitionEffect>(std::make_unique<TFlickerFreeTransition>());
+        });
         TransitionsDisabled = false;
         TransitionsSuspended = false;
     });
 }
 
-const std::vector<TTransitionClass>& TransitionClasses() { return Classes(); }
+const std::vector<TTransitionClass>& TransitionClasses() {
+    return Classes();
+}
 
 std::unique_ptr<TTransitionEffect> CreateTransition(std::string_view Name) {
     for (const TTransitionClass& c : Classes())

@@ -8,7 +8,9 @@ TTETransitionThread::TTETransitionThread(TTETransitionDevice& Device, HWND DoneW
                                          TMessageLoop* DoneLoop)
     : FDevice(Device), FDoneWindow(DoneWindow), FDoneLoop(DoneLoop), FThread([this] { Body(); }) {}
 
-TTETransitionThread::~TTETransitionThread() { Join(); }
+TTETransitionThread::~TTETransitionThread() {
+    Join();
+}
 
 void TTETransitionThread::Join() {
     if (FThread.joinable())

@@ -17,7 +17,7 @@ class TMessageLoop;
 class TTETransitionDevice;
 
 class TTETransitionThread {
-public:
+  public:
     // DoneLoop, when given, is woken once the thread has finished (for a GUI thread waiting for
     // it); the loop outlives the thread.
     TTETransitionThread(TTETransitionDevice& Device, HWND DoneWindow, TMessageLoop* DoneLoop);
@@ -37,7 +37,7 @@ public:
     // Set just before the thread's last action, for waiters that cannot join yet.
     std::atomic<bool> Finished{false};
 
-private:
+  private:
     void Body();
 
     TTETransitionDevice& FDevice;

@@ -4,9 +4,18 @@
 
 namespace {
 
-constexpr std::array<std::string_view, KDirectionCount> KDirectionNames = {
-    "",     "Right",          "Left",          "Down",        "Up", "Down and right",
-    "Down and left", "Up and right", "Up and left", "In", "Out", "Random"};
+constexpr std::array<std::string_view, KDirectionCount> KDirectionNames = {"",
+                                                                           "Right",
+                                                                           "Left",
+                                                                           "Down",
+                                                                           "Up",
+                                                                           "Down and right",
+                                                                           "Down and left",
+                                                                           "Up and right",
+                                                                           "Up and left",
+                                                                           "In",
+                                                                           "Out",
+                                                                           "Random"};
 
 } // namespace
 
@@ -21,4 +30,6 @@ TTEEffectDirection DirectionFromName(std::string_view text) {
     return tedNone;
 }
 
-std::string_view BooleanText(bool value) { return value ? "True" : "False"; }
+std::string_view BooleanText(bool value) {
+    return value ? "True" : "False";
+}

@@ -28,7 +28,7 @@ inline constexpr int KDirectionCount = 12;
 
 // A set of directions, bit n for value n.
 class TTEEffectDirections {
-public:
+  public:
     constexpr TTEEffectDirections() = default;
     constexpr TTEEffectDirections(std::initializer_list<TTEEffectDirection> values) {
         for (TTEEffectDirection value : values)
@@ -39,7 +39,7 @@ public:
     constexpr uint16_t Bits() const { return FBits; }
     friend constexpr bool operator==(TTEEffectDirections, TTEEffectDirections) = default;
 
-private:
+  private:
     static constexpr uint16_t Bit(TTEEffectDirection value) {
         return value < KDirectionCount ? uint16_t(1u << value) : 0;
     }
@@ -89,7 +89,7 @@ inline constexpr UINT CM_TRANSITIONRENAMED = 0xB215;
 
 // Every error the engine raises, with its fixed English text.
 class ETransitionEffectError : public std::runtime_error {
-public:
+  public:
     explicit ETransitionEffectError(const std::string& message) : std::runtime_error(message) {}
 };
 

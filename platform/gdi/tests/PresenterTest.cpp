@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/gdi/Presenter.h"
 #include "platform/gdi/PixelCodec.h"
+#include "platform/gdi/Presenter.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
 
@@ -29,8 +29,10 @@ TEST(Presenter, EveryFormatArrivesAsOpaqueColoursAtItsPlace) {
         TColor32 Expected;
     };
     const TCase cases[] = {
-        {pf32bit, Color32(200, 100, 50)}, {pf24bit, Color32(200, 100, 50)},
-        {pf16bit, Color32(206, 101, 49)}, {pf15bit, Color32(206, 99, 49)},
+        {pf32bit, Color32(200, 100, 50)},
+        {pf24bit, Color32(200, 100, 50)},
+        {pf16bit, Color32(206, 101, 49)},
+        {pf15bit, Color32(206, 99, 49)},
         {pf8bit, ColorToColor32(SystemPalette().ColorOf(SystemPalette().NearestIndex(colour)))},
     };
     for (const TCase& c : cases) {

@@ -52,7 +52,8 @@ TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
         {With(Base(), {"--effect", "mask"}), "the mask effect needs --mask FILE"},
         {With(Base(), {"--mask", "m.png"}), "--mask goes with --effect mask only"},
         {With(Base(), {"--effect", "wipe"}), "--effect is blend or mask, not \"wipe\""},
-        {With(Base(), {"--every", "0"}), "--every needs a whole number from 1 to 1073741824, not \"0\""},
+        {With(Base(), {"--every", "0"}),
+         "--every needs a whole number from 1 to 1073741824, not \"0\""},
         {With(Base(), {"--speed", "2"}), "unknown option --speed"},
         {With(Base(), {"stray"}), "unexpected argument stray"},
         {With(Base(), {"--every"}), "--every needs a value"},
@@ -66,7 +67,7 @@ TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
 
 // Two pictures and a left-to-right mask ramp as PNG files.
 class TransitionFramesRun : public ::testing::Test {
-protected:
+  protected:
     TransitionFramesRun() {
         TBitmap32 from, to, mask;
         EXPECT_TRUE(from.SetSize(32, 16) && to.SetSize(32, 16) && mask.SetSize(64, 8));

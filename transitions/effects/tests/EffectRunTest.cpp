@@ -20,9 +20,9 @@ namespace {
 struct TFormatCase {
     TPixelFormat Screen;
     TProcessorFeatures Features;
-    TPixelFormat Run;     // the format the run renders in
-    int32_t BlendFrames;  // presented frames, the end copy included
-    int32_t MaskFrames;   // smoothing level 5
+    TPixelFormat Run;    // the format the run renders in
+    int32_t BlendFrames; // presented frames, the end copy included
+    int32_t MaskFrames;  // smoothing level 5
 };
 
 const TFormatCase KFormats[] = {
@@ -55,8 +55,8 @@ TEST(EffectRuns, MaskMovesEveryPixelFromTheOldPictureToTheNewInEveryFormat) {
         level = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
     const TDib mask = GreyMaskPicture(19, 11, levels);
     for (const TFormatCase& c : KFormats) {
-        SCOPED_TRACE(testing::Message() << "screen " << BitsPerPixel(c.Screen) << " vectors "
-                                        << c.Features.Mmx);
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << BitsPerPixel(c.Screen) << " vectors " << c.Features.Mmx);
         for (uint16_t smoothing : {0, 5}) {
             TBmpMaskTransition effect;
             effect.SetMask(&mask);
@@ -65,7 +65,8 @@ TEST(EffectRuns, MaskMovesEveryPixelFromTheOldPictureToTheNewInEveryFormat) {
             const bool smooth = smoothing > 0 && c.MaskFrames > 255;
             EXPECT_EQ(int32_t(frames.size()), smooth ? c.MaskFrames : 255);
             const TPixelFormat run = smooth ? pf32bit : c.Screen;
-            ExpectMonotonicRun(frames, AsRunSees(from, run, c.Screen), AsRunSees(to, run, c.Screen));
+            ExpectMonotonicRun(frames, AsRunSees(from, run, c.Screen),
+                               AsRunSees(to, run, c.Screen));
         }
     }
 }
@@ -90,13 +91,13 @@ TEST(BlendTransition, TheVectorPathAndTheGeneralLoopWeighHighLevelsDifferently) 
         TProcessorFeatures Features;
         uint32_t AtLevel128, AtLevel200;
     };
-    const TCase cases[] = {{40, KVectors, 127, 199}, {20, KVectors, 127, 200},
-                           {40, KNoVectors, 127, 200}};
+    const TCase cases[] = {
+        {40, KVectors, 127, 199}, {20, KVectors, 127, 200}, {40, KNoVectors, 127, 200}};
     for (const TCase& c : cases) {
         TBlendTransition blend;
-        const auto frames = RunFrames(blend, Solid(c.Side, c.Side, Color32(0, 0, 0)),
-                                      Solid(c.Side, c.Side, Color32(255, 255, 255)), pf24bit,
-                                      c.Features);
+        const auto frames =
+            RunFrames(blend, Solid(c.Side, c.Side, Color32(0, 0, 0)),
+                      Solid(c.Side, c.Side, Color32(255, 255, 255)), pf24bit, c.Features);
         ASSERT_EQ(frames.size(), 255u);
         EXPECT_EQ(frames[127].Pixel(3, 3) & 255, c.AtLevel128) << c.Side;
         EXPECT_EQ(frames[199].Pixel(3, 3) & 255, c.AtLevel200) << c.Side;
@@ -162,8 +163,8 @@ TEST(BmpMaskTransition, BrightPixelsChangeFirstAndReversedTurnsTheOrderRound) {
 
 TEST(BmpMaskTransition, WithoutAMaskTheRunIsACut) {
     TBmpMaskTransition effect;
-    const auto frames = RunFrames(effect, Solid(8, 8, Color32(1, 2, 3)), Solid(8, 8, Color32(9, 8, 7)),
-                                  pf32bit, KVectors);
+    const auto frames = RunFrames(effect, Solid(8, 8, Color32(1, 2, 3)),
+                                  Solid(8, 8, Color32(9, 8, 7)), pf32bit, KVectors);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].Pixel(4, 4), Color32(9, 8, 7));
 }

@@ -58,11 +58,11 @@ std::vector<TBitmap32> RunFrames(TTransitionEffect& Effect, const TBitmap32& Fro
     std::vector<TBitmap32> frames;
     bool recording = false;
     TMessageLoop loop;
-    TTEImage image(loop, std::make_unique<TRecordingPresenter>(
-                             [&](const TBitmap32& surface, const TRect&) {
-                                 if (recording)
-                                     frames.push_back(surface.Clone());
-                             }));
+    TTEImage image(
+        loop, std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
+            if (recording)
+                frames.push_back(surface.Clone());
+        }));
     image.SetSize(From.Width(), From.Height());
     EXPECT_TRUE(image.SetPicture(From));
     loop.ProcessMessages();
@@ -85,14 +85,16 @@ void ExpectMonotonicRun(const std::vector<TBitmap32>& Frames, const TBitmap32& F
     for (int32_t y = 0; y < From.Height(); ++y)
         for (int32_t x = 0; x < From.Width(); ++x)
             for (int shift : {0, 8, 16}) {
-                const auto channel = [&](const TBitmap32& b) { return (b.Pixel(x, y) >> shift) & 255; };
+                const auto channel = [&](const TBitmap32& b) {
+                    return (b.Pixel(x, y) >> shift) & 255;
+                };
                 const uint32_t from = channel(From);
                 const uint32_t to = channel(To);
                 uint32_t previous = from;
                 for (size_t f = 0; f < Frames.size(); ++f) {
                     const uint32_t now = channel(Frames[f]);
-                    const bool ok = to >= from ? previous <= now && now <= to
-                                               : previous >= now && now >= to;
+                    const bool ok =
+                        to >= from ? previous <= now && now <= to : previous >= now && now >= to;
                     if (!ok) {
                         ADD_FAILURE() << "pixel " << x << "," << y << " channel " << shift / 8
                                       << " frame " << f << ": " << previous << " -> " << now
@@ -108,4 +110,3 @@ void ExpectMonotonicRun(const std::vector<TBitmap32>& Frames, const TBitmap32& F
                 }
             }
 }
-

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <new>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -20,7 +20,7 @@
 // A clock whose time moves only when a frame "costs" something or the loop sleeps; every sleep
 // oversleeps by Oversleep milliseconds.
 class TFakeRunClock : public TTERunClock {
-public:
+  public:
     const TTEClock& Clock() const override { return FClock; }
     void Wait(TTEWaitEvent& Wake, double Milliseconds) override {
         if (!Wake.IsSet())
@@ -31,7 +31,7 @@ public:
 
     double Oversleep = 0;
 
-private:
+  private:
     TTEManualClock FClock;
 };
 
@@ -40,7 +40,7 @@ struct TFrameRecord {
     int32_t Current;
     int32_t Previous;
     int32_t Step;
-    double Time;         // the fake clock when the frame began
+    double Time;          // the fake clock when the frame began
     int32_t Milliseconds; // the running effect's time for the pass
     std::thread::id Thread;
     bool Reversed;
@@ -59,7 +59,7 @@ struct TEffectLog {
 // An effect with a set frame count and capability word. Each frame fills the whole work bitmap
 // with grey (frame x 255 / frames) and costs FrameCost fake milliseconds.
 class TScriptedEffect : public TTimedTransitionEffect {
-public:
+  public:
     std::string_view ClassName() const override { return "TScriptedEffect"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override {
         return std::make_unique<TScriptedEffect>();

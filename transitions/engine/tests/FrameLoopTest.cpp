@@ -16,7 +16,7 @@ constexpr TColor KOld = RGBColor(10, 20, 30);
 constexpr TColor KNew = RGBColor(200, 150, 100);
 
 class FrameLoop : public ::testing::Test {
-protected:
+  protected:
     FrameLoop() : FImage(FLoop, MakePresenter()) {
         FImage.SetSize(16, 8);
         FImage.SetRunClock(FClock);
@@ -54,7 +54,7 @@ protected:
     TScriptedEffect FEffect;
     int32_t FEnds = 0;
 
-private:
+  private:
     std::unique_ptr<TPresenter> MakePresenter() {
         auto presenter = std::make_unique<TRecordingPresenter>();
         FPresenter = presenter.get();
@@ -110,8 +110,8 @@ TEST_F(FrameLoop, FastFramesSleepSoTheRunTakesItsTime) {
 }
 
 TEST_F(FrameLoop, UntimedRunsDrawEveryFrameWithoutSleeping) {
-    for (const auto& [milliseconds, info] : {std::pair{0, TTEInfo(0x033F)},
-                                            std::pair{1000, TTEInfo(0x033E)}}) {
+    for (const auto& [milliseconds, info] :
+         {std::pair{0, TTEInfo(0x033F)}, std::pair{1000, TTEInfo(0x033E)}}) {
         FEffect.Log = std::make_shared<TEffectLog>();
         FEffect.FrameCount = 20;
         FEffect.FrameCost = 100;
@@ -185,7 +185,7 @@ TEST_F(FrameLoop, ReversedTwoPassRunsTheFirstPassTheOtherWay) {
 
 // Moves in the four straight directions, or a random one of them per run.
 class TStraightEffect : public TScriptedEffect {
-public:
+  public:
     TStraightEffect() { SetAllowedDirections({tedRight, tedLeft, tedDown, tedUp, tedRandom}); }
     std::unique_ptr<TTransitionEffect> NewInstance() const override {
         return std::make_unique<TStraightEffect>();

@@ -14,7 +14,7 @@ struct TRowsLog {
 
 // Frame f uncovers row f - 1; five styles that draw alike.
 class TRowsTransition : public TMaskedTransition {
-public:
+  public:
     TRowsTransition() { SetCountOfStyles(5); }
     std::string_view ClassName() const override { return "TRowsTransition"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override {
@@ -83,18 +83,21 @@ TEST(MaskedTransition, RunsMoveEveryPixelMonotonicallyInEveryFormat) {
         TPixelFormat Run;
     };
     const TCase cases[] = {
-        {pf32bit, 0, 10, pf32bit}, {pf24bit, 0, 10, pf24bit}, {pf16bit, 0, 10, pf16bit},
-        {pf15bit, 0, 10, pf15bit}, {pf8bit, 0, 10, pf8bit},   {pf32bit, 5, 10 + 84, pf32bit},
-        {pf16bit, 2, 10 + 14, pf32bit}, {pf24bit, 7, 10 + 254, pf32bit}, {pf8bit, 5, 10, pf8bit},
+        {pf32bit, 0, 10, pf32bit},      {pf24bit, 0, 10, pf24bit},
+        {pf16bit, 0, 10, pf16bit},      {pf15bit, 0, 10, pf15bit},
+        {pf8bit, 0, 10, pf8bit},        {pf32bit, 5, 10 + 84, pf32bit},
+        {pf16bit, 2, 10 + 14, pf32bit}, {pf24bit, 7, 10 + 254, pf32bit},
+        {pf8bit, 5, 10, pf8bit},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "screen " << BitsPerPixel(c.Screen) << " smoothing "
-                                        << c.Smoothing);
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << BitsPerPixel(c.Screen) << " smoothing " << c.Smoothing);
         TRowsTransition effect;
         effect.SetSmoothingLevel(c.Smoothing);
         const auto frames = RunFrames(effect, from, to, c.Screen, KVectors);
         EXPECT_EQ(int32_t(frames.size()), c.Frames);
-        ExpectMonotonicRun(frames, AsRunSees(from, c.Run, c.Screen), AsRunSees(to, c.Run, c.Screen));
+        ExpectMonotonicRun(frames, AsRunSees(from, c.Run, c.Screen),
+                           AsRunSees(to, c.Run, c.Screen));
     }
 }
 
@@ -103,8 +106,8 @@ TEST(MaskedTransition, SmoothShapesFadeInOverTheirLevels) {
         uint16_t Smoothing;
         int32_t Step, Levels, Max, Min;
     };
-    for (const TCase& c : {TCase{5, 3, 85, 253, 1}, TCase{2, 16, 15, 239, 15},
-                           TCase{1, 31, 8, 236, 19}}) {
+    for (const TCase& c :
+         {TCase{5, 3, 85, 253, 1}, TCase{2, 16, 15, 239, 15}, TCase{1, 31, 8, 236, 19}}) {
         TRowsTransition effect;
         effect.SetSmoothingLevel(c.Smoothing);
         const auto frames = RunFrames(effect, Solid(8, 12, Color32(0, 0, 0)),

@@ -54,7 +54,7 @@ TEST(PicturePlacement, ZoomCoversThePlacementAndSplitsTheOverflow) {
 }
 
 class PictureControl : public ::testing::Test {
-protected:
+  protected:
     PictureControl() : FImage(FLoop, MakePresenter()) {
         FImage.SetSize(40, 20);
         FImage.SetColor(KBackground);
@@ -69,7 +69,7 @@ protected:
     TTEImage FImage;
     TScriptedEffect FEffect;
 
-private:
+  private:
     std::unique_ptr<TPresenter> MakePresenter() {
         auto presenter = std::make_unique<TRecordingPresenter>();
         FPresenter = presenter.get();
@@ -81,6 +81,19 @@ TEST_F(PictureControl, AnInvisibleControlCannotBePrepared) {
     FImage.SetVisible(false);
     EXPECT_FALSE(FImage.PrepareTransition(FEffect, true));
     EXPECT_FALSE(FImage.TransitionPrepared());
+}
+
+TEST_F(PictureControl, AControlWithoutAreaHasNothingToRun) {
+    FImage.SetSize(0, 20);
+    FImage.PrepareTransition(FEffect, true);
+    FImage.ExecuteTransition(true);
+    EXPECT_FALSE(FImage.TransitionPrepared());
+    FImage.SetSize(40, 20);
+    // Nothing placed before or after: the run covers nothing and ends at once.
+    ASSERT_TRUE(FImage.PrepareTransition(FEffect, false));
+    FImage.ExecuteTransition(true);
+    EXPECT_FALSE(FImage.TransitionPrepared());
+    EXPECT_TRUE(FEffect.Log->Frames.empty());
 }
 
 TEST_F(PictureControl, ARunCoversThePicturesOldAndNewPlaces) {

@@ -18,7 +18,7 @@ constexpr TColor KOld = RGBColor(10, 20, 30);
 constexpr TColor KNew = RGBColor(200, 150, 100);
 
 class ThreadedRun : public ::testing::Test {
-protected:
+  protected:
     ThreadedRun() { FImage = MakeImage(); }
 
     std::unique_ptr<TTEImage> MakeImage() {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "platform/gdi/ScreenDevice.h"
 #include "transitions/engine/FlickerFreeTransition.h"
 #include "transitions/engine/TransitionList.h"
 #include "transitions/engine/TransitionRegistry.h"
-#include "platform/gdi/ScreenDevice.h"
 #include "transitions/engine/tests/EngineTestSupport.h"
 
 namespace {
 
 // An effect that moves in four directions and saves its direction with default Down.
 class TDirectedEffect : public TScriptedEffect {
-public:
+  public:
     TDirectedEffect() {
         SetAllowedDirections({tedRight, tedLeft, tedDown, tedUp, tedRandom});
         SetDirection(tedDown);
@@ -20,13 +20,13 @@ public:
         return std::make_unique<TDirectedEffect>();
     }
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedDown; }
 };
 
 // An effect that accepts every direction.
 class TAnyDirectionEffect : public TScriptedEffect {
-public:
+  public:
     explicit TAnyDirectionEffect(TTEEffectDirection Direction) {
         TTEEffectDirections all;
         for (int i = 0; i < KDirectionCount; ++i)
@@ -49,8 +49,8 @@ TEST(TransitionDirections, ReversedSwapsPairsAndKeepsNoneAndRandom) {
     struct TCase {
         TTEEffectDirection From, To;
     };
-    const TCase cases[] = {{tedRight, tedLeft},   {tedDown, tedUp},          {tedDownRight, tedUpLeft},
-                           {tedDownLeft, tedUpRight}, {tedIn, tedOut},       {tedNone, tedNone},
+    const TCase cases[] = {{tedRight, tedLeft},       {tedDown, tedUp}, {tedDownRight, tedUpLeft},
+                           {tedDownLeft, tedUpRight}, {tedIn, tedOut},  {tedNone, tedNone},
                            {tedRandom, tedRandom}};
     for (const TCase& c : cases) {
         TAnyDirectionEffect effect(c.From);
@@ -114,8 +114,8 @@ TEST(TransitionEffect, StringsSaveOnlyWhatDiffersWhenAskedAndLoadBack) {
     strings.clear();
     TDirectedEffect fresh;
     fresh.SaveToStrings(strings, false, "");
-    EXPECT_EQ(strings, (TTEStrings{"Transition=TDirectedEffect", "Direction=Down",
-                                   "Milliseconds=0"}));
+    EXPECT_EQ(strings,
+              (TTEStrings{"Transition=TDirectedEffect", "Direction=Down", "Milliseconds=0"}));
 
     TDirectedEffect loaded;
     loaded.LoadFromStrings({"t1.direction=Left", "T1.Milliseconds=1500"}, "T1.");
