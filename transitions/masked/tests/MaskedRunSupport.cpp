@@ -1,0 +1,154 @@
+#include "transitions/masked/tests/MaskedRunSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "platform/gdi/PixelCodec.h"
+#include "platform/gdi/Presenter.h"
+#include "platform/gdi/ScreenDevice.h"
+#include "platform/win/MessageLoop.h"
+#include "transitions/engine/TEImage.h"
+
+namespace {
+
+bool SameBits(const TBitmap32& a, const TBitmap32& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::memcmp(a.Bits(), b.Bits(), a.ByteSize()) == 0;
+}
+
+} // namespace
+
+TBitmap32 NoisePicture(int32_t Width, int32_t Height, uint32_t Seed) {
+    TBitmap32 picture;
+    EXPECT_TRUE(picture.SetSize(Width, Height));
+    for (int32_t y = 0; y < Height; ++y)
+        for (int32_t x = 0; x < Width; ++x) {
+            Seed = Seed * 1664525u + 1013904223u;
+            picture.Pixel(x, y) = (Seed >> 8) | 0xFF000000u;
+        }
+    return picture;
+}
+
+TBitmap32 AsRunSees(const TBitmap32& Picture, TPixelFormat Format) {
+    TDib original;
+    EXPECT_TRUE(original.Setup({Picture.Width(), Picture.Height(), pf24bit}));
+    for (int32_t y = 0; y < Picture.Height(); ++y)
+        WriteColors(original.View(), y, 0, Picture.Width(), Picture.Row(y).data());
+    TDib run;
+    EXPECT_TRUE(AdjustBitmap(run, nullptr, Picture.Width(), Format, Picture.Height()));
+    run.Canvas().BitBlt(0, 0, Picture.Width(), Picture.Height(), original, 0, 0);
+    TBitmap32 seen;
+    EXPECT_TRUE(seen.SetSize(Picture.Width(), Picture.Height()));
+    ConvertDibRect(run, run.BoundsRect(), {0, 0}, seen.View());
+    return seen;
+}
+
+TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBitmap32& To,
+                     const TRunOptions& Options) {
+    const TProcessorFeatures features{Options.Vectors, Options.Vectors, false};
+    TScreenDeviceScope scope(Options.Screen, features);
+    ScreenPixelFormat(true);
+    TRunRecord record;
+    bool recording = false;
+    TMessageLoop loop;
+    TTEImage* control = nullptr;
+    // The work bitmap as each present found it.
+    std::vector<TBitmap32> works;
+    auto presenter = std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
+        if (!recording)
+            return;
+        record.Frames.push_back(surface.Clone());
+        TBitmap32 work;
+        EXPECT_TRUE(work.SetSize(surface.Width(), surface.Height()));
+        const TTETransitionData* data = control->TransitionDevice() ? control->TransitionDevice()->Data() : nullptr;
+        if (data)
+            record.FrameCount = data->Frames;
+        if (data && data->Bitmap())
+            ConvertDibRect(data->Bitmap()->View(), {0, 0, data->Width, data->Height}, {0, 0}, work.View());
+        works.push_back(std::move(work));
+    });
+    TRecordingPresenter* recorder = presenter.get();
+    TTEImage image(loop, std::move(presenter));
+    control = &image;
+    image.SetSize(From.Width(), From.Height());
+    EXPECT_TRUE(image.SetPicture(From));
+    loop.ProcessMessages();
+    record.Before = recorder->Snapshot();
+    EXPECT_TRUE(image.PrepareTransition(Effect, true));
+    EXPECT_TRUE(image.SetPicture(To));
+    // The control's repaint after the run is not one of its frames.
+    Effect.OnAfterTransition = [&](TTETransitionDevice*) { recording = false; };
+    recording = true;
+    image.ExecuteTransition(!Options.Threaded);
+    while (image.TransitionPrepared())
+        loop.HandleMessage(std::chrono::milliseconds(10));
+    recording = false;
+    // The end copy shows the new picture, not the work bitmap: only the frames are compared.
+    for (size_t f = 0; f + 1 < record.Frames.size() && record.StaleFrame < 0; ++f)
+        if (!SameBits(record.Frames[f], works[f]))
+            record.StaleFrame = int32_t(f);
+    Effect.OnAfterTransition = nullptr;
+    ScreenPixelFormat(true);
+    return record;
+}
+
+int64_t CountEqual(const TBitmap32& Frame, const TBitmap32& Picture) {
+    int64_t count = 0;
+    for (int32_t y = 0; y < Frame.Height(); ++y)
+        for (int32_t x = 0; x < Frame.Width(); ++x)
+            count += (Frame.Pixel(x, y) & 0xFFFFFF) == (Picture.Pixel(x, y) & 0xFFFFFF);
+    return count;
+}
+
+void ExpectRevealRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To,
+                     bool CountNeverFalls) {
+    ASSERT_FALSE(Run.Frames.empty());
+    EXPECT_TRUE(SameBits(Run.Before, From)) << "the run does not start from the old picture";
+    EXPECT_TRUE(SameBits(Run.Frames.back(), To)) << "the run does not end on the new picture";
+    EXPECT_EQ(Run.StaleFrame, -1) << "a changed area was not presented";
+    int64_t revealed = CountEqual(Run.Before, To);
+    for (size_t f = 0; f < Run.Frames.size(); ++f) {
+        const TBitmap32& frame = Run.Frames[f];
+        for (int32_t y = 0; y < frame.Height(); ++y)
+            for (int32_t x = 0; x < frame.Width(); ++x) {
+                const TColor32 p = frame.Pixel(x, y) & 0xFFFFFF;
+                if (p != (From.Pixel(x, y) & 0xFFFFFF) && p != (To.Pixel(x, y) & 0xFFFFFF)) {
+                    ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y << " is neither old nor new";
+                    return;
+                }
+            }
+        const int64_t now = CountEqual(frame, To);
+        if (CountNeverFalls && now < revealed) {
+            ADD_FAILURE() << "frame " << f << " shows " << now << " new pixels after " << revealed;
+            return;
+        }
+        revealed = now;
+    }
+}
+
+void ExpectMonotonicRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To) {
+    ASSERT_FALSE(Run.Frames.empty());
+    EXPECT_TRUE(SameBits(Run.Before, From)) << "the run does not start from the old picture";
+    EXPECT_TRUE(SameBits(Run.Frames.back(), To)) << "the run does not end on the new picture";
+    EXPECT_EQ(Run.StaleFrame, -1) << "a changed area was not presented";
+    for (int32_t y = 0; y < From.Height(); ++y)
+        for (int32_t x = 0; x < From.Width(); ++x)
+            for (int shift : {0, 8, 16}) {
+                const auto channel = [&](const TBitmap32& b) { return (b.Pixel(x, y) >> shift) & 255; };
+                const uint32_t from = channel(From), to = channel(To);
+                uint32_t previous = from;
+                for (size_t f = 0; f < Run.Frames.size(); ++f) {
+                    const uint32_t now = channel(Run.Frames[f]);
+                    const bool ok = to >= from ? previous <= now && now <= to : previous >= now && now >= to;
+                    if (!ok) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << shift / 8 << " frame " << f
+                                      << ": " << previous << " -> " << now << " on the way from " << from
+                                      << " to " << to;
+                        return;
+                    }
+                    previous = now;
+                }
+            }
+}
