@@ -1,6 +1,6 @@
 #pragma once
-// Arithmetic the mask-driven effects share: rounding of exact ratios, sums of rectangles, and
-// the split of one frame's range between two sweeps that take turns.
+// Arithmetic the mask-driven effects share: rounding of exact ratios, small rectangle helpers,
+// and the split of one frame's range between two sweeps that take turns.
 //
 // Ratios are rounded from their exact value (halves to even), never through floating point, so
 // a layout that falls exactly on a half (1080 / 80 = 13.5) rounds the same on every machine.
@@ -22,16 +22,6 @@ constexpr int64_t RoundRatio(int64_t num, int64_t den) {
     if (2 * r > den || (2 * r == den && (q & 1) != 0))
         ++q;
     return q;
-}
-
-// The smallest rectangle holding both; an empty operand adds nothing.
-inline TRect UnionRect(const TRect& a, const TRect& b) {
-    if (a.IsEmpty())
-        return b.IsEmpty() ? TRect{} : b;
-    if (b.IsEmpty())
-        return a;
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
 }
 
 // The one-pixel rectangle of a point.

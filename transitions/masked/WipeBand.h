@@ -36,11 +36,15 @@ public:
 
     // Draws the band at Band (picture coordinates, clipped to Work) into Work from Old and New,
     // which share Work's size and format. A dither band is taken Offset pixels along its length;
-    // a grey band mixes 32-bit pixels only.
-    void Draw(TDibView Work, TConstDibView Old, TConstDibView New, const TRect& Band, int32_t Offset) const;
+    // a grey band mixes 32-bit pixels only. Throws std::bad_alloc when the grey band's mask
+    // cannot be made.
+    void Draw(TDibView Work, TConstDibView Old, TConstDibView New, const TRect& Band, int32_t Offset);
 
 private:
     bool FVertical = true;
+    // Position 0 lies next to the uncovered area.
+    bool FNewFirst = true;
     TDib FPattern;                // 1 bit: black new, white old
     std::vector<uint8_t> FLevels; // grey: 0 new .. 255 old
+    TDib FGreyMask;               // the levels at the band's place, the picture's size
 };

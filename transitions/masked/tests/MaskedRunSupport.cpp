@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/gdi/PixelCodec.h"
 #include "platform/gdi/Presenter.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
@@ -19,31 +18,6 @@ bool SameBits(const TBitmap32& a, const TBitmap32& b) {
 }
 
 } // namespace
-
-TBitmap32 NoisePicture(int32_t Width, int32_t Height, uint32_t Seed) {
-    TBitmap32 picture;
-    EXPECT_TRUE(picture.SetSize(Width, Height));
-    for (int32_t y = 0; y < Height; ++y)
-        for (int32_t x = 0; x < Width; ++x) {
-            Seed = Seed * 1664525u + 1013904223u;
-            picture.Pixel(x, y) = (Seed >> 8) | 0xFF000000u;
-        }
-    return picture;
-}
-
-TBitmap32 AsRunSees(const TBitmap32& Picture, TPixelFormat Format) {
-    TDib original;
-    EXPECT_TRUE(original.Setup({Picture.Width(), Picture.Height(), pf24bit}));
-    for (int32_t y = 0; y < Picture.Height(); ++y)
-        WriteColors(original.View(), y, 0, Picture.Width(), Picture.Row(y).data());
-    TDib run;
-    EXPECT_TRUE(AdjustBitmap(run, nullptr, Picture.Width(), Format, Picture.Height()));
-    run.Canvas().BitBlt(0, 0, Picture.Width(), Picture.Height(), original, 0, 0);
-    TBitmap32 seen;
-    EXPECT_TRUE(seen.SetSize(Picture.Width(), Picture.Height()));
-    ConvertDibRect(run, run.BoundsRect(), {0, 0}, seen.View());
-    return seen;
-}
 
 TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBitmap32& To,
                      const TRunOptions& Options) {
@@ -133,22 +107,5 @@ void ExpectMonotonicRun(const TRunRecord& Run, const TBitmap32& From, const TBit
     EXPECT_TRUE(SameBits(Run.Before, From)) << "the run does not start from the old picture";
     EXPECT_TRUE(SameBits(Run.Frames.back(), To)) << "the run does not end on the new picture";
     EXPECT_EQ(Run.StaleFrame, -1) << "a changed area was not presented";
-    for (int32_t y = 0; y < From.Height(); ++y)
-        for (int32_t x = 0; x < From.Width(); ++x)
-            for (int shift : {0, 8, 16}) {
-                const auto channel = [&](const TBitmap32& b) { return (b.Pixel(x, y) >> shift) & 255; };
-                const uint32_t from = channel(From), to = channel(To);
-                uint32_t previous = from;
-                for (size_t f = 0; f < Run.Frames.size(); ++f) {
-                    const uint32_t now = channel(Run.Frames[f]);
-                    const bool ok = to >= from ? previous <= now && now <= to : previous >= now && now >= to;
-                    if (!ok) {
-                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << shift / 8 << " frame " << f
-                                      << ": " << previous << " -> " << now << " on the way from " << from
-                                      << " to " << to;
-                        return;
-                    }
-                    previous = now;
-                }
-            }
+    ExpectMonotonicRun(Run.Frames, From, To);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures of the mask-effect tests: runs an effect through a picture control over the whole of
-// a control the pictures' size, on a screen of a given format, and keeps what was presented.
+// a control the pictures' size, on a screen of a given format, and keeps what was presented
+// with what a run must hold to it. Pictures come from the engine tests' fixtures.
 
 #include <cstdint>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/gdi/PixelFormat.h"
 #include "platform/gr32/Bitmap32.h"
 #include "transitions/engine/TransitionEffect.h"
+#include "transitions/engine/tests/EngineTestSupport.h"
 
 struct TRunOptions {
     TPixelFormat Screen = pf32bit;
@@ -30,11 +32,6 @@ struct TRunRecord {
 
 TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBitmap32& To,
                      const TRunOptions& Options = {});
-
-// A picture of noise from a seed; two seeds differ in every pixel's low bits.
-TBitmap32 NoisePicture(int32_t Width, int32_t Height, uint32_t Seed);
-// The picture as a run in Format holds it, seen through a presenter.
-TBitmap32 AsRunSees(const TBitmap32& Picture, TPixelFormat Format);
 
 // A run of a revealing effect: it starts from the old picture (From as the run sees it), every
 // pixel of every frame is its old or its new value, the count of new pixels never falls (unless

@@ -38,7 +38,7 @@ TEST(WipeTransition, FrameCountsByDirection) {
         {tedUpRight, 0, 36},         {tedUpLeft, 50, 36},             {tedIn, 50, 37 / 2 - 1},
         {tedOut, 50, 17},
     };
-    const TBitmap32 from = NoisePicture(37, 23, 1), to = NoisePicture(37, 23, 2);
+    const TBitmap32 from = Noise(37, 23, 1), to = Noise(37, 23, 2);
     for (const TCase& c : cases) {
         auto wipe = Wipe(c.Direction, c.BandWidth);
         const TRunRecord run = RunEffect(*wipe, from, to, Options(pf32bit, true));
@@ -48,7 +48,7 @@ TEST(WipeTransition, FrameCountsByDirection) {
 }
 
 TEST(WipeTransition, EveryDirectionRevealsInEveryFormat) {
-    const TBitmap32 from = NoisePicture(37, 23, 3), to = NoisePicture(37, 23, 4);
+    const TBitmap32 from = Noise(37, 23, 3), to = Noise(37, 23, 4);
     for (TPixelFormat format : kFormats)
         for (int d = tedRight; d <= tedOut; ++d)
             for (uint16_t band : {0, 7}) {
@@ -60,17 +60,19 @@ TEST(WipeTransition, EveryDirectionRevealsInEveryFormat) {
                                                 << " band " << band);
                 auto wipe = Wipe(direction, band);
                 const TRunRecord run = RunEffect(*wipe, from, to, Options(format, band == 0));
-                ExpectRevealRun(run, AsRunSees(from, format), AsRunSees(to, format), band == 0);
+                ExpectRevealRun(run, AsRunSees(from, format, format), AsRunSees(to, format, format), band == 0);
             }
 }
 
 TEST(WipeTransition, SmoothBandsFadeEveryPixelOnce) {
-    const TBitmap32 from = NoisePicture(37, 23, 5), to = NoisePicture(37, 23, 6);
+    const TBitmap32 from = Noise(37, 23, 5), to = Noise(37, 23, 6);
     for (int d = tedRight; d <= tedUp; ++d) {
         SCOPED_TRACE(testing::Message() << "direction " << d);
-        auto wipe = Wipe(TTEEffectDirection(d), 9, true);
-        const TRunRecord run = RunEffect(*wipe, from, to, Options(pf32bit, false));
-        ExpectMonotonicRun(run, from, to);
+        for (TPixelFormat screen : {pf32bit, pf16bit}) {
+            auto wipe = Wipe(TTEEffectDirection(d), 9, true);
+            const TRunRecord run = RunEffect(*wipe, from, to, Options(screen, false));
+            ExpectMonotonicRun(run, AsRunSees(from, pf32bit, screen), AsRunSees(to, pf32bit, screen));
+        }
     }
     // A 16-bit screen runs the smooth band in 32 bits; a paletted one has no smooth band.
     auto wipe = Wipe(tedRight, 9, true);
@@ -84,7 +86,7 @@ TEST(WipeTransition, SmoothBandsFadeEveryPixelOnce) {
 
 TEST(WipeTransition, TinyPicturesClipWhatLiesPastTheirEdges) {
     for (const auto& [w, h] : {std::pair{1, 1}, {2, 1}, {1, 3}}) {
-        const TBitmap32 from = NoisePicture(w, h, 7), to = NoisePicture(w, h, 8);
+        const TBitmap32 from = Noise(w, h, 7), to = Noise(w, h, 8);
         for (int d = tedRight; d <= tedOut; ++d)
             for (bool smooth : {false, true}) {
                 auto wipe = Wipe(TTEEffectDirection(d), 50, smooth);
@@ -116,7 +118,7 @@ TEST(WipeTransition, DitheredBandFollowsItsSeed) {
 // random offset drawn right after the pattern; black shows the new picture.
 TEST(WipeTransition, FirstFrameShowsThePatternAtItsOffset) {
     const int32_t w = 12, h = 6, bw = 4;
-    const TBitmap32 from = NoisePicture(w, h, 9), to = NoisePicture(w, h, 10);
+    const TBitmap32 from = Noise(w, h, 9), to = Noise(w, h, 10);
     TRandom random(1642000);
     for (int32_t n = 0; n < bw * (h + 75); ++n)
         random.Random(100);
@@ -135,7 +137,7 @@ TEST(WipeTransition, FirstFrameShowsThePatternAtItsOffset) {
 }
 
 TEST(WipeTransition, RunsRepeatAndSoDoTheDrawsAfterThem) {
-    const TBitmap32 from = NoisePicture(20, 10, 11), to = NoisePicture(20, 10, 12);
+    const TBitmap32 from = Noise(20, 10, 11), to = Noise(20, 10, 12);
     auto runOnce = [&] {
         auto wipe = Wipe(tedDown, 5);
         TRunRecord run = RunEffect(*wipe, from, to);
@@ -179,7 +181,7 @@ TEST(WipeTransition, GreyBandLevels) {
 
 // In, 100 x 60: 49 frames; at frame 25 the covered part is (25, 15, 75, 45).
 TEST(WipeTransition, InClosesTowardTheCentre) {
-    const TBitmap32 from = NoisePicture(100, 60, 13), to = NoisePicture(100, 60, 14);
+    const TBitmap32 from = Noise(100, 60, 13), to = Noise(100, 60, 14);
     auto wipe = Wipe(tedIn, 50);
     const TRunRecord run = RunEffect(*wipe, from, to, Options(pf32bit, true));
     EXPECT_EQ(run.FrameCount, 49);
