@@ -3,7 +3,10 @@
 #include <mutex>
 
 #include "transitions/effects/BlendTransition.h"
+#include "transitions/effects/BlurTransition.h"
 #include "transitions/effects/BmpMaskTransition.h"
+#include "transitions/effects/FuseTransition.h"
+#include "transitions/effects/PixelateTransition.h"
 #include "transitions/engine/TransitionRegistry.h"
 
 namespace {
@@ -16,6 +19,9 @@ template <class TEffect> std::unique_ptr<TTransitionEffect> Make() {
 // pixelate, page, interlaced, drip, diagonal, circle, blur, block, blend.
 const TTransitionClass KEffectClasses[] = {
     {"TBmpMaskTransition", &Make<TBmpMaskTransition>},
+    {"TFuseTransition", &Make<TFuseTransition>},
+    {"TPixelateTransition", &Make<TPixelateTransition>},
+    {"TBlurTransition", &Make<TBlurTransition>},
     {"TBlendTransition", &Make<TBlendTransition>},
 };
 

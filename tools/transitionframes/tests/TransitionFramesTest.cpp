@@ -143,7 +143,7 @@ TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
     char line[128] = {};
     ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_STREQ(line, "1 frame\n"); // paletted, no dissolve registered: the cut
+    EXPECT_STREQ(line, "64 frames\n"); // paletted: the fuse dissolve of style 1 stands in
 
     const std::string missing = fmt::format(
         "{} --from {}none.png --to {}to.png --width 32 --height 16 --out {}out 2>/dev/null",
