@@ -14,7 +14,9 @@ void TBlurTransition::SetRadius(int32_t Value) {
         FRadius = uint8_t(Value);
 }
 
-TPixelFormat TBlurTransition::GetPixelFormat(const TTETransitionDevice*) const { return pf24bit; }
+TPixelFormat TBlurTransition::GetPixelFormat(const TTETransitionDevice*) const {
+    return pf24bit;
+}
 
 void TBlurTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     TTimedTransitionEffect::Initialize(Data, Frames);
@@ -28,8 +30,8 @@ void TBlurTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFrame
                                    int32_t) {
     Data.UpdateRect = {0, 0, Data.Width, Data.Height};
     auto* custom = dynamic_cast<TBlurData*>(Data.Custom.get());
-    const auto frame = custom ? PictureOfFrame(Data, CurrentFrame, custom->Pass2Frame, pf24bit)
-                              : std::nullopt;
+    const auto frame =
+        custom ? PictureOfFrame(Data, CurrentFrame, custom->Pass2Frame, pf24bit) : std::nullopt;
     if (!frame)
         return;
     const int32_t radius = frame->OldPicture ? CurrentFrame : 2 * int32_t(FRadius) - CurrentFrame;

@@ -15,7 +15,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TBlurTransition : public TTimedTransitionEffect {
-public:
+  public:
     std::string_view ClassName() const override { return "TBlurTransition"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override;
     std::string Description() const override { return "Blur"; }
@@ -39,13 +39,13 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-private:
+  private:
     uint8_t FRadius = 50;
 };
 
 // The run data of a blur run.
 class TBlurData : public TTECustomData {
-public:
+  public:
     using TTECustomData::TTECustomData;
 
     // The first frame of the new picture.

@@ -19,7 +19,7 @@ constexpr TPoint KSpiralOrder[64] = {
 };
 
 class TCellPainter {
-public:
+  public:
     void Cell(int32_t X, int32_t Y) {
         if (X >= 0 && X < 8 && Y >= 0 && Y < 8)
             FCells[size_t(Y)] |= uint8_t(0x80u >> X);
@@ -44,15 +44,26 @@ public:
         for (int32_t x = A; x >= 0; --x)
             Cell(x, A);
     }
+    // The pen lines (A - 8, 0)-(A, 8) and (A, 0)-(A + 8, 8).
+    void FallingDiagonals(int32_t A) {
+        Diagonal(A - 8, 1);
+        Diagonal(A, 1);
+    }
+    // The pen lines (A + 7, 0)-(A - 1, 8) and (A - 1, 0)-(A - 9, 8).
+    void RisingDiagonals(int32_t A) {
+        Diagonal(A + 7, -1);
+        Diagonal(A - 1, -1);
+    }
+    const TFuseCells& Cells() const { return FCells; }
+
+  private:
     // A pen line at 45 degrees down the pattern from (X0, 0) to (X0 + 8 Dx, 8), its end point
     // left out: the cells (X0 + k Dx, k) for k = 0 .. 7.
     void Diagonal(int32_t X0, int32_t Dx) {
         for (int32_t k = 0; k < 8; ++k)
             Cell(X0 + k * Dx, k);
     }
-    const TFuseCells& Cells() const { return FCells; }
 
-private:
     TFuseCells FCells{};
 };
 
@@ -91,34 +102,27 @@ void CopyMarkedPixels(TDibView Work, TConstDibView New, const TFuseCells& Cells)
 } // namespace
 
 TFuseCells FuseStepCells(int32_t Style, int32_t Step, int32_t Frames) {
+    // What step c of a pass of n frames draws, by style; the odd styles from 3 on run their even
+    // partner's drawing backwards.
+    using TStep = void (*)(TCellPainter&, int32_t c, int32_t n);
+    static const TStep styles[KFuseStyleCount] = {
+        [](TCellPainter& p, int32_t c, int32_t) { p.Entry(DitherOrder, c); },
+        [](TCellPainter& p, int32_t c, int32_t) { p.Row(c - 1); },
+        [](TCellPainter& p, int32_t c, int32_t n) { p.Row(n - c + 1); },
+        [](TCellPainter& p, int32_t c, int32_t) { p.Column(c - 1); },
+        [](TCellPainter& p, int32_t c, int32_t n) { p.Column(n - c + 1); },
+        [](TCellPainter& p, int32_t c, int32_t) { p.Band(c - 1); },
+        [](TCellPainter& p, int32_t c, int32_t n) { p.Band(n - c + 1); },
+        [](TCellPainter& p, int32_t c, int32_t) { p.Entry(KSpiralOrder, c); },
+        [](TCellPainter& p, int32_t c, int32_t n) { p.Entry(KSpiralOrder, n - c + 2); },
+        [](TCellPainter& p, int32_t c, int32_t) { p.FallingDiagonals(c); },
+        [](TCellPainter& p, int32_t c, int32_t n) { p.FallingDiagonals(n - c + 2); },
+        [](TCellPainter& p, int32_t c, int32_t) { p.RisingDiagonals(c); },
+        [](TCellPainter& p, int32_t c, int32_t n) { p.RisingDiagonals(n - c + 2); },
+    };
     TCellPainter paint;
-    const int32_t n = Frames;
-    switch (Style) {
-    case 1: paint.Entry(DitherOrder, Step); break;
-    case 2: paint.Row(Step - 1); break;
-    case 3: paint.Row(n - Step + 1); break;
-    case 4: paint.Column(Step - 1); break;
-    case 5: paint.Column(n - Step + 1); break;
-    case 6: paint.Band(Step - 1); break;
-    case 7: paint.Band(n - Step + 1); break;
-    case 8: paint.Entry(KSpiralOrder, Step); break;
-    case 9: paint.Entry(KSpiralOrder, n - Step + 2); break;
-    case 10:
-    case 11: {
-        const int32_t a = Style == 10 ? Step : n - Step + 2;
-        paint.Diagonal(a - 8, 1);
-        paint.Diagonal(a, 1);
-        break;
-    }
-    case 12:
-    case 13: {
-        const int32_t a = Style == 12 ? Step : n - Step + 2;
-        paint.Diagonal(a + 7, -1);
-        paint.Diagonal(a - 1, -1);
-        break;
-    }
-    default: break;
-    }
+    if (Style >= 1 && Style <= KFuseStyleCount)
+        styles[Style - 1](paint, Step, Frames);
     return paint.Cells();
 }
 
@@ -133,10 +137,18 @@ void CopyFuseCells(TDibView Work, TConstDibView New, const TFuseCells& Cells) {
     if (Work.IsEmpty() || New.Info() != Work.Info())
         return;
     switch (BitsPerPixel(Work.Format())) {
-    case 8: CopyMarkedPixels<1>(Work, New, Cells); return;
-    case 16: CopyMarkedPixels<2>(Work, New, Cells); return;
-    case 24: CopyMarkedPixels<3>(Work, New, Cells); return;
-    case 32: CopyMarkedPixels<4>(Work, New, Cells); return;
+    case 8:
+        CopyMarkedPixels<1>(Work, New, Cells);
+        return;
+    case 16:
+        CopyMarkedPixels<2>(Work, New, Cells);
+        return;
+    case 24:
+        CopyMarkedPixels<3>(Work, New, Cells);
+        return;
+    case 32:
+        CopyMarkedPixels<4>(Work, New, Cells);
+        return;
     default: {
         TCanvas canvas(Work);
         canvas.Brush.Style = bsPattern;

@@ -93,8 +93,8 @@ void TFuseTransition::SaveToStrings(TTEStrings& List, bool OmitDefaults,
 }
 
 std::unique_ptr<TTransitionEffect>
-TFuseTransition::TrueColorDelegate(const TTransitionEffect& Effect, const TTETransitionDevice* Device,
-                                   bool ReturnCopy) {
+TFuseTransition::TrueColorDelegate(const TTransitionEffect& Effect,
+                                   const TTETransitionDevice* Device, bool ReturnCopy) {
     const TPixelFormat screen = Device ? Device->PixelFormat() : ScreenPixelFormat(false);
     if (IsTrueColor(screen))
         return Effect.TTransitionEffect::GetDelegate(Device, ReturnCopy);

@@ -18,7 +18,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TFuseTransition : public TTimedTransitionEffect {
-public:
+  public:
     std::string_view ClassName() const override { return "TFuseTransition"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override;
     std::string Description() const override { return "Fuse"; }
@@ -55,7 +55,7 @@ public:
                                                                 const TTETransitionDevice* Device,
                                                                 bool ReturnCopy);
 
-private:
+  private:
     uint16_t FStyle = 1;
     // The style drawn for style 0; 0 while none is drawn.
     uint16_t RandomStyle = 0;

@@ -29,8 +29,8 @@ std::vector<int32_t> StripStarts(int32_t Length, int32_t A) {
 }
 
 // Sums[i] := the sum of byte i of Picture's rows T0 .. T0 + A - 1 (counted from the bottom).
-__attribute__((target_clones("avx2", "default"))) void AddBandRows(uint32_t* Sums, TConstDibView Picture,
-                                                                   int32_t T0, int32_t A, size_t RowSize) {
+__attribute__((target_clones("avx2", "default"))) void
+AddBandRows(uint32_t* Sums, TConstDibView Picture, int32_t T0, int32_t A, size_t RowSize) {
     std::fill(Sums, Sums + RowSize, 0u);
     for (int32_t t = T0; t < T0 + A; ++t) {
         const uint8_t* row = BottomUpRow(Picture, t);
@@ -85,7 +85,8 @@ void DrawPixelPairs(TDibView Out, TConstDibView Picture) {
             uint32_t colour[3];
             for (int32_t c = 0; c < 3; ++c) {
                 const size_t left = size_t(3 * x + c);
-                colour[c] = (uint32_t(lower[left]) + lower[left + 3] + upper[left] + upper[left + 3]) >> 2;
+                colour[c] =
+                    (uint32_t(lower[left]) + lower[left + 3] + upper[left] + upper[left + 3]) >> 2;
             }
             FillPixels(pair.data(), x, 2, colour);
         }

@@ -32,8 +32,8 @@ void TPixelateTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentF
                                        int32_t) {
     Data.UpdateRect = {0, 0, Data.Width, Data.Height};
     auto* custom = dynamic_cast<TPixelateData*>(Data.Custom.get());
-    const auto frame = custom ? PictureOfFrame(Data, CurrentFrame, custom->Pass2Frame, pf24bit)
-                              : std::nullopt;
+    const auto frame =
+        custom ? PictureOfFrame(Data, CurrentFrame, custom->Pass2Frame, pf24bit) : std::nullopt;
     if (!frame)
         return;
     const int32_t size = frame->OldPicture ? CurrentFrame + 1 : 2 * FBoxSizeToUse - CurrentFrame;
@@ -47,8 +47,8 @@ TTEInfo TPixelateTransition::GetInfo(const TTETransitionDevice* Device) const {
     return TTimedTransitionEffect::GetInfo(Device) | 0x0115;
 }
 
-std::unique_ptr<TTransitionEffect> TPixelateTransition::GetDelegate(const TTETransitionDevice* Device,
-                                                                    bool ReturnCopy) const {
+std::unique_ptr<TTransitionEffect>
+TPixelateTransition::GetDelegate(const TTETransitionDevice* Device, bool ReturnCopy) const {
     return TFuseTransition::TrueColorDelegate(*this, Device, ReturnCopy);
 }
 

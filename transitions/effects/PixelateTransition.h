@@ -15,7 +15,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TPixelateTransition : public TTimedTransitionEffect {
-public:
+  public:
     std::string_view ClassName() const override { return "TPixelateTransition"; }
     std::unique_ptr<TTransitionEffect> NewInstance() const override;
     std::string Description() const override { return "Pixelate"; }
@@ -42,14 +42,14 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-private:
+  private:
     uint16_t FBoxSize = 50;
     int32_t FBoxSizeToUse = 0;
 };
 
 // The run data of a pixelate run.
 class TPixelateData : public TTECustomData {
-public:
+  public:
     using TTECustomData::TTECustomData;
 
     // The first frame of the new picture.

@@ -25,10 +25,11 @@ inline TDib RandomPicture(int32_t Width, int32_t Height, TPixelFormat Format, ui
 }
 
 class TDirectPass {
-public:
+  public:
     TDirectPass(TTransitionEffect& Effect, const TDib& Source, const TDib& Destination,
                 int32_t PassCount = 1, int32_t Pass = 1)
-        : Data(Device), FEffect(Effect), FSource(Source.Clone()), FDestination(Destination.Clone()) {
+        : Data(Device), FEffect(Effect), FSource(Source.Clone()),
+          FDestination(Destination.Clone()) {
         Data.Width = Source.Width();
         Data.Height = Source.Height();
         Data.PixelFormat = Source.Format();
@@ -51,7 +52,7 @@ public:
     TTEVCLControlTrDevice Device;
     TTETransitionData Data;
 
-private:
+  private:
     TTransitionEffect& FEffect;
     TDib FSource;
     TDib FDestination;

@@ -45,12 +45,10 @@ TEST(FusePattern, EveryStyleMarksEachCellOnceAndLeavesItsLastCellsToTheEndOfTheP
         int32_t Unmarked;
     };
     const TCase cases[] = {
-        {1, 63, 1, {4, 4}, {2, 5}, 1},  {2, 7, 8, {5, 0}, {3, 7}, 8},
-        {3, 7, 8, {5, 7}, {3, 0}, 8},   {4, 7, 8, {0, 6}, {7, 2}, 8},
-        {5, 7, 8, {7, 6}, {0, 2}, 8},   {6, 7, 1, {0, 0}, {7, 3}, 15},
-        {7, 7, 15, {7, 0}, {0, 0}, 1},  {8, 63, 1, {4, 3}, {0, 0}, 1},
-        {9, 63, 1, {0, 0}, {4, 3}, 1},  {10, 7, 8, {1, 0}, {5, 5}, 8},
-        {11, 7, 8, {0, 0}, {6, 5}, 8},  {12, 7, 8, {0, 0}, {3, 4}, 8},
+        {1, 63, 1, {4, 4}, {2, 5}, 1}, {2, 7, 8, {5, 0}, {3, 7}, 8},  {3, 7, 8, {5, 7}, {3, 0}, 8},
+        {4, 7, 8, {0, 6}, {7, 2}, 8},  {5, 7, 8, {7, 6}, {0, 2}, 8},  {6, 7, 1, {0, 0}, {7, 3}, 15},
+        {7, 7, 15, {7, 0}, {0, 0}, 1}, {8, 63, 1, {4, 3}, {0, 0}, 1}, {9, 63, 1, {0, 0}, {4, 3}, 1},
+        {10, 7, 8, {1, 0}, {5, 5}, 8}, {11, 7, 8, {0, 0}, {6, 5}, 8}, {12, 7, 8, {0, 0}, {3, 4}, 8},
         {13, 7, 8, {7, 0}, {0, 0}, 8},
     };
     for (const TCase& c : cases) {
@@ -98,7 +96,8 @@ TEST(FusePattern, TheNewPictureShowsInEveryPixelOfAMarkedCellInEveryFormat) {
             for (int32_t y = 0; y < height; ++y)
                 for (int32_t x = 0; x < width; ++x) {
                     const TDib& expected = Marked(cells, x & 7, y & 7) ? fresh : old;
-                    ASSERT_EQ(ReadPixel(work.Row(y), x, format), ReadPixel(expected.Row(y), x, format))
+                    ASSERT_EQ(ReadPixel(work.Row(y), x, format),
+                              ReadPixel(expected.Row(y), x, format))
                         << "pixel " << x << "," << y;
                 }
         }
@@ -111,8 +110,8 @@ TEST(FuseTransition, EveryFrameShowsTheNewPictureInTheCellsMarkedSoFar) {
         bool Reversed;
         uint16_t Drawn; // the style the frames follow
     };
-    const TCase cases[] = {{1, false, 1},  {1, true, 1},   {2, false, 2},  {3, false, 3},
-                           {5, false, 5},  {6, false, 6},  {6, true, 7},   {8, false, 8},
+    const TCase cases[] = {{1, false, 1},  {1, true, 1},    {2, false, 2},  {3, false, 3},
+                           {5, false, 5},  {6, false, 6},   {6, true, 7},   {8, false, 8},
                            {9, false, 9},  {10, false, 10}, {11, true, 10}, {12, false, 12},
                            {13, false, 13}};
     // Frames one at a time, and skipped as a late run skips them.
@@ -120,9 +119,9 @@ TEST(FuseTransition, EveryFrameShowsTheNewPictureInTheCellsMarkedSoFar) {
     for (TPixelFormat format : {pf8bit, pf15bit, pf16bit, pf24bit, pf32bit})
         for (const TCase& c : cases)
             for (const auto& steps : stepPatterns) {
-                SCOPED_TRACE(testing::Message() << "format " << BitsPerPixel(format) << " style "
-                                                << c.Style << " reversed " << c.Reversed
-                                                << " first step " << steps[1]);
+                SCOPED_TRACE(testing::Message()
+                             << "format " << BitsPerPixel(format) << " style " << c.Style
+                             << " reversed " << c.Reversed << " first step " << steps[1]);
                 const TDib from = RandomPicture(37, 23, format, 1);
                 const TDib to = RandomPicture(37, 23, format, 2);
                 TFuseTransition fuse;
@@ -160,7 +159,8 @@ TEST(FuseTransition, TheFirstFrameOfStyleOneShowsOnePixelInSixtyFour) {
         for (int32_t x = 0; x < 64; ++x) {
             const bool fresh = x % 8 == 4 && y % 8 == 4;
             const TDib& expected = fresh ? to : from;
-            ASSERT_EQ(ReadPixel(pass.Work().Row(y), x, pf32bit), ReadPixel(expected.Row(y), x, pf32bit));
+            ASSERT_EQ(ReadPixel(pass.Work().Row(y), x, pf32bit),
+                      ReadPixel(expected.Row(y), x, pf32bit));
             changed += fresh;
         }
     EXPECT_EQ(changed, 64 * 48 / 64);
@@ -207,7 +207,8 @@ TEST(FuseTransition, SettingsStringsAndCapabilities) {
     fuse.SetMilliseconds(700);
     saved.clear();
     fuse.SaveToStrings(saved, true, "F.");
-    EXPECT_EQ(saved, (TTEStrings{"F.Transition=TFuseTransition", "F.Milliseconds=700", "F.Style=6"}));
+    EXPECT_EQ(saved,
+              (TTEStrings{"F.Transition=TFuseTransition", "F.Milliseconds=700", "F.Style=6"}));
     TFuseTransition loaded;
     loaded.LoadFromStrings(saved, "F.");
     EXPECT_EQ(loaded.Style(), 6);

@@ -25,8 +25,8 @@ void ExpectSamePicture(const TDib& Frame, const TDib& Expected, const std::strin
         for (int32_t x = 0; x < Expected.Width(); ++x)
             for (int32_t c = 0; c < 3; ++c)
                 if (Channel(Frame, x, y, c) != Channel(Expected, x, y, c)) {
-                    ADD_FAILURE() << What << ": pixel " << x << "," << y << " channel " << c << " is "
-                                  << int(Channel(Frame, x, y, c)) << ", not "
+                    ADD_FAILURE() << What << ": pixel " << x << "," << y << " channel " << c
+                                  << " is " << int(Channel(Frame, x, y, c)) << ", not "
                                   << int(Channel(Expected, x, y, c));
                     return;
                 }
@@ -67,9 +67,10 @@ TDib PlainPixelate(const TDib& Picture, int32_t A) {
                 const int32_t left = x == width - 1 && width % 2 ? width - 3 : x - x % 2;
                 const int32_t bottom = t == height - 1 && height % 2 ? height - 3 : t - t % 2;
                 for (int32_t c = 0; c < 3; ++c)
-                    colour[size_t(c)] = (pixel(left, bottom, c) + pixel(left + 1, bottom, c) +
-                                         pixel(left, bottom + 1, c) + pixel(left + 1, bottom + 1, c)) >>
-                                        2;
+                    colour[size_t(c)] =
+                        (pixel(left, bottom, c) + pixel(left + 1, bottom, c) +
+                         pixel(left, bottom + 1, c) + pixel(left + 1, bottom + 1, c)) >>
+                        2;
             }
             for (int32_t c = 0; c < 3; ++c)
                 out.Row(height - 1 - t)[3 * x + c] = uint8_t(colour[size_t(c)]);
@@ -105,8 +106,8 @@ TEST(PixelateTransition, EveryFrameIsTheBlockPictureOfItsSizeAndPicture) {
     };
     // 70 x 60 at 50: one full block and one overlapping it, one full band and one over the top;
     // odd sides repeat their last pair.
-    const TCase cases[] = {{37, 23, 10, 19}, {70, 60, 50, 99}, {64, 48, 50, 95}, {40, 30, 50, 59},
-                           {5, 2, 50, 3},    {1, 5, 50, 1}};
+    const TCase cases[] = {{37, 23, 10, 19}, {70, 60, 50, 99}, {64, 48, 50, 95},
+                           {40, 30, 50, 59}, {5, 2, 50, 3},    {1, 5, 50, 1}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " box " << c.BoxSize);
         const TDib from = RandomPicture(c.Width, c.Height, pf24bit, 1);
