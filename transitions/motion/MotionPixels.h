@@ -1,0 +1,17 @@
+#pragma once
+// Pixel loops of the moving-picture effects that the canvas has no fast form for. Each gives
+// exactly what the canvas's nearest-pixel StretchBlt gives for the same rectangles, stays inside
+// both bitmaps whatever the rectangle, and chooses its loop by pixel size once. Target and
+// source have the same pixel format (and palette); formats below 8 bits go through the canvas.
+// The loops ignore the canvas's clip: the effects draw on bitmaps nobody clips.
+
+#include <cstdint>
+
+#include "platform/gdi/Dib.h"
+
+// Every row y of Area (target coordinates) filled with source pixel (Column, y): one column
+// stretched across the area, row for row.
+void SmearColumn(TDib& Target, const TRect& Area, TConstDibView Source, int32_t Column);
+// Every row of Area filled with the pixels of source row Row at the same columns: one row
+// stretched down the area.
+void SmearRow(TDib& Target, const TRect& Area, TConstDibView Source, int32_t Row);
