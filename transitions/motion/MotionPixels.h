@@ -9,6 +9,9 @@
 
 #include "platform/gdi/Dib.h"
 
+// The whole of Source stretched over Area (target coordinates), nearest pixel: target column
+// Area.Left + i takes source column ((2i + 1) x source width) div (2 x area width), rows alike.
+void StretchPicture(TDib& Target, const TRect& Area, TConstDibView Source);
 // Every row y of Area (target coordinates) filled with source pixel (Column, y): one column
 // stretched across the area, row for row.
 void SmearColumn(TDib& Target, const TRect& Area, TConstDibView Source, int32_t Column);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "transitions/engine/Regions.h"
+#include "transitions/motion/MotionPixels.h"
 #include "transitions/motion/MotionSettings.h"
 #include "transitions/motion/SlideModes.h"
 #include "transitions/motion/Travel.h"
@@ -13,6 +14,7 @@ namespace {
 
 // One frame of a run: the pictures, the frame and the previous one, and the area drawn.
 struct TSlideFrame {
+    TDib& Work;
     TCanvas& Canvas;
     TConstDibView Old;
     TConstDibView New;
@@ -46,11 +48,6 @@ void CopyShifted(TCanvas& Canvas, const TRect& Area, TConstDibView Source, int32
                       Area.Top - Dy, SRCCOPY);
 }
 
-void Stretch(TCanvas& Canvas, const TRect& Area, TConstDibView Source) {
-    if (!Area.IsEmpty())
-        Canvas.StretchBlt(Area, Source, Source.BoundsRect(), SRCCOPY);
-}
-
 // The part of Area not inside Inner, copied from Source in place.
 void CopyOutside(TSlideFrame& Frame, const TRect& Area, const TRect& Inner, TConstDibView Source) {
     TRect parts[4];
@@ -80,7 +77,7 @@ void DrawStraight(TSlideFrame& Frame, const TSlideMode& Mode) {
         Frame.Draw(travel.Lines(f, length));
         break;
     case TSlideOld::Squeezed:
-        travel.StretchInto(canvas, f, length, Frame.Old);
+        travel.StretchInto(Frame.Work, f, length, Frame.Old);
         Frame.Draw(travel.Lines(f, length));
         break;
     }
@@ -101,7 +98,7 @@ void DrawStraight(TSlideFrame& Frame, const TSlideMode& Mode) {
         Frame.Draw(travel.Lines(p, f));
         break;
     case TSlideNew::Stretched:
-        travel.StretchInto(canvas, 0, f, Frame.New);
+        travel.StretchInto(Frame.Work, 0, f, Frame.New);
         Frame.Draw(travel.Lines(0, f));
         break;
     }
@@ -136,7 +133,7 @@ void DrawDiagonal(TSlideFrame& Frame, const TSlideMode& Mode) {
     const TConstDibView moving = newMoves ? Frame.New : Frame.Old;
 
     if (Mode.New == TSlideNew::Stretched || Mode.Old == TSlideOld::Squeezed) {
-        Stretch(canvas, area, moving);
+        StretchPicture(Frame.Work, area, moving);
     } else if (Frame.DoScroll) {
         // What was drawn moves along; only the stripes that came into view are copied.
         const int32_t dx = now.X - before.X;
@@ -176,14 +173,14 @@ void DrawCentre(TSlideFrame& Frame, const TSlideMode& Mode) {
     };
     if (Mode.Direction == tedOut) {
         const TRect area = growing(Frame.Current);
-        Stretch(Frame.Canvas, area, Frame.New);
+        StretchPicture(Frame.Work, area, Frame.New);
         Frame.Draw(area);
         return;
     }
     const TRect area = shrinking(Frame.Current);
     const TRect previous = shrinking(Frame.Previous);
     CopyOutside(Frame, previous, area, Frame.New);
-    Stretch(Frame.Canvas, area, Frame.Old);
+    StretchPicture(Frame.Work, area, Frame.Old);
     Frame.Draw(previous);
 }
 
@@ -236,7 +233,7 @@ void TSlideTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFram
     if (Mode == 0)
         return;
     const TSlideMode& mode = SlideMode(Mode);
-    TSlideFrame frame{Data.Bitmap()->Canvas(), Data.SrcBmp()->View(), Data.DstBmp->View(),
+    TSlideFrame frame{*Data.Bitmap(), Data.Bitmap()->Canvas(), Data.SrcBmp()->View(), Data.DstBmp->View(),
                       Data.Width, Data.Height, CurrentFrame, PrevFrame, Data.Frames, DoScroll, {}};
     switch (mode.Shape) {
     case TSlideShape::Straight: DrawStraight(frame, mode); break;

@@ -1,5 +1,7 @@
 #include "transitions/motion/Travel.h"
 
+#include "transitions/motion/MotionPixels.h"
+
 TTravel TTravel::Toward(TTEEffectDirection Direction, int32_t Width, int32_t Height) {
     const bool horizontal = Direction == tedRight || Direction == tedLeft;
     const bool forward = Direction == tedRight || Direction == tedDown;
@@ -33,9 +35,6 @@ void TTravel::CopyLines(TCanvas& Canvas, int32_t A, TConstDibView Source, int32_
     Canvas.BitBlt(to.Left, to.Top, to.Width(), to.Height(), Source, from.Left, from.Top, SRCCOPY);
 }
 
-void TTravel::StretchInto(TCanvas& Canvas, int32_t A0, int32_t A1, TConstDibView Source) const {
-    const TRect to = Lines(A0, A1);
-    if (to.IsEmpty())
-        return;
-    Canvas.StretchBlt(to, Source, Source.BoundsRect(), SRCCOPY);
+void TTravel::StretchInto(TDib& Target, int32_t A0, int32_t A1, TConstDibView Source) const {
+    StretchPicture(Target, Lines(A0, A1), Source);
 }

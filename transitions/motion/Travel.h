@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi/Canvas.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gr32/Geometry.h"
 #include "transitions/engine/TransitionTypes.h"
 
@@ -36,6 +36,6 @@ struct TTravel {
     // Copies Count travel lines of Source from line SourceA to line A of the canvas.
     void CopyLines(TCanvas& Canvas, int32_t A, TConstDibView Source, int32_t SourceA,
                    int32_t Count) const;
-    // Stretches the whole of Source over travel lines [A0, A1) of the canvas (nearest pixel).
-    void StretchInto(TCanvas& Canvas, int32_t A0, int32_t A1, TConstDibView Source) const;
+    // Stretches the whole of Source over travel lines [A0, A1) of Target (nearest pixel).
+    void StretchInto(TDib& Target, int32_t A0, int32_t A1, TConstDibView Source) const;
 };

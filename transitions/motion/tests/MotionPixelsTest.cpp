@@ -1,4 +1,4 @@
-// The smearing loops give what the canvas's nearest-pixel stretch gives, inside both bitmaps
+// The stretching and smearing loops give what the canvas's nearest-pixel stretch gives, inside both bitmaps
 // whatever the rectangle.
 
 #include <gtest/gtest.h>
@@ -45,6 +45,15 @@ TEST(MotionPixels, SmearsEqualTheCanvasStretchForRandomRectangles) {
                 stretched.Canvas().StretchBlt(visible, source.View(),
                                               {visible.Left, row, visible.Right, row + 1});
             EXPECT_TRUE(SamePixels(smeared, stretched, &where)) << "row: " << where;
+
+            // A whole picture of another size stretched over the area.
+            const TDib picture = NoiseDib(1 + next(30), 1 + next(30), format, seed + 2);
+            TDib fast = start.Clone();
+            TDib plain = start.Clone();
+            StretchPicture(fast, area, picture.View());
+            if (!area.IsEmpty())
+                plain.Canvas().StretchBlt(area, picture.View(), picture.BoundsRect());
+            EXPECT_TRUE(SamePixels(fast, plain, &where)) << "stretch: " << where;
         }
 }
 
