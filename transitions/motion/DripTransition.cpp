@@ -32,9 +32,8 @@ void TDripTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     case tedUp: R = {0, 0, w, 0}; break;
     default: R = {0, 0, 0, h}; break;
     }
-    const bool across = DirectionInUse() == tedRight || DirectionInUse() == tedLeft ||
-                        DirectionInUse() == tedNone;
-    Frames = std::max((across ? w : h) - 1, 0);
+    const bool vertical = DirectionInUse() == tedDown || DirectionInUse() == tedUp;
+    Frames = std::max((vertical ? h : w) - 1, 0);
     RemainingRect = {0, 0, w, h};
 }
 

@@ -77,6 +77,34 @@ TEST(MotionRuns, EveryFrameIsPresentedAndTheRunEndsOnTheNewPicture) {
                 }
 }
 
+// Two passes: the old picture goes to a solid colour, then the colour to the new picture; each
+// pass starts from its own source, on the worker's bitmap as on the effect's own.
+TEST(MotionRuns, TwoPassesEndOnTheNewPicture) {
+    TScreenDeviceScope scope(pf24bit, KVectors);
+    ScreenPixelFormat(true);
+    const TDib from = NoiseDib(21, 15, pf24bit, 31);
+    const TDib to = NoiseDib(21, 15, pf24bit, 32);
+    for (const bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded);
+        TPushTransition push;
+        push.SetDirection(tedRight);
+        push.SetPassSetting(teTwoPasses);
+        push.Pass2Options().SolidColor = clTEBlack;
+        int32_t compared = 0;
+        const TControlRun run =
+            RunThroughControl(push, from, to, threaded, [&](const TBitmap32& surface, const TDib& work) {
+                ++compared;
+                EXPECT_TRUE(SameSurface(surface, AsSurface(work))) << "frame " << compared;
+            });
+        // Each pass presents its 20 frames and ends on its destination.
+        EXPECT_EQ(run.Surfaces.size(), 42u);
+        EXPECT_EQ(run.Surfaces[20].Pixel(3, 3) & 0xFFFFFF, 0u);
+        std::string where;
+        EXPECT_TRUE(SameSurface(run.Surfaces.back(), AsSurface(to), &where)) << where;
+    }
+    ScreenPixelFormat(true);
+}
+
 TEST(MotionRuns, ClassesAreRegisteredByName) {
     RegisterMotionTransitions();
     for (const char* name : {"TPushTransition", "TSlideTransition", "TRollTransition",
