@@ -5,9 +5,18 @@
 // source have the same pixel format (and palette); formats below 8 bits go through the canvas.
 // The loops ignore the canvas's clip: the effects draw on bitmaps nobody clips.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gdi/Dib.h"
+
+// A 32-bit pixel with its blue, green and red bytes moved by Light, clamped to 0 .. 255; the
+// fourth byte kept.
+inline void LightPixel(uint8_t* Target, const uint8_t* Source, int32_t Light) {
+    for (int32_t i = 0; i < 3; ++i)
+        Target[i] = uint8_t(std::clamp(Source[i] + Light, 0, 255));
+    Target[3] = Source[3];
+}
 
 // The whole of Source stretched over Area (target coordinates), nearest pixel: target column
 // Area.Left + i takes source column ((2i + 1) x source width) div (2 x area width), rows alike.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "transitions/engine/TransitionDevice.h"
+#include "transitions/motion/MotionPixels.h"
 #include "transitions/motion/MotionSettings.h"
 #include "transitions/motion/Travel.h"
 
@@ -30,29 +31,21 @@ int32_t RowsReaching(const std::vector<uint16_t>& Sums, int32_t Rows) {
     return std::min(int32_t(found - Sums.begin()), int32_t(Sums.size()) - 1);
 }
 
-uint8_t Lit(uint8_t Value, int32_t Light) { return uint8_t(std::clamp(Value + Light, 0, 255)); }
-
 // Travel line Line of the (32-bit) target becomes page line PageLine with its blue, green and
 // red bytes moved by Light.
 void LightLine(TDib& Target, const TTravel& Travel, int32_t Line, const TDib& Page,
                int32_t PageLine, int32_t Light) {
     const int32_t to = Travel.PictureLine(Line);
     const int32_t from = Travel.PictureLine(PageLine);
-    const auto light = [Light](uint8_t* t, const uint8_t* s) {
-        t[0] = Lit(s[0], Light);
-        t[1] = Lit(s[1], Light);
-        t[2] = Lit(s[2], Light);
-        t[3] = s[3];
-    };
     if (!Travel.Horizontal) {
         uint8_t* t = Target.Row(to);
         const uint8_t* s = Page.Row(from);
         for (int32_t x = 0; x < Travel.Span; ++x)
-            light(t + 4 * size_t(x), s + 4 * size_t(x));
+            LightPixel(t + 4 * size_t(x), s + 4 * size_t(x), Light);
         return;
     }
     for (int32_t y = 0; y < Travel.Span; ++y)
-        light(Target.Row(y) + 4 * size_t(to), Page.Row(y) + 4 * size_t(from));
+        LightPixel(Target.Row(y) + 4 * size_t(to), Page.Row(y) + 4 * size_t(from), Light);
 }
 
 } // namespace

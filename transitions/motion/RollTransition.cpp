@@ -6,6 +6,7 @@
 #include <new>
 
 #include "transitions/engine/TransitionDevice.h"
+#include "transitions/motion/MotionPixels.h"
 #include "transitions/motion/MotionSettings.h"
 #include "transitions/motion/Travel.h"
 
@@ -41,21 +42,11 @@ std::vector<int8_t> RollLightMap(int32_t Width) {
 
 namespace {
 
-uint8_t Lit(uint8_t Value, int32_t Light) { return uint8_t(std::clamp(Value + Light, 0, 255)); }
-
-// Count 32-bit pixels from Source to Target, blue, green and red changed by Light[i * LightStep]
-// (the fourth byte kept).
+// Count 32-bit pixels from Source to Target, lit by Light[i * LightStep].
 void LightPixels(uint8_t* Target, const uint8_t* Source, int32_t Count, const int8_t* Light,
                  int32_t LightStep) {
-    for (int32_t i = 0; i < Count; ++i) {
-        const int32_t light = Light[i * LightStep];
-        const uint8_t* s = Source + 4 * size_t(i);
-        uint8_t* t = Target + 4 * size_t(i);
-        t[0] = Lit(s[0], light);
-        t[1] = Lit(s[1], light);
-        t[2] = Lit(s[2], light);
-        t[3] = s[3];
-    }
+    for (int32_t i = 0; i < Count; ++i)
+        LightPixel(Target + 4 * size_t(i), Source + 4 * size_t(i), Light[i * LightStep]);
 }
 
 } // namespace

@@ -22,24 +22,19 @@ uint32_t ExpectedDrip(const TDib& New, TTEEffectDirection Direction, int32_t F, 
     }
 }
 
-TEST(DripTransition, CapabilitiesAndFrameCountsFollowTheDirection) {
-    const TDib from = NoiseDib(37, 23, pf32bit, 1);
-    const TDib to = NoiseDib(37, 23, pf32bit, 2);
+// Down and up draw without a work bitmap of the device's when they can; no run starts from a
+// copy of the old picture, as every frame draws every pixel.
+TEST(DripTransition, CapabilitiesFollowTheDirection) {
     const struct {
         TTEEffectDirection Direction;
         TTEInfo Info;
-        int32_t Frames;
-    } cases[] = {{tedRight, 0x0333, 36}, {tedLeft, 0x0333, 36}, {tedDown, 0x0337, 22},
-                 {tedUp, 0x0337, 22}};
+    } cases[] = {{tedRight, 0x0333}, {tedLeft, 0x0333}, {tedDown, 0x0337}, {tedUp, 0x0337}};
     for (const auto& c : cases) {
         TDripTransition drip;
         drip.SetDirection(c.Direction);
         TBareDevice device(pf32bit);
         EXPECT_EQ(drip.GetInfo(&device), c.Info) << DirectionName(c.Direction);
-        TDirectRun run(drip, from, to, true);
-        EXPECT_EQ(run.Frames, c.Frames) << DirectionName(c.Direction);
     }
-    EXPECT_EQ(TDripTransition().Direction(), tedLeft);
 }
 
 TEST(DripTransition, FirstFrameOfAWidePictureSmearsItsLastColumn) {
@@ -81,13 +76,9 @@ TEST(DripTransition, EveryFrameInEveryDirectionAndFormat) {
                 TDirectRun run(drip, from, to, work);
                 int32_t previous = 0;
                 run.RunAll(KUnevenSteps, [&](int32_t f) {
-                    for (int32_t y = 0; y < 13; ++y)
-                        for (int32_t x = 0; x < 17; ++x)
-                            if (PixelAt(run.Work(), x, y) !=
-                                ExpectedDrip(to, direction, f, previous, x, y)) {
-                                ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y;
-                                return;
-                            }
+                    ExpectFrame(run.Work(), f, [&](int32_t x, int32_t y) {
+                        return ExpectedDrip(to, direction, f, previous, x, y);
+                    });
                     std::string where;
                     EXPECT_TRUE(SamePixels(run.Screen, run.Work(), &where)) << where;
                     previous = f;

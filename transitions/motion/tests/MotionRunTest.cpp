@@ -105,6 +105,35 @@ TEST(MotionRuns, TwoPassesEndOnTheNewPicture) {
     ScreenPixelFormat(true);
 }
 
+// One frame per pixel of travel, whatever the class: across, down and up, diagonally, and from
+// or into the centre half as many.
+TEST(MotionRuns, FrameCounts) {
+    RegisterMotionTransitions();
+    const TDib from = NoiseDib(37, 23, pf32bit, 41);
+    const TDib to = NoiseDib(37, 23, pf32bit, 42);
+    const struct {
+        const char* Class;
+        const char* Direction;
+        int32_t Frames;
+    } cases[] = {
+        {"TPushTransition", "Right", 36},   {"TPushTransition", "Left", 36},
+        {"TPushTransition", "Down", 22},    {"TPushTransition", "Up", 22},
+        {"TSlideTransition", "Down", 22},   {"TSlideTransition", "Up", 22},
+        {"TSlideTransition", "Left", 36},   {"TSlideTransition", "Right", 36},
+        {"TSlideTransition", "Down and left", 36}, {"TSlideTransition", "Up and right", 36},
+        {"TSlideTransition", "In", 17},     {"TSlideTransition", "Out", 17},
+        {"TRollTransition", "Right", 36},   {"TRollTransition", "Up", 22},
+        {"TDripTransition", "Left", 36},    {"TDripTransition", "Right", 36},
+        {"TDripTransition", "Down", 22},    {"TDripTransition", "Up", 22},
+    };
+    for (const auto& c : cases) {
+        auto effect = CreateTransition(c.Class);
+        effect->LoadFromStrings({std::string("Direction=") + c.Direction}, "");
+        TDirectRun run(*effect, from, to, true);
+        EXPECT_EQ(run.Frames, c.Frames) << c.Class << " " << c.Direction;
+    }
+}
+
 TEST(MotionRuns, ClassesAreRegisteredByName) {
     RegisterMotionTransitions();
     for (const char* name : {"TPushTransition", "TSlideTransition", "TRollTransition",

@@ -49,6 +49,17 @@ bool SamePixels(const TDib& A, const TDib& B, std::string* Where) {
     return true;
 }
 
+void ExpectFrame(const TDib& Frame, int32_t Number,
+                 const std::function<uint32_t(int32_t X, int32_t Y)>& Expected) {
+    for (int32_t y = 0; y < Frame.Height(); ++y)
+        for (int32_t x = 0; x < Frame.Width(); ++x)
+            if (PixelAt(Frame, x, y) != Expected(x, y)) {
+                ADD_FAILURE() << "frame " << Number << " pixel " << x << "," << y << ": "
+                              << std::hex << PixelAt(Frame, x, y) << " against " << Expected(x, y);
+                return;
+            }
+}
+
 TDib Mirrored(const TDib& Bitmap, bool Horizontal) {
     TDib mirror;
     EXPECT_TRUE(AdjustBitmap(mirror, Bitmap.Palette(), Bitmap.Width(), Bitmap.Format(),

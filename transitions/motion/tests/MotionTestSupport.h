@@ -29,6 +29,9 @@ uint32_t PixelAt(const TDib& Bitmap, int32_t X, int32_t Y);
 // Whether two bitmaps of one size and format hold the same pixels; the first difference in
 // Where.
 bool SamePixels(const TDib& A, const TDib& B, std::string* Where = nullptr);
+// Adds a failure (once, at the first pixel) unless every pixel of Frame is Expected (x, y).
+void ExpectFrame(const TDib& Frame, int32_t Number,
+                 const std::function<uint32_t(int32_t X, int32_t Y)>& Expected);
 // A bitmap mirrored left to right (Horizontal) or top to bottom.
 TDib Mirrored(const TDib& Bitmap, bool Horizontal);
 

@@ -140,13 +140,9 @@ TEST(PageTransition, CreaseFramesInEveryDirectionAndFormat) {
                 const TTEEffectDirection target = uncover ? direction : Opposite(direction);
                 run.RunAll(KUnevenSteps, [&](int32_t f) {
                     const int32_t v = uncover ? f : run.Frames - f + 1;
-                    for (int32_t y = 0; y < 14; ++y)
-                        for (int32_t x = 0; x < 19; ++x)
-                            if (PixelAt(run.Work(), x, y) !=
-                                ExpectedCrease(from, to, target, uncover, v, x, y)) {
-                                ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y;
-                                return;
-                            }
+                    ExpectFrame(run.Work(), f, [&](int32_t x, int32_t y) {
+                        return ExpectedCrease(from, to, target, uncover, v, x, y);
+                    });
                     std::string where;
                     EXPECT_TRUE(SamePixels(run.Screen, run.Work(), &where)) << where;
                 });

@@ -24,27 +24,7 @@ uint32_t PushedPixel(const TDib& Old, const TDib& New, TTEEffectDirection Direct
 
 void ExpectPushed(const TDib& Frame, const TDib& Old, const TDib& New, TTEEffectDirection Direction,
                   int32_t F) {
-    for (int32_t y = 0; y < Frame.Height(); ++y)
-        for (int32_t x = 0; x < Frame.Width(); ++x)
-            if (PixelAt(Frame, x, y) != PushedPixel(Old, New, Direction, F, x, y)) {
-                ADD_FAILURE() << "frame " << F << " pixel " << x << "," << y;
-                return;
-            }
-}
-
-TEST(PushTransition, RunsOneFramePerPixelOfTravel) {
-    const TDib from = NoiseDib(37, 23, pf32bit, 1);
-    const TDib to = NoiseDib(37, 23, pf32bit, 2);
-    const struct {
-        TTEEffectDirection Direction;
-        int32_t Frames;
-    } cases[] = {{tedRight, 36}, {tedLeft, 36}, {tedDown, 22}, {tedUp, 22}};
-    for (const auto& c : cases) {
-        TPushTransition push;
-        push.SetDirection(c.Direction);
-        TDirectRun run(push, from, to, true);
-        EXPECT_EQ(run.Frames, c.Frames) << DirectionName(c.Direction);
-    }
+    ExpectFrame(Frame, F, [&](int32_t x, int32_t y) { return PushedPixel(Old, New, Direction, F, x, y); });
 }
 
 TEST(PushTransition, FirstFrameOfAWidePictureShowsTheNewPicturesLastColumn) {

@@ -62,22 +62,6 @@ TEST(SlideTransition, SettingsChooseTheMode) {
     }
 }
 
-TEST(SlideTransition, FrameCountsFollowTheShape) {
-    const TDib from = NoiseDib(37, 23, pf32bit, 1);
-    const TDib to = NoiseDib(37, 23, pf32bit, 2);
-    const struct {
-        TTEEffectDirection Direction;
-        int32_t Frames;
-    } cases[] = {{tedDown, 22},      {tedUp, 22},       {tedLeft, 36}, {tedRight, 36},
-                 {tedDownLeft, 36},  {tedUpRight, 36},  {tedIn, 17},   {tedOut, 17}};
-    for (const auto& c : cases) {
-        TSlideTransition slide;
-        slide.SetDirection(c.Direction);
-        TDirectRun run(slide, from, to, true);
-        EXPECT_EQ(run.Frames, c.Frames) << DirectionName(c.Direction);
-    }
-}
-
 // The player's down item halfway down a full-HD height: the top 540 rows show rows 540 .. 1079
 // of the new picture, the lower half the whole old picture squeezed to 540 rows (every second
 // row, nearest pixel).
