@@ -76,7 +76,7 @@ TPixelFormat TPageTransition::GetPixelFormat(const TTETransitionDevice* Device) 
 
 void TPageTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     TTimedTransitionEffect::Initialize(Data, Frames);
-    FSurface.Begin(Data, GetBitmapsWidth(Data));
+    const bool workBitmap = FSurface.Begin(Data, GetBitmapsWidth(Data));
     auto page = std::make_unique<TPageData>(Data);
     page->Uncovering = FUncover != Reversed();
     page->Direction = page->Uncovering ? DirectionInUse() : Opposite(DirectionInUse());
@@ -87,8 +87,8 @@ void TPageTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     const bool curled = Is3D(&Data.Device) && Data.PixelFormat == pf32bit;
     page->Radius = curled ? std::min<int32_t>(FSize, travel.Length / 3) : 0;
     page->Arc = BuildPageArc(page->Radius);
-    // Nothing covers a bitmap, so what was drawn can always be scrolled along.
-    page->DoScroll = true;
+    // What was drawn can be scrolled along unless something may cover it meanwhile.
+    page->DoScroll = workBitmap || (!Data.Device.DynamicClipping() && !Data.Device.Clipped());
     page->Bmp = page->Uncovering ? Data.SrcBmp() : Data.DstBmp;
     page->StaticEdge = page->Uncovering ? 0 : travel.Length;
     const TDib& bmp = *page->Bmp;
