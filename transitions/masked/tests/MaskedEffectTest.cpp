@@ -91,14 +91,11 @@ TEST(MaskedEffects, EveryStyleRevealsWithItsFrameCount) {
                     const bool smooth = smoothing > 0 && c.CanSmooth(style);
                     const TRunRecord run = RunEffect(*effect, from, to);
                     EXPECT_EQ(run.FrameCount, c.Frames(style, sub, w, h, smooth) + (smooth ? SmoothExtra(5) : 0));
-                    if (smooth)
-                        ExpectMonotonicRun(run, from, to);
-                    else
-                        ExpectRevealRun(run, from, to);
+                    ExpectRun(run, from, to, smooth);
                 }
 }
 
-// The player's settings of each class, in every format (smooth ones where the screen allows).
+// The player's settings of each class, in every format.
 TEST(MaskedEffects, PlayerSettingsRunInEveryFormat) {
     const TBitmap32 from = Noise(37, 23, 23), to = Noise(37, 23, 24);
     struct TCase {
@@ -140,10 +137,7 @@ TEST(MaskedEffects, PlayerSettingsRunInEveryFormat) {
             const bool mixes = smooth && format != pf8bit;
             const TPixelFormat rendered = mixes ? pf32bit : format;
             const TBitmap32 old = AsRunSees(from, rendered, format), neu = AsRunSees(to, rendered, format);
-            if (mixes)
-                ExpectMonotonicRun(run, old, neu);
-            else
-                ExpectRevealRun(run, old, neu);
+            ExpectRun(run, old, neu, mixes);
         }
 }
 

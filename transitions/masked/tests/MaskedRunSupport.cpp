@@ -109,3 +109,10 @@ void ExpectMonotonicRun(const TRunRecord& Run, const TBitmap32& From, const TBit
     EXPECT_EQ(Run.StaleFrame, -1) << "a changed area was not presented";
     ExpectMonotonicRun(Run.Frames, From, To);
 }
+
+void ExpectRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To, bool Smooth) {
+    if (Smooth)
+        ExpectMonotonicRun(Run, From, To);
+    else
+        ExpectRevealRun(Run, From, To);
+}

@@ -42,5 +42,7 @@ void ExpectRevealRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap
 // A smooth run: every channel moves from its old value toward its new one without turning back
 // and ends on it; the surface always shows the work bitmap.
 void ExpectMonotonicRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To);
+// A smooth run is checked as ExpectMonotonicRun, any other as ExpectRevealRun.
+void ExpectRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To, bool Smooth);
 // Pixels of a frame equal to the same pixel of Picture.
 int64_t CountEqual(const TBitmap32& Frame, const TBitmap32& Picture);
