@@ -44,20 +44,20 @@ void TCircleTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Draw, T
     // after it has vanished.
     const int32_t radius = TotalFramesNoSmooth - Frame;
     Data.UnUpdateRect = FShape.InscribedSquare(radius);
-    if (FStyle != 1) {
-        Data.UpdateRect = InflateRect(FShape.Box(radius + Step), Step, Step);
-        if (Draw)
-            canvas.Ellipse(FShape.Box(radius));
-        return;
-    }
-    Data.UpdateRect = InflateRect(FShape.Box(radius), Step, Step);
+    Data.UpdateRect = InflateRect(FShape.Box(FStyle == 1 ? radius : radius + Step), Step, Step);
     if (!Draw)
         return;
-    // What stays hidden inside the square needs no drawing.
-    const bool clip = IsSmooth && !Data.UnUpdateRect.IsEmpty();
+    // What stays hidden inside the square needs no drawing (the centred circle): it is never
+    // drawn, so it stays old.
+    const bool clip = FStyle == 1 && IsSmooth && !Data.UnUpdateRect.IsEmpty();
     if (clip)
         canvas.ExcludeClipRect(InflateRect(Data.UnUpdateRect, -1, -1));
-    canvas.Ellipse(FShape.Box(radius));
+    // A smooth run fades in rings between one circle and the next; the first ring holds all that
+    // lies outside the second circle, the farthest corners included.
+    if (IsSmooth && Frame == 1)
+        canvas.FillRect({0, 0, Data.Width, Data.Height});
+    else
+        canvas.Ellipse(FShape.Box(radius));
     if (clip)
         canvas.ResetClip();
 }

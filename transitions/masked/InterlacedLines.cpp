@@ -77,11 +77,22 @@ TInterlacedLine TInterlacedLayout::Line(int32_t j) const {
     return {FRows, kSubStyles[FSubStyle - 1].Line(context, j)};
 }
 
-TLineBand TInterlacedLayout::Unchanged(int32_t LastEven, int32_t LastOdd) const {
+TLineBand TInterlacedLayout::Unchanged(int32_t PrevFrame, int32_t Frame) const {
     const int32_t extent = FRows ? FHeight : FWidth;
-    // A bound that comes from a parity the call did not handle stays at the picture's edge.
-    const TLineBand between{LastEven > 0 ? LastEven - 1 : 0, LastOdd > 0 ? FIndexAux - LastOdd : extent};
-    const TLineBand crossed{LastOdd > 0 ? FIndexAux - LastOdd + 2 : 0, LastEven > 0 ? LastEven - 3 : extent};
+    // The first and last frame of each parity the call handles, 0 for none.
+    const auto first = [&](int32_t parity) {
+        const int32_t j = (PrevFrame + 1) % 2 == parity ? PrevFrame + 1 : PrevFrame + 2;
+        return j <= Frame ? j : 0;
+    };
+    const auto last = [&](int32_t parity) {
+        const int32_t j = Frame % 2 == parity ? Frame : Frame - 1;
+        return j > PrevFrame ? j : 0;
+    };
+    const int32_t lastEven = last(0), lastOdd = last(1), firstEven = first(0), firstOdd = first(1);
+    const TLineBand between{lastEven > 0 ? lastEven - 1 : 0, lastOdd > 0 ? FIndexAux - lastOdd : extent};
+    // Behind both combs only what they crossed before this call's first lines stays: a call of
+    // several lines (a smooth window, or a late frame) changes its older lines too.
+    const TLineBand crossed{firstOdd > 0 ? FIndexAux - firstOdd + 2 : 0, firstEven > 0 ? firstEven - 3 : extent};
     return crossed.End - crossed.Start > between.End - between.Start ? crossed : between;
 }
 

@@ -32,10 +32,11 @@ public:
 
     // Style 1: the line of frame j (1-based).
     TInterlacedLine Line(int32_t j) const;
-    // Style 1 sub-styles 1 and 2: the lines that did not change in a call that handled up to
-    // LastEven and LastOdd (0 when it handled no frame of that parity): between the combs, or
-    // behind both once they have crossed, whichever is longer.
-    TLineBand Unchanged(int32_t LastEven, int32_t LastOdd) const;
+    // Style 1 sub-styles 1 and 2: lines that do not change in a call handling frames
+    // PrevFrame + 1 .. Frame: between the combs' newest lines, or, once the combs have crossed,
+    // behind the oldest lines of the call, whichever is longer. A bound that would come from a
+    // parity the call does not handle stays at the picture's edge.
+    TLineBand Unchanged(int32_t PrevFrame, int32_t Frame) const;
     // Style 1 sub-styles 1 and 2 narrow the unchanged area; the others leave it empty.
     bool HasUnchangedBand() const { return FStyle == 1 && FSubStyle <= 2; }
 

@@ -89,9 +89,7 @@ void TInterlacedTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Dra
         return;
     }
     // The combs' own lines changed; what lies between them (or behind both) did not.
-    const int32_t lastEven = Frame % 2 == 0 ? Frame : Frame - 1 > PrevFrame ? Frame - 1 : 0;
-    const int32_t lastOdd = Frame % 2 != 0 ? Frame : Frame - 1 > PrevFrame ? Frame - 1 : 0;
-    const TLineBand band = layout.Unchanged(lastEven, lastOdd);
+    const TLineBand band = layout.Unchanged(PrevFrame, Frame);
     const bool rows = layout.Line(1).IsRow;
     Data.UnUpdateRect = IntersectRect(Data.UnUpdateRect, rows ? TRect{0, band.Start, w, band.End}
                                                               : TRect{band.Start, 0, band.End, h});

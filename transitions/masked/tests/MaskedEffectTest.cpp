@@ -92,6 +92,11 @@ TEST(MaskedEffects, EveryStyleRevealsWithItsFrameCount) {
                     const TRunRecord run = RunEffect(*effect, from, to);
                     EXPECT_EQ(run.FrameCount, c.Frames(style, sub, w, h, smooth) + (smooth ? SmoothExtra(5) : 0));
                     ExpectRun(run, from, to, smooth);
+                    // The fading frames bring every shape down to the lowest grey levels (a shape
+                    // that a halved frame count leaves to the first fading frame a step or two
+                    // short): nothing stays half-way until the end.
+                    if (smooth && run.FrameCount > 0)
+                        ExpectNear(run.Frames[size_t(run.FrameCount - 1)], to, 8);
                 }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi/Presenter.h"
@@ -115,4 +116,18 @@ void ExpectRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To
         ExpectMonotonicRun(Run, From, To);
     else
         ExpectRevealRun(Run, From, To);
+}
+
+void ExpectNear(const TBitmap32& Frame, const TBitmap32& Picture, int32_t Tolerance) {
+    for (int32_t y = 0; y < Frame.Height(); ++y)
+        for (int32_t x = 0; x < Frame.Width(); ++x)
+            for (int shift : {0, 8, 16}) {
+                const int32_t a = int32_t((Frame.Pixel(x, y) >> shift) & 255);
+                const int32_t b = int32_t((Picture.Pixel(x, y) >> shift) & 255);
+                if (std::abs(a - b) > Tolerance) {
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << shift / 8 << " is " << a
+                                  << ", not " << b;
+                    return;
+                }
+            }
 }

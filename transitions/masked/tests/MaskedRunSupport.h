@@ -44,5 +44,7 @@ void ExpectRevealRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap
 void ExpectMonotonicRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To);
 // A smooth run is checked as ExpectMonotonicRun, any other as ExpectRevealRun.
 void ExpectRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap32& To, bool Smooth);
+// Every channel of Frame lies within Tolerance of Picture's.
+void ExpectNear(const TBitmap32& Frame, const TBitmap32& Picture, int32_t Tolerance);
 // Pixels of a frame equal to the same pixel of Picture.
 int64_t CountEqual(const TBitmap32& Frame, const TBitmap32& Picture);

@@ -159,7 +159,7 @@ TEST(InterlacedLines, OneCombAfterTheOther) {
 TEST(InterlacedLines, UnchangedBandBetweenAndBehindTheCombs) {
     const TInterlacedLayout layout(1, 1, 100, 100); // IndexAux 99
     // Frames 1..4: rows 99, 0, 97, 2 drawn; rows 3..95 untouched.
-    TLineBand band = layout.Unchanged(4, 3);
+    TLineBand band = layout.Unchanged(0, 4);
     EXPECT_EQ(band.Start, 3);
     EXPECT_EQ(band.End, 96);
     // Only an odd frame: the even comb's bound stays at the top edge.
@@ -167,9 +167,14 @@ TEST(InterlacedLines, UnchangedBandBetweenAndBehindTheCombs) {
     EXPECT_EQ(band.Start, 0);
     EXPECT_EQ(band.End, 98);
     // Far past the crossing the rows behind both combs are the longer band.
-    band = layout.Unchanged(90, 89);
+    band = layout.Unchanged(88, 90);
     EXPECT_EQ(band.Start, 12);
     EXPECT_EQ(band.End, 87);
+    // A call of several frames keeps its older lines out: frames 81..90 draw rows 19 .. 11 (odd)
+    // and 80 .. 88 (even).
+    band = layout.Unchanged(80, 90);
+    EXPECT_EQ(band.Start, 20);
+    EXPECT_EQ(band.End, 79);
 }
 
 TEST(InterlacedLines, OutlinesInwardsAndOutwards) {
