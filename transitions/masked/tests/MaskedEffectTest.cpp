@@ -146,6 +146,32 @@ TEST(MaskedEffects, PlayerSettingsRunInEveryFormat) {
         }
 }
 
+// A run that falls behind its time draws several frames' shapes at once; they still reveal the
+// new picture without a gap or a step back.
+TEST(MaskedEffects, LateRunsDrawEverySkippedShape) {
+    const int32_t w = 37, h = 23;
+    const TBitmap32 from = Noise(w, h, 41), to = Noise(w, h, 42);
+    for (const TStyleCase& c : StyleCases())
+        for (uint16_t style = 1; style <= c.Styles; ++style)
+            for (uint16_t sub : {uint16_t(1), c.SubStyles(style)})
+                for (uint16_t smoothing : {0, 5}) {
+                    SCOPED_TRACE(testing::Message() << c.Name << " " << style << "/" << sub << " smoothing "
+                                                    << smoothing);
+                    auto effect = c.Make(style, sub, smoothing);
+                    if (auto* block = dynamic_cast<TBlockTransition*>(effect.get())) {
+                        block->SetBlockWidth(5);
+                        block->SetBlockHeight(5);
+                    }
+                    const TRunRecord run = RunEffect(*effect, from, to, {pf32bit, true, false, 100, 20});
+                    EXPECT_GT(run.LargestStep, 1);
+                    ExpectRun(run, from, to, smoothing > 0 && c.CanSmooth(style));
+                }
+    auto falls = std::make_unique<TWaterfallTransition>();
+    const TRunRecord run = RunEffect(*falls, from, to, {pf32bit, true, false, 100, 20});
+    EXPECT_GT(run.LargestStep, 1);
+    ExpectRevealRun(run, from, to);
+}
+
 TEST(MaskedEffects, ThreadedRunsGiveTheSameFrames) {
     const TBitmap32 from = Noise(23, 17, 25), to = Noise(23, 17, 26);
     for (uint16_t smoothing : {0, 5}) {

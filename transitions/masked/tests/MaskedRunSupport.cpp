@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@ TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBi
     bool recording = false;
     TMessageLoop loop;
     TTEImage* control = nullptr;
+    TFakeRunClock clock;
+    int32_t lastFrame = 0;
     // The work bitmap as each present found it.
     std::vector<TBitmap32> works;
     auto presenter = std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
@@ -38,8 +41,12 @@ TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBi
         TBitmap32 work;
         EXPECT_TRUE(work.SetSize(surface.Width(), surface.Height()));
         const TTETransitionData* data = control->TransitionDevice() ? control->TransitionDevice()->Data() : nullptr;
-        if (data)
+        if (data) {
             record.FrameCount = data->Frames;
+            record.LargestStep = std::max(record.LargestStep, data->TotalFrameIndex - lastFrame);
+            lastFrame = data->TotalFrameIndex;
+        }
+        clock.Advance(Options.FrameCost);
         if (data && data->Bitmap())
             ConvertDibRect(data->Bitmap()->View(), {0, 0, data->Width, data->Height}, {0, 0}, work.View());
         works.push_back(std::move(work));
@@ -47,6 +54,8 @@ TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBi
     TRecordingPresenter* recorder = presenter.get();
     TTEImage image(loop, std::move(presenter));
     control = &image;
+    image.SetRunClock(clock);
+    Effect.SetMilliseconds(Options.Milliseconds);
     image.SetSize(From.Width(), From.Height());
     EXPECT_TRUE(image.SetPicture(From));
     loop.ProcessMessages();

@@ -17,14 +17,19 @@ struct TRunOptions {
     bool Vectors = true;
     // On the worker, as the player runs; otherwise on this thread.
     bool Threaded = false;
+    // A timed run: the effect's time, and what each presented frame costs on a clock that
+    // moves only by those costs and by the run's sleeps. A run that falls behind skips frames.
+    int32_t Milliseconds = 0;
+    double FrameCost = 0;
 };
 
 struct TRunRecord {
     // The control's look just before the run, and each presented surface, the end copy last.
     TBitmap32 Before;
     std::vector<TBitmap32> Frames;
-    // Frames of the pass as the effect counted them.
+    // Frames of the pass as the effect counted them, and the largest step between two frames.
     int32_t FrameCount = 0;
+    int32_t LargestStep = 0;
     // The first presented frame after which the surface differed from the work bitmap (an
     // area changed but not presented), or -1.
     int32_t StaleFrame = -1;

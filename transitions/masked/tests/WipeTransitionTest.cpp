@@ -64,6 +64,20 @@ TEST(WipeTransition, EveryDirectionRevealsInEveryFormat) {
             }
 }
 
+TEST(WipeTransition, LateRunsUncoverEverySkippedLine) {
+    const TBitmap32 from = Noise(37, 23, 15), to = Noise(37, 23, 16);
+    for (int d = tedRight; d <= tedOut; ++d)
+        for (uint16_t band : {0, 7}) {
+            if (band > 0 && d > tedUp)
+                continue;
+            SCOPED_TRACE(testing::Message() << "direction " << d << " band " << band);
+            auto wipe = Wipe(TTEEffectDirection(d), band);
+            const TRunRecord run = RunEffect(*wipe, from, to, {pf32bit, true, band == 0, 100, 20});
+            EXPECT_GT(run.LargestStep, 1);
+            ExpectRevealRun(run, from, to, band == 0);
+        }
+}
+
 TEST(WipeTransition, SmoothBandsFadeEveryPixelOnce) {
     const TBitmap32 from = Noise(37, 23, 5), to = Noise(37, 23, 6);
     for (int d = tedRight; d <= tedUp; ++d) {
