@@ -16,6 +16,7 @@
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
 #include "tools/fetchslides/PngWriter.h"
+#include "transitions/catalogue/TransitionCatalogue.h"
 #include "transitions/effects/BlendTransition.h"
 #include "transitions/effects/BmpMaskTransition.h"
 #include "transitions/effects/EffectClasses.h"
@@ -23,10 +24,13 @@
 
 const char* const kTransitionFramesUsage =
     "usage: transitionframes --from PICTURE --to PICTURE --width W --height H\n"
-    "                        [--bpp 32|24|16|15|8] [--effect blend|mask] [--mask FILE]\n"
-    "                        [--every K] --out DIR\n"
-    "  Runs the transition (the mask one with the player's smoothing level 5) untimed and\n"
-    "  writes presented frame i as DIR/iiii.png for every i divisible by K, and the last one.\n";
+    "                        [--bpp 32|24|16|15|8] [--effect blend|mask | --item N|random]\n"
+    "                        [--mask FILE] [--every K] --out DIR\n"
+    "       transitionframes --list\n"
+    "  Runs the transition (the mask one with the player's smoothing level 5; with --item the\n"
+    "  player's catalogue item N, 0 .. 46, with its settings, or one drawn as the player draws)\n"
+    "  untimed and writes presented frame i as DIR/iiii.png for every i divisible by K, and the\n"
+    "  last one. --list prints the catalogue's items with their classes and settings.\n";
 
 namespace {
 
@@ -129,6 +133,13 @@ class TFrameWriter {
 };
 
 std::unique_ptr<TTransitionEffect> MakeEffect(const TFramesOptions& options) {
+    if (options.Item != KNoItem) {
+        auto item = CreateCatalogueItem(options.Item == KRandomItem ? PickItemAsThePlayerDoes()
+                                                                    : options.Item);
+        // Every frame is written: the item's time would let a late run skip some.
+        item->SetMilliseconds(0);
+        return item;
+    }
     if (options.Effect == TFramesEffect::Blend)
         return std::make_unique<TBlendTransition>();
     auto mask = std::make_unique<TBmpMaskTransition>();
@@ -141,11 +152,17 @@ std::unique_ptr<TTransitionEffect> MakeEffect(const TFramesOptions& options) {
 TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& args) {
     using TParsed = TResult<TFramesOptions>;
     TFramesOptions options;
+    if (std::find(args.begin(), args.end(), "--list") != args.end()) {
+        if (args.size() > 1)
+            return TParsed::Fail("--list takes no other option");
+        options.List = true;
+        return options;
+    }
     std::map<std::string, std::string> values;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         static const char* const known[] = {"--from",   "--to",   "--width", "--height", "--bpp",
-                                            "--effect", "--mask", "--every", "--out"};
+                                            "--effect", "--item", "--mask",  "--every",  "--out"};
         if (std::find(std::begin(known), std::end(known), arg) == std::end(known))
             return TParsed::Fail(arg.starts_with("--") ? "unknown option " + arg
                                                        : "unexpected argument " + arg);
@@ -189,12 +206,45 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
             return TParsed::Fail("--effect is blend or mask, not \"" + effect + "\"");
         options.Effect = effect == "mask" ? TFramesEffect::Mask : TFramesEffect::Blend;
     }
+    if (values.count("--item")) {
+        if (values.count("--effect"))
+            return TParsed::Fail("--item and --effect exclude each other");
+        const std::string& item = values["--item"];
+        if (item == "random") {
+            options.Item = KRandomItem;
+        } else {
+            const auto index = WholeNumber(item);
+            if (!index || *index < 0 || *index >= KCatalogueCount)
+                return TParsed::Fail(
+                    fmt::format("--item is a number from 0 to {} or random, not \"{}\"",
+                                KCatalogueCount - 1, item));
+            options.Item = *index;
+        }
+    }
     options.MaskPath = values["--mask"];
+    const bool maskTransition = options.Item == KNoItem ? options.Effect == TFramesEffect::Mask
+                                                        : options.Item == KCatalogueMask;
     if (options.Effect == TFramesEffect::Mask && options.MaskPath.empty())
         return TParsed::Fail("the mask effect needs --mask FILE");
-    if (options.Effect != TFramesEffect::Mask && !options.MaskPath.empty())
-        return TParsed::Fail("--mask goes with --effect mask only");
+    if (!maskTransition && !options.MaskPath.empty())
+        return TParsed::Fail(
+            fmt::format("--mask goes with --effect mask or --item {} only", KCatalogueMask));
     return options;
+}
+
+std::string CatalogueListing() {
+    std::string listing;
+    const auto catalogue = PlayerCatalogue();
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        listing += fmt::format("{:2}  {:<22}  {}\n", i, catalogue[i].ClassName,
+                               CatalogueSettingsText(catalogue[i]));
+    return listing;
+}
+
+int32_t PickItemAsThePlayerDoes() {
+    // Registration seeds the process-wide generator from the clock, as the player's start-up does.
+    RegisterTransitionEffects();
+    return PickCatalogueItem(-1);
 }
 
 TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
@@ -207,7 +257,7 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
     if (!to)
         return TFrames::Fail(to.Error());
     auto effect = MakeEffect(options);
-    if (options.Effect == TFramesEffect::Mask) {
+    if (!options.MaskPath.empty()) {
         auto mask = LoadMask(options.MaskPath);
         if (!mask)
             return TFrames::Fail(mask.Error());

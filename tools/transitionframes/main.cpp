@@ -12,6 +12,14 @@ int main(int argc, char** argv) {
                      kTransitionFramesUsage);
         return 2;
     }
+    if (options->List) {
+        std::fputs(CatalogueListing().c_str(), stdout);
+        return 0;
+    }
+    if (options->Item == KRandomItem) {
+        options->Item = PickItemAsThePlayerDoes();
+        std::printf("item %d\n", options->Item);
+    }
     const auto frames = WriteTransitionFrames(*options);
     if (!frames) {
         std::fprintf(stderr, "transitionframes: %s\n", frames.Error().c_str());

@@ -38,6 +38,16 @@ TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
     EXPECT_EQ(defaults->Bpp, 32);
     EXPECT_EQ(defaults->Every, 1);
     EXPECT_EQ(defaults->Effect, TFramesEffect::Blend);
+    EXPECT_EQ(defaults->Item, KNoItem);
+    auto item = ParseFramesArguments(With(Base(), {"--item", "46", "--mask", "m.png"}));
+    ASSERT_TRUE(item) << item.Error();
+    EXPECT_EQ(item->Item, 46);
+    auto random = ParseFramesArguments(With(Base(), {"--item", "random"}));
+    ASSERT_TRUE(random) << random.Error();
+    EXPECT_EQ(random->Item, KRandomItem);
+    auto list = ParseFramesArguments({"--list"});
+    ASSERT_TRUE(list) << list.Error();
+    EXPECT_TRUE(list->List);
 
     struct TCase {
         TArgs Args;
@@ -50,7 +60,14 @@ TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
          "--width needs a whole number from 1 to 16384, not \"0\""},
         {{"--from", "a", "--to", "b", "--height", "3", "--out", "o"}, "--width is missing"},
         {With(Base(), {"--effect", "mask"}), "the mask effect needs --mask FILE"},
-        {With(Base(), {"--mask", "m.png"}), "--mask goes with --effect mask only"},
+        {With(Base(), {"--mask", "m.png"}), "--mask goes with --effect mask or --item 46 only"},
+        {With(Base(), {"--item", "45", "--mask", "m.png"}),
+         "--mask goes with --effect mask or --item 46 only"},
+        {With(Base(), {"--item", "47"}), "--item is a number from 0 to 46 or random, not \"47\""},
+        {With(Base(), {"--item", "any"}), "--item is a number from 0 to 46 or random, not \"any\""},
+        {With(Base(), {"--item", "3", "--effect", "blend"}),
+         "--item and --effect exclude each other"},
+        {{"--list", "--item", "3"}, "--list takes no other option"},
         {With(Base(), {"--effect", "wipe"}), "--effect is blend or mask, not \"wipe\""},
         {With(Base(), {"--every", "0"}),
          "--every needs a whole number from 1 to 1073741824, not \"0\""},
@@ -133,6 +150,17 @@ TEST_F(TransitionFramesRun, TheMaskRevealsFromItsBrightestPixels) {
     EXPECT_EQ(frame.Pixel(31, 8), Color32(200, 30, 30));
 }
 
+TEST_F(TransitionFramesRun, ACatalogueItemRunsWithItsSettings) {
+    TFramesOptions options = Options(TFramesEffect::Blend, 32, 1);
+    options.Item = 12; // the fuse dissolve of style 2: one pattern row after the other
+    const auto frames = WriteTransitionFrames(options);
+    ASSERT_TRUE(frames) << frames.Error();
+    EXPECT_EQ(frames.Value(), 7 + 1);
+    const TBitmap32 first = Frame("0000.png");
+    for (int32_t y = 0; y < 16; ++y)
+        EXPECT_EQ(first.Pixel(3, y), y % 8 == 0 ? Color32(20, 40, 220) : Color32(200, 30, 30)) << y;
+}
+
 TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
     const std::string program = TRANSITIONFRAMES_PROGRAM;
     const std::string run = fmt::format(
@@ -144,6 +172,30 @@ TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
     ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_STREQ(line, "64 frames\n"); // paletted: the fuse dissolve of style 1 stands in
+
+    // The catalogue, one line per item; an item drawn at random is named before it runs.
+    pipe = popen((program + " --list").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> items;
+    while (fgets(line, sizeof line, pipe))
+        items.emplace_back(line);
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(items.size(), 47u);
+    EXPECT_EQ(items[20], "20  TPixelateTransition     BoxSize=50\n");
+    EXPECT_EQ(items[46], "46  TBmpMaskTransition      SmoothingLevel=5\n");
+    pipe =
+        popen(fmt::format("{} --from {}from.png --to {}to.png --width 32 --height 16 --item random "
+                          "--every 1000 --out {}random",
+                          program, FFolder.Path(), FFolder.Path(), FFolder.Path())
+                  .c_str(),
+              "r");
+    ASSERT_NE(pipe, nullptr);
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    int32_t picked = -1;
+    EXPECT_EQ(std::sscanf(line, "item %d", &picked), 1) << line;
+    EXPECT_TRUE(picked >= 0 && picked <= 45) << picked;
+    EXPECT_NE(fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_EQ(pclose(pipe), 0);
 
     const std::string missing = fmt::format(
         "{} --from {}none.png --to {}to.png --width 32 --height 16 --out {}out 2>/dev/null",
