@@ -23,8 +23,12 @@ void TOpenGLPlayer::InitOpenGL() {
         FOpenGL->Layers().Clear();
         FOpenGL->Textures().Clear();
         FInit = FOpenGL->Init(Handle(), FContext);
-        if (FInit)
+        if (FInit) {
             FOpenGL->SetClearColor(FgeSlideShowColor(0, 0, 0, 255));
+            // The control shares its host's window: its viewport is its own place there, not
+            // the whole window the context starts with.
+            Resize();
+        }
     }
     FOpenGL->SetOnFinishAnimate(FOnFinishAnimate);
 }

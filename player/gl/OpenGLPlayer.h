@@ -42,7 +42,8 @@ public:
     void SetOpenGLContext(std::shared_ptr<TGLContext> Context) { FContext = std::move(Context); }
 
     // Once: clears the animator's layers and textures, gives it the context on this control's
-    // window and, when that works, an opaque black clear colour. Later calls keep what exists.
+    // window and, when that works, an opaque black clear colour and the control's place as its
+    // viewport. Later calls keep what exists.
     // Either way OnFinishOpenGL becomes the animator's OnFinishAnimate.
     void InitOpenGL();
     // A fresh animator; InitOpenGL again when there was a context. (No caller in the player.)

@@ -143,6 +143,13 @@ TEST_F(OpenGLPlayerTest, SizeAndPlaceMoveTheViewportOnceThereIsAContext) {
     EXPECT_EQ(Control->OpenGL().Viewport(), (TRect{12, 14, 40, 30}));
 }
 
+TEST_F(OpenGLPlayerTest, APlaceGivenBeforeTheContextIsTheViewportFromTheStart) {
+    Control->SetSize(40, 30);
+    Control->SetOrigin({12, 4});
+    WITH_CONTEXT_OR_SKIP();
+    EXPECT_EQ(Control->OpenGL().Viewport(), (TRect{12, 14, 40, 30}));
+}
+
 TEST_F(OpenGLPlayerTest, WithoutAContextItIsATransitionControlWhoseTimersStillRun) {
     Control->InitOpenGL();
     EXPECT_FALSE(Control->Init());
