@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/model/BackgroundObject.h"
+#include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
 #include "core/util/Strings.h"
@@ -69,6 +70,48 @@ std::string ColourProject(const std::vector<TColor32>& colours, int slideTime) {
         show.AddSlide(std::move(slide), false);
     }
     return show.SaveToText("", smxFileProject);
+}
+
+// A slide of one colour, left by the transition Effect of EffectTime ms; with Photo (a file in
+// the current folder) the slide also shows that photo over the whole canvas, zoomed in by Zoom
+// percent over the slide's time.
+void AddSlide(TSlideShow& show, TColor32 colour, int slideTime, int effect, int effectTime,
+              const std::string& photo = "", int zoom = 0) {
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->SetEffectIndex(effect);
+    slide->TimeDelay = slideTime;
+    slide->EffectDelay = effectTime;
+    slide->ThemeEnabled = false;
+    auto fill = std::make_unique<TBackgroundObject>();
+    fill->FillColor1 = StoredColor(colour);
+    slide->AddObject(std::move(fill));
+    if (!photo.empty()) {
+        auto image = std::make_unique<TImageObject>();
+        image->FileName = photo;
+        image->Stretch = true;
+        TEffectsObject& effects = image->EffectsObject();
+        effects.IsDefault = false;
+        effects.PanZoomEnabled = zoom != 0;
+        effects.ZoomValue = zoom;
+        slide->AddObject(std::move(image));
+    }
+    show.AddSlide(std::move(slide), false);
+}
+
+std::string SaveProject(TSlideShow& show) {
+    show.SetScreenProportion(sp4_3);
+    show.WindowTitle = "e2e show";
+    return show.SaveToText("", smxFileProject);
+}
+
+// A 4:3 photo of Colour with a white square in its middle (a quarter of its width).
+TBitmap32 SquarePhoto(TColor32 colour, bool withSquare) {
+    TBitmap32 photo;
+    EXPECT_TRUE(photo.SetSize(400, 300));
+    photo.Clear(colour);
+    if (withSquare)
+        photo.FillRect({150, 100, 250, 200}, 0xFFFFFFFF);
+    return photo;
 }
 
 // One flat slide and one track, Tune (a file in the current folder), faded in over FadeIn ms.
@@ -400,4 +443,77 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
     Screen.TapKey("space");
     EXPECT_TRUE(player.WaitExit(5s));
     EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+}
+
+namespace {
+
+// The width of the white run through the middle of the screen's centre row; 0 when the centre is
+// not white.
+int WhiteWidthAtCentre(const TBitmap32& shot) {
+    const int y = shot.Height() / 2;
+    const auto white = [&](int x) { return Near(shot.Pixel(x, y), 0xFFFFFFFF); };
+    int left = shot.Width() / 2, right = left;
+    if (!white(left))
+        return 0;
+    while (left > 0 && white(left - 1))
+        --left;
+    while (right + 1 < shot.Width() && white(right + 1))
+        ++right;
+    return right - left + 1;
+}
+
+} // namespace
+
+TEST_F(PlayerE2E, ZoomSlideGrowsOverItsTime) {
+    const std::string photo = Folder.Path() + "square.png";
+    ASSERT_TRUE(WritePng(photo, SquarePhoto(KBlue, true)));
+    TSlideShow project;
+    AddSlide(project, 0xFF000000, 6000, 45, 300, "square.png", 50);
+    const std::string show =
+        Container("zoom.show", SaveProject(project), FRAMEFEEDER_PROGRAM, {{"square.png", photo}});
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(
+        TXScreen::WaitFor([&] { return WhiteWidthAtCentre(Screen.Screenshot()) > 0; }, 10s))
+        << Stderr();
+    // The square starts at a quarter of the screen's width and eases towards three eighths over
+    // the slide's six seconds.
+    std::this_thread::sleep_for(1s);
+    const int earlier = WhiteWidthAtCentre(Screen.Screenshot());
+    std::this_thread::sleep_for(1s);
+    const int later = WhiteWidthAtCentre(Screen.Screenshot());
+    EXPECT_GE(earlier, KScreenWidth / 4 - 4);
+    EXPECT_GT(later, earlier + 4);
+    EXPECT_LE(later, KScreenWidth * 3 / 8 + 4);
+    Screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(3s));
+}
+
+TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
+    const std::string photo = Folder.Path() + "blue.png";
+    ASSERT_TRUE(WritePng(photo, SquarePhoto(KBlue, false)));
+    // Flat pictures, and the layer animation's captured frames (a zoomed photo makes the show
+    // an animated one).
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "layer animation" : "flat pictures");
+        TSlideShow project;
+        AddSlide(project, KRed, 1000, 0, 2000);
+        AddSlide(project, KBlue, 1500, 45, 300, animated ? "blue.png" : "", animated ? 20 : 0);
+        const std::string show = Container(animated ? "blend-gl.show" : "blend.show",
+                                           SaveProject(project), FRAMEFEEDER_PROGRAM,
+                                           {{"blue.png", photo}});
+        TProcess player;
+        Start(player, REELRUNNER_PROGRAM, {show});
+        ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+        const auto between = [](TColor32 c) {
+            const int r = c >> 16 & 0xFF, b = c & 0xFF;
+            return r > 0x50 && r < 0xB0 && b > 0x50 && b < 0xB0;
+        };
+        TColor32 seen = 0;
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return between(seen = Centre()); }, 5s))
+            << std::hex << seen << "\n" << Stderr();
+        EXPECT_TRUE(WaitForColour(KBlue, 3s)) << Stderr();
+        Screen.TapKey("space");
+        EXPECT_TRUE(player.WaitExit(3s));
+    }
 }

@@ -8,16 +8,19 @@
 #include "core/model/SlideShow.h"
 #include "core/util/FitRect.h"
 #include "core/util/MessageBox.h"
+#include "platform/gdi/Presenter.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLPicturePresenter.h"
 #include "platform/ui/UiFont.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"
+#include "player/gl/OpenGLPlayer.h"
 #include "player/playback/PlayerSlideShow.h"
+#include "player/ui/OpenGLPlayerPort.h"
 #include "player/ui/PicturePane.h"
-#include "player/ui/PlayerTransitions.h"
-#include "player/ui/TransitionScreen.h"
+#include "player/ui/TransitionListPort.h"
+#include "transitions/engine/TransitionList.h"
 
 namespace {
 
@@ -50,6 +53,11 @@ TFormView::~TFormView() {
     } catch (const std::exception& e) {
         fmt::print(stderr, "playback: {}\n", e.what());
     }
+    // The control stops a running transition and frees its textures with the context current.
+    FOpenGLPlayerPort.reset();
+    OpenGLPlayer.reset();
+    if (FContext)
+        FContext->MakeCurrent();
     FPresenter.reset();
     FContext.reset();
 }
@@ -63,7 +71,7 @@ void TFormView::FormCreate() {
     TMessageLoop& loop = FSystem.Loop();
     if (FWindow.Valid()) {
         std::string error;
-        FContext = TGLContext::Create(FWindow.Native(), error);
+        FContext = std::shared_ptr<TGLContext>(TGLContext::Create(FWindow.Native(), error));
         if (FContext)
             FPresenter = std::make_unique<TGLPicturePresenter>();
         else
@@ -74,12 +82,25 @@ void TFormView::FormCreate() {
     TimerStartShow =
         std::make_unique<TTimer>(loop, KStartMilliseconds, [this] { TimerStartShowTimer(); });
     Image32Preview = std::make_unique<TPicturePane>([this] { Invalidate(); });
-    OpenGLPlayer = std::make_unique<TTransitionScreen>(loop, [this] { Invalidate(); });
-    TransitionList1 = std::make_unique<TPlayerTransitions>();
+    TransitionList1 = std::make_unique<TTransitionListPort>();
+    // Transition frames arrive from the worker through the loop; the animator's frames go to
+    // the window directly, so a late transition frame must not cover them.
+    auto presenter = std::make_unique<TLoopPresenter>(
+        loop, [this](const TBitmap32& Surface, const TRect&) {
+            if (!AnimatorOwnsWindow())
+                Compose(Surface);
+        });
+    FControlPresenter = presenter.get();
+    OpenGLPlayer = std::make_unique<TOpenGLPlayer>(loop, std::move(presenter));
+    OpenGLPlayer->SetColor(clBlack);
+    OpenGLPlayer->SetPictureMode(fcpmCenterStretch);
+    OpenGLPlayer->SetOpenGLContext(FContext);
+    FOpenGLPlayerPort = std::make_unique<TOpenGLPlayerPort>(*OpenGLPlayer, TransitionList1->List(),
+                                                            [this] { Invalidate(); });
     BassPlayer = std::make_unique<TBassMusic>(loop, FMusicLibraries);
 
     TPlayerSlideShow::TPorts ports;
-    ports.OpenGLPlayer = OpenGLPlayer.get();
+    ports.OpenGLPlayer = FOpenGLPlayerPort.get();
     ports.Image32 = Image32Preview.get();
     ports.TransitionList = TransitionList1.get();
     ports.BassPlayer = BassPlayer.get();
@@ -126,7 +147,8 @@ void TFormView::UpdateWindowParams() {
     const TPoint client = FWindow.ClientSize().X > 0 ? FWindow.ClientSize() : FSystem.ScreenSize();
     FPlayerRect = FitPlayerRect(client, SlideCanvasSize(FShow.ScreenProportion()),
                                 FShow.BorderWidth, FShow.BorderHeight);
-    OpenGLPlayer->Bounds = FPlayerRect;
+    OpenGLPlayer->SetSize(FPlayerRect.Width(), FPlayerRect.Height());
+    OpenGLPlayer->SetOrigin({FPlayerRect.Left, FPlayerRect.Top});
     Image32Preview->Bounds = FPlayerRect;
     CursorOldPos = FSystem.CursorPosition();
     CursorTimer->SetInterval(FShow.CursorMode > 0 ? unsigned(FShow.CursorMode) : KCursorMilliseconds);
@@ -205,7 +227,21 @@ void TFormView::Invalidate() {
     });
 }
 
+bool TFormView::AnimatorOwnsWindow() const {
+    return OpenGLPlayer->Init() && OpenGLPlayer->OpenGLMode() && OpenGLPlayer->Visible();
+}
+
 void TFormView::Paint() {
+    if (FClosed)
+        return;
+    if (AnimatorOwnsWindow()) {
+        OpenGLPlayer->Invalidate();
+        return;
+    }
+    FControlPresenter->ReadSurface([this](const TBitmap32& Surface) { Compose(Surface); });
+}
+
+void TFormView::Compose(const TBitmap32& Control) {
     if (FClosed || FPainting)
         return;
     FPainting = true;
@@ -214,28 +250,39 @@ void TFormView::Paint() {
         ~TDone() { Flag = false; }
     } done{FPainting};
     const TPoint size = FWindow.ClientSize();
-    TBitmap32 screen;
-    if (!screen.SetSize(size.X, size.Y))
+    if ((FScreen.Width() != size.X || FScreen.Height() != size.Y) &&
+        !FScreen.SetSize(size.X, size.Y))
         return;
-    screen.Clear(0xFF000000);
+    FScreen.Clear(0xFF000000);
     if (OpenGLPlayer->Visible())
-        OpenGLPlayer->PaintTo(screen);
+        FScreen.Draw(FPlayerRect.Left, FPlayerRect.Top, Control);
     else if (Image32Preview->Visible())
-        Image32Preview->PaintTo(screen);
+        Image32Preview->PaintTo(FScreen);
     if (FLoadingVisible) {
         const TRect panel{(size.X - 281) / 2, (size.Y - 51) / 2, (size.X + 281) / 2,
                           (size.Y + 51) / 2};
-        screen.FillRect(panel, 0xFF808080);
+        FScreen.FillRect(panel, 0xFF808080);
         const TUiFont font{"Tahoma", 15, fsBold, 0xFFFFFFFF};
-        font.Draw(screen, panel.Left + (panel.Width() - font.TextWidth(KLoadingText)) / 2,
+        font.Draw(FScreen, panel.Left + (panel.Width() - font.TextWidth(KLoadingText)) / 2,
                   panel.Top + (panel.Height() - font.LineHeight()) / 2, KLoadingText);
     }
     if (FContext && FContext->MakeCurrent()) {
-        FPresenter->SetPicture(screen);
+        FPresenter->SetPicture(FScreen);
         FPresenter->Present(*FContext);
     } else {
-        FWindow.Present(screen);
+        FWindow.Present(FScreen);
     }
-    // Presenting may have read display events off the connection.
-    FSystem.PumpEvents();
+    // Presenting may have read display events off the connection. They are handled after this
+    // pass, not here: the control's surface is locked now, and an event that closes the window
+    // waits for the transition worker, which may be waiting for that lock.
+    if (FPumpQueued)
+        return;
+    FPumpQueued = true;
+    std::weak_ptr<bool> alive = FAlive;
+    FSystem.Loop().Queue([this, alive] {
+        if (!alive.lock())
+            return;
+        FPumpQueued = false;
+        FSystem.PumpEvents();
+    });
 }

@@ -5,8 +5,11 @@
 // with the mouse cursor hidden 55 ms after the window is made; any key but Shift, a double click
 // or a mouse move of more than 4 pixels along either axis closes it.
 //
-// Pictures reach the screen through one GL context on the window: every paint composes the
-// window's picture and shows it as one full-window quad.
+// Pictures reach the screen through one GL context on the window. While a slide's layer
+// animation plays, the picture control's animator draws its frames straight onto the window;
+// otherwise every paint composes the window's picture (the picture control's surface with its
+// transition frames, or the plain picture, and the loading panel) and shows it as one
+// full-window quad.
 //
 // GUI thread only. OnClosed is called once when the window closes; the owner then ends the loop
 // and destroys the window, which stops the engine and closes the renderer.
@@ -21,13 +24,15 @@
 
 class TGLContext;
 class TGLPicturePresenter;
+class TLoopPresenter;
+class TOpenGLPlayer;
+class TOpenGLPlayerPort;
 class TPicturePane;
 class TPlayerSlideShow;
-class TPlayerTransitions;
 class TFileArchive;
 class TSlideShow;
 class TTimer;
-class TTransitionScreen;
+class TTransitionListPort;
 
 class TFormView {
 public:
@@ -64,6 +69,10 @@ private:
     void FormKeyUp(int VirtualKey);
     void Invalidate();
     void Paint();
+    // The animator draws on the window now.
+    bool AnimatorOwnsWindow() const;
+    // Composes the window's picture with Control, the picture control's surface, and shows it.
+    void Compose(const TBitmap32& Control);
 
     TUiSystem& FSystem;
     TSlideShow& FShow;
@@ -72,19 +81,25 @@ private:
     std::string FRendererPath;
     TBassMusic::TLibraries FMusicLibraries;
     TUiWindow FWindow;
-    std::unique_ptr<TGLContext> FContext;
+    std::shared_ptr<TGLContext> FContext;
     std::unique_ptr<TGLPicturePresenter> FPresenter;
     std::unique_ptr<TTimer> CursorTimer;
     std::unique_ptr<TTimer> TimerStartShow;
     std::unique_ptr<TPicturePane> Image32Preview;
-    std::unique_ptr<TTransitionScreen> OpenGLPlayer;
-    std::unique_ptr<TPlayerTransitions> TransitionList1;
+    std::unique_ptr<TTransitionListPort> TransitionList1;
+    // The picture control shows its surface through this presenter (owned by the control).
+    TLoopPresenter* FControlPresenter = nullptr;
+    std::unique_ptr<TOpenGLPlayer> OpenGLPlayer;
+    std::unique_ptr<TOpenGLPlayerPort> FOpenGLPlayerPort;
+    // The window's picture, kept from paint to paint.
+    TBitmap32 FScreen;
     std::unique_ptr<TBassMusic> BassPlayer;
     std::unique_ptr<TPlayerSlideShow> FPlayer;
     TRect FPlayerRect;
     TPoint CursorOldPos;
     bool FLoadingVisible = false;
     bool FPaintQueued = false;
+    bool FPumpQueued = false;
     bool FPainting = false;
     bool FClosed = false;
     bool FStarted = false;
