@@ -1,0 +1,331 @@
+#include "design/core/FgeHistoryNote.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/util/Numbers.h"
+#include "design/core/FgeHistory.h"
+#include "design/core/FgeObject3.h"
+
+namespace {
+
+constexpr const char* KPointSuffixes[] = {".X", ".Y"};
+constexpr const char* KRectSuffixes[] = {".X1", ".Y1", ".X2", ".Y2"};
+
+// The recorded value as the field's type, as a variant converts.
+bool FromVariant(const TFgeVariant& From, bool& To) {
+    if (std::holds_alternative<std::string>(From))
+        return false;
+    std::visit(
+        [&To](const auto& v) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                To = v != 0;
+        },
+        From);
+    return true;
+}
+
+bool FromVariant(const TFgeVariant& From, double& To) {
+    if (std::holds_alternative<std::string>(From))
+        return false;
+    std::visit(
+        [&To](const auto& v) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::string>)
+                To = double(v);
+        },
+        From);
+    return true;
+}
+
+bool FromVariant(const TFgeVariant& From, int32_t& To) {
+    double value = 0;
+    if (!FromVariant(From, value))
+        return false;
+    To = RoundInt(value);
+    return true;
+}
+
+bool FromVariant(const TFgeVariant& From, uint32_t& To) {
+    if (const auto* i = std::get_if<int32_t>(&From)) {
+        To = uint32_t(*i);
+        return true;
+    }
+    double value = 0;
+    if (!FromVariant(From, value))
+        return false;
+    To = uint32_t(Round(value));
+    return true;
+}
+
+bool FromVariant(const TFgeVariant& From, float& To) {
+    double value = 0;
+    if (!FromVariant(From, value))
+        return false;
+    To = float(value);
+    return true;
+}
+
+bool FromVariant(const TFgeVariant& From, std::string& To) {
+    if (const auto* s = std::get_if<std::string>(&From)) {
+        To = *s;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string FgeHistoryKey(const TFgeObject& Obj, std::string_view Name) {
+    std::string key = Obj.UniqueName();
+    key += '.';
+    key += Name;
+    return key;
+}
+
+const TFgeClass& TFgeHistoryNote::StaticClass() {
+    static const TFgeClass info("TFgeHistoryNote", nullptr, nullptr);
+    return info;
+}
+
+std::vector<TFgeObject*> TFgeHistoryNote::TargetList() const {
+    std::vector<TFgeObject*> live;
+    for (const auto& target : mTargetList)
+        if (TFgeObject* object = target.Get())
+            live.push_back(object);
+    return live;
+}
+
+void TFgeHistoryNote::AddTarget(TFgeObject* Target) {
+    if (!Target)
+        return;
+    const bool listed = std::any_of(mTargetList.begin(), mTargetList.end(),
+                                    [Target](const auto& t) { return t.Get() == Target; });
+    if (!listed)
+        mTargetList.emplace_back(Target);
+}
+
+int TFgeHistoryNote::KeyIndex(std::string_view Name) const {
+    const auto found = mKeyIndex.find(std::string(Name));
+    return found == mKeyIndex.end() ? -1 : found->second;
+}
+
+void TFgeHistoryNote::SetValue(std::string_view Name, TFgeVariant NewValue, TFgeVariant OldValue,
+                               bool Replace) {
+    const int index = KeyIndex(Name);
+    if (index < 0) {
+        mKeyIndex.emplace(std::string(Name), int(mNameValue.size()));
+        mNameValue.emplace_back(Name);
+        mUndoValue.push_back(std::move(OldValue));
+        mRedoValue.push_back(std::move(NewValue));
+        return;
+    }
+    if (Replace)
+        mUndoValue[size_t(index)] = std::move(OldValue);
+    mRedoValue[size_t(index)] = std::move(NewValue);
+}
+
+void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TFgeVariant NewValue,
+                               TFgeVariant OldValue, bool Replace) {
+    SetValue(FgeHistoryKey(Obj, Name), std::move(NewValue), std::move(OldValue), Replace);
+}
+
+void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TPoint NewValue,
+                               TPoint OldValue) {
+    const std::string key = FgeHistoryKey(Obj, Name);
+    SetValue(key, 0, 0, false);
+    SetValue(key + ".X", NewValue.X, OldValue.X, false);
+    SetValue(key + ".Y", NewValue.Y, OldValue.Y, false);
+}
+
+void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TFloatPoint NewValue,
+                               TFloatPoint OldValue) {
+    const std::string key = FgeHistoryKey(Obj, Name);
+    SetValue(key, 0, 0, false);
+    SetValue(key + ".X", NewValue.X, OldValue.X, false);
+    SetValue(key + ".Y", NewValue.Y, OldValue.Y, false);
+}
+
+void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TRect NewValue,
+                               TRect OldValue) {
+    const std::string key = FgeHistoryKey(Obj, Name);
+    SetValue(key, 0, 0, false);
+    SetValue(key + ".X1", NewValue.Left, OldValue.Left, false);
+    SetValue(key + ".Y1", NewValue.Top, OldValue.Top, false);
+    SetValue(key + ".X2", NewValue.Right, OldValue.Right, false);
+    SetValue(key + ".Y2", NewValue.Bottom, OldValue.Bottom, false);
+}
+
+void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TFloatRect NewValue,
+                               TFloatRect OldValue) {
+    const std::string key = FgeHistoryKey(Obj, Name);
+    SetValue(key, 0, 0, false);
+    SetValue(key + ".X1", NewValue.Left, OldValue.Left, false);
+    SetValue(key + ".Y1", NewValue.Top, OldValue.Top, false);
+    SetValue(key + ".X2", NewValue.Right, OldValue.Right, false);
+    SetValue(key + ".Y2", NewValue.Bottom, OldValue.Bottom, false);
+}
+
+bool TFgeHistoryNote::GetValue(std::string_view Name) const {
+    return KeyIndex(Name) >= 0;
+}
+
+bool TFgeHistoryNote::GetValue(std::string_view Name, TFgeVariant& UndoValue,
+                               TFgeVariant& RedoValue) const {
+    const int index = KeyIndex(Name);
+    if (index < 0)
+        return false;
+    UndoValue = mUndoValue[size_t(index)];
+    RedoValue = mRedoValue[size_t(index)];
+    return true;
+}
+
+bool TFgeHistoryNote::GetValue(std::string_view Name, TFgeHistoryAction Action,
+                               TFgeVariant& Value) const {
+    Value = 0;
+    const int index = KeyIndex(Name);
+    if (index < 0)
+        return false;
+    switch (Action) {
+    case fha_Undo:
+        Value = mUndoValue[size_t(index)];
+        return true;
+    case fha_Redo:
+        Value = mRedoValue[size_t(index)];
+        return true;
+    default:
+        throw EFgeError("ERROR: HistoryNote.GetValue");
+    }
+}
+
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name) const {
+    return GetValue(FgeHistoryKey(Obj, Name));
+}
+
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name, TFgeVariant& UndoValue,
+                               TFgeVariant& RedoValue) const {
+    return GetValue(FgeHistoryKey(Obj, Name), UndoValue, RedoValue);
+}
+
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, TFgeVariant& Value) const {
+    return GetValue(FgeHistoryKey(Obj, Name), Action, Value);
+}
+
+template <class T>
+bool TFgeHistoryNote::GetTyped(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, T& Value) const {
+    TFgeVariant value;
+    if (!GetValue(Obj, Name, Action, value))
+        return false;
+    T converted{};
+    if (FromVariant(value, converted))
+        Value = converted;
+    return true;
+}
+
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, bool& Value) const {
+    return GetTyped(Obj, Name, Action, Value);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, int32_t& Value) const {
+    return GetTyped(Obj, Name, Action, Value);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, uint32_t& Value) const {
+    return GetTyped(Obj, Name, Action, Value);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, float& Value) const {
+    return GetTyped(Obj, Name, Action, Value);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, std::string& Value) const {
+    return GetTyped(Obj, Name, Action, Value);
+}
+
+template <class T, size_t N>
+bool TFgeHistoryNote::GetCompound(const TFgeObject& Obj, std::string_view Name,
+                                  TFgeHistoryAction Action, const char* const (&Suffixes)[N],
+                                  T* (&Coordinates)[N]) const {
+    const std::string key = FgeHistoryKey(Obj, Name);
+    if (!GetValue(key))
+        return false;
+    for (size_t i = 0; i < N; ++i) {
+        TFgeVariant value;
+        if (GetValue(key + Suffixes[i], Action, value))
+            FromVariant(value, *Coordinates[i]);
+    }
+    return true;
+}
+
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, TPoint& Value) const {
+    int32_t* coordinates[] = {&Value.X, &Value.Y};
+    return GetCompound(Obj, Name, Action, KPointSuffixes, coordinates);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, TFloatPoint& Value) const {
+    float* coordinates[] = {&Value.X, &Value.Y};
+    return GetCompound(Obj, Name, Action, KPointSuffixes, coordinates);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, TRect& Value) const {
+    int32_t* coordinates[] = {&Value.Left, &Value.Top, &Value.Right, &Value.Bottom};
+    return GetCompound(Obj, Name, Action, KRectSuffixes, coordinates);
+}
+bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
+                               TFgeHistoryAction Action, TFloatRect& Value) const {
+    float* coordinates[] = {&Value.Left, &Value.Top, &Value.Right, &Value.Bottom};
+    return GetCompound(Obj, Name, Action, KRectSuffixes, coordinates);
+}
+
+void TFgeHistoryNote::FreeAfterApply(TFgeObject* Object) {
+    if (Object)
+        mPendingFree.emplace_back(Object);
+}
+
+void TFgeHistoryNote::ApplyNote(TFgeHistoryAction Action) {
+    const bool wasEnabled = mHistory.Enable();
+    mHistory.SetEnable(false);
+    std::exception_ptr failure;
+    try {
+        for (size_t i = mTargetList.size(); i-- > 0;) {
+            TFgeObject* target = mTargetList[i].Get();
+            if (!target)
+                continue;
+            auto* bracket = dynamic_cast<TFgeObject2*>(target);
+            if (bracket)
+                bracket->BeginUpdate();
+            try {
+                if (auto* object = dynamic_cast<TFgeObject3*>(target))
+                    object->HistoryApply(Action, *this);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (bracket && mTargetList[i].Get())
+                bracket->EndUpdate(2);
+            if (failure)
+                break;
+        }
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    // Freed only now, so no object goes while a bracket of it is still open.
+    while (!mPendingFree.empty()) {
+        TFgeWeak<TFgeObject> next = mPendingFree.back();
+        mPendingFree.pop_back();
+        try {
+            FgeFree(next.Get());
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (wasEnabled)
+        mHistory.SetEnable(true);
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,0 +1,91 @@
+#include "design/core/FgeObject3.h"
+
+#include "design/core/FgeObjectList2.h"
+
+namespace {
+
+TFgeHistory* HistoryOf(TFgeObject* Owner) {
+    if (auto* object = dynamic_cast<TFgeObject3*>(Owner))
+        return object->History();
+    if (auto* list = dynamic_cast<TFgeObjectList2*>(Owner))
+        return list->History();
+    return nullptr;
+}
+
+} // namespace
+
+void TFgeObject3::Attach() {
+    SetHistory(HistoryOf(Owner()));
+    if (TFgeHistory* history = History()) {
+        if (history->BeginChange(this)) {
+            mCreateChange = true;
+            history->ActiveNote()->SetValue(*this, "Create", 0, 0, false);
+        }
+        // The construction itself is no change of its own.
+        if (history->Enable()) {
+            history->SetEnable(false);
+            mHistoryDisable = true;
+        }
+    }
+    inherited::Attach();
+}
+
+void TFgeObject3::Construct() {
+    inherited::Construct();
+}
+
+void TFgeObject3::AfterConstruct() {
+    inherited::AfterConstruct();
+    TFgeHistory* history = History();
+    if (mHistoryDisable) {
+        if (history)
+            history->SetEnable(true);
+        mHistoryDisable = false;
+    }
+    if (mCreateChange) {
+        mCreateChange = false;
+        if (history)
+            history->EndChange();
+    }
+}
+
+void TFgeObject3::BeginForce() {
+    inherited::BeginForce();
+    if (TFgeHistory* history = History())
+        history->BeginChange(this);
+}
+
+void TFgeObject3::EndForce() {
+    if (TFgeHistory* history = History())
+        history->EndChange();
+    inherited::EndForce();
+}
+
+void TFgeObject3::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) {
+    const bool created = Note.GetValue(*this, "Create");
+    const bool deleted = Note.GetValue(*this, "Delete");
+    switch (Action) {
+    case fha_Undo:
+        // Undone in the opposite order of the change: an object made and deleted in one change
+        // ends deleted.
+        if (deleted)
+            SetDelete(false);
+        if (created)
+            SetDelete(true);
+        break;
+    case fha_Redo:
+        if (created)
+            SetDelete(false);
+        if (deleted)
+            SetDelete(true);
+        break;
+    case fha_Apply:
+        if (deleted)
+            Note.FreeAfterApply(this);
+        break;
+    case fha_Abort:
+        if (created)
+            Note.FreeAfterApply(this);
+        break;
+    }
+}

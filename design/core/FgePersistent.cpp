@@ -1,0 +1,61 @@
+#include "design/core/FgePersistent.h"
+
+#include "core/util/FileSystem.h"
+#include "core/util/PathUtils.h"
+#include "design/core/FgePacked.h"
+#include "design/core/FgePackedBlockFile.h"
+
+namespace {
+
+std::string FileNameOnly(const std::string& Path) {
+    const size_t separator = Path.find_last_of("/\\");
+    return separator == std::string::npos ? Path : Path.substr(separator + 1);
+}
+
+} // namespace
+
+bool TFgePersistent::Load(const std::string& FileName, TFgePacked* Pack) {
+    try {
+        if (!FileExists(FileName))
+            return false;
+        TFgeXml xml;
+        return xml.LoadFromFile(FileName) && Load(xml, Pack);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFgePersistent::Save(const std::string& FileName, TFgePacked* Pack) {
+    try {
+        TFgeXml xml;
+        if (!Save(xml, Pack))
+            return false;
+        // The document itself travels in the packed file, under its bare name.
+        if (Pack && !Pack->FindBlockFile(FileName)) {
+            TFgePackedBlockFile* block = TFgePackedBlockFile::Create(Pack);
+            block->SetSrcName(FileName);
+            block->SetDstName(FileNameOnly(FileName));
+        }
+        return xml.SaveToFile(FileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFgePersistent::Load(const TFgeXml& Xml, TFgePacked* Pack) {
+    try {
+        const TFgeXmlNote root = Xml.Root();
+        return root.Valid() && LoadNote(root, Pack);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFgePersistent::Save(TFgeXml& Xml, TFgePacked* Pack) {
+    try {
+        const TFgeXmlNote root = Xml.Root();
+        return root.Valid() && SaveNote(root, Pack);
+    } catch (...) {
+        return false;
+    }
+}

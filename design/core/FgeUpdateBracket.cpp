@@ -1,0 +1,44 @@
+#include "design/core/FgeUpdateBracket.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "design/core/FgeObject.h"
+
+void TFgeUpdateBracket::EndUpdate(int Level) {
+    mUpdateLevel = std::max(mUpdateLevel, Level);
+    --mUpdateCount;
+    if (mUpdateCount == 0)
+        PerformUpdate();
+    else if (mUpdateCount < 0)
+        throw EFgeError(EndUpdateError());
+}
+
+void TFgeUpdateBracket::PerformUpdate() {
+    if (mUpdating)
+        return;
+    mUpdating = true;
+    std::exception_ptr failure;
+    try {
+        BeforeUpdate();
+        try {
+            Update();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        AfterUpdate();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    mUpdating = false;
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TFgeUpdateBracket::AfterUpdate() {
+    if (auto* owner = dynamic_cast<TFgeUpdateBracket*>(BracketOwner());
+        owner && owner->mUpdateCount == 0)
+        owner->PerformUpdate();
+    mUpdateLevel = 0;
+}
