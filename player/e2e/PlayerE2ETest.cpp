@@ -509,10 +509,16 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
             const int r = c >> 16 & 0xFF, b = c & 0xFF;
             return r > 0x50 && r < 0xB0 && b > 0x50 && b < 0xB0;
         };
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return !Near(Centre(), KRed); }, 5s)) << Stderr();
+        const auto begun = std::chrono::steady_clock::now();
         TColor32 seen = 0;
-        EXPECT_TRUE(TXScreen::WaitFor([&] { return between(seen = Centre()); }, 5s))
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return between(seen = Centre()); }, 3s))
             << std::hex << seen << "\n" << Stderr();
-        EXPECT_TRUE(WaitForColour(KBlue, 3s)) << Stderr();
+        ASSERT_TRUE(WaitForColour(KBlue, 4s)) << Stderr();
+        // The blend takes its two seconds, give or take what the screenshots miss.
+        const auto took = std::chrono::steady_clock::now() - begun;
+        EXPECT_GT(took, 1000ms);
+        EXPECT_LT(took, 3500ms);
         Screen.TapKey("space");
         EXPECT_TRUE(player.WaitExit(3s));
     }
