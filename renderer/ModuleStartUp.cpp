@@ -4,10 +4,12 @@
 #include "core/imaging/SlideView.h"
 #include "core/util/AutoText.h"
 #include "core/util/ShellFolders.h"
+#include "design/DesignEngine.h"
 
 void StartRendererModules() {
     InstallSlideComposition();
     (void)FontManager();
     InitAutoTextMacros();
     ReadShellFolders();
+    StartDesignEngine();
 }

@@ -4,7 +4,7 @@
 // (every TrueType file of the folder "Fonts/" beside the program, which for the renderer is the
 // temporary folder it was written to; they are removed again at exit), the auto-text keyword
 // lists with their built-in captions (a language file replaces them when an archive brings
-// one) and the user's standard folders.
+// one), the user's standard folders and the design engine's registration.
 //
 // Call once at the start of main, on the thread that will run the message loop.
 

@@ -20,6 +20,7 @@ TIniFile TIniFile::LoadFromBytes(std::span<const uint8_t> bytes) {
 TIniFile TIniFile::LoadFromText(std::string_view text) {
     TIniFile ini;
     std::map<std::string, std::string>* section = nullptr;
+    std::vector<std::string>* keyNames = nullptr;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
@@ -30,19 +31,44 @@ TIniFile TIniFile::LoadFromText(std::string_view text) {
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-            section = &ini.FSections[LowerCase(TrimView(line.substr(1, line.size() - 2)))];
+            const std::string_view name = TrimView(line.substr(1, line.size() - 2));
+            const auto [entry, added] = ini.FSections.try_emplace(LowerCase(name));
+            section = &entry->second;
+            if (added)
+                ini.FOrder.push_back({std::string(name), {}});
+            keyNames = nullptr;
+            for (auto& order : ini.FOrder)
+                if (SameText(order.Name, name))
+                    keyNames = &order.Keys;
             continue;
         }
         const size_t eq = line.find('=');
-        if (section && eq != std::string_view::npos)
-            section->try_emplace(LowerCase(TrimView(line.substr(0, eq))),
-                                 TrimView(line.substr(eq + 1)));
+        if (section && eq != std::string_view::npos) {
+            const std::string_view key = TrimView(line.substr(0, eq));
+            if (section->try_emplace(LowerCase(key), TrimView(line.substr(eq + 1))).second &&
+                keyNames)
+                keyNames->emplace_back(key);
+        }
     }
     return ini;
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
     return FSections.find(LowerCase(section)) != FSections.end();
+}
+
+std::vector<std::string> TIniFile::SectionNames() const {
+    std::vector<std::string> names;
+    for (const auto& order : FOrder)
+        names.push_back(order.Name);
+    return names;
+}
+
+std::vector<std::string> TIniFile::KeyNames(std::string_view section) const {
+    for (const auto& order : FOrder)
+        if (SameText(order.Name, section))
+            return order.Keys;
+    return {};
 }
 
 const std::string* TIniFile::FindValue(std::string_view section, std::string_view key) const {

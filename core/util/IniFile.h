@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/util/Result.h"
 
@@ -29,6 +30,11 @@ class TIniFile {
     static TIniFile LoadFromText(std::string_view text);
 
     bool SectionExists(std::string_view section) const;
+    // The section names in the order of their first appearance, spelt as there.
+    std::vector<std::string> SectionNames() const;
+    // The key names of a section in the order of their first appearance, spelt as there; empty
+    // for a missing section.
+    std::vector<std::string> KeyNames(std::string_view section) const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view def) const;
     // The value as a decimal integer (optional sign); def when missing, not a number or out of
@@ -40,4 +46,10 @@ class TIniFile {
 
     // Lower-cased section name -> lower-cased key -> value.
     std::map<std::string, std::map<std::string, std::string>, std::less<>> FSections;
+    // The names as the file spells them, in file order.
+    struct TSectionNames {
+        std::string Name;
+        std::vector<std::string> Keys;
+    };
+    std::vector<TSectionNames> FOrder;
 };

@@ -14,6 +14,7 @@
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
 #include "core/util/ShellFolders.h"
+#include "design/DesignEngine.h"
 #include "platform/ui/DesktopMessageBox.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/win/MessageLoop.h"
@@ -38,13 +39,6 @@ public:
 private:
     TUiSystem& FSystem;
 };
-
-void StartPlayerModules() {
-    InstallThemeFrameLoader();
-    (void)FontManager();
-    InitAutoTextMacros();
-    ReadShellFolders();
-}
 
 // The desktop joined to the loop, its message boxes and its screen size for the core.
 struct TDesktop {
@@ -151,6 +145,14 @@ int ShowAbout() {
 }
 
 } // namespace
+
+void StartPlayerModules() {
+    InstallThemeFrameLoader();
+    (void)FontManager();
+    InitAutoTextMacros();
+    ReadShellFolders();
+    StartDesignEngine();
+}
 
 std::optional<char> ModeLetter(const std::vector<std::string>& Args) {
     if (Args.empty() || Args[0].size() < 2)

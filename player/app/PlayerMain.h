@@ -12,6 +12,11 @@
 
 #include "player/app/ShowUnpacker.h"
 
+// What the program sets up before it looks at its command line: the theme frame loader, the
+// private fonts, the auto-text keyword lists, the user's standard folders and the design engine's
+// registration. PlayerMain calls it first.
+void StartPlayerModules();
+
 // The mode letter of the arguments after the program name, upper-cased; none when there is no
 // argument or the first is shorter than 2 characters.
 std::optional<char> ModeLetter(const std::vector<std::string>& Args);

@@ -63,3 +63,10 @@ TEST(IniFile, LoadFromFile) {
     EXPECT_EQ(ini->ReadString("a", "B", ""), "c");
     EXPECT_FALSE(TIniFile::LoadFromFile(folder.Path() + "missing.ini").Ok());
 }
+
+TEST(IniFile, NamesSectionsAndKeysInFileOrderAsSpelt) {
+    const TIniFile ini = TIniFile::LoadFromText("[Zeta]\nb=1\nA=2\nB=3\n[alpha]\nx=1\n[ZETA]\nc=4\n");
+    EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Zeta", "alpha"}));
+    EXPECT_EQ(ini.KeyNames("zeta"), (std::vector<std::string>{"b", "A", "c"}));
+    EXPECT_EQ(ini.KeyNames("missing"), std::vector<std::string>{});
+}

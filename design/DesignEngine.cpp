@@ -1,0 +1,50 @@
+#include "design/DesignEngine.h"
+
+#include <mutex>
+
+#include "design/core/FgeClipboardFormats.h"
+#include "design/core/FgeCrc32.h"
+#include "design/core/FgeHistory.h"
+#include "design/core/FgeObject3.h"
+#include "design/core/FgeObjectList2.h"
+#include "design/core/FgePacked.h"
+#include "design/core/FgePackedBlockFile.h"
+#include "design/files/FgeIni.h"
+#include "design/files/FgeLang.h"
+#include "design/files/FgeManagerFolder.h"
+
+namespace {
+
+void RegisterClasses(std::initializer_list<const TFgeClass*> Classes) {
+    for (const TFgeClass* cls : Classes)
+        RegisterFgeClass(*cls);
+}
+
+// The modules in the order in which they start; each registers its classes once. The graphic
+// modules and the view join this list at their places.
+void StartModules() {
+    Crc32BuildTable();
+    RegisterClasses({&TFgePacked::StaticClass(), &TFgePackedBlock::StaticClass(),
+                     &TFgePackedBlockFile::StaticClass()});
+    CreateManagerFolder();
+    // Graphic modules: TFgeGraphic1..3; TFgeGraphic, TFgeGraphicList; images; effects; filters;
+    // collections; gradients; fills; grids; the page; strokes; text; layers.
+    // The view: the two clipboard formats first, then TFgeView, TFgeViewCorner.
+    RegisterFgeClipboardFormats();
+    // Formats: TFgeFormat, TFgeFormatPage, TFgeFormatPrint.
+    RegisterClasses({&TFgeObject2::StaticClass(), &TFgeObject3::StaticClass(),
+                     &TFgeObjectList2::StaticClass()});
+    RegisterClasses({&TFgeHistoryNote::StaticClass(), &TFgeHistory::StaticClass()});
+    RegisterClasses({&TFgeObject::StaticClass(), &TFgeObjectList::StaticClass()});
+    RegisterClasses(
+        {&TFgeIniKey::StaticClass(), &TFgeIniSection::StaticClass(), &TFgeIni::StaticClass()});
+    RegisterClasses({&TFgeLang::StaticClass()});
+    CreateLang();
+}
+
+} // namespace
+
+void StartDesignEngine() {
+    static std::once_flag started;
+    std::call_once(started, StartModules);
+}

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "core/util/FileSystem.h"
+#include "design/DesignEngine.h"
+#include "design/core/FgeClipboardFormats.h"
+#include "design/files/FgeLang.h"
+#include "design/files/FgeManagerFolder.h"
+
+TEST(DesignEngine, StartUpRegistersOnceInModuleOrder) {
+    StartDesignEngine();
+    const std::vector<const TFgeClass*> first = ClassRegistry();
+    StartDesignEngine();
+    EXPECT_EQ(ClassRegistry(), first);
+
+    std::vector<std::string> names;
+    for (const TFgeClass* cls : first)
+        names.push_back(cls->ClassName());
+    const std::vector<std::string> expected = {
+        "TFgePacked",  "TFgePackedBlock", "TFgePackedBlockFile", "TFgeObject2",
+        "TFgeObject3", "TFgeObjectList2", "TFgeHistoryNote",     "TFgeHistory",
+        "TFgeObject",  "TFgeObjectList",  "TFgeIniKey",          "TFgeIniSection",
+        "TFgeIni",     "TFgeLang"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(FindFgeClass("TFgeObject4"), nullptr);
+
+    EXPECT_EQ(ClipboardFormatName(PageCollectionFormat), "RarIze - Page Collection");
+    EXPECT_EQ(ClipboardFormatName(LayerCollectionFormat), "RarIze - Layer Collection");
+    ASSERT_NE(ManagerFolder(), nullptr);
+    EXPECT_EQ(ManagerFolder()->FolderBase(),
+              std::vector<std::string>{GetProgramFolder() + "Data/"});
+    ASSERT_NE(Lang(), nullptr);
+    EXPECT_EQ(Lang()->Owner(), nullptr);
+    EXPECT_EQ(Lang()->StringList(), (std::vector<std::string>{"Caption", "Hint"}));
+}
