@@ -5,13 +5,11 @@
 #include <exception>
 
 #include "core/util/Numbers.h"
+#include "design/core/FgeCompound.h"
 #include "design/core/FgeHistory.h"
 #include "design/core/FgeObject3.h"
 
 namespace {
-
-constexpr const char* KPointSuffixes[] = {".X", ".Y"};
-constexpr const char* KRectSuffixes[] = {".X1", ".Y1", ".X2", ".Y2"};
 
 // The recorded value as the field's type, as a variant converts.
 bool FromVariant(const TFgeVariant& From, bool& To) {
@@ -130,40 +128,32 @@ void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TFg
     SetValue(FgeHistoryKey(Obj, Name), std::move(NewValue), std::move(OldValue), Replace);
 }
 
+template <class T>
+void TFgeHistoryNote::SetCompound(const TFgeObject& Obj, std::string_view Name, T NewValue,
+                                  T OldValue) {
+    const std::string key = FgeHistoryKey(Obj, Name);
+    SetValue(key, 0, 0, false);
+    const auto news = TFgeCompound<T>::Coordinates(NewValue);
+    const auto olds = TFgeCompound<T>::Coordinates(OldValue);
+    for (size_t i = 0; i < news.size(); ++i)
+        SetValue(key + TFgeCompound<T>::Suffixes[i], *news[i], *olds[i], false);
+}
+
 void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TPoint NewValue,
                                TPoint OldValue) {
-    const std::string key = FgeHistoryKey(Obj, Name);
-    SetValue(key, 0, 0, false);
-    SetValue(key + ".X", NewValue.X, OldValue.X, false);
-    SetValue(key + ".Y", NewValue.Y, OldValue.Y, false);
+    SetCompound(Obj, Name, NewValue, OldValue);
 }
-
 void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TFloatPoint NewValue,
                                TFloatPoint OldValue) {
-    const std::string key = FgeHistoryKey(Obj, Name);
-    SetValue(key, 0, 0, false);
-    SetValue(key + ".X", NewValue.X, OldValue.X, false);
-    SetValue(key + ".Y", NewValue.Y, OldValue.Y, false);
+    SetCompound(Obj, Name, NewValue, OldValue);
 }
-
 void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TRect NewValue,
                                TRect OldValue) {
-    const std::string key = FgeHistoryKey(Obj, Name);
-    SetValue(key, 0, 0, false);
-    SetValue(key + ".X1", NewValue.Left, OldValue.Left, false);
-    SetValue(key + ".Y1", NewValue.Top, OldValue.Top, false);
-    SetValue(key + ".X2", NewValue.Right, OldValue.Right, false);
-    SetValue(key + ".Y2", NewValue.Bottom, OldValue.Bottom, false);
+    SetCompound(Obj, Name, NewValue, OldValue);
 }
-
 void TFgeHistoryNote::SetValue(const TFgeObject& Obj, std::string_view Name, TFloatRect NewValue,
                                TFloatRect OldValue) {
-    const std::string key = FgeHistoryKey(Obj, Name);
-    SetValue(key, 0, 0, false);
-    SetValue(key + ".X1", NewValue.Left, OldValue.Left, false);
-    SetValue(key + ".Y1", NewValue.Top, OldValue.Top, false);
-    SetValue(key + ".X2", NewValue.Right, OldValue.Right, false);
-    SetValue(key + ".Y2", NewValue.Bottom, OldValue.Bottom, false);
+    SetCompound(Obj, Name, NewValue, OldValue);
 }
 
 bool TFgeHistoryNote::GetValue(std::string_view Name) const {
@@ -245,40 +235,36 @@ bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
     return GetTyped(Obj, Name, Action, Value);
 }
 
-template <class T, size_t N>
+template <class T>
 bool TFgeHistoryNote::GetCompound(const TFgeObject& Obj, std::string_view Name,
-                                  TFgeHistoryAction Action, const char* const (&Suffixes)[N],
-                                  T* (&Coordinates)[N]) const {
+                                  TFgeHistoryAction Action, T& Value) const {
     const std::string key = FgeHistoryKey(Obj, Name);
     if (!GetValue(key))
         return false;
-    for (size_t i = 0; i < N; ++i) {
+    const auto coordinates = TFgeCompound<T>::Coordinates(Value);
+    for (size_t i = 0; i < coordinates.size(); ++i) {
         TFgeVariant value;
-        if (GetValue(key + Suffixes[i], Action, value))
-            FromVariant(value, *Coordinates[i]);
+        if (GetValue(key + TFgeCompound<T>::Suffixes[i], Action, value))
+            FromVariant(value, *coordinates[i]);
     }
     return true;
 }
 
 bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
                                TFgeHistoryAction Action, TPoint& Value) const {
-    int32_t* coordinates[] = {&Value.X, &Value.Y};
-    return GetCompound(Obj, Name, Action, KPointSuffixes, coordinates);
+    return GetCompound(Obj, Name, Action, Value);
 }
 bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
                                TFgeHistoryAction Action, TFloatPoint& Value) const {
-    float* coordinates[] = {&Value.X, &Value.Y};
-    return GetCompound(Obj, Name, Action, KPointSuffixes, coordinates);
+    return GetCompound(Obj, Name, Action, Value);
 }
 bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
                                TFgeHistoryAction Action, TRect& Value) const {
-    int32_t* coordinates[] = {&Value.Left, &Value.Top, &Value.Right, &Value.Bottom};
-    return GetCompound(Obj, Name, Action, KRectSuffixes, coordinates);
+    return GetCompound(Obj, Name, Action, Value);
 }
 bool TFgeHistoryNote::GetValue(const TFgeObject& Obj, std::string_view Name,
                                TFgeHistoryAction Action, TFloatRect& Value) const {
-    float* coordinates[] = {&Value.Left, &Value.Top, &Value.Right, &Value.Bottom};
-    return GetCompound(Obj, Name, Action, KRectSuffixes, coordinates);
+    return GetCompound(Obj, Name, Action, Value);
 }
 
 void TFgeHistoryNote::FreeAfterApply(TFgeObject* Object) {

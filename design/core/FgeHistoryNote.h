@@ -105,9 +105,11 @@ class TFgeHistoryNote {
     template <class T>
     bool GetTyped(const TFgeObject& Obj, std::string_view Name, TFgeHistoryAction Action,
                   T& Value) const;
-    template <class T, size_t N>
+    template <class T>
     bool GetCompound(const TFgeObject& Obj, std::string_view Name, TFgeHistoryAction Action,
-                     const char* const (&Suffixes)[N], T* (&Coordinates)[N]) const;
+                     T& Value) const;
+    template <class T>
+    void SetCompound(const TFgeObject& Obj, std::string_view Name, T NewValue, T OldValue);
 
     TFgeHistory& mHistory;
     std::vector<TFgeWeak<TFgeObject>> mTargetList;

@@ -9,15 +9,10 @@
 class TFgeObject4 : public TFgeObject3, public TFgePersistent {
     FGE_CLASS(TFgeObject4, TFgeObject3)
   public:
-    using TFgePersistent::Load;
-    using TFgePersistent::Save;
-    bool LoadNote(TFgeXmlNote Note, TFgePacked* Pack) override;
-    bool SaveNote(TFgeXmlNote Note, TFgePacked* Pack) override;
-    bool LoadNoteChild(TFgeXmlNote Note, TFgePacked* Pack) override;
-    bool SaveNoteChild(TFgeXmlNote Note, TFgePacked* Pack) override;
     void LoadNoteProp(TFgeXmlNote, TFgePacked*) override {}
     void SaveNoteProp(TFgeXmlNote, TFgePacked*) override {}
 
   protected:
     const std::string& PersistentClassName() const override { return ClassName(); }
+    void LoadNoteContent(TFgeXmlNote Note, TFgePacked* Pack) override;
 };

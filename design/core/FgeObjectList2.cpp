@@ -10,50 +10,6 @@ void TFgeObjectList2::Construct() {
         SetHistory(list->History());
 }
 
-bool TFgeObjectList2::LoadNote(TFgeXmlNote Note, TFgePacked* Pack) {
-    try {
-        if (!Note.Valid() || Note.Name() != ClassName())
-            return false;
-        LoadNoteProp(Note, Pack);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TFgeObjectList2::SaveNote(TFgeXmlNote Note, TFgePacked* Pack) {
-    try {
-        if (!Note.Valid())
-            return false;
-        Note.SetName(ClassName());
-        SaveNoteProp(Note, Pack);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TFgeObjectList2::LoadNoteChild(TFgeXmlNote Note, TFgePacked* Pack) {
-    try {
-        const TFgeXmlNote child = Note.FindNote(ClassName());
-        if (!child.Valid())
-            return false;
-        LoadNoteProp(child, Pack);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TFgeObjectList2::SaveNoteChild(TFgeXmlNote Note, TFgePacked* Pack) {
-    try {
-        SaveNoteProp(Note.CreateNote(ClassName()), Pack);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 void TFgeObjectList2::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
     Clear(true);
     for (const TFgeXmlNote child : Note.Notes()) {

@@ -23,12 +23,6 @@ class TFgeObjectList2 : public TFgeObjectList, public TFgeUpdateBracket, public 
     const TFgeClass& ItemClass() const { return *mItemClass; }
     void SetItemClass(const TFgeClass& Value) { mItemClass = &Value; }
 
-    using TFgePersistent::Load;
-    using TFgePersistent::Save;
-    bool LoadNote(TFgeXmlNote Note, TFgePacked* Pack) override;
-    bool SaveNote(TFgeXmlNote Note, TFgePacked* Pack) override;
-    bool LoadNoteChild(TFgeXmlNote Note, TFgePacked* Pack) override;
-    bool SaveNoteChild(TFgeXmlNote Note, TFgePacked* Pack) override;
     void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;
     void SaveNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;
 

@@ -59,3 +59,43 @@ bool TFgePersistent::Save(TFgeXml& Xml, TFgePacked* Pack) {
         return false;
     }
 }
+
+bool TFgePersistent::LoadNote(TFgeXmlNote Note, TFgePacked* Pack) {
+    try {
+        if (!Note.Valid() || Note.Name() != PersistentClassName())
+            return false;
+        LoadNoteContent(Note, Pack);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFgePersistent::SaveNote(TFgeXmlNote Note, TFgePacked* Pack) {
+    try {
+        if (!Note.Valid())
+            return false;
+        Note.SetName(PersistentClassName());
+        SaveNoteProp(Note, Pack);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFgePersistent::LoadNoteChild(TFgeXmlNote Note, TFgePacked* Pack) {
+    try {
+        const TFgeXmlNote child = Note.FindNote(PersistentClassName());
+        return child.Valid() && LoadNote(child, Pack);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TFgePersistent::SaveNoteChild(TFgeXmlNote Note, TFgePacked* Pack) {
+    try {
+        return SaveNote(Note.CreateNote(PersistentClassName()), Pack);
+    } catch (...) {
+        return false;
+    }
+}

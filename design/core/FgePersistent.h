@@ -29,12 +29,14 @@ class TFgePersistent {
     // The document's root as this object.
     virtual bool Load(const TFgeXml& Xml, TFgePacked* Pack);
     virtual bool Save(TFgeXml& Xml, TFgePacked* Pack);
-    // Note itself as this object; False, changing nothing, when Note is named after another class.
-    virtual bool LoadNote(TFgeXmlNote Note, TFgePacked* Pack) = 0;
-    virtual bool SaveNote(TFgeXmlNote Note, TFgePacked* Pack) = 0;
-    // The first child of Note named after this object's class / a new such child of Note.
-    virtual bool LoadNoteChild(TFgeXmlNote Note, TFgePacked* Pack) = 0;
-    virtual bool SaveNoteChild(TFgeXmlNote Note, TFgePacked* Pack) = 0;
+    // Note itself as this object; False, changing nothing, when Note is named after another class
+    // (letter case counts).
+    virtual bool LoadNote(TFgeXmlNote Note, TFgePacked* Pack);
+    virtual bool SaveNote(TFgeXmlNote Note, TFgePacked* Pack);
+    // The first child of Note named after this object's class (found without regard to letter
+    // case, then loaded as LoadNote does) / a new such child of Note.
+    virtual bool LoadNoteChild(TFgeXmlNote Note, TFgePacked* Pack);
+    virtual bool SaveNoteChild(TFgeXmlNote Note, TFgePacked* Pack);
     // The object's own attributes and children. Every class with data overrides both and calls
     // the inherited ones first. They may throw; the operations above catch.
     virtual void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) = 0;
@@ -44,4 +46,7 @@ class TFgePersistent {
     TFgePersistent() = default;
     virtual ~TFgePersistent() = default;
     virtual const std::string& PersistentClassName() const = 0;
+    // How LoadNote reads a note of the right class: LoadNoteProp here; a design object reads it
+    // inside one update bracket.
+    virtual void LoadNoteContent(TFgeXmlNote Note, TFgePacked* Pack) { LoadNoteProp(Note, Pack); }
 };

@@ -8,11 +8,9 @@
 
 #include "core/util/PathUtils.h"
 #include "core/util/Strings.h"
+#include "design/core/FgeCompound.h"
 
 namespace {
-
-constexpr const char* KPointSuffixes[] = {".X", ".Y"};
-constexpr const char* KRectSuffixes[] = {".X1", ".Y1", ".X2", ".Y2"};
 
 struct TParsedInteger {
     int64_t Value = 0;
@@ -138,6 +136,23 @@ void TFgeXmlNote::WriteAttribute(std::string_view Name, const std::string& Text)
     attribute.set_value(Text.c_str());
 }
 
+// Each coordinate on its own: only those that differ from the default's are written, and a
+// missing one reads the default's.
+template <class T> T TFgeXmlNote::GetCompound(std::string_view Name, T Def) const {
+    const auto coordinates = TFgeCompound<T>::Coordinates(Def);
+    for (size_t i = 0; i < coordinates.size(); ++i)
+        *coordinates[i] =
+            GetProperty(std::string(Name) + TFgeCompound<T>::Suffixes[i], *coordinates[i]);
+    return Def;
+}
+
+template <class T> void TFgeXmlNote::SetCompound(std::string_view Name, T Value, T Def) {
+    const auto values = TFgeCompound<T>::Coordinates(Value);
+    const auto defaults = TFgeCompound<T>::Coordinates(Def);
+    for (size_t i = 0; i < values.size(); ++i)
+        SetProperty(std::string(Name) + TFgeCompound<T>::Suffixes[i], *values[i], *defaults[i]);
+}
+
 // Readers ------------------------------------------------------------------------------------
 
 std::string TFgeXmlNote::GetProperty(std::string_view Name, const std::string& Def) const {
@@ -183,31 +198,16 @@ float TFgeXmlNote::GetProperty(std::string_view Name, float Def) const {
 }
 
 TPoint TFgeXmlNote::GetProperty(std::string_view Name, TPoint Def) const {
-    const std::string name(Name);
-    return {GetProperty(name + KPointSuffixes[0], Def.X),
-            GetProperty(name + KPointSuffixes[1], Def.Y)};
+    return GetCompound(Name, Def);
 }
-
 TFloatPoint TFgeXmlNote::GetProperty(std::string_view Name, TFloatPoint Def) const {
-    const std::string name(Name);
-    return {GetProperty(name + KPointSuffixes[0], Def.X),
-            GetProperty(name + KPointSuffixes[1], Def.Y)};
+    return GetCompound(Name, Def);
 }
-
 TRect TFgeXmlNote::GetProperty(std::string_view Name, const TRect& Def) const {
-    const std::string name(Name);
-    return {GetProperty(name + KRectSuffixes[0], Def.Left),
-            GetProperty(name + KRectSuffixes[1], Def.Top),
-            GetProperty(name + KRectSuffixes[2], Def.Right),
-            GetProperty(name + KRectSuffixes[3], Def.Bottom)};
+    return GetCompound(Name, Def);
 }
-
 TFloatRect TFgeXmlNote::GetProperty(std::string_view Name, const TFloatRect& Def) const {
-    const std::string name(Name);
-    return {GetProperty(name + KRectSuffixes[0], Def.Left),
-            GetProperty(name + KRectSuffixes[1], Def.Top),
-            GetProperty(name + KRectSuffixes[2], Def.Right),
-            GetProperty(name + KRectSuffixes[3], Def.Bottom)};
+    return GetCompound(Name, Def);
 }
 
 // Writers ------------------------------------------------------------------------------------
@@ -239,30 +239,15 @@ void TFgeXmlNote::SetProperty(std::string_view Name, float Value, float Def) {
 }
 
 void TFgeXmlNote::SetProperty(std::string_view Name, TPoint Value, TPoint Def) {
-    const std::string name(Name);
-    SetProperty(name + KPointSuffixes[0], Value.X, Def.X);
-    SetProperty(name + KPointSuffixes[1], Value.Y, Def.Y);
+    SetCompound(Name, Value, Def);
 }
-
 void TFgeXmlNote::SetProperty(std::string_view Name, TFloatPoint Value, TFloatPoint Def) {
-    const std::string name(Name);
-    SetProperty(name + KPointSuffixes[0], Value.X, Def.X);
-    SetProperty(name + KPointSuffixes[1], Value.Y, Def.Y);
+    SetCompound(Name, Value, Def);
 }
-
 void TFgeXmlNote::SetProperty(std::string_view Name, const TRect& Value, const TRect& Def) {
-    const std::string name(Name);
-    SetProperty(name + KRectSuffixes[0], Value.Left, Def.Left);
-    SetProperty(name + KRectSuffixes[1], Value.Top, Def.Top);
-    SetProperty(name + KRectSuffixes[2], Value.Right, Def.Right);
-    SetProperty(name + KRectSuffixes[3], Value.Bottom, Def.Bottom);
+    SetCompound(Name, Value, Def);
 }
-
 void TFgeXmlNote::SetProperty(std::string_view Name, const TFloatRect& Value,
                               const TFloatRect& Def) {
-    const std::string name(Name);
-    SetProperty(name + KRectSuffixes[0], Value.Left, Def.Left);
-    SetProperty(name + KRectSuffixes[1], Value.Top, Def.Top);
-    SetProperty(name + KRectSuffixes[2], Value.Right, Def.Right);
-    SetProperty(name + KRectSuffixes[3], Value.Bottom, Def.Bottom);
+    SetCompound(Name, Value, Def);
 }

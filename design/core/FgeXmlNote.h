@@ -82,6 +82,8 @@ class TFgeXmlNote {
 
   private:
     pugi::xml_attribute FindAttribute(std::string_view Name) const;
+    template <class T> T GetCompound(std::string_view Name, T Def) const;
+    template <class T> void SetCompound(std::string_view Name, T Value, T Def);
     void WriteAttribute(std::string_view Name, const std::string& Text);
 
     pugi::xml_node FNode;

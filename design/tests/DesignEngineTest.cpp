@@ -3,8 +3,7 @@
 #include "core/util/FileSystem.h"
 #include "design/DesignEngine.h"
 #include "design/core/FgeClipboardFormats.h"
-#include "design/files/FgeLang.h"
-#include "design/files/FgeManagerFolder.h"
+#include "design/tests/DesignEngineChecks.h"
 
 TEST(DesignEngine, StartUpRegistersOnceInModuleOrder) {
     StartDesignEngine();

@@ -1,17 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "design/core/FgeClass.h"
-#include "design/core/FgeClipboardFormats.h"
-#include "design/files/FgeLang.h"
-#include "design/files/FgeManagerFolder.h"
+#include "design/tests/DesignEngineChecks.h"
 #include "renderer/ModuleStartUp.h"
 
 TEST(RendererStartUp, LeavesTheDesignEngineRegistered) {
     StartRendererModules();
-    EXPECT_NE(FindFgeClass("TFgePacked"), nullptr);
-    EXPECT_NE(FindFgeClass("TFgeLang"), nullptr);
-    EXPECT_EQ(ClipboardFormatName(PageCollectionFormat), "RarIze - Page Collection");
-    EXPECT_EQ(ClipboardFormatName(LayerCollectionFormat), "RarIze - Layer Collection");
-    EXPECT_NE(ManagerFolder(), nullptr);
-    EXPECT_NE(Lang(), nullptr);
+    ExpectDesignEngineStarted();
 }
