@@ -1,0 +1,244 @@
+// The player as a user meets it, measured from outside: the real reelrunner program playing a real
+// container with its real framefeeder, on a private 1920 x 1080 X server.
+//
+// - Start to first frame: from starting `reelrunner SHOW` to the first slide's picture on the
+//   screen, for a show of 20 slides of 24-megapixel camera photos. The picture counts as shown
+//   when three points of the screen (the centre and two points on the diagonal) hold the first
+//   photo's colours there: its own blue, and red and green rising from the top left.
+// - Peak memory: the highest sum of the resident memory of the player and the renderer, sampled
+//   every 10 ms while the show plays once through and comes back to its first slide, beside each
+//   process's own high-water mark.
+//
+// Both run for a flat show (one composed picture per slide) and an animated one (pan and zoom on
+// every photo: OpenGL layers, five pictures per slide). The photos are made once into a cache
+// folder (BenchPhotos.h); the containers are built afresh in a temporary folder by each run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "bench/player/BenchPhotos.h"
+#include "bench/player/BenchShow.h"
+#include "bench/player/PlayerProcess.h"
+#include "core/util/FileSystem.h"
+#include "platform/ui/testing/XScreen.h"
+#include "platform/ui/testing/XvfbServer.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TClock = std::chrono::steady_clock;
+
+constexpr int KScreenWidth = 1920, KScreenHeight = 1080;
+constexpr int KSlides = 20;
+constexpr const char* KWindowTitle = "player benchmark";
+
+TXScreen* Screen = nullptr;
+TTestFolder* Work = nullptr;
+
+bool Near(int value, int expected, int tolerance) {
+    return value >= expected - tolerance && value <= expected + tolerance;
+}
+
+// The first photo covers the screen (its sides cut off, never its middle), so its colours at
+// these points follow from the gradients alone, within the grain and the scaling.
+bool FirstSlideShown() {
+    struct TProbe {
+        int X, Y;
+        bool RedGreenLow, RedGreenHigh;
+    };
+    constexpr TProbe probes[] = {{KScreenWidth / 2, KScreenHeight / 2, false, false},
+                                 {KScreenWidth / 4, KScreenHeight / 4, true, false},
+                                 {KScreenWidth * 3 / 4, KScreenHeight * 3 / 4, false, true}};
+    for (const TProbe& probe : probes) {
+        const TColor32 pixel = Screen->PixelAt(probe.X, probe.Y);
+        const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+        if (!Near(b, KFirstBlue + KGrain / 2, 30))
+            return false;
+        const bool low = r < 110 && g < 110, high = r > 145 && g > 145;
+        const bool middle = Near(r, 127, 30) && Near(g, 127, 30);
+        if (probe.RedGreenLow ? !low : probe.RedGreenHigh ? !high : !middle)
+            return false;
+    }
+    return true;
+}
+
+bool PlayerWindowShown() {
+    for (const std::string& name : Screen->MappedWindowNames())
+        if (name == KWindowTitle)
+            return true;
+    return false;
+}
+
+// The container of the flat or the animated show, built once per run of this program.
+const std::string& Container(bool animated) {
+    static std::map<bool, std::string> built;
+    std::string& path = built[animated];
+    if (!path.empty())
+        return path;
+    const std::string folder = Work->Path() + (animated ? "animated" : "flat");
+    std::filesystem::create_directories(folder);
+    TBenchShowSpec spec;
+    spec.PlayerProgram = REELRUNNER_PROGRAM;
+    spec.RendererProgram = FRAMEFEEDER_PROGRAM;
+    spec.Slides = KSlides;
+    spec.Animated = animated;
+    TResult<std::string> container = BuildBenchShow(folder, spec);
+    if (!container) {
+        fmt::print(stderr, "bench_player: {}\n", container.Error());
+        return path;
+    }
+    path = container.Value();
+    return path;
+}
+
+std::string ShowLabel(bool animated) {
+    return fmt::format("{}, {} slides of 24 MP photos, {}x{}", animated ? "animated" : "flat", KSlides,
+                       KScreenWidth, KScreenHeight);
+}
+
+double Milliseconds(TClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+bool WaitUntil(const auto& done, std::chrono::milliseconds timeout, std::chrono::milliseconds step) {
+    const auto until = TClock::now() + timeout;
+    while (!done()) {
+        if (TClock::now() > until)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
+void BM_PlayerStartToFirstFrame(benchmark::State& state) {
+    const bool animated = state.range(0) != 0;
+    const std::string& container = Container(animated);
+    if (container.empty()) {
+        state.SkipWithError("no show container");
+        return;
+    }
+    double window = 0, renderer = 0;
+    for (auto _ : state) {
+        // A screen still showing the last run's picture would end this run at once.
+        if (!WaitUntil([] { return !FirstSlideShown(); }, 10s, 20ms)) {
+            state.SkipWithError("the screen still shows the first slide");
+            break;
+        }
+        TPlayerProcess player(REELRUNNER_PROGRAM, container, Work->Path() + "run", *Screen);
+        std::optional<TClock::time_point> windowAt, rendererAt;
+        const bool shown = WaitUntil(
+            [&] {
+                if (!windowAt && PlayerWindowShown())
+                    windowAt = TClock::now();
+                if (!rendererAt && player.Renderer())
+                    rendererAt = TClock::now();
+                return FirstSlideShown() || !player.Running();
+            },
+            30s, 2ms);
+        const auto at = TClock::now();
+        if (!shown || !player.Running()) {
+            state.SkipWithError(("the first slide did not show: " + player.Stderr()).c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(at - player.StartTime()).count());
+        window += windowAt ? Milliseconds(*windowAt - player.StartTime()) : 0;
+        renderer += rendererAt ? Milliseconds(*rendererAt - player.StartTime()) : 0;
+    }
+    state.counters["window_ms"] = benchmark::Counter(window, benchmark::Counter::kAvgIterations);
+    state.counters["renderer_ms"] = benchmark::Counter(renderer, benchmark::Counter::kAvgIterations);
+    state.SetLabel(ShowLabel(animated));
+}
+BENCHMARK(BM_PlayerStartToFirstFrame)
+    ->ArgName("animated")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PlayerPeakMemory(benchmark::State& state) {
+    const bool animated = state.range(0) != 0;
+    const std::string& container = Container(animated);
+    if (container.empty()) {
+        state.SkipWithError("no show container");
+        return;
+    }
+    constexpr double KMiB = 1024;
+    int64_t peakSum = 0;
+    TResidentMemory playerPeak, rendererPeak;
+    for (auto _ : state) {
+        if (!WaitUntil([] { return !FirstSlideShown(); }, 10s, 20ms)) {
+            state.SkipWithError("the screen still shows the first slide");
+            break;
+        }
+        TPlayerProcess player(REELRUNNER_PROGRAM, container, Work->Path() + "run", *Screen);
+        // Waiting for the first slide, showing it, past it, and back to it after a whole pass.
+        int phase = 0;
+        const bool passed = WaitUntil(
+            [&] {
+                peakSum = std::max(peakSum, player.PlayerMemory().Now + player.RendererMemory().Now);
+                const bool first = FirstSlideShown();
+                if (first != (phase % 2 == 1))
+                    ++phase;
+                return phase == 3 || !player.Running();
+            },
+            std::chrono::milliseconds(KSlides * 2 * 1600) + 60s, 10ms);
+        if (!passed || !player.Running()) {
+            state.SkipWithError(("the show did not play through: " + player.Stderr()).c_str());
+            break;
+        }
+        playerPeak = player.PlayerMemory();
+        rendererPeak = player.RendererMemory();
+    }
+    state.counters["peak_sum_MiB"] = double(peakSum) / KMiB;
+    state.counters["player_hwm_MiB"] = double(playerPeak.Peak) / KMiB;
+    state.counters["renderer_hwm_MiB"] = double(rendererPeak.Peak) / KMiB;
+    state.counters["hwm_sum_MiB"] = double(playerPeak.Peak + rendererPeak.Peak) / KMiB;
+    state.SetLabel(ShowLabel(animated));
+}
+BENCHMARK(BM_PlayerPeakMemory)
+    ->ArgName("animated")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!FileExists(REELRUNNER_PROGRAM) || !FileExists(FRAMEFEEDER_PROGRAM)) {
+        fmt::print(stderr, "bench_player: build reelrunner and framefeeder first\n");
+        return 1;
+    }
+    TXvfbServer server(KScreenWidth, KScreenHeight);
+    if (!server.Started()) {
+        fmt::print(stderr, "bench_player: Xvfb did not start\n");
+        return 1;
+    }
+    TXScreen screen;
+    TTestFolder work;
+    Screen = &screen;
+    Work = &work;
+    benchmark::AddCustomContext("load average at start", LoadAverage());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
