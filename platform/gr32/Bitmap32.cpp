@@ -77,8 +77,8 @@ bool TBitmap32::SetSize(int32_t width, int32_t height) {
         return false;
     if (info.IsEmpty())
         return true;
-    // calloc: large pictures come as zeroed pages, not a second pass over memory.
-    FBits.reset(static_cast<TColor32*>(std::calloc(*bytes / sizeof(TColor32), sizeof(TColor32))));
+    // Zeroed as it comes: large pictures as fresh pages, not a second pass over memory.
+    FBits = NewPixels(*bytes);
     if (!FBits)
         return false;
     FWidth = width;

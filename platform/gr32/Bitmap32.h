@@ -17,9 +17,9 @@
 #include "platform/gr32/BitmapView.h"
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Geometry.h"
+#include "platform/gr32/PixelMemory.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <span>
 
@@ -113,14 +113,11 @@ class TBitmap32 {
     void FlipVert();
 
   private:
-    struct TFree {
-        void operator()(TColor32* p) const { std::free(p); }
-    };
     void CopySettings(const TBitmap32& source);
     void DrawUnscaled(const TRect& dest, int32_t sourceX, int32_t sourceY, const TBitmap32& source);
     void QuarterTurn(bool clockwise);
 
-    std::unique_ptr<TColor32[], TFree> FBits;
+    TPixelBuffer FBits;
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     TRect FClipRect;

@@ -9,7 +9,7 @@ void TBitmap32::QuarterTurn(bool clockwise) {
     if (Empty())
         return;
     const int32_t w = FWidth, h = FHeight;
-    std::unique_ptr<TColor32[], TFree> turned(static_cast<TColor32*>(std::malloc(ByteSize())));
+    TPixelBuffer turned = NewPixels(ByteSize());
     if (!turned)
         return;
     const TColor32* from = FBits.get();
