@@ -43,6 +43,20 @@ TEST(PixelMemory, BlocksOnBothSidesOfTheLargeSizeAreZeroedWholeAndFreed) {
     FreePixels(nullptr, KLargePixelBlock);
 }
 
+// A picture freed and the next one of its size: the block may be the same, its pixels not.
+TEST(PixelMemory, AReusedBlockComesBackZeroed) {
+    for (const std::size_t bytes : {KLargePixelBlock + 4, std::size_t(8294400)}) {
+        TColor32* first = AllocatePixels(bytes);
+        ASSERT_NE(first, nullptr);
+        std::fill(first, first + bytes / 4, 0xABABABABu);
+        FreePixels(first, bytes);
+        TColor32* second = AllocatePixels(bytes);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(std::count(second, second + bytes / 4, 0u), std::ptrdiff_t(bytes / 4)) << bytes;
+        FreePixels(second, bytes);
+    }
+}
+
 TEST(PixelMemory, LargeBitmapsClearTurnAndMoveLikeSmallOnes) {
     TBitmap32 b = Sized(2000, 1500);
     ASSERT_GE(b.ByteSize(), KLargePixelBlock);
@@ -61,7 +75,7 @@ TEST(PixelMemory, LargeBitmapsClearTurnAndMoveLikeSmallOnes) {
 }
 
 // A slide's pictures come and go all the time: the memory of one that goes must not stay with
-// the process.
+// the process beyond the few blocks kept for the next pictures.
 TEST(PixelMemory, AFreedLargePictureGivesItsMemoryBack) {
     constexpr int32_t side = 4096; // 64 MiB
     if (!PixelsMappedDirectly(std::size_t(side) * side * 4))
