@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "core/imaging/PicturesAhead.h"
 #include "core/model/FileArchive.h"
 #include "core/util/Language.h"
 #include "core/util/PathUtils.h"
@@ -220,6 +221,9 @@ void TFrameFeederForm::UpdateStorage() {
 }
 
 void TFrameFeederForm::Refill() {
+    // The photos of the slides to come decode side by side while the first is composed; the
+    // archive they read stays, as no archive command is taken while a refill runs.
+    const TPicturesAhead ahead(PlanRefillLoads());
     for (int slides = 0; slides < KSlidesPerRefill && Storage.size() < KStorageLimit; ++slides) {
         if (!SlideToRender())
             return;
@@ -235,16 +239,44 @@ void TFrameFeederForm::Refill() {
     }
 }
 
+bool TFrameFeederForm::SlideToRender() {
+    const std::optional<int64_t> position = PositionToRender(IndexSlide);
+    if (position)
+        IndexSlide = *position;
+    return position.has_value();
+}
+
 // A position outside the order counts as past its end: the show starts over unless it ends by
 // exit. An empty order has nothing to render.
-bool TFrameFeederForm::SlideToRender() {
+std::optional<int64_t> TFrameFeederForm::PositionToRender(int64_t Position) const {
     const auto count = int64_t(IndexsSlides.size());
-    if (IndexSlide >= 0 && IndexSlide < count)
-        return true;
+    if (Position >= 0 && Position < count)
+        return Position;
     if (count == 0 || Show.EventEndShow == eesExit)
-        return false;
-    IndexSlide = 0;
-    return true;
+        return std::nullopt;
+    return 0;
+}
+
+// Refill's walk through the order, composing nothing. A single photo gains nothing from a
+// thread of its own.
+std::vector<TPictureLoadPlan> TFrameFeederForm::PlanRefillLoads() const {
+    std::vector<TPictureLoadPlan> plan;
+    std::optional<int64_t> position = IndexSlide;
+    std::size_t queued = Storage.size();
+    for (int slides = 0; slides < KSlidesPerRefill && queued < KStorageLimit; ++slides) {
+        position = PositionToRender(*position);
+        if (!position)
+            break;
+        const int slide = IndexsSlides[std::size_t(*position)];
+        for (TPictureLoadPlan& load :
+             FComposer.PlanLoads(Show, slide, OpenGLMode, PreviewMode, SlideW, SlideH))
+            plan.push_back(std::move(load));
+        queued += OpenGLMode ? KLayerPictureCount : 1;
+        ++*position;
+    }
+    if (plan.size() < 2)
+        plan.clear();
+    return plan;
 }
 
 void TFrameFeederForm::ClearStorage() {

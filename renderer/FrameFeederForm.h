@@ -9,7 +9,9 @@
 //
 // Rendering runs inside message handlers: inside the player's send of CMD_PROJECT_TEXT, so
 // that the first pictures are queued before the send returns, and 55 ms after the last picture
-// request of a burst. One refill composes at most 4 slides, and none while the queue holds 16
+// request of a burst. The photos of a refill's slides are decoded side by side on threads of
+// their own while its first slide is composed (PicturesAhead.h); they are all done before the
+// refill returns. One refill composes at most 4 slides, and none while the queue holds 16
 // pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures). A project
 // or archive command that arrives while a project loads or slides are composed (through a
 // handler that serves messages meanwhile) is ignored, so neither changes under the work.
@@ -20,7 +22,8 @@
 // Ownership: the server owns its project model, its queue and the archive it opens for each
 // CMD_ARCHIVE_PATH, which it shares through the process-wide FileArchive; a later archive
 // replaces and frees an earlier one, and the last one is freed with the server.
-// Threads: the loop's thread only.
+// Threads: the loop's thread only, but for the decoding threads of a refill, which touch nothing
+// of the server's.
 
 #include <cstdint>
 #include <deque>
@@ -31,6 +34,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "core/imaging/PicturesAhead.h"
 #include "core/model/SlideShow.h"
 #include "core/util/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
@@ -84,6 +88,9 @@ class TFrameFeederForm {
 
     // Composes ahead: see the header's comment. Does nothing while a load or refill runs.
     void UpdateStorage();
+    // The photos the next refill will read, in the order it composes its slides (empty when
+    // that is fewer than two): what it decodes ahead, side by side.
+    std::vector<TPictureLoadPlan> PlanRefillLoads() const;
     void ClearStorage();
     // Takes the language file from entry 3 of the shared archive when its name ends in ".ini";
     // failures are passed over.
@@ -108,6 +115,7 @@ class TFrameFeederForm {
     TBitmap32 TakeOldest();
     void Refill();
     bool SlideToRender();
+    std::optional<int64_t> PositionToRender(int64_t Position) const;
     bool PlayerAlive() const;
 
     TMessageLoop& FLoop;

@@ -1,6 +1,7 @@
 #include "renderer/ModelSlideComposer.h"
 
 #include "core/imaging/SlideLayers.h"
+#include "core/imaging/SlideView.h"
 #include "core/model/SlideShow.h"
 
 static_assert(KSlideLayerCount == KLayerPictureCount,
@@ -26,4 +27,13 @@ TBitmap32 TModelSlideComposer::ComposeFlat(TSlideShow& show, int slideIndex, int
     // Without an installed drawer nothing is drawn and the picture stays empty.
     (void)show.DrawSlide(picture, slideIndex, width, height, true);
     return picture;
+}
+
+// Flat pictures are drawn with their size limited, as ComposeFlat asks TSlideShow::DrawSlide.
+std::vector<TPictureLoadPlan> TModelSlideComposer::PlanLoads(const TSlideShow& show, int slideIndex,
+                                                             bool layers, bool resize, int width,
+                                                             int height) {
+    const TSlide* slide = show.GetSlide(slideIndex);
+    return layers ? PlanSlideLayerLoads(show, slide, resize, width, height)
+                  : PlanSlideFlatLoads(slide, width, height, true);
 }

@@ -13,4 +13,6 @@ class TModelSlideComposer : public ISlideComposer {
     TLayerPictures ComposeLayers(TSlideShow& show, int slideIndex, bool resize, int width,
                                  int height, TIOParamsVals& params) override;
     TBitmap32 ComposeFlat(TSlideShow& show, int slideIndex, int width, int height) override;
+    std::vector<TPictureLoadPlan> PlanLoads(const TSlideShow& show, int slideIndex, bool layers,
+                                            bool resize, int width, int height) override;
 };

@@ -6,7 +6,9 @@
 // here reach the player as REPLY_ERROR.
 
 #include <array>
+#include <vector>
 
+#include "core/imaging/PicturesAhead.h"
 #include "core/util/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
 #include "renderer/RendererProtocol.h"
@@ -30,4 +32,13 @@ class ISlideComposer {
     // The whole slide flat in one picture of width x height, pictures decoded no larger than
     // that. An index outside the show's slides draws no slide content.
     virtual TBitmap32 ComposeFlat(TSlideShow& show, int slideIndex, int width, int height) = 0;
+
+    // The photos that composing the slide so (in layers or flat, with the arguments above) will
+    // read, for decoding them ahead (PicturesAhead.h). None by default: everything then loads as
+    // it is composed.
+    virtual std::vector<TPictureLoadPlan> PlanLoads(const TSlideShow& /*show*/, int /*slideIndex*/,
+                                                    bool /*layers*/, bool /*resize*/,
+                                                    int /*width*/, int /*height*/) {
+        return {};
+    }
 };

@@ -1,5 +1,6 @@
 #include "core/imaging/PictureLoader.h"
 
+#include "core/imaging/PicturesAhead.h"
 #include "core/model/FileArchive.h"
 #include "core/util/CodePages.h"
 #include "core/util/FileSystem.h"
@@ -42,10 +43,7 @@ std::optional<std::vector<uint8_t>> ReadFromArchive(const TFileArchive& archive,
     return std::move(stream.Bytes());
 }
 
-struct TLoadOutcome {
-    TDecodeResult Decoded = TDecodeResult::Fail("not loaded");
-    std::string DiskError; // the reason a disk load broke off, for the caller's text
-};
+using TLoadOutcome = TPictureFileLoad;
 
 TLoadOutcome LoadFromArchive(const TFileArchive& archive, const std::string& fileName,
                              const TDecodeRequest& request) {
@@ -122,6 +120,16 @@ void TakePicture(TBitmap32& bitmap, TBitmap32&& picture) {
 
 } // namespace
 
+TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
+                                 int32_t maxWidth, int32_t maxHeight) {
+    TDecodeRequest request;
+    if (maxWidth > 0 && maxHeight > 0) {
+        request.MaxWidth = maxWidth;
+        request.MaxHeight = maxHeight;
+    }
+    return archive ? LoadFromArchive(*archive, fileName, request) : LoadFromDisk(fileName, request);
+}
+
 std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName,
                                   TIOParamsVals* params, int32_t maxWidth, int32_t maxHeight) {
     if (!bitmap)
@@ -133,13 +141,9 @@ std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName
     if (params)
         *params = TIOParamsVals();
 
-    TDecodeRequest request;
-    if (maxWidth > 0 && maxHeight > 0) {
-        request.MaxWidth = maxWidth;
-        request.MaxHeight = maxHeight;
-    }
+    std::optional<TLoadOutcome> ahead = TPicturesAhead::TakePlanned(fileName, maxWidth, maxHeight);
     TLoadOutcome outcome =
-        archive ? LoadFromArchive(*archive, fileName, request) : LoadFromDisk(fileName, request);
+        ahead ? std::move(*ahead) : LoadPictureFile(archive, fileName, maxWidth, maxHeight);
 
     std::string error = outcome.DiskError;
     if (outcome.Decoded.Ok()) {

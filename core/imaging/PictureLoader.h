@@ -9,10 +9,13 @@
 #include "core/util/IOParamsVals.h"
 #include "core/util/Stream.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/imageio/PictureDecoder.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class TFileArchive;
 
 // Pictures whose files are larger than this are not read.
 constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
@@ -37,12 +40,26 @@ constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 // their EXIF orientation. A name ending in ".mask" is decoded as a JPEG whatever its content;
 // every other picture's format is found from its content.
 //
+// A picture planned ahead for the same name and box (PicturesAhead.h) is taken from there
+// instead of being read and decoded again.
+//
 // params, when given and the file was found, receives the picture's values: its stored size
 // (upright) and EXIF texts; after a failed decode it is reset to empty values, never left with
 // an earlier picture's.
 [[nodiscard]] std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName,
                                                 TIOParamsVals* params, int32_t maxWidth,
                                                 int32_t maxHeight);
+
+// The reading and decoding step of LoadPictureToBitmap32 alone, from the archive when one is
+// given, else from the disk (for a file that exists): the decoded picture or a failed result,
+// and for a disk file whose data broke off before its last pixel the reason, as
+// "LoadPictureToBitmap32: " + reason. It may run on any thread.
+struct TPictureFileLoad {
+    TDecodeResult Decoded = TDecodeResult::Fail("not loaded");
+    std::string DiskError;
+};
+TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
+                                 int32_t maxWidth, int32_t maxHeight);
 
 // An 8-bit grey picture: one byte a pixel, rows top-down, no padding.
 struct TGrayBitmap {

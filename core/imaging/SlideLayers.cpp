@@ -49,6 +49,16 @@ void DrawFrame(const TSlideShow& show, const TSlide& slide, TPoint size) {
     DrawThemeFrame(show.Theme(), frame);
 }
 
+// Scaled for the output, every layer is painted at the size it will have there, the canvas
+// fitted into width x height, instead of being painted at the canvas size and scaled: the same
+// pictures for less work. Photos are scaled once, as they are read.
+TPoint LayerSize(TPoint canvas, bool resize, int32_t width, int32_t height) {
+    if (!resize)
+        return canvas;
+    const TBitmapInfo fitted = FittedEvenSize(canvas.X, canvas.Y, width, height);
+    return {fitted.Width, fitted.Height};
+}
+
 } // namespace
 
 TSlideLayers& SlideLayers() {
@@ -73,14 +83,7 @@ void PrepareSlideLayers(const TSlideShow& show, const TSlide* slide, int slideCo
         return;
     TSlideLayers& layers = SlideLayers();
     const TPoint canvas = SlideCanvasSize(show.ScreenProportion());
-    // Scaled for the output, every layer is painted at the size it will have there, the canvas
-    // fitted into width x height, instead of being painted at the canvas size and scaled: the
-    // same pictures for less work. Photos are scaled once, as they are read.
-    TPoint size = canvas;
-    if (resize) {
-        const TBitmapInfo fitted = FittedEvenSize(canvas.X, canvas.Y, width, height);
-        size = {fitted.Width, fitted.Height};
-    }
+    const TPoint size = LayerSize(canvas, resize, width, height);
     layers[LayerPhoto].SetSize(0, 0);
     layers[LayerPhotoPre].SetSize(0, 0);
     Clear(layers[LayerText], size);
@@ -97,4 +100,19 @@ void PrepareSlideLayers(const TSlideShow& show, const TSlide* slide, int slideCo
         layers[LayerPhotoPre].SetSize(0, 0);
     }
     DrawFrame(show, *slide, size);
+}
+
+std::vector<TPictureLoadPlan> PlanSlideLayerLoads(const TSlideShow& show, const TSlide* slide,
+                                                  bool resize, int32_t width, int32_t height) {
+    if (slide == nullptr)
+        return {};
+    const TPoint canvas = SlideCanvasSize(show.ScreenProportion());
+    if (!slide->EffectsEnabled()) {
+        const TPoint size = LayerSize(canvas, resize, width, height);
+        return PlanSlideFlatLoads(slide, size.X, size.Y, resize);
+    }
+    std::vector<TPictureLoadPlan> plan;
+    const TPoint limit = resize ? TPoint{width, height} : canvas;
+    PlanPhotoLoads(*slide, resize, limit.X, limit.Y, plan);
+    return plan;
 }

@@ -18,6 +18,7 @@
 // the next composition; callers copy what they need. Failure: as for the slide objects
 // (SlideObjectsDraw.h); nothing throws but bad_alloc.
 
+#include "core/imaging/PicturesAhead.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/util/IOParamsVals.h"
@@ -25,6 +26,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 enum TSlideLayerIndex : int {
     LayerBackground,
@@ -50,3 +52,6 @@ void TakeSlideLayer(TSlideLayerIndex index, TBitmap32& target);
 // resampler; without it, photos are decoded up to 4096 x 4096 and the layers keep their sizes.
 void PrepareSlideLayers(const TSlideShow& show, const TSlide* slide, int slideCount, bool resize,
                         int32_t width, int32_t height, TIOParamsVals* params);
+// The photos PrepareSlideLayers reads with these arguments (see PicturesAhead.h).
+std::vector<TPictureLoadPlan> PlanSlideLayerLoads(const TSlideShow& show, const TSlide* slide,
+                                                  bool resize, int32_t width, int32_t height);

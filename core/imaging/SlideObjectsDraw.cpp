@@ -23,13 +23,16 @@ TImageObject* DrawableImage(const TSlide& slide, int index) {
     return image != nullptr && !image->FileName.empty() ? image : nullptr;
 }
 
+TPoint PhotoBox(bool limitSize, int32_t maxWidth, int32_t maxHeight) {
+    return limitSize ? TPoint{maxWidth, maxHeight} : TPoint{KMaxPhotoSide, KMaxPhotoSide};
+}
+
 // LayerPhoto gets the picture, upright as the object turns it, or the failed-photo card.
 void LoadPhoto(const TImageObject& image, bool limitSize, TIOParamsVals* params, int32_t maxWidth,
                int32_t maxHeight) {
     TBitmap32& photo = SlideLayers()[LayerPhoto];
-    const std::string error =
-        LoadPictureToBitmap32(&photo, image.FileName, params, limitSize ? maxWidth : KMaxPhotoSide,
-                              limitSize ? maxHeight : KMaxPhotoSide);
+    const TPoint box = PhotoBox(limitSize, maxWidth, maxHeight);
+    const std::string error = LoadPictureToBitmap32(&photo, image.FileName, params, box.X, box.Y);
     if (!error.empty() || photo.Empty()) {
         DrawFailedPhotoCard(photo, image.FileName);
         return;
@@ -142,6 +145,15 @@ void DrawSlideBackground(const TSlideShow* show, const TSlide* slide, int32_t wi
 void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, int32_t height,
                           TPoint canvas) {
     DrawToBitmap(background, SlideLayers()[LayerBackground], width, height, canvas);
+}
+
+void PlanPhotoLoads(const TSlide& slide, bool limitSize, int32_t maxWidth, int32_t maxHeight,
+                    std::vector<TPictureLoadPlan>& plan) {
+    const TPoint box = PhotoBox(limitSize, maxWidth, maxHeight);
+    for (int i = 0; i < slide.GetCountObjects(); ++i)
+        if (slide.GetObject(i)->ObjectType() == sotImage)
+            if (const TImageObject* image = DrawableImage(slide, i))
+                plan.push_back({image->FileName, box.X, box.Y});
 }
 
 void DrawImageObject(TImgView32* view, const TSlideShow* show, const TSlide& slide, int index,

@@ -11,6 +11,7 @@
 // failed-photo card, a text texture that cannot be read an opaque white one; nothing throws but
 // bad_alloc and nothing is shown to the user.
 
+#include "core/imaging/PicturesAhead.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
@@ -18,6 +19,7 @@
 #include "platform/gr32/ImgView32.h"
 
 #include <cstdint>
+#include <vector>
 
 // Layer tags in a slide's picture view.
 inline constexpr int32_t KTagBackgroundLayer = -1;
@@ -53,6 +55,11 @@ void DrawBackgroundObject(const TBackgroundObject& background, int32_t width, in
 // second image object on a slide replaces both.
 void DrawImageObject(TImgView32* view, const TSlideShow* show, const TSlide& slide, int index,
                      bool limitSize, TIOParamsVals* params, int32_t maxWidth, int32_t maxHeight);
+
+// The photos DrawImageObject reads for the slide's image objects with these arguments, in the
+// slide's order, each with the box it is decoded for (see PicturesAhead.h).
+void PlanPhotoLoads(const TSlide& slide, bool limitSize, int32_t maxWidth, int32_t maxHeight,
+                    std::vector<TPictureLoadPlan>& plan);
 
 // The text object at index (nothing for another index or another kind of object), auto-text
 // expanded for the slide among slideCount slides and the last photo's params. With a view it

@@ -106,6 +106,15 @@ bool DrawSlideFlat(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slid
     return true;
 }
 
+// The view is as large as the picture, and the photos are limited to the view's size.
+std::vector<TPictureLoadPlan> PlanSlideFlatLoads(const TSlide* slide, int32_t width, int32_t height,
+                                                 bool preview) {
+    std::vector<TPictureLoadPlan> plan;
+    if (slide != nullptr && TBitmapInfo{width, height}.ByteSize())
+        PlanPhotoLoads(*slide, preview, width, height, plan);
+    return plan;
+}
+
 void InstallSlideComposition() {
     SetSlideDrawer([](TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int w, int h,
                       bool preview, bool drawTheme) {

@@ -7,12 +7,14 @@
 // objects (SlideObjectsDraw.h).
 
 #include "core/model/BackgroundObject.h"
+#include "core/imaging/PicturesAhead.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/util/IOParamsVals.h"
 #include "platform/gr32/ImgView32.h"
 
 #include <cstdint>
+#include <vector>
 
 // Without a background object: the slide's background becomes a new layer over the whole view
 // bitmap (tag KTagBackgroundLayer). With one: it paints the background into the existing
@@ -41,6 +43,9 @@ void DrawSlideObjects(TImgView32& view, const TSlideShow& show, const TSlide* sl
 // black. False only when bitmap cannot take the size.
 bool DrawSlideFlat(TBitmap32& bitmap, const TSlideShow& show, const TSlide* slide, int32_t width,
                    int32_t height, bool preview, bool drawTheme);
+// The photos DrawSlideFlat reads with these arguments (see PicturesAhead.h).
+std::vector<TPictureLoadPlan> PlanSlideFlatLoads(const TSlide* slide, int32_t width, int32_t height,
+                                                 bool preview);
 
 // Makes DrawSlideFlat the model's slide drawer (TSlideShow::DrawSlide) and LoadThemeFrame its
 // theme frame loader. Programs call it once at start-up, before a show is loaded.

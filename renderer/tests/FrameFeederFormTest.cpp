@@ -215,6 +215,45 @@ TEST_F(FrameFeederForm, OpenGLQueueHoldsAtMostTwentyPictures) {
     EXPECT_EQ(Composer.Compositions, 5);
 }
 
+// Every refill plans to decode ahead the photos of exactly the slides it then composes.
+TEST_F(FrameFeederForm, ARefillPlansThePhotosOfTheSlidesItComposes) {
+    class TPlanningComposer : public TTestComposer {
+      public:
+        std::vector<TPictureLoadPlan> PlanLoads(const TSlideShow&, int slideIndex, bool, bool, int,
+                                                int) override {
+            return {{std::to_string(slideIndex), 0, 0}};
+        }
+    } planner;
+    std::vector<int> composed;
+    planner.OnCompose = [&](int slide) { composed.push_back(slide); };
+    const struct {
+        int Slides;
+        bool OpenGL;
+        TEventEndShow End;
+        int Requests; // before each refill
+    } cases[] = {
+        {10, false, eesReplay, 0}, {10, false, eesReplay, 3}, {6, false, eesExit, 2},
+        {40, true, eesReplay, 10}, {3, true, eesExit, 10},
+    };
+    for (const auto& c : cases) {
+        Form = std::make_unique<TFrameFeederForm>(Loop, Player.Handle(), planner);
+        Show(c.Slides, c.OpenGL, c.End);
+        for (int refill = 0; refill < 6; ++refill) {
+            for (int i = 0; i < c.Requests; ++i)
+                Request();
+            std::vector<int> planned;
+            for (const TPictureLoadPlan& load : Form->PlanRefillLoads())
+                planned.push_back(std::stoi(load.FileName));
+            composed.clear();
+            Form->UpdateStorage();
+            if (composed.size() < 2)
+                EXPECT_TRUE(planned.empty()) << "one photo is not worth a thread";
+            else
+                EXPECT_EQ(planned, composed) << c.Slides << " slides, refill " << refill;
+        }
+    }
+}
+
 TEST_F(FrameFeederForm, RefillRunsOnce55MsAfterTheLastRequest) {
     Start();
     Show(40, false);
