@@ -12,6 +12,8 @@
 // Both run for a flat show (one composed picture per slide) and an animated one (pan and zoom on
 // every photo: OpenGL layers, five pictures per slide). The photos are made once into a cache
 // folder (BenchPhotos.h); the containers are built afresh in a temporary folder by each run.
+// RR_BENCH_PLAYER and RR_BENCH_RENDERER name other builds of the two programs to measure, so
+// that two builds can be set side by side on the same machine.
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,21 @@ constexpr const char* KWindowTitle = "player benchmark";
 
 TXScreen* Screen = nullptr;
 TTestFolder* Work = nullptr;
+
+// The programs measured: these builds' own, unless the environment names others (to set two
+// builds side by side).
+std::string Program(const char* variable, const char* built) {
+    const char* other = std::getenv(variable);
+    return other && *other ? other : built;
+}
+const std::string& PlayerProgram() {
+    static const std::string program = Program("RR_BENCH_PLAYER", REELRUNNER_PROGRAM);
+    return program;
+}
+const std::string& RendererProgram() {
+    static const std::string program = Program("RR_BENCH_RENDERER", FRAMEFEEDER_PROGRAM);
+    return program;
+}
 
 bool Near(int value, int expected, int tolerance) {
     return value >= expected - tolerance && value <= expected + tolerance;
@@ -87,8 +104,8 @@ const std::string& Container(bool animated) {
     const std::string folder = Work->Path() + (animated ? "animated" : "flat");
     std::filesystem::create_directories(folder);
     TBenchShowSpec spec;
-    spec.PlayerProgram = REELRUNNER_PROGRAM;
-    spec.RendererProgram = FRAMEFEEDER_PROGRAM;
+    spec.PlayerProgram = PlayerProgram();
+    spec.RendererProgram = RendererProgram();
     spec.Slides = KSlides;
     spec.Animated = animated;
     TResult<std::string> container = BuildBenchShow(folder, spec);
@@ -126,14 +143,14 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no show container");
         return;
     }
-    double window = 0, renderer = 0;
+    double window = 0, renderer = 0, afterRenderer = 0;
     for (auto _ : state) {
         // A screen still showing the last run's picture would end this run at once.
         if (!WaitUntil([] { return !FirstSlideShown(); }, 10s, 20ms)) {
             state.SkipWithError("the screen still shows the first slide");
             break;
         }
-        TPlayerProcess player(REELRUNNER_PROGRAM, container, Work->Path() + "run", *Screen);
+        TPlayerProcess player(PlayerProgram(), container, Work->Path() + "run", *Screen);
         std::optional<TClock::time_point> windowAt, rendererAt;
         const bool shown = WaitUntil(
             [&] {
@@ -152,9 +169,16 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(at - player.StartTime()).count());
         window += windowAt ? Milliseconds(*windowAt - player.StartTime()) : 0;
         renderer += rendererAt ? Milliseconds(*rendererAt - player.StartTime()) : 0;
+        afterRenderer += rendererAt ? Milliseconds(at - *rendererAt) : 0;
     }
-    state.counters["window_ms"] = benchmark::Counter(window, benchmark::Counter::kAvgIterations);
-    state.counters["renderer_ms"] = benchmark::Counter(renderer, benchmark::Counter::kAvgIterations);
+    // When the window showed and the renderer started, and how long the first slide took from
+    // there.
+    const auto average = [&](double sum) {
+        return benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["window_ms"] = average(window);
+    state.counters["renderer_ms"] = average(renderer);
+    state.counters["from_renderer_ms"] = average(afterRenderer);
     state.SetLabel(ShowLabel(animated));
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)
@@ -180,7 +204,7 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
             state.SkipWithError("the screen still shows the first slide");
             break;
         }
-        TPlayerProcess player(REELRUNNER_PROGRAM, container, Work->Path() + "run", *Screen);
+        TPlayerProcess player(PlayerProgram(), container, Work->Path() + "run", *Screen);
         // Waiting for the first slide, showing it, past it, and back to it after a whole pass.
         int phase = 0;
         const bool passed = WaitUntil(
@@ -224,7 +248,7 @@ std::string LoadAverage() {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!FileExists(REELRUNNER_PROGRAM) || !FileExists(FRAMEFEEDER_PROGRAM)) {
+    if (!FileExists(PlayerProgram()) || !FileExists(RendererProgram())) {
         fmt::print(stderr, "bench_player: build reelrunner and framefeeder first\n");
         return 1;
     }
