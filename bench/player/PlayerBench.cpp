@@ -117,6 +117,17 @@ const std::string& Container(bool animated) {
     return path;
 }
 
+// The container for the benchmark's argument (0 flat, 1 animated); nothing, and the benchmark
+// skipped, when it cannot be built.
+const std::string* ContainerFor(benchmark::State& state) {
+    const std::string& container = Container(state.range(0) != 0);
+    if (container.empty()) {
+        state.SkipWithError("no show container");
+        return nullptr;
+    }
+    return &container;
+}
+
 std::string ShowLabel(bool animated) {
     return fmt::format("{}, {} slides of 24 MP photos, {}x{}", animated ? "animated" : "flat", KSlides,
                        KScreenWidth, KScreenHeight);
@@ -137,12 +148,9 @@ bool WaitUntil(const auto& done, std::chrono::milliseconds timeout, std::chrono:
 }
 
 void BM_PlayerStartToFirstFrame(benchmark::State& state) {
-    const bool animated = state.range(0) != 0;
-    const std::string& container = Container(animated);
-    if (container.empty()) {
-        state.SkipWithError("no show container");
+    const std::string* container = ContainerFor(state);
+    if (!container)
         return;
-    }
     double window = 0, renderer = 0, afterRenderer = 0;
     for (auto _ : state) {
         // A screen still showing the last run's picture would end this run at once.
@@ -150,7 +158,7 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the screen still shows the first slide");
             break;
         }
-        TPlayerProcess player(PlayerProgram(), container, Work->Path() + "run", *Screen);
+        TPlayerProcess player(PlayerProgram(), *container, Work->Path() + "run", *Screen);
         std::optional<TClock::time_point> windowAt, rendererAt;
         const bool shown = WaitUntil(
             [&] {
@@ -179,7 +187,7 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state) {
     state.counters["window_ms"] = average(window);
     state.counters["renderer_ms"] = average(renderer);
     state.counters["from_renderer_ms"] = average(afterRenderer);
-    state.SetLabel(ShowLabel(animated));
+    state.SetLabel(ShowLabel(state.range(0) != 0));
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)
     ->ArgName("animated")
@@ -190,12 +198,9 @@ BENCHMARK(BM_PlayerStartToFirstFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PlayerPeakMemory(benchmark::State& state) {
-    const bool animated = state.range(0) != 0;
-    const std::string& container = Container(animated);
-    if (container.empty()) {
-        state.SkipWithError("no show container");
+    const std::string* container = ContainerFor(state);
+    if (!container)
         return;
-    }
     constexpr double KMiB = 1024;
     int64_t peakSum = 0;
     TResidentMemory playerPeak, rendererPeak;
@@ -204,7 +209,7 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
             state.SkipWithError("the screen still shows the first slide");
             break;
         }
-        TPlayerProcess player(PlayerProgram(), container, Work->Path() + "run", *Screen);
+        TPlayerProcess player(PlayerProgram(), *container, Work->Path() + "run", *Screen);
         // Waiting for the first slide, showing it, past it, and back to it after a whole pass.
         int phase = 0;
         const bool passed = WaitUntil(
@@ -227,7 +232,7 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
     state.counters["player_hwm_MiB"] = double(playerPeak.Peak) / KMiB;
     state.counters["renderer_hwm_MiB"] = double(rendererPeak.Peak) / KMiB;
     state.counters["hwm_sum_MiB"] = double(playerPeak.Peak + rendererPeak.Peak) / KMiB;
-    state.SetLabel(ShowLabel(animated));
+    state.SetLabel(ShowLabel(state.range(0) != 0));
 }
 BENCHMARK(BM_PlayerPeakMemory)
     ->ArgName("animated")
