@@ -66,8 +66,8 @@ void Store4(float* p, TF4 v) {
 // One pixel whose channels are the lanes of pixel (as integers).
 TF4 Premultiplied(__m128i pixel) {
     const TF4 c = TF4(_mm_cvtepi32_ps(pixel));
-    const TF4 a = __builtin_shuffle(c, TI4{3, 3, 3, 3}) + kAlphaEpsilon;
-    return __builtin_shuffle(c, TF4{1, 1, 1, 1}, TI4{0, 1, 2, 7}) * a;
+    const TF4 a = __builtin_shufflevector(c, c, 3, 3, 3, 3) + kAlphaEpsilon;
+    return __builtin_shufflevector(c, TF4{1, 1, 1, 1}, 0, 1, 2, 7) * a;
 }
 
 TF4 PremultipliedOpaque(__m128i pixel) {
@@ -171,14 +171,14 @@ TU4 Bytes4(TF4 x) {
 
 // Four summed pixels, one per vector, into four colours.
 void Unpremultiply4(TColor32* out, TF4 p0, TF4 p1, TF4 p2, TF4 p3, TF4 kept) {
-    const TF4 t0 = __builtin_shuffle(p0, p1, TI4{0, 4, 1, 5});
-    const TF4 t1 = __builtin_shuffle(p2, p3, TI4{0, 4, 1, 5});
-    const TF4 t2 = __builtin_shuffle(p0, p1, TI4{2, 6, 3, 7});
-    const TF4 t3 = __builtin_shuffle(p2, p3, TI4{2, 6, 3, 7});
-    const TF4 b = __builtin_shuffle(t0, t1, TI4{0, 1, 4, 5});
-    const TF4 g = __builtin_shuffle(t0, t1, TI4{2, 3, 6, 7});
-    const TF4 r = __builtin_shuffle(t2, t3, TI4{0, 1, 4, 5});
-    const TF4 d = __builtin_shuffle(t2, t3, TI4{2, 3, 6, 7});
+    const TF4 t0 = __builtin_shufflevector(p0, p1, 0, 4, 1, 5);
+    const TF4 t1 = __builtin_shufflevector(p2, p3, 0, 4, 1, 5);
+    const TF4 t2 = __builtin_shufflevector(p0, p1, 2, 6, 3, 7);
+    const TF4 t3 = __builtin_shufflevector(p2, p3, 2, 6, 3, 7);
+    const TF4 b = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    const TF4 g = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    const TF4 r = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    const TF4 d = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
     const TF4 inv = TF4{1, 1, 1, 1} / d;
     const TU4 word = Bytes4(b * inv) | (Bytes4(g * inv) << 8) | (Bytes4(r * inv) << 16) |
                      (Bytes4(d - kAlphaEpsilon * kept) << 24);

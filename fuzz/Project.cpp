@@ -1,0 +1,30 @@
+// Project loading: any project text loads or is refused with the project-format error, and a
+// loaded project saved back loads again (the player hands the renderer exactly that saved text)
+// and keeps its values.
+
+#include "core/model/SlideShow.h"
+#include "core/util/MessageBox.h"
+#include "core/util/Stream.h"
+#include "fuzz/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static TRecordingSink sink;
+    static const TScopedMessageSink quiet(sink);
+    sink.Messages.clear();
+    TMemoryStream stream(std::vector<uint8_t>(data, data + size));
+    TSlideShow show;
+    try {
+        show.LoadFromStream(stream, "", smxFileProject);
+    } catch (const EProjectFormatError&) {
+        return 0;
+    }
+    // A text that lacks a part keeps the defaults of a new project, which the saved text then
+    // states; from there on saving and loading must not change a thing.
+    TSlideShow normalised;
+    normalised.LoadFromText(show.SaveToText("", smxFileProject), "", smxFileProject);
+    const std::string saved = normalised.SaveToText("", smxFileProject);
+    TSlideShow reloaded;
+    reloaded.LoadFromText(saved, "", smxFileProject);
+    RR_FUZZ_CHECK_EQUAL(reloaded.SaveToText("", smxFileProject), saved);
+    return 0;
+}
