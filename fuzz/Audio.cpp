@@ -1,7 +1,7 @@
 // Music files through the audio engine's decoders (the engine's own and the WMA plug-in's), as
 // the engine drives them: open, read, seek, read on. FFmpeg does the decoding; what is fuzzed
 // is our reading around it: the probing limits, the timestamps, the resampler set-up, the
-// pending buffer and the seeks. At most a few seconds of audio are read per input.
+// pending buffer and the seeks. Under a second of audio is read per input, either side of the seek.
 //
 // Input: a byte whose low bit picks the family, an Int64 seek target, then the file.
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t KMixRate = 44100;
 constexpr int32_t KChunk = 4096;
-constexpr int KMaxChunks = 32; // about three seconds
+constexpr int KMaxChunks = 8; // under a second
 
 int64_t ReadSome(const TAudioDecoderTable& table, void* decoder, std::vector<float>& buffer) {
     int64_t total = 0;

@@ -83,7 +83,23 @@ std::string DemoProject(const std::string& folder) {
     return Utf16ToUtf8(units);
 }
 
-void ProjectSeeds(const std::string& project, const std::string& folder) {
+// Two slides of the demo (one panned and zoomed, one with a photo filter) and its track: a small
+// project the fuzzers can take apart quickly.
+std::string SmallProject(const std::string& folder) {
+    TSlideShow show;
+    std::string error;
+    show.LoadFromFile(folder + "/project.xml", error);
+    if (!error.empty())
+        std::abort();
+    (void)show.DeleteSlide(0);
+    while (show.CountSlides() > 2)
+        (void)show.DeleteSlide(2);
+    return show.SaveToText("", smxFileProject);
+}
+
+void ProjectSeeds(const std::string& project, const std::string& small, const std::string& folder) {
+    Seed("project", "small-utf16", Utf16LE(small, true));
+    Seed("project_xml", "small", small);
     Seed("project", "demo-utf16", Utf16LE(project, true));
     Seed("project", "demo-utf8", project);
     Seed("project_xml", "demo", project);
@@ -246,6 +262,7 @@ void Command(TBytes& bytes, uint8_t command, int64_t dwData, std::span<const uin
 }
 
 void RendererSeeds(const std::string& project) {
+    // Seeds stay small, so the fuzzer's time goes to the commands rather than to long texts.
     TBytes bytes;
     Command(bytes, 3, 1, {});
     for (const int32_t openGL : {1, 0}) {
@@ -286,12 +303,13 @@ int main(int argc, char** argv) {
     const std::string work = GOut + "/.work";
     fs::create_directories(work);
     const std::string project = DemoProject(work);
-    ProjectSeeds(project, work);
+    const std::string small = SmallProject(work);
+    ProjectSeeds(project, small, work);
     StreamSeeds();
     SettingsSeeds();
     PictureSeeds();
     MessageSeeds();
-    RendererSeeds(project);
+    RendererSeeds(small);
     AudioSeeds(work);
     fs::remove_all(work);
     return 0;
