@@ -62,6 +62,9 @@ bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
     bool loaded = OpenContainer();
     Pump();
     loaded = loaded && FArchive->LoadFromStream(FStream.get());
+    if (FStream && !loaded)
+        fmt::print(stderr, "reelrunner: {} holds no show: its archive is missing or damaged\n",
+                   FOptions.ContainerFileName);
     Pump();
     if (loaded && FArchive->Files().size() > KLanguageEntry) {
         FileArchive = FArchive.get();
@@ -104,16 +107,22 @@ void TShowUnpacker::TakeLanguageFile() {
     LoadLanguageFile(path);
 }
 
+// An archive without entries is a well-formed one, so entry 0 is looked for before it is read.
 bool TShowUnpacker::LoadProject(TSlideShow& Show) {
     TMemoryStream project;
-    if (!FArchive->GetFileToStream(FArchive->Files()[KProjectEntry], project))
+    if (FArchive->Files().size() <= KProjectEntry ||
+        !FArchive->GetFileToStream(FArchive->Files()[KProjectEntry], project)) {
+        fmt::print(stderr, "the show's project cannot be read: the archive holds none\n");
         return false;
+    }
     try {
         Show.LoadFromStream(project, "", smxFileProject);
     } catch (const std::exception& e) {
         fmt::print(stderr, "the show's project cannot be read: {}\n", e.what());
         return false;
     }
+    if (Show.CountSlides() == 0)
+        fmt::print(stderr, "the show's project has no slides\n");
     return Show.CountSlides() > 0;
 }
 
