@@ -164,7 +164,7 @@ std::vector<uint8_t> Tune() {
 
 } // namespace
 
-TStatus WriteDemoShow(const std::string& Folder) {
+TStatus WriteDemoShow(const std::string& Folder, int SlideCount) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(Folder) / "photos", error);
@@ -185,13 +185,16 @@ TStatus WriteDemoShow(const std::string& Folder) {
     show.FaderIn = 500;
     show.FaderOut = 500;
     TStatus status;
-    for (int i = 0; i < int(std::size(KScenes)); ++i) {
-        const std::string photo = fmt::format("photos/scene{}.png", i + 1);
-        if (status = WritePng(photo, Landscape(KScenes[i], i)); !status)
-            break;
-        AddSlide(show, KScenes[i], photo);
-        args.push_back("--add");
-        args.push_back(photo + "=" + photo);
+    for (int i = 0; i < SlideCount; ++i) {
+        const int scene = i % int(std::size(KScenes));
+        const std::string photo = fmt::format("photos/scene{}.png", scene + 1);
+        if (i == scene) {
+            if (status = WritePng(photo, Landscape(KScenes[scene], scene)); !status)
+                break;
+            args.push_back("--add");
+            args.push_back(photo + "=" + photo);
+        }
+        AddSlide(show, KScenes[scene], photo);
     }
     const std::string tune = "music/tune.wav";
     const std::vector<uint8_t> wav = Tune();

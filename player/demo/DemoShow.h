@@ -3,7 +3,8 @@
 // caption, some slides flat and some with pan, zoom, rotation or a photo filter, a few different
 // transitions, and a short generated tune that repeats under the whole show.
 //
-// WriteDemoShow writes into Folder: project.xml (UTF-16LE with a byte-order mark), the media
+// WriteDemoShow writes into Folder, for a show of SlideCount slides (the scenes in turn, each
+// scene's photo written once): project.xml (UTF-16LE with a byte-order mark), the media
 // under the names the project gives them, and mkshow.args: the --project and --add arguments for
 // mkshow, one per line.
 
@@ -11,4 +12,4 @@
 
 #include "core/util/Result.h"
 
-TStatus WriteDemoShow(const std::string& Folder);
+TStatus WriteDemoShow(const std::string& Folder, int SlideCount = 6);
