@@ -23,10 +23,15 @@ size_t TStream::Write(const void* buffer, size_t count) {
 
 int64_t TStream::CopyTo(TStream& dest, int64_t count) {
     constexpr size_t kChunk = 1 << 20;
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(count, 0), kChunk)));
+    // The buffer is no larger than what this stream still holds, so a forged count (an embedded
+    // file claiming gigabytes) costs nothing beyond the bytes that are really there.
+    const int64_t available = std::max<int64_t>(Size() - Position(), 0);
+    std::vector<uint8_t> buffer(static_cast<size_t>(
+        std::min<int64_t>(std::min(std::max<int64_t>(count, 0), available), kChunk)));
     int64_t copied = 0;
-    while (copied < count) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(count - copied, kChunk));
+    while (copied < count && !buffer.empty()) {
+        const size_t want = static_cast<size_t>(
+            std::min<int64_t>(count - copied, static_cast<int64_t>(buffer.size())));
         const size_t got = Read(buffer.data(), want);
         if (got == 0)
             break;

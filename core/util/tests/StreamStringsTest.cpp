@@ -110,6 +110,12 @@ TEST(EmbeddedFile, ShortContentStillYieldsTheTemporaryPath) {
     ASSERT_TRUE(StartsWith(path, GetTempFolder()));
     EXPECT_EQ(ReadWholeFile(path).Value(), (std::vector<uint8_t>{1, 2, 3}));
 
+    // Nothing at all after the size: an empty file, and the record counts as cut.
+    TMemoryStream nothing(Concat({StringBytes("none.png"), Int64Bytes(5)}));
+    EXPECT_FALSE(ReadEmbeddedFile(nothing, path));
+    ASSERT_TRUE(StartsWith(path, GetTempFolder()));
+    EXPECT_TRUE(ReadWholeFile(path).Value().empty());
+
     TMemoryStream noSize(Concat({StringBytes("a.png"), {1, 2}}));
     EXPECT_FALSE(ReadEmbeddedFile(noSize, path));
     EXPECT_EQ(path, "a.png");
