@@ -53,7 +53,9 @@ TDecodeResult DecodePicture(std::span<const uint8_t> data, const TDecodeRequest&
     const TPictureFormat format =
         request.Format == pfUnknown ? DetectPictureFormat(data) : request.Format;
     const TDecoderEntry* decoder = FindDecoder(format);
-    if (!decoder)
+    // A forced format still needs its signature: every decoder reads its header on the
+    // strength of it.
+    if (!decoder || (request.Format != pfUnknown && !decoder->Detect(data)))
         return TDecodeResult::Fail("Unknown picture format");
     TDecodeResult result = decoder->Decode(data, request);
     if (!result.Ok()) {

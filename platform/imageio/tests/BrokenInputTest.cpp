@@ -216,6 +216,13 @@ TEST(BrokenPictures, AForcedFormatDecodesOnlyThatFormat) {
     EXPECT_TRUE(DecodePicture(jpeg, asJpeg).Ok());
     EXPECT_FALSE(DecodePicture(png, asJpeg).Ok());
     EXPECT_TRUE(DecodePicture(png).Ok());
+    // Bytes too short for the forced format's signature are refused before any header is read.
+    for (int format = pfJpeg; format <= pfTga; ++format) {
+        TDecodeRequest forced;
+        forced.Format = TPictureFormat(format);
+        for (const TFileBytes& bytes : {TFileBytes{}, TFileBytes{0xCF}, TFileBytes{'P', '6'}})
+            EXPECT_FALSE(DecodePicture(bytes, forced).Ok()) << format << " " << bytes.size();
+    }
 }
 
 TEST(BrokenPictures, RandomDamageNeverBreaksADecoder) {
