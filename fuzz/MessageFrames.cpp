@@ -91,7 +91,7 @@ void PeerWrites(std::span<const uint8_t> bytes) {
         }
         if (sent == stream.size() && !shut)
             shut = ::shutdown(fd, SHUT_WR) == 0 || true;
-        server.Loop.HandleMessage(std::chrono::milliseconds(sent < stream.size() ? 0 : 1));
+        server.Loop.HandleMessage(std::chrono::milliseconds(0));
         uint8_t reply[4096];
         ssize_t n;
         while ((n = ::recv(fd, reply, sizeof reply, MSG_DONTWAIT)) > 0) {

@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = input.Take<uint8_t>();
     const uint8_t format = input.Take<uint8_t>();
     const std::span<const uint8_t> picture = input.Rest();
-    switch (choice >> 4 & 3) {
+    // The loader and the grey-mask loader decode within the programs' large budget, which makes
+    // each of their runs slow; they get an eighth of the inputs each.
+    switch (choice >> 4 & 7) {
     case 0:
         ThroughLoader(picture, choice);
         break;

@@ -180,6 +180,10 @@ void TFrameFeederForm::LoadLocalization() {
         auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
         if (!file || !(*file)->WriteExact(stream.Bytes().data(), stream.Bytes().size()))
             return;
+        // The copy an earlier archive brought has been read already: only the newest stays, so
+        // a show started again and again leaves one file, not one per start.
+        if (!LangFileName.empty() && LangFileName.starts_with(folder))
+            std::remove(LangFileName.c_str());
         LangFileName = path;
         LoadLanguageFile(LangFileName);
     } catch (...) {

@@ -457,6 +457,21 @@ TEST_F(FrameFeederForm, LanguageFileComesFromAnIniAtEntryThree) {
     LangFileName.clear();
 }
 
+TEST_F(FrameFeederForm, ALaterLanguageFileReplacesTheCopyOfTheEarlierOne) {
+    TTestFolder folder;
+    Start();
+    LangFileName.clear();
+    ArchivePath(BuildContainer(folder, "first", ProjectText(1), "/bin/true", {{"a.ini", "[L]\n"}}));
+    const std::string first = LangFileName;
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ArchivePath(BuildContainer(folder, "second", ProjectText(1), "/bin/true", {{"b.ini", "[L]\n"}}));
+    EXPECT_NE(LangFileName, first);
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(LangFileName));
+    std::filesystem::remove(LangFileName);
+    LangFileName.clear();
+}
+
 TEST_F(FrameFeederForm, UnopenableArchiveShowsOnePlainMessageAndLeavesItEmpty) {
     TRecordingSink shown;
     TRendererMessageSink sink(&shown);
