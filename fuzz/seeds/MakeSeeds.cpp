@@ -18,6 +18,9 @@
 #include "core/util/Stream.h"
 #include "core/util/StreamStrings.h"
 #include "core/util/Strings.h"
+#include "design/DesignEngine.h"
+#include "design/core/FgePacked.h"
+#include "design/core/FgePackedBlockFile.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
@@ -292,6 +295,34 @@ void AudioSeeds(const std::string& folder) {
     }
 }
 
+void DesignSeeds(const std::string& folder) {
+    StartDesignEngine();
+    const std::string source = folder + "/note.txt", packed = folder + "/design.pak";
+    std::ofstream(source) << "a packed file";
+    {
+        auto pack = FgeCreateOwned<TFgePacked>();
+        auto* file = TFgePackedBlockFile::StaticClass().Create(pack.get());
+        auto* block = dynamic_cast<TFgePackedBlockFile*>(file);
+        block->SetSrcName(source);
+        block->SetDstName("pictures/note.txt");
+        (void)TFgePackedBlock::StaticClass().Create(pack.get());
+        if (!pack->Pack(packed))
+            std::abort();
+    }
+    // The fuzz target writes the header itself for inputs that start with an even byte.
+    const TBytes bytes = FileBytes(packed);
+    TBytes blocks = {0};
+    blocks.insert(blocks.end(), bytes.begin() + TFgePacked::KHeaderSize, bytes.end());
+    Seed("design_packed", "file-and-plain", blocks);
+    TBytes whole = {1};
+    whole.insert(whole.end(), bytes.begin(), bytes.end());
+    Seed("design_packed", "whole", whole);
+    Seed("design_notes", "lists",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><TFgeObjectList2><TFgeObjectList2>"
+         "<TFgeObjectList2/></TFgeObjectList2><TFgeIni/><TFgeLang/><TFgeHistory/>"
+         "</TFgeObjectList2>");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -311,6 +342,7 @@ int main(int argc, char** argv) {
     MessageSeeds();
     RendererSeeds(small);
     AudioSeeds(work);
+    DesignSeeds(work);
     fs::remove_all(work);
     return 0;
 }
