@@ -317,6 +317,9 @@ void DesignSeeds(const std::string& folder) {
     TBytes whole = {1};
     whole.insert(whole.end(), bytes.begin(), bytes.end());
     Seed("design_packed", "whole", whole);
+    Seed("design_ini", "language",
+         "[Captions]\r\nCAPTION_LABEL_CAPTION1 = Slide |number\r\n[Form1]\r\nButton1.Caption=OK\r\n");
+    Seed("design_ini", "utf16", Utf16LE("[Раздел]\nКлюч=значение\n", true));
     Seed("design_notes", "lists",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?><TFgeObjectList2><TFgeObjectList2>"
          "<TFgeObjectList2/></TFgeObjectList2><TFgeIni/><TFgeLang/><TFgeHistory/>"
