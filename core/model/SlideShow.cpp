@@ -10,6 +10,7 @@
 #include "core/util/BuiltinTexts.h"
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
+#include "core/util/MoveItem.h"
 #include "core/util/PathUtils.h"
 #include "core/util/Strings.h"
 
@@ -18,12 +19,6 @@ namespace {
 TSlideDrawer& SlideDrawer() {
     static TSlideDrawer drawer;
     return drawer;
-}
-
-template <class T> void MoveItem(std::vector<T>& items, int from, int to) {
-    T item = std::move(items[from]);
-    items.erase(items.begin() + from);
-    items.insert(items.begin() + to, std::move(item));
 }
 
 std::string FileNameOf(const std::string& path) {

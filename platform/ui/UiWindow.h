@@ -15,13 +15,12 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Geometry.h"
+#include "platform/ui/UiInput.h"
 
 class TUiSystem;
 struct SDL_Window;
 union SDL_Event;
 
-// Keys as the forms test them.
-enum : int { vkReturn = 13, vkShift = 16, vkEscape = 27, vkOther = 0 };
 
 class TUiWindow {
 public:
