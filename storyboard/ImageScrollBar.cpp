@@ -98,6 +98,8 @@ TScrollBarDragMode TImageScrollBar::GetScrollDragMode(int X) const {
 }
 
 void TImageScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    // The thumb where the position puts it now, also when no paint came since it changed.
+    UpdateThumb();
     FDragMode = GetScrollDragMode(X);
     FDragPoint = {X, Y};
     FDx = X - FThumbX;

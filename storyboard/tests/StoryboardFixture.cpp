@@ -30,7 +30,8 @@ void ApplyTestSkin(TTimeLine& TimeLine) {
         set(std::string("StoryBoardFrame") + piece, 4, 40, KFrameNormal);
         set(std::string("StoryBoardFrameSel") + piece, 4, 40, KFrameSelect);
         set(std::string("StoryBoardFrameMove") + piece, 4, 40, KFrameMove);
-        set(std::string("StoryBoardFramePan") + piece, 10, 20, KFramePanel);
+        set(std::string("StoryBoardFramePan") + piece, piece == std::string("C") ? 10 : 40, 20,
+            KFramePanel);
         set(std::string("StoryBoardEffect") + piece, 3, 48, KEffectNormal);
         set(std::string("StoryBoardEffectSel") + piece, 3, 48, KEffectSelect);
         set(std::string("StoryBoardEffectMove") + piece, 3, 52, KFrameMove);
