@@ -224,12 +224,39 @@ void TSlideShow::RepaintSlideVideoLine(int index, bool /*repaintEffect*/) {
 }
 
 void TSlideShow::UpdatePictureInSlides(const std::string& pictureName) {
+    if (!FTimeLine)
+        return;
     const std::string lower = LowerCase(pictureName);
-    for (int i = 0; FTimeLine && i < CountSlides(); ++i)
+    for (int i = 0; i < CountSlides(); ++i)
         if (FImageFiles[i] == lower)
             RepaintSlideVideoLine(i, false);
+    FTimeLine->PicturesUpdated();
 }
 
 void TSlideShow::UpdateFromTimeLine() {
     Modified = true;
+    if (!FTimeLine)
+        return;
+    const std::vector<const TSlide*> order = FTimeLine->SlideOrder();
+    if (int(order.size()) != CountSlides())
+        return;
+    // Only a true reordering of this show's slides is taken; anything else leaves them as they are.
+    std::vector<int> from;
+    std::vector<bool> taken(FSlides.size(), false);
+    for (const TSlide* slide : order) {
+        const int index = IndexOf(slide);
+        if (index < 0 || taken[index])
+            return;
+        taken[index] = true;
+        from.push_back(index);
+    }
+    std::vector<std::unique_ptr<TSlide>> slides;
+    std::vector<std::string> files;
+    for (const int index : from) {
+        slides.push_back(std::move(FSlides[index]));
+        files.push_back(std::move(FImageFiles[index]));
+    }
+    FSlides = std::move(slides);
+    FImageFiles = std::move(files);
+    Renumber(0);
 }

@@ -1,4 +1,8 @@
 #pragma once
+
+#include <vector>
+
+class TSlide;
 // The optional link from a show to a view of it (the storyboard of an editing front end). The
 // show does its own work first and then tells the observer what changed; the players never set
 // one. Every call comes on the GUI thread; the default implementations do nothing.
@@ -19,4 +23,9 @@ class ISlideShowObserver {
     virtual void TracksCleared() {}
     // A project was loaded: the whole show is new.
     virtual void ProjectLoaded() {}
+    // Pictures of slides were drawn again (UpdatePictureInSlides).
+    virtual void PicturesUpdated() {}
+    // The slides in the order the view shows them, for UpdateFromTimeLine; empty when the view
+    // has no order of its own.
+    virtual std::vector<const TSlide*> SlideOrder() const { return {}; }
 };
