@@ -1,0 +1,146 @@
+#include "tools/drawstoryboard/DrawStoryboard.h"
+
+#include <array>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <fmt/format.h>
+
+#include "core/imaging/SlideView.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Strings.h"
+#include "platform/ui/UiHeadless.h"
+#include "platform/ui/UiTextPainter.h"
+#include "storyboard/Bitmap32List.h"
+#include "storyboard/ImageScrollBar.h"
+#include "storyboard/SlideShowTimeLine.h"
+#include "storyboard/StoryboardSkin.h"
+#include "storyboard/TimeLine.h"
+#include "tools/fetchslides/PngWriter.h"
+
+const char* const kDrawStoryboardUsage =
+    "usage: drawstoryboard PROJECT.xml --width W [--select I,J,...] [--scroll X] --out FILE.png\n";
+
+namespace {
+
+constexpr int KMaxWidth = 16384;
+
+// Icons for the transitions, as an application would give them: one list for plain
+// transitions, one for masks and one for two-pass transitions, each icon a tinted card with its
+// number.
+struct TTransitionIcons {
+    std::array<TBitmap32List, 3> Lists;
+    TTransitionIcons() {
+        const TColor32 tints[3][2] = {{0xFF3A6EA5, 0xFF9CC3E6}, {0xFF6E4A9E, 0xFFC9B3E6},
+                                      {0xFF3F8A5A, 0xFFA8DDB9}};
+        TUiTextPainter text;
+        const TUiFont font{"Liberation Sans", 20, fsBold, 0xFFFFFFFF};
+        for (int group = 0; group < 3; ++group)
+            for (int index = 0; index < 64; ++index) {
+                TBitmap32 icon;
+                (void)icon.SetSize(65, 50);
+                for (int y = 0; y < 50; ++y)
+                    for (int x = 0; x < 65; ++x)
+                        icon.Pixel(x, y) = x * 50 > y * 65 ? tints[group][0] : tints[group][1];
+                text.DrawCentred(icon, icon.BoundsRect(), font, std::to_string(index));
+                Lists[size_t(group)].Add(icon);
+            }
+    }
+};
+
+std::optional<int> Number(std::string_view Text) {
+    int value = 0;
+    const auto [stop, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+    if (Text.empty() || error != std::errc{} || stop != Text.data() + Text.size())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<std::string>& Args) {
+    using TParsed = TResult<TDrawStoryboardOptions>;
+    TDrawStoryboardOptions options;
+    std::map<std::string, std::string> values;
+    for (size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        if (!arg.starts_with("--")) {
+            if (!options.Project.empty())
+                return TParsed::Fail("unexpected argument " + arg);
+            options.Project = arg;
+            continue;
+        }
+        if (arg != "--width" && arg != "--select" && arg != "--scroll" && arg != "--out")
+            return TParsed::Fail("unknown option " + arg);
+        if (i + 1 >= Args.size() || Args[i + 1].empty())
+            return TParsed::Fail(arg + " needs a value");
+        if (!values.emplace(arg, Args[++i]).second)
+            return TParsed::Fail(arg + " given twice");
+    }
+    if (options.Project.empty())
+        return TParsed::Fail("the project file is missing");
+    for (const char* required : {"--width", "--out"})
+        if (!values.count(required))
+            return TParsed::Fail(std::string(required) + " is missing");
+    options.Out = values["--out"];
+    const auto number = [&](const char* name, int low, int high, int& out) {
+        const auto value = Number(values[name]);
+        if (!value || *value < low || *value > high)
+            return fmt::format("{} needs a whole number from {} to {}, not \"{}\"", name, low,
+                               high, values[name]);
+        out = *value;
+        return std::string();
+    };
+    if (std::string error = number("--width", 1, KMaxWidth, options.Width); !error.empty())
+        return TParsed::Fail(error);
+    if (values.count("--scroll"))
+        if (std::string error = number("--scroll", 0, 1 << 30, options.Scroll); !error.empty())
+            return TParsed::Fail(error);
+    if (values.count("--select")) {
+        options.SelectGiven = true;
+        for (const std::string& part : SplitString(values["--select"], ',')) {
+            const auto index = Number(Trim(part));
+            if (!index || *index < 0)
+                return TParsed::Fail("--select needs frame indices from 0, not \"" +
+                                     values["--select"] + "\"");
+            options.Select.push_back(*index);
+        }
+    }
+    return options;
+}
+
+TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
+    InstallSlideComposition();
+    TSlideShow show;
+    std::string error;
+    show.LoadFromFile(Options.Project, error);
+    if (!error.empty())
+        return TResult<int>::Fail(Options.Project + ": " + error);
+
+    TUiHeadlessHost host({Options.Width, KStoryboardHeight});
+    TTimeLine line(host);
+    line.StoryBoardBottom = KStoryboardBottom;
+    line.SetBounds({0, 0, Options.Width, KStoryboardHeight});
+    ApplyDefaultSkin(line);
+    line.HintMusic = "Add music";
+    const TTransitionIcons icons;
+    for (int group = 1; group <= 3; ++group)
+        line.SetEffectBitmaps(group, &icons.Lists[size_t(group - 1)]);
+    const TSlideShowTimeLine link(show, line);
+    for (const int index : Options.Select)
+        if (index >= line.FrameList().Count())
+            return TResult<int>::Fail(fmt::format("--select: the project has {} frames, no frame {}",
+                                                  line.FrameList().Count(), index));
+    if (Options.SelectGiven) {
+        line.DeselectAll(-1);
+        for (const int index : Options.Select)
+            line.FrameList().GetFrame(index)->SetSelect(true);
+    }
+    line.ScrollBar().SetPosition(Options.Scroll);
+    // The cursor rests outside, so nothing shows as hovered.
+    host.HeadlessPorts().Cursor = {-1000, -1000};
+    const TBitmap32 picture = host.Render();
+    if (const TStatus written = WritePng(Options.Out, picture); !written)
+        return TResult<int>::Fail(written.Error());
+    return int(line.CurrentFrames().size());
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/imageio/PictureDecoder.h"
+#include "tests/TestSupport.h"
+#include "tools/drawstoryboard/DrawStoryboard.h"
+#include "tools/fetchslides/PngWriter.h"
+
+namespace {
+
+TBitmap32 ReadPng(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    TDecodeResult decoded = DecodePicture(bytes);
+    EXPECT_TRUE(decoded.Ok()) << decoded.Error;
+    return std::move(decoded.Bitmap);
+}
+
+// A project of three slides showing pictures of one colour each, beside it in the folder.
+std::string WriteProject(const TTestFolder& folder) {
+    const TColor32 colours[] = {0xFFE02020, 0xFF20C020, 0xFF2040E0};
+    std::string slides;
+    for (int i = 0; i < 3; ++i) {
+        TBitmap32 photo;
+        EXPECT_TRUE(photo.SetSize(64, 48));
+        photo.Clear(colours[i]);
+        const std::string name = "photo" + std::to_string(i) + ".png";
+        EXPECT_TRUE(WritePng(folder.Path() + name, photo));
+        slides += "<Slide><Name>" + name + "</Name><TimeInterval>" + std::to_string(3000 + i * 1000) +
+                  "</TimeInterval><CountObjects>1</CountObjects><Object0><Type>2</Type>"
+                  "<Stretch>-1</Stretch><FileName>" + name + "</FileName></Object0></Slide>";
+    }
+    return folder.Write("show.xml", "<?xml version=\"1.0\"?><LumivoProject><Settings>"
+                                    "<ScreenProportion>0</ScreenProportion></Settings>" +
+                                        slides + "</LumivoProject>");
+}
+
+} // namespace
+
+TEST(DrawStoryboardArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
+    auto parsed = ParseDrawStoryboardArguments(
+        {"p.xml", "--width", "800", "--select", "1, 3", "--scroll", "40", "--out", "s.png"});
+    ASSERT_TRUE(parsed) << parsed.Error();
+    EXPECT_EQ(parsed->Project, "p.xml");
+    EXPECT_EQ(parsed->Width, 800);
+    EXPECT_EQ(parsed->Select, (std::vector<int>{1, 3}));
+    EXPECT_EQ(parsed->Scroll, 40);
+    EXPECT_EQ(parsed->Out, "s.png");
+
+    const struct {
+        std::vector<std::string> Args;
+        const char* Error;
+    } wrong[] = {
+        {{"--width", "800", "--out", "s.png"}, "the project file is missing"},
+        {{"p.xml", "--out", "s.png"}, "--width is missing"},
+        {{"p.xml", "--width", "800"}, "--out is missing"},
+        {{"p.xml", "q.xml", "--width", "8", "--out", "s"}, "unexpected argument q.xml"},
+        {{"p.xml", "--width", "0", "--out", "s"}, "--width needs a whole number from 1 to 16384, not \"0\""},
+        {{"p.xml", "--width", "8x", "--out", "s"}, "--width needs a whole number from 1 to 16384, not \"8x\""},
+        {{"p.xml", "--width", "8", "--width", "9", "--out", "s"}, "--width given twice"},
+        {{"p.xml", "--width", "8", "--out", "s", "--scroll", "-1"}, "--scroll needs a whole number from 0 to 1073741824, not \"-1\""},
+        {{"p.xml", "--width", "8", "--out", "s", "--select", "1,-2"}, "--select needs frame indices from 0, not \"1,-2\""},
+        {{"p.xml", "--width", "8", "--out"}, "--out needs a value"},
+        {{"p.xml", "--height", "8"}, "unknown option --height"},
+    };
+    for (const auto& c : wrong) {
+        const auto result = ParseDrawStoryboardArguments(c.Args);
+        ASSERT_FALSE(result) << c.Error;
+        EXPECT_EQ(result.Error(), c.Error);
+    }
+}
+
+TEST(DrawStoryboardRun, DrawsTheProjectsFramesWithTheirPictures) {
+    TTestFolder folder;
+    TDrawStoryboardOptions options;
+    options.Project = WriteProject(folder);
+    options.Width = 700;
+    options.Select = {1, 2};
+    options.SelectGiven = true;
+    options.Out = folder.Path() + "board.png";
+    const auto frames = DrawStoryboard(options);
+    ASSERT_TRUE(frames) << frames.Error();
+    EXPECT_EQ(frames.Value(), 3);
+    const TBitmap32 picture = ReadPng(options.Out);
+    ASSERT_EQ(picture.Width(), 700);
+    ASSERT_EQ(picture.Height(), KStoryboardHeight);
+    // Slot 0's thumbnail starts at the left arrow's width (20) and shows the first photo.
+    EXPECT_EQ(picture.Pixel(60, 40), 0xFFE02020u);
+    const int slot = 42 + 123 + 8; // E + TW + 2 LR at a height of 170
+    EXPECT_EQ(picture.Pixel(60 + slot, 40), 0xFF20C020u);
+    EXPECT_EQ(picture.Pixel(60 + 2 * slot, 40), 0xFF2040E0u);
+
+    options.Select = {5};
+    const auto missing = DrawStoryboard(options);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Error(), "--select: the project has 3 frames, no frame 5");
+    options.Project = folder.Path() + "none.xml";
+    EXPECT_FALSE(DrawStoryboard(options));
+}
+
+TEST(DrawStoryboardRun, TheProgramReportsWhatItDrewAndItsErrors) {
+    TTestFolder folder;
+    const std::string project = WriteProject(folder);
+    const std::string out = folder.Path() + "b.png";
+    const std::string command = std::string(DRAWSTORYBOARD_PROGRAM) + " " + project +
+                                " --width 400 --out " + out + " > " + folder.Path() + "log 2> /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream log(folder.Path() + "log");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "3 frames drawn");
+    EXPECT_EQ(std::system((std::string(DRAWSTORYBOARD_PROGRAM) + " > /dev/null 2>&1").c_str()) >> 8,
+              2);
+}
