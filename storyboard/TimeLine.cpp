@@ -415,14 +415,8 @@ bool TTimeLine::SelectFrame(int Index, bool CallEvent) {
 }
 
 bool TTimeLine::SelectEffect(int Index, bool CallEvent) {
-    bool selected = false;
-    if (FFrameList.Count() == 0)
-        FFrameIndex = -1;
-    else if (TStoryBoardBlock* block = StoryBoard(); block && FMode == tlmStoryBoard)
-        selected = block->SelectEffect(Index, CallEvent);
-    DeselectTracks();
-    InvalidateComponent(true);
-    return selected;
+    // The block selects a frame the same way whichever part is meant.
+    return SelectFrame(Index, CallEvent);
 }
 
 bool TTimeLine::SelectMusic(int Index) {

@@ -199,6 +199,9 @@ private:
     void ArrowButtonMouseUp(TImageButton& Button);
     void TimerHelperTick();
     void ScrollBy(int Delta);
+    // Whether a recorded frame's button of that kind holds the point; fires Event for it.
+    bool CheckButtonClick(TPoint Point, bool Fire, TRect TFrameImageInfo::*Button,
+                          const TOnFrameEvent& Event);
     bool CheckStarClick(TPoint Point, bool Fire);
     bool CheckTextClick(TPoint Point, bool Fire);
     void UpdateHoverState(TPoint Point);

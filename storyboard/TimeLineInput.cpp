@@ -79,26 +79,25 @@ const TUiPopupMenu* TTimeLine::GetPopupMenu() const {
     return nullptr;
 }
 
-bool TTimeLine::CheckStarClick(TPoint Point, bool Fire) {
-    FClickStar = false;
+bool TTimeLine::CheckButtonClick(TPoint Point, bool Fire, TRect TFrameImageInfo::*Button,
+                                 const TOnFrameEvent& Event) {
     for (const TFrameImageInfo& info : FCurrentFrames)
-        if (PtInRect(info.FrameStarButtonRect, Point)) {
-            if (Fire && OnStarClick)
-                OnStarClick(*this, info.Index);
+        if (PtInRect(info.*Button, Point)) {
+            if (Fire && Event)
+                Event(*this, info.Index);
             return true;
         }
     return false;
 }
 
+bool TTimeLine::CheckStarClick(TPoint Point, bool Fire) {
+    FClickStar = false;
+    return CheckButtonClick(Point, Fire, &TFrameImageInfo::FrameStarButtonRect, OnStarClick);
+}
+
 bool TTimeLine::CheckTextClick(TPoint Point, bool Fire) {
     FClickText = false;
-    for (const TFrameImageInfo& info : FCurrentFrames)
-        if (PtInRect(info.FrameTextButtonRect, Point)) {
-            if (Fire && OnTextClick)
-                OnTextClick(*this, info.Index);
-            return true;
-        }
-    return false;
+    return CheckButtonClick(Point, Fire, &TFrameImageInfo::FrameTextButtonRect, OnTextClick);
 }
 
 // Hover --------------------------------------------------------------------------------------

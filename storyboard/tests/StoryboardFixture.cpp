@@ -87,20 +87,12 @@ TBitmap32 TStoryboard::Paint() {
     return Host.Render();
 }
 
-TPoint TStoryboard::ThumbCentre(int Index) {
+TPoint TStoryboard::Centre(int Index, TRect TFrameImageInfo::*Area) {
     for (const TFrameImageInfo& info : Line.CurrentFrames())
-        if (info.Index == Index)
-            return {(info.FrameRect.Left + info.FrameRect.Right) / 2,
-                    (info.FrameRect.Top + info.FrameRect.Bottom) / 2};
-    ADD_FAILURE() << "frame " << Index << " is not visible";
-    return {};
-}
-
-TPoint TStoryboard::EffectCentre(int Index) {
-    for (const TFrameImageInfo& info : Line.CurrentFrames())
-        if (info.Index == Index)
-            return {(info.EffectRect.Left + info.EffectRect.Right) / 2,
-                    (info.EffectRect.Top + info.EffectRect.Bottom) / 2};
+        if (info.Index == Index) {
+            const TRect& r = info.*Area;
+            return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+        }
     ADD_FAILURE() << "frame " << Index << " is not visible";
     return {};
 }

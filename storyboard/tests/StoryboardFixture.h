@@ -49,9 +49,9 @@ struct TStoryboard : testing::Test {
                   std::int64_t CutEnd = -1);
     // Paints the host and returns the picture (records the frames' geometry too).
     TBitmap32 Paint();
-    // The centre of a frame's thumbnail in the control's coordinates (after a paint).
-    TPoint ThumbCentre(int Index);
-    TPoint EffectCentre(int Index);
+    // The centre of an area of a visible frame in the control's coordinates (after a paint).
+    TPoint Centre(int Index, TRect TFrameImageInfo::*Area);
+    TPoint ThumbCentre(int Index) { return Centre(Index, &TFrameImageInfo::FrameRect); }
     std::vector<int> Selected();
 };
 

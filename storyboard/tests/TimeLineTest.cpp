@@ -138,14 +138,8 @@ struct TEditing : TStoryboard {
         Line.OnChangeFrame = [this](TTimeLine&, int index) { Changes.push_back(index); };
         Paint();
     }
-    TPoint TimeArea(int Index) {
-        const TRect& r = Line.CurrentFrames()[size_t(Index)].FrameTimeRect;
-        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-    }
-    TPoint EffectTimeArea(int Index) {
-        const TRect& r = Line.CurrentFrames()[size_t(Index)].EffectTimeRect;
-        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-    }
+    TPoint TimeArea(int Index) { return Centre(Index, &TFrameImageInfo::FrameTimeRect); }
+    TPoint EffectTimeArea(int Index) { return Centre(Index, &TFrameImageInfo::EffectTimeRect); }
     void Type(std::string_view Text) {
         for (char c : Text)
             Host.KeyPress(char32_t(c));
