@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/gr32/Geometry.h"
+#include "platform/ui/UiInput.h"
 
 class TMessageLoop;
 class TFdWatch;
@@ -40,6 +41,10 @@ public:
     TPoint ScreenSize() const;
     // The mouse cursor's position on the screen.
     TPoint CursorPosition() const;
+    // The keys and mouse buttons held now.
+    static TShiftState ShiftState();
+    // The shape of the mouse cursor over the program's windows.
+    void SetCursorShape(TUiCursor Shape);
     // Shows or hides the mouse cursor over every window of the program.
     void SetCursorVisible(bool Visible);
     // Tells the display that the user is still there, so neither its screen saver nor its
@@ -72,4 +77,5 @@ private:
     std::unique_ptr<TFdWatch> FWatch;
     std::unique_ptr<TTimer> FSafetyTimer;
     std::function<void()> FOnQuit;
+    void* FCursors[3] = {}; // SDL cursors by TUiCursor, made on first use
 };

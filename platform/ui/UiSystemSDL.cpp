@@ -41,6 +41,9 @@ TUiSystem::TUiSystem(TMessageLoop& Loop) : FLoop(Loop) {
 TUiSystem::~TUiSystem() {
     FWatch.reset();
     FSafetyTimer.reset();
+    for (void* cursor : FCursors)
+        if (cursor)
+            SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
     if (FValid)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     GSystem = nullptr;
@@ -62,6 +65,37 @@ TPoint TUiSystem::CursorPosition() const {
     if (FValid)
         SDL_GetGlobalMouseState(&x, &y);
     return {x, y};
+}
+
+TShiftState TUiSystem::ShiftState() {
+    const SDL_Keymod mod = SDL_GetModState();
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    TShiftState shift = 0;
+    if (mod & KMOD_SHIFT)
+        shift |= ssShift;
+    if (mod & KMOD_CTRL)
+        shift |= ssCtrl;
+    if (mod & KMOD_ALT)
+        shift |= ssAlt;
+    if (buttons & SDL_BUTTON_LMASK)
+        shift |= ssLeft;
+    if (buttons & SDL_BUTTON_RMASK)
+        shift |= ssRight;
+    if (buttons & SDL_BUTTON_MMASK)
+        shift |= ssMiddle;
+    return shift;
+}
+
+void TUiSystem::SetCursorShape(TUiCursor Shape) {
+    if (!FValid)
+        return;
+    const SDL_SystemCursor ids[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+                                    SDL_SYSTEM_CURSOR_SIZEALL};
+    const size_t which = size_t(Shape);
+    if (!FCursors[which])
+        FCursors[which] = SDL_CreateSystemCursor(ids[which]);
+    if (FCursors[which])
+        SDL_SetCursor(static_cast<SDL_Cursor*>(FCursors[which]));
 }
 
 void TUiSystem::SetCursorVisible(bool Visible) {
@@ -123,6 +157,12 @@ void TUiSystem::Dispatch(const SDL_Event& Event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         id = Event.button.windowID;
+        break;
+    case SDL_MOUSEWHEEL:
+        id = Event.wheel.windowID;
+        break;
+    case SDL_TEXTINPUT:
+        id = Event.text.windowID;
         break;
     default:
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // A top-level or embedded window of the desktop (an SDL window) with the events a form reads:
-// activation, close requests, keys, clicks, double clicks and mouse moves, and repaint requests.
+// activation, close requests, keys and typed text, clicks, double clicks, presses, releases,
+// mouse moves, the wheel and the mouse leaving, and repaint requests.
 // Pictures are shown by Present (a 32-bit picture copied onto the window); a window made for
 // OpenGL leaves its drawing to a GL context made on Native() instead.
 //
@@ -28,6 +29,8 @@ public:
         FullScreen, // borderless, covering the whole screen, above the desktop's panels
         Dialog,     // a decorated window of fixed size, centred on the screen
         Popup,      // borderless, fixed size, centred on the screen
+        Floating,   // borderless, above every window, placed by SetPosition; showing it leaves
+                    // the keyboard where it was
     };
     struct TOptions {
         TKind Kind = TKind::Dialog;
@@ -35,6 +38,8 @@ public:
         int Width = 0; // ignored for FullScreen
         int Height = 0;
         bool OpenGL = false; // the window will carry an OpenGL context
+        // The mouse passes through to the windows below (a Floating picture that follows it).
+        bool MouseTransparent = false;
     };
 
     // Made hidden; Show() maps it. Valid() is false when the desktop refused the window.
@@ -61,17 +66,33 @@ public:
     void Hide();
     void Raise();
     void SetCaption(const std::string& Caption);
+    // The top-left corner of the client area on the screen.
+    TPoint Position() const;
+    void SetPosition(TPoint Screen);
+    void SetClientSize(TPoint Size);
+    // 0 (invisible) .. 1 (opaque), where the desktop composes windows.
+    void SetOpacity(float Opacity);
     // Copies the picture onto the window, stretched to the client area when the sizes differ.
     void Present(const TBitmap32& Picture);
 
     std::function<void()> OnActivate;   // the window got the input focus
     std::function<void()> OnCloseQuery; // the user asked to close it (title bar, window manager)
     std::function<void()> OnPaint;      // the window's contents were lost and must be drawn again
-    std::function<void(int VirtualKey)> OnKeyDown;
+    std::function<void(int VirtualKey, TShiftState Shift)> OnKeyDown;
     std::function<void(int VirtualKey)> OnKeyUp;
+    // Text typed on the keyboard, UTF-8.
+    std::function<void(const std::string& Text)> OnTextInput;
     std::function<void(TPoint Client)> OnMouseMove;
     std::function<void(TPoint Client)> OnClick;
     std::function<void(TPoint Client)> OnDoubleClick;
+    // Every press and release; the second press of a double click carries ssDouble.
+    std::function<void(TMouseButton Button, TShiftState Shift, TPoint Client)> OnMouseDown;
+    std::function<void(TMouseButton Button, TShiftState Shift, TPoint Client)> OnMouseUp;
+    // Delta is +120 a notch away from the user; Client is where the mouse is.
+    std::function<void(int Delta, TShiftState Shift, TPoint Client)> OnMouseWheel;
+    std::function<void()> OnMouseLeave;
+    // The window lost the keyboard focus.
+    std::function<void()> OnDeactivate;
 
 private:
     friend class TUiSystem;
@@ -82,4 +103,5 @@ private:
     TUiSystem& FSystem;
     SDL_Window* FWindow = nullptr;
     unsigned FId = 0;
+    TKind FKind = TKind::Dialog;
 };

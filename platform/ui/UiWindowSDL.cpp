@@ -7,21 +7,39 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace {
 
 int VirtualKey(SDL_Keycode Key) {
-    switch (Key) {
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return vkShift;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return vkReturn;
-    case SDLK_ESCAPE:
-        return vkEscape;
+    static const struct {
+        SDL_Keycode Key;
+        int Virtual;
+    } keys[] = {
+        {SDLK_LSHIFT, vkShift},  {SDLK_RSHIFT, vkShift},     {SDLK_RETURN, vkReturn},
+        {SDLK_KP_ENTER, vkReturn}, {SDLK_ESCAPE, vkEscape},  {SDLK_BACKSPACE, vkBack},
+        {SDLK_TAB, vkTab},       {SDLK_LCTRL, vkControl},    {SDLK_RCTRL, vkControl},
+        {SDLK_END, vkEnd},       {SDLK_HOME, vkHome},        {SDLK_LEFT, vkLeft},
+        {SDLK_UP, vkUp},         {SDLK_RIGHT, vkRight},      {SDLK_DOWN, vkDown},
+        {SDLK_DELETE, vkDelete},
+    };
+    for (const auto& key : keys)
+        if (key.Key == Key)
+            return key.Virtual;
+    return vkOther;
+}
+
+
+std::optional<TMouseButton> ButtonOf(Uint8 Button) {
+    switch (Button) {
+    case SDL_BUTTON_LEFT:
+        return mbLeft;
+    case SDL_BUTTON_RIGHT:
+        return mbRight;
+    case SDL_BUTTON_MIDDLE:
+        return mbMiddle;
     default:
-        return vkOther;
+        return std::nullopt;
     }
 }
 
@@ -74,13 +92,27 @@ TUiWindow::TUiWindow(TUiSystem& System, const TOptions& Options) : FSystem(Syste
     case TKind::Popup:
         flags |= SDL_WINDOW_BORDERLESS;
         break;
+    case TKind::Floating:
+        x = y = 0;
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                 SDL_WINDOW_TOOLTIP;
+        break;
     case TKind::Dialog:
         break;
     }
     FWindow = SDL_CreateWindow(Options.Caption.c_str(), x, y, std::max(w, 1), std::max(h, 1),
                                flags);
-    if (FWindow)
-        Register();
+    FKind = Options.Kind;
+    if (!FWindow)
+        return;
+    Register();
+    if (Options.MouseTransparent)
+        if (Display* dpy = XDisplayOf(System); dpy && XWindow() != 0) {
+            // An empty input shape: pointer events go to whatever lies below.
+            XShapeCombineRectangles(dpy, XWindow(), ShapeInput, 0, 0, nullptr, 0, ShapeSet,
+                                    Unsorted);
+            XFlush(dpy);
+        }
 }
 
 TUiWindow::TUiWindow(TUiSystem& System, SDL_Window* Window) : FSystem(System), FWindow(Window) {
@@ -167,8 +199,19 @@ TPoint TUiWindow::ClientSize() const {
 }
 
 void TUiWindow::Show() {
-    if (FWindow)
+    if (!FWindow)
+        return;
+    if (FKind != TKind::Floating) {
         SDL_ShowWindow(FWindow);
+        return;
+    }
+    // A hint or a picture that appears must not take the keys from the window being used.
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    SDL_ShowWindow(FWindow);
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "0");
+    if (focused && focused != FWindow)
+        SDL_SetWindowInputFocus(focused);
 }
 
 void TUiWindow::Hide() {
@@ -184,6 +227,28 @@ void TUiWindow::Raise() {
 void TUiWindow::SetCaption(const std::string& Caption) {
     if (FWindow)
         SDL_SetWindowTitle(FWindow, Caption.c_str());
+}
+
+TPoint TUiWindow::Position() const {
+    int x = 0, y = 0;
+    if (FWindow)
+        SDL_GetWindowPosition(FWindow, &x, &y);
+    return {x, y};
+}
+
+void TUiWindow::SetPosition(TPoint Screen) {
+    if (FWindow)
+        SDL_SetWindowPosition(FWindow, Screen.X, Screen.Y);
+}
+
+void TUiWindow::SetClientSize(TPoint Size) {
+    if (FWindow)
+        SDL_SetWindowSize(FWindow, std::max(Size.X, 1), std::max(Size.Y, 1));
+}
+
+void TUiWindow::SetOpacity(float Opacity) {
+    if (FWindow)
+        SDL_SetWindowOpacity(FWindow, Opacity);
 }
 
 void TUiWindow::Present(const TBitmap32& Picture) {
@@ -215,6 +280,14 @@ void TUiWindow::HandleEvent(const SDL_Event& Event) {
             if (OnActivate)
                 OnActivate();
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (OnDeactivate)
+                OnDeactivate();
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (OnMouseLeave)
+                OnMouseLeave();
+            break;
         case SDL_WINDOWEVENT_CLOSE:
             if (OnCloseQuery)
                 OnCloseQuery();
@@ -230,7 +303,20 @@ void TUiWindow::HandleEvent(const SDL_Event& Event) {
         break;
     case SDL_KEYDOWN:
         if (OnKeyDown)
-            OnKeyDown(VirtualKey(Event.key.keysym.sym));
+            OnKeyDown(VirtualKey(Event.key.keysym.sym), TUiSystem::ShiftState());
+        break;
+    case SDL_TEXTINPUT:
+        if (OnTextInput)
+            OnTextInput(Event.text.text);
+        break;
+    case SDL_MOUSEWHEEL:
+        if (OnMouseWheel && Event.wheel.y != 0) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int notches = Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y
+                                                                                : Event.wheel.y;
+            OnMouseWheel(notches * 120, TUiSystem::ShiftState(), {x, y});
+        }
         break;
     case SDL_KEYUP:
         if (OnKeyUp)
@@ -241,10 +327,15 @@ void TUiWindow::HandleEvent(const SDL_Event& Event) {
             OnMouseMove({Event.motion.x, Event.motion.y});
         break;
     case SDL_MOUSEBUTTONDOWN:
+        if (const auto button = ButtonOf(Event.button.button); button && OnMouseDown)
+            OnMouseDown(*button, TUiSystem::ShiftState() | (Event.button.clicks == 2 ? ssDouble : 0),
+                        {Event.button.x, Event.button.y});
         if (Event.button.clicks == 2 && OnDoubleClick)
             OnDoubleClick({Event.button.x, Event.button.y});
         break;
     case SDL_MOUSEBUTTONUP:
+        if (const auto button = ButtonOf(Event.button.button); button && OnMouseUp)
+            OnMouseUp(*button, TUiSystem::ShiftState(), {Event.button.x, Event.button.y});
         if (Event.button.button == SDL_BUTTON_LEFT && OnClick)
             OnClick({Event.button.x, Event.button.y});
         break;

@@ -100,6 +100,25 @@ void TXScreen::DoubleClick() {
     XSync(d, False);
 }
 
+void TXScreen::PressButton(int Button) {
+    if (!FDisplay)
+        return;
+    XTestFakeButtonEvent(Dpy(FDisplay), Button, True, CurrentTime);
+    XSync(Dpy(FDisplay), False);
+}
+
+void TXScreen::ReleaseButton(int Button) {
+    if (!FDisplay)
+        return;
+    XTestFakeButtonEvent(Dpy(FDisplay), Button, False, CurrentTime);
+    XSync(Dpy(FDisplay), False);
+}
+
+void TXScreen::Click(int Button) {
+    PressButton(Button);
+    ReleaseButton(Button);
+}
+
 unsigned long TXScreen::CreateWindow(int X, int Y, int Width, int Height,
                                      unsigned long Background) {
     if (!FDisplay)

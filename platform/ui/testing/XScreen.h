@@ -29,6 +29,10 @@ public:
     void TapKey(const std::string& KeysymName);
     void MoveMouse(int X, int Y);
     void DoubleClick();
+    // Button 1 is the left one, 3 the right one.
+    void PressButton(int Button);
+    void ReleaseButton(int Button);
+    void Click(int Button = 1);
 
     // A mapped window of our own at (X, Y); its id. Destroyed with the object or by DestroyWindow.
     unsigned long CreateWindow(int X, int Y, int Width, int Height, unsigned long Background);
