@@ -173,6 +173,12 @@ TPathCanvas::TPathCanvas(TBitmap32& target, TPathPoint origin, TColor32 transpar
 
 TPathCanvas::~TPathCanvas() = default;
 
+void TPathCanvas::SetFillMode(TPolyFillMode mode) {
+    if (FEngine)
+        cairo_set_fill_rule(FEngine->Context, mode == pfAlternate ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                  : CAIRO_FILL_RULE_WINDING);
+}
+
 void TPathCanvas::FillSolid(const TPolygons& polygons, TColor32 color) {
     if (!FEngine || AlphaComponent(color) == 0 || !FEngine->SetPath(polygons, 0))
         return;

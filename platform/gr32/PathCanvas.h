@@ -1,6 +1,7 @@
 #pragma once
 // Filling and stroking polygons on a TBitmap32: anti-aliased (greyscale coverage, no sub-pixel
-// colour), non-zero winding, colours composed "over" what the bitmap holds.
+// colour), non-zero winding unless the canvas is told otherwise, colours composed "over" what the
+// bitmap holds.
 //
 // The bitmap's straight-alpha pixels are turned into premultiplied ones when the canvas is made
 // and back when it is destroyed, once for all the drawing in between; fully transparent pixels
@@ -20,8 +21,13 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Polygons.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
+
+// Which points a set of contours fills: pfAlternate those that an odd number of contours wind
+// around (even-odd), pfWinding those with a winding number other than zero.
+enum TPolyFillMode : uint8_t { pfAlternate, pfWinding };
 
 class TPathCanvas {
   public:
@@ -29,6 +35,9 @@ class TPathCanvas {
     ~TPathCanvas();
     TPathCanvas(const TPathCanvas&) = delete;
     TPathCanvas& operator=(const TPathCanvas&) = delete;
+
+    // The rule of every fill after it; pfWinding when the canvas is made.
+    void SetFillMode(TPolyFillMode mode);
 
     // color with its own alpha.
     void FillSolid(const TPolygons& polygons, TColor32 color);

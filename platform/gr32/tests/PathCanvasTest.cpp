@@ -94,6 +94,27 @@ TEST(PathCanvas, FillsByNonZeroWinding) {
     EXPECT_EQ(opposite.Pixel(2, 5), 0xFF000000u);
 }
 
+// Even-odd: a contour inside another cuts a hole whichever way it runs, for every kind of fill.
+TEST(PathCanvas, FillsByAlternateWhenTold) {
+    const TPolygon inner = Rect(3, 3, 7, 7);
+    const TBitmap32 pattern = Filled(2, 2, 0xFF00FF00);
+    TBitmap32 b = Sized(10, 30);
+    {
+        TPathCanvas canvas(b);
+        canvas.SetFillMode(pfAlternate);
+        canvas.FillSolid({Rect(1, 1, 9, 9), inner}, 0xFF000000);
+        const TPolygon below = Rect(3, 13, 7, 17);
+        canvas.FillPattern({Rect(1, 11, 9, 19), below}, pattern);
+        canvas.SetFillMode(pfWinding);
+        canvas.FillSolid({Rect(1, 21, 9, 29), Rect(3, 23, 7, 27)}, 0xFF0000FF);
+    }
+    EXPECT_EQ(b.Pixel(5, 5), 0u);
+    EXPECT_EQ(b.Pixel(2, 5), 0xFF000000u);
+    EXPECT_EQ(b.Pixel(5, 15), 0u);
+    EXPECT_EQ(b.Pixel(2, 15), 0xFF00FF00u);
+    EXPECT_EQ(b.Pixel(5, 25), 0xFF0000FFu);
+}
+
 TEST(PathCanvas, GradientRunsThroughItsColoursAndHoldsBeyondItsEnds) {
     TBitmap32 b = Sized(200, 4);
     const TColor32 colors[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};

@@ -1,3 +1,6 @@
+#include "platform/gr32/LinearResampler.h"
+#include "platform/gr32/Transform.h"
+
 #include "Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +70,62 @@ TEST(Transform, RoundTripsRestoreThePicture) {
     empty.Rotate90();
     empty.FlipVert();
     EXPECT_TRUE(empty.Empty());
+}
+
+TEST(TransformMap, IdentityAndQuarterTurnsPlaceEveryPixel) {
+    const TBitmap32 source = Numbered(7, 5);
+    for (const bool linear : {false, true}) {
+        TBitmap32 src = source.Clone();
+        if (linear)
+            src.SetResampler(std::make_unique<TLinearResampler>());
+        TBitmap32 same = Sized(7, 5);
+        Transform(same, src, TAffine{});
+        EXPECT_TRUE(SamePixels(same, source)) << linear;
+        // A quarter turn counter-clockwise about the picture's centre, moved back to the origin.
+        TAffine turn = RotationAbout({3.5, 2.5}, 90);
+        const TPathBox box = TransformedBounds(turn, {0, 0, 7, 5});
+        EXPECT_NEAR(box.Width(), 5, 1e-9);
+        EXPECT_NEAR(box.Height(), 7, 1e-9);
+        turn = turn.Then({1, 0, 0, 1, -box.Left, -box.Top});
+        TBitmap32 turned = Sized(5, 7);
+        Transform(turned, src, turn);
+        TBitmap32 expected = source.Clone();
+        expected.Rotate270();
+        EXPECT_TRUE(SamePixels(turned, expected)) << linear;
+    }
+}
+
+TEST(TransformMap, CombinesInTheSourceModeInsideTheClip) {
+    TBitmap32 source = Filled(4, 4, 0x80FF0000);
+    source.SetDrawMode(dmBlend);
+    TBitmap32 target = Filled(10, 10, 0xFF0000FF);
+    target.SetClipRect({0, 0, 10, 5});
+    Transform(target, source, TAffine{1, 0, 0, 1, 3, 3});
+    EXPECT_COLOR_NEAR(target.Pixel(4, 4), 0xFF7F0080, 1);
+    EXPECT_EQ(target.Pixel(4, 5), 0xFF0000FFu); // outside the clip
+    EXPECT_EQ(target.Pixel(2, 4), 0xFF0000FFu); // outside the source
+    // A map that flattens everything draws nothing.
+    Transform(target, source, TAffine{0, 0, 0, 0, 1, 1});
+    EXPECT_EQ(target.Pixel(1, 1), 0xFF0000FFu);
+}
+
+TEST(TransformMap, QuadMapPinsTheCornersAndStretchesLikeADraw) {
+    const TPathPoint quad[4] = {{10, 5}, {50, 0}, {60, 40}, {0, 30}};
+    const std::optional<TProjective> map = TProjective::FromQuad({2, 3, 12, 8}, quad);
+    ASSERT_TRUE(map);
+    const TPathPoint corners[4] = {{2, 3}, {12, 3}, {12, 8}, {2, 8}};
+    for (int i = 0; i < 4; ++i) {
+        const TPathPoint p = map->Map(corners[i]);
+        EXPECT_NEAR(p.X, quad[i].X, 1e-9) << i;
+        EXPECT_NEAR(p.Y, quad[i].Y, 1e-9) << i;
+    }
+    const TPathPoint flat[4] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}};
+    EXPECT_FALSE(TProjective::FromQuad({0, 0, 4, 4}, flat));
+    // A rectangle as the quad is the plain stretch, pixel for pixel.
+    const TBitmap32 source = Numbered(4, 3);
+    const TPathPoint rect[4] = {{0, 0}, {12, 0}, {12, 6}, {0, 6}};
+    TBitmap32 mapped = Sized(12, 6), drawn = Sized(12, 6);
+    Transform(mapped, source, *TProjective::FromQuad({0, 0, 4, 3}, rect));
+    drawn.Draw(drawn.BoundsRect(), source.BoundsRect(), source);
+    EXPECT_TRUE(SamePixels(mapped, drawn));
 }
