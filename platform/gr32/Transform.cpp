@@ -105,17 +105,24 @@ TPathBox TransformedBounds(const TAffine& map, const TPathBox& box) {
 
 namespace {
 
+int32_t Wrap(int32_t v, int32_t size) {
+    v %= size;
+    return v < 0 ? v + size : v;
+}
+
 // The four pixels around (x, y) (pixel centres at half steps), weighed by distance and alpha;
-// taps beyond the bitmap take the nearest edge pixel.
-TColor32 SampleLinear(const TBitmap32& source, double x, double y) {
+// taps beyond the bitmap take the nearest edge pixel, or wrap round with wrap.
+TColor32 SampleLinear(const TBitmap32& source, double x, double y, bool wrap) {
     const double u = x - 0.5, v = y - 0.5;
     const double fx = std::floor(u), fy = std::floor(v);
     const double wx = u - fx, wy = v - fy;
     const int32_t x0 = int32_t(fx), y0 = int32_t(fy);
     double sum[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; ++k) {
-        const int32_t sx = std::clamp(x0 + (k & 1), 0, source.Width() - 1);
-        const int32_t sy = std::clamp(y0 + (k >> 1), 0, source.Height() - 1);
+        const int32_t sx = wrap ? Wrap(x0 + (k & 1), source.Width())
+                                : std::clamp(x0 + (k & 1), 0, source.Width() - 1);
+        const int32_t sy = wrap ? Wrap(y0 + (k >> 1), source.Height())
+                                : std::clamp(y0 + (k >> 1), 0, source.Height() - 1);
         const double w = ((k & 1) ? wx : 1 - wx) * ((k >> 1) ? wy : 1 - wy);
         const TColor32 p = source.Pixel(sx, sy);
         const double a = AlphaComponent(p) * w;
@@ -159,6 +166,8 @@ void Transform(TBitmap32& target, const TBitmap32& source, const TProjective& ma
                                     int32_t(std::min<double>(area.Bottom, std::ceil(reach.Bottom)))});
     }
     const bool nearest = dynamic_cast<const TNearestResampler*>(&source.Resampler()) != nullptr;
+    const bool wrap = source.Resampler().PixelAccessMode() == pamWrap;
+    const double w = source.Width(), h = source.Height();
     const TRowCombiner combine =
         SelectRowCombiner(source.DrawMode(), source.CombineMode(), source.MasterAlpha());
     std::vector<TColor32> run(size_t(std::max(0, area.Width())));
@@ -171,16 +180,19 @@ void Transform(TBitmap32& target, const TBitmap32& source, const TProjective& ma
         };
         for (int32_t x = area.Left; x < area.Right; ++x) {
             const TPathPoint centre{x + 0.5, y + 0.5};
-            const double w = inverse->Weight(centre);
-            const TPathPoint s = w > 0 ? inverse->Map(centre) : TPathPoint{-1, -1};
-            if (!(s.X >= 0 && s.X < source.Width() && s.Y >= 0 && s.Y < source.Height())) {
+            TPathPoint s = inverse->Weight(centre) > 0 ? inverse->Map(centre) : TPathPoint{-1, -1};
+            if (wrap && std::isfinite(s.X) && std::isfinite(s.Y)) {
+                s = {s.X - std::floor(s.X / w) * w, s.Y - std::floor(s.Y / h) * h};
+                s = {std::min(s.X, std::nextafter(w, 0.0)), std::min(s.Y, std::nextafter(h, 0.0))};
+            }
+            if (!(s.X >= 0 && s.X < w && s.Y >= 0 && s.Y < h)) {
                 flush(x);
                 continue;
             }
             if (start < 0)
                 start = x;
             run[size_t(x - start)] = nearest ? source.Pixel(int32_t(s.X), int32_t(s.Y))
-                                             : SampleLinear(source, s.X, s.Y);
+                                             : SampleLinear(source, s.X, s.Y, wrap);
         }
         flush(area.Right);
     }

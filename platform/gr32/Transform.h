@@ -7,7 +7,9 @@
 // whose centre the map's inverse takes inside the source is sampled there (the nearest pixel when
 // the source's resampler is a TNearestResampler, else the four nearest weighed by distance and by
 // alpha, so transparent surroundings do not darken the edges) and combined into the target in the
-// source's draw mode, combine mode and master alpha. Other target pixels are left as they are.
+// source's draw mode, combine mode and master alpha. Other target pixels are left as they are,
+// unless the source's resampler wraps (pamWrap): then the source repeats in every direction and
+// every target pixel within the box the source's corners go to is drawn.
 //
 // Pure functions of their arguments; one thread at a time per target. A map that cannot be
 // inverted draws nothing.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 TEST(Transform, QuarterTurnsAndMirrorsMoveEachPixelExactly) {
@@ -107,6 +108,27 @@ TEST(TransformMap, CombinesInTheSourceModeInsideTheClip) {
     // A map that flattens everything draws nothing.
     Transform(target, source, TAffine{0, 0, 0, 0, 1, 1});
     EXPECT_EQ(target.Pixel(1, 1), 0xFF0000FFu);
+}
+
+// A wrapping source fills the whole box its turned corners span, repeating itself into the
+// corners the turned picture leaves open.
+TEST(TransformMap, WrappingSourceFillsItsWholeBox) {
+    TBitmap32 source = Numbered(8, 8);
+    source.Resampler().SetPixelAccessMode(pamWrap);
+    TAffine turn = RotationAbout({4, 4}, 45);
+    const TPathBox box = TransformedBounds(turn, {0, 0, 8, 8});
+    turn = turn.Then({1, 0, 0, 1, -box.Left, -box.Top});
+    TBitmap32 turned = Sized(int32_t(std::ceil(box.Width())), int32_t(std::ceil(box.Height())));
+    Transform(turned, source, turn);
+    for (int32_t y = 0; y < turned.Height(); ++y)
+        for (int32_t x = 0; x < turned.Width(); ++x)
+            ASSERT_EQ(AlphaComponent(turned.Pixel(x, y)), 255) << x << "," << y;
+    source.Resampler().SetPixelAccessMode(pamClamp);
+    TBitmap32 cut = Sized(turned.Width(), turned.Height());
+    Transform(cut, source, turn);
+    EXPECT_EQ(cut.Pixel(0, 0), 0u);
+    EXPECT_EQ(cut.Pixel(turned.Width() / 2, turned.Height() / 2),
+              turned.Pixel(turned.Width() / 2, turned.Height() / 2));
 }
 
 TEST(TransformMap, QuadMapPinsTheCornersAndStretchesLikeADraw) {

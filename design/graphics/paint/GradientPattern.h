@@ -1,0 +1,62 @@
+#pragma once
+// The drawing of a design gradient, apart from the object that holds its settings: a ramp of 256
+// colours laid out along a list of colour stops, written into a small pattern bitmap in one of 23
+// layouts and stretched (optionally turned) over the target. The pattern never exceeds 512 x 512
+// pixels, so the cost of a gradient does not grow with its detail, only with the target's size.
+//
+// Pure functions of their arguments; one thread at a time per bitmap.
+
+#include "platform/gr32/Bitmap32.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// The layouts, in their stored numbers. Scoped: the project model and the overlay gradients use
+// the same names with other numbers.
+enum class TFgeGradientStyle : uint8_t {
+    gsRadialC,    // circles round the centre
+    gsRadialT,    // round the middle of the top edge
+    gsRadialB,    // ... of the bottom edge
+    gsRadialL,    // ... of the left edge
+    gsRadialR,    // ... of the right edge
+    gsRadialTL,   // round the top-left corner
+    gsRadialTR,
+    gsRadialBL,
+    gsRadialBR,
+    gsLinearH,    // left to right
+    gsLinearV,    // top to bottom
+    gsReflectedH, // from the middle up and down
+    gsReflectedV, // from the middle left and right
+    gsDiagonalLF,
+    gsDiagonalLB,
+    gsDiagonalRF,
+    gsDiagonalRB,
+    gsArrowL,
+    gsArrowR,
+    gsArrowU,
+    gsArrowD,
+    gsDiamond,
+    gsButterfly,
+};
+constexpr int kFgeGradientStyleCount = int(TFgeGradientStyle::gsButterfly) + 1;
+
+using TFgeGradientRamp = std::array<TColor32, 256>;
+
+// Entry i is the colour at t = i / 256 * shift along the stops (last to first with reverse):
+// the first stop up to t = 0, the last from t = 1, in between the per-channel blend of the two
+// stops around t * (stops - 1). Needs at least one stop.
+TFgeGradientRamp FgeGradientRamp(std::span<const TColor32> stops, float shift, bool reverse);
+
+// Sizes pattern for the layout and fills it from the ramp. A style beyond the table leaves the
+// pattern empty.
+void BuildFgeGradientPattern(TBitmap32& pattern, TFgeGradientStyle style,
+                             const TFgeGradientRamp& ramp);
+
+// Paints the gradient over all of buffer (replacing its pixels): nothing when the buffer is
+// empty or there are fewer than two stops. The pattern takes the buffer's resampler with its
+// pixel access mode set to wrap; with an angle (degrees, counter-clockwise) it is first turned
+// about its centre into the box its corners then span, the corners that the turned pattern leaves
+// open filled by its repetition, and that box is stretched over the buffer.
+void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGradientStyle style,
+                     float shift, float angle, bool reverse);
