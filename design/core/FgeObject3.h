@@ -9,7 +9,8 @@
 //
 // A property change handler follows ChangeProperty's protocol; a class that can restore the
 // property overrides HistoryApply, restores its keys with HistoryRestore (straight into the
-// fields, no handler, no recording) and calls the inherited HistoryApply last.
+// fields, no handler, no recording) and calls the inherited HistoryApply last. Enumerations are
+// recorded as integers.
 
 #include <string_view>
 
@@ -64,7 +65,15 @@ class TFgeObject3 : public TFgeObject2 {
                         std::string_view Name, T& Field) const {
         if (Action != fha_Undo && Action != fha_Redo)
             return false;
-        return Note.GetValue(*this, Name, Action, Field);
+        if constexpr (std::is_enum_v<T>) {
+            int32_t value = int32_t(Field);
+            if (!Note.GetValue(*this, Name, Action, value))
+                return false;
+            Field = T(value);
+            return true;
+        } else {
+            return Note.GetValue(*this, Name, Action, Field);
+        }
     }
 
     bool mHistoryDisable = false;
@@ -76,7 +85,7 @@ class TFgeObject3 : public TFgeObject2 {
         if constexpr (std::is_same_v<T, TPoint> || std::is_same_v<T, TFloatPoint> ||
                       std::is_same_v<T, TRect> || std::is_same_v<T, TFloatRect>)
             Note.SetValue(*this, Name, NewValue, OldValue);
-        else if constexpr (std::is_same_v<T, uint32_t>)
+        else if constexpr (std::is_same_v<T, uint32_t> || std::is_enum_v<T>)
             Note.SetValue(*this, Name, int32_t(NewValue), int32_t(OldValue), false);
         else
             Note.SetValue(*this, Name, TFgeVariant(NewValue), TFgeVariant(OldValue), false);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gr32/Shadows.h"
+
 namespace {
 
 TColor32 WithTransparency(TColor32 color, int32_t t) {
@@ -108,4 +110,44 @@ void FgeExtendEdges(TBitmap32& bitmap, const TRect& outer, const TRect& inner) {
     };
     for (int32_t y = out.Top; y < out.Bottom; ++y)
         fill(y, std::clamp(y, in.Top, in.Bottom - 1));
+}
+
+namespace {
+
+struct TShadowSize {
+    int32_t OffsetX, OffsetY, Reach;
+};
+
+TShadowSize ShadowSize(const TBitmap32& bitmap, TFloatPoint offset, bool adapt, float radius) {
+    const double k = adapt ? std::min(bitmap.Width(), bitmap.Height()) : 1;
+    const int32_t r = RoundToInt(double(radius) * k);
+    return {RoundToInt(double(offset.X) * k), RoundToInt(double(offset.Y) * k),
+            int32_t(std::clamp(std::trunc(r * 1.5), 0.0, double(kMaxBitmapSide)))};
+}
+
+void RaiseAlpha(TBitmap32& bitmap) {
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (TColor32& p : bitmap.Row(y))
+            p = SetAlpha(p, uint8_t(std::min(255, AlphaComponent(p) + 1)));
+}
+
+} // namespace
+
+void FgeSoftShadow(TBitmap32& bitmap, TColor32 color, TFloatPoint offset, bool adapt,
+                   float transparency, float radius) {
+    if (bitmap.Empty())
+        return;
+    const TShadowSize s = ShadowSize(bitmap, offset, adapt, radius);
+    const int32_t intensity = 100 - int32_t(std::clamp(std::trunc(transparency * 100.0), 0.0, 100.0));
+    if (AddSoftShadow(bitmap, s.Reach, s.OffsetX, s.OffsetY, color, intensity, adapt))
+        RaiseAlpha(bitmap);
+}
+
+void FgeInnerShadow(TBitmap32& bitmap, TColor32 color, TFloatPoint offset, bool adapt,
+                    float radius) {
+    if (bitmap.Empty())
+        return;
+    const TShadowSize s = ShadowSize(bitmap, offset, adapt, radius);
+    if (AddInnerShadow(bitmap, s.Reach, s.OffsetX, s.OffsetY, color))
+        RaiseAlpha(bitmap);
 }

@@ -41,3 +41,17 @@ void FgeReflectBitmap(TBitmap32& bitmap, double start, double fade, double depth
 // (the corner pixel to its left and right), the rows below its bottom row likewise, and the rows
 // beside it their own end pixels of inner. Nothing when inner holds no pixel of the bitmap.
 void FgeExtendEdges(TBitmap32& bitmap, const TRect& outer, const TRect& inner);
+
+// The effects' soft shadow (a glow without offset): the picture over its shadow in color's RGB,
+// dense by 1 - transparency (0..1, whole percent), blurred by radius and moved by offset (both
+// rounded). With adapt, offset and radius are fractions of the picture's smaller side and the
+// bitmap grows to hold the shadow; without, it keeps its size. The blur reaches 1.5 radii, the
+// room the effects reserve for it. Every pixel's alpha then goes up by one (at most 255), so no
+// pixel of the result is fully transparent.
+void FgeSoftShadow(TBitmap32& bitmap, TColor32 color, TFloatPoint offset, bool adapt,
+                   float transparency, float radius);
+// The effects' inner shadow: the inside of the picture's shape shaded in color from the edges the
+// offset points away from, blurred by radius; offset and radius as for FgeSoftShadow, the alpha
+// raised the same way.
+void FgeInnerShadow(TBitmap32& bitmap, TColor32 color, TFloatPoint offset, bool adapt,
+                    float radius);
