@@ -12,6 +12,10 @@
 #include "design/files/FgeIni.h"
 #include "design/files/FgeLang.h"
 #include "design/files/FgeManagerFolder.h"
+#include "design/graphics/FgeGraphicsRegistration.h"
+#include "design/graphics/effects/FgeEffectsRegistration.h"
+#include "design/graphics/paint/FgePaintRegistration.h"
+#include "design/graphics/text/FgeTextRegistration.h"
 
 namespace {
 
@@ -27,11 +31,22 @@ void StartModules() {
     RegisterClasses({&TFgePacked::StaticClass(), &TFgePackedBlock::StaticClass(),
                      &TFgePackedBlockFile::StaticClass()});
     CreateManagerFolder();
-    // Graphic modules: TFgeGraphic1..3; TFgeGraphic, TFgeGraphicList; images; effects; filters;
-    // collections; gradients; fills; grids; the page; strokes; text; layers.
+    RegisterFgeGeometryClasses();
+    RegisterFgeGraphicClasses();
+    RegisterFgeImageClasses();
+    RegisterFgeEffectClasses();
+    RegisterFgeFilterClasses();
+    // The collections join here.
+    RegisterFgeGradientClasses();
+    RegisterFgeFillClasses();
+    RegisterFgeGridClasses();
+    // The page joins here.
+    RegisterFgeStrokeClasses();
+    RegisterFgeTextClasses();
+    // The layers join here.
     // The view: the two clipboard formats first, then TFgeView, TFgeViewCorner.
     RegisterFgeClipboardFormats();
-    // Formats: TFgeFormat, TFgeFormatPage, TFgeFormatPrint.
+    RegisterFgeFormatClasses();
     RegisterClasses({&TFgeObject2::StaticClass(), &TFgeObject3::StaticClass(),
                      &TFgeObjectList2::StaticClass()});
     RegisterClasses({&TFgeHistoryNote::StaticClass(), &TFgeHistory::StaticClass()});

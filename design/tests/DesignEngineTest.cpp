@@ -15,10 +15,17 @@ TEST(DesignEngine, StartUpRegistersOnceInModuleOrder) {
     for (const TFgeClass* cls : first)
         names.push_back(cls->ClassName());
     const std::vector<std::string> expected = {
-        "TFgePacked",  "TFgePackedBlock", "TFgePackedBlockFile", "TFgeObject2",
-        "TFgeObject3", "TFgeObjectList2", "TFgeHistoryNote",     "TFgeHistory",
-        "TFgeObject",  "TFgeObjectList",  "TFgeIniKey",          "TFgeIniSection",
-        "TFgeIni",     "TFgeLang"};
+        "TFgePacked",        "TFgePackedBlock",   "TFgePackedBlockFile", "TFgeGraphic1",
+        "TFgeGraphic2",      "TFgeGraphic3",      "TFgeGraphic",         "TFgeGraphicList",
+        "TFgeImageParam",    "TFgeImage",         "TFgeTexture",         "TFgePicture",
+        "TFgeEffect",        "TFgeEffectConture", "TFgeEffectFrame",     "TFgeEffectShadow",
+        "TFgeEffectGlow",    "TFgeEffectReflect", "TFgeEffectBleed",     "TFgeFilter",
+        "TFgeFilterMask",    "TFgeGradientData",  "TFgeGradient",        "TFgeFill",
+        "TFgeFillPolygon",   "TFgeGridRect",      "TFgeGridAngle",       "TFgeStrokePolygon",
+        "TFgeText",          "TFgeFormat",        "TFgeFormatPage",      "TFgeFormatPrint",
+        "TFgeObject2",       "TFgeObject3",       "TFgeObjectList2",     "TFgeHistoryNote",
+        "TFgeHistory",       "TFgeObject",        "TFgeObjectList",      "TFgeIniKey",
+        "TFgeIniSection",    "TFgeIni",           "TFgeLang"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(FindFgeClass("TFgeObject4"), nullptr);
 

@@ -6,6 +6,7 @@
 #include "design/core/FgeCrc32.h"
 #include "design/core/FgePacked.h"
 #include "design/core/FgePackedBlockFile.h"
+#include "design/files/FgeManagerFolder.h"
 
 namespace {
 
@@ -29,12 +30,29 @@ std::string PackedName(const std::string& path) {
                        ExtensionOf(path));
 }
 
+// Without the engine's folder manager (the engine not started) names stay as they are.
+bool Check(const std::string& path, TFgeManagerFolderFlag flag) {
+    const TFgeManagerFolder* manager = ManagerFolder();
+    return manager && manager->CheckPath(path, flag);
+}
+
+std::string Expand(const std::string& path, TFgeManagerFolderFlag flag) {
+    const TFgeManagerFolder* manager = ManagerFolder();
+    return manager ? manager->PathExpand(path, flag) : path;
+}
+
 } // namespace
 
-std::string FgeStoreFileName(const std::string& FileName, TFgePacked* Pack, TFgeFileKind) {
-    if (FileName.empty() || !Pack)
+std::string FgeStoreFileName(const std::string& FileName, TFgePacked* Pack, TFgeFileKind Kind) {
+    if (FileName.empty())
         return FileName;
-    const std::string stored = PackedName(FileName);
+    if (!Pack)
+        return Expand(FileName, Kind == TFgeFileKind::Gradient ? fmffBase
+                                                               : fmffBase | fmffAdvance | fmffTemp);
+    if (Check(FileName, fmffBase | fmffAdvance))
+        return Expand(FileName, fmffBase | fmffAdvance);
+    const std::string stored =
+        Check(FileName, fmffTemp) ? Expand(FileName, fmffTemp) : PackedName(FileName);
     if (!Pack->FindBlockFile(FileName)) {
         TFgePackedBlockFile* block = TFgePackedBlockFile::Create(Pack);
         block->SetSrcName(FileName);
@@ -43,6 +61,11 @@ std::string FgeStoreFileName(const std::string& FileName, TFgePacked* Pack, TFge
     return stored;
 }
 
-std::string FgeRestoreFileName(const std::string& Stored, TFgeFileKind) {
-    return Stored;
+std::string FgeRestoreFileName(const std::string& Stored, TFgeFileKind Kind) {
+    const TFgeManagerFolder* manager = ManagerFolder();
+    if (!manager || Stored.empty())
+        return Stored;
+    return manager->PathCollapse(Stored, Kind == TFgeFileKind::Gradient
+                                             ? fmffBase | fmffTemp
+                                             : fmffBase | fmffAdvance | fmffTemp);
 }

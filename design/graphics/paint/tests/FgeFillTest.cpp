@@ -83,6 +83,22 @@ TEST(FgeFill, PolygonsTakeTheFillsPattern) {
     EXPECT_EQ(AlphaComponent(faded.Pixel(20, 20)), 127);
 }
 
+// A pattern the bitmap cannot hold leaves an empty cache: nothing is drawn, nothing breaks.
+TEST(FgeFill, ACacheBeyondTheBitmapLimitsDrawsNothing) {
+    auto fill = FgeCreateOwned<TFgeFill>();
+    fill->SetSolid(0xFF000000);
+    TBitmap32 b = SizedBitmap(10, 10);
+    fill->BeginCache(&b, {0, 0, 70000, 70000});
+    ASSERT_NE(fill->Cache(), nullptr);
+    EXPECT_TRUE(fill->Cache()->Empty());
+    TPolygon32 square = Square(0, 0, 10, 10);
+    fill->DrawPolygon(b, square);
+    fill->Draw(b, TFloatRect{0, 0, 10, 10});
+    fill->EndCache();
+    EXPECT_EQ(b.Pixel(5, 5), 0u);
+    EXPECT_EQ(fill->Cache(), nullptr);
+}
+
 TEST(FgeFill, AssignKeepsTheOwnTransparencyAndNotesRoundTrip) {
     auto from = FgeCreateOwned<TFgeFillPolygon>();
     from->SetMode(fm_Texture);
