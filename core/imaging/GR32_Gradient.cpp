@@ -13,9 +13,10 @@
 //
 // Patterns. Each style is a small bitmap of ramp indices f(x, y) in 0..255, listed in kShapes:
 // radial ones use f = min(Round(sqrt(dx^2 + dy^2)), 255) around a corner, an edge's middle or the
-// centre (180 pixels to the middle, mirrored at 361 - x or 361 - y); linear, reflected, diagonal,
-// arrow, diamond and butterfly ones are sums and differences of x and y. Nearest-neighbour
-// stretching then keeps the colours of the ramp unmixed.
+// centre (180 pixels to the middle, mirrored at 361 - x or 361 - y), or with the truncated rule
+// the distance's integer part; linear, reflected, diagonal, arrow, diamond and butterfly ones
+// are sums and differences of x and y. Nearest-neighbour stretching then keeps the colours of the
+// ramp unmixed.
 
 #include "core/imaging/GR32_Gradient.h"
 
@@ -30,14 +31,17 @@ namespace {
 
 using TIndexFn = int32_t (*)(int32_t x, int32_t y);
 
+// A layout's size and its index of each pixel; for the radial layouts the index is the squared
+// distance, which the radial rule turns into a ramp index.
 struct TShape {
     int32_t Width;
     int32_t Height;
     TIndexFn Index;
+    bool Radial = false;
 };
 
-int32_t Radial(int32_t dx, int32_t dy) {
-    return std::min(RoundInt(std::sqrt(double(dx * dx + dy * dy))), 255);
+int32_t Squared(int32_t dx, int32_t dy) {
+    return dx * dx + dy * dy;
 }
 
 // The radial patterns' mirror: 0..180 as they are, 181..361 folded back.
@@ -47,15 +51,15 @@ int32_t Fold(int32_t v) {
 
 // Indexed by TGR32_GradientStyle.
 constexpr TShape kShapes[kGradientStyleCount] = {
-    {362, 362, [](int32_t x, int32_t y) { return Radial(180 - Fold(x), 180 - Fold(y)); }},
-    {362, 181, [](int32_t x, int32_t y) { return Radial(180 - Fold(x), y); }},
-    {362, 181, [](int32_t x, int32_t y) { return Radial(180 - Fold(x), 180 - y); }},
-    {181, 362, [](int32_t x, int32_t y) { return Radial(x, 180 - Fold(y)); }},
-    {181, 362, [](int32_t x, int32_t y) { return Radial(180 - x, 180 - Fold(y)); }},
-    {181, 181, [](int32_t x, int32_t y) { return Radial(x, y); }},
-    {181, 181, [](int32_t x, int32_t y) { return Radial(180 - x, y); }},
-    {181, 181, [](int32_t x, int32_t y) { return Radial(x, 180 - y); }},
-    {181, 181, [](int32_t x, int32_t y) { return Radial(180 - x, 180 - y); }},
+    {362, 362, [](int32_t x, int32_t y) { return Squared(180 - Fold(x), 180 - Fold(y)); }, true},
+    {362, 181, [](int32_t x, int32_t y) { return Squared(180 - Fold(x), y); }, true},
+    {362, 181, [](int32_t x, int32_t y) { return Squared(180 - Fold(x), 180 - y); }, true},
+    {181, 362, [](int32_t x, int32_t y) { return Squared(x, 180 - Fold(y)); }, true},
+    {181, 362, [](int32_t x, int32_t y) { return Squared(180 - x, 180 - Fold(y)); }, true},
+    {181, 181, [](int32_t x, int32_t y) { return Squared(x, y); }, true},
+    {181, 181, [](int32_t x, int32_t y) { return Squared(180 - x, y); }, true},
+    {181, 181, [](int32_t x, int32_t y) { return Squared(x, 180 - y); }, true},
+    {181, 181, [](int32_t x, int32_t y) { return Squared(180 - x, 180 - y); }, true},
     {256, 1, [](int32_t x, int32_t) { return x; }},
     {1, 256, [](int32_t, int32_t y) { return y; }},
     {1, 512, [](int32_t, int32_t y) { return y < 256 ? 255 - y : y - 256; }},
@@ -156,19 +160,33 @@ std::array<TColor32, 256> TGR32_Gradient::Ramp() const {
     return ramp;
 }
 
-void TGR32_Gradient::Draw() {
-    const std::array<TColor32, 256> ramp = Ramp();
-    const TShape& shape = kShapes[size_t(FStyle)];
-    FBitmap.SetSize(shape.Width, shape.Height);
-    FBitmap.Clear(FColor1);
+void BuildGradientPattern(TBitmap32& pattern, TGR32_GradientStyle style,
+                          const std::array<TColor32, 256>& ramp, TGradientRadialRule rule) {
+    if (int(style) >= kGradientStyleCount) {
+        pattern.SetSize(0, 0);
+        return;
+    }
+    const TShape& shape = kShapes[size_t(style)];
+    if (!pattern.SetSize(shape.Width, shape.Height))
+        return;
     for (int32_t y = 0; y < shape.Height; ++y) {
-        TColor32* row = FBitmap.Row(y).data();
+        TColor32* row = pattern.Row(y).data();
         for (int32_t x = 0; x < shape.Width; ++x) {
-            const int32_t f = shape.Index(x, y);
+            int32_t f = shape.Index(x, y);
+            if (shape.Radial) {
+                const double distance = std::sqrt(double(f));
+                f = std::min(rule == TGradientRadialRule::Rounded ? RoundInt(distance)
+                                                                  : int32_t(distance),
+                             255);
+            }
             assert(f >= 0 && f <= 255);
             row[x] = ramp[size_t(f)];
         }
     }
+}
+
+void TGR32_Gradient::Draw() {
+    BuildGradientPattern(FBitmap, FStyle, Ramp(), TGradientRadialRule::Rounded);
 }
 
 void TGR32_Gradient::Draw(TBitmap32& dest, const TRect& rect) {

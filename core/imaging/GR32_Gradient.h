@@ -44,6 +44,15 @@ constexpr int kGradientStyleCount = int(TGR32_GradientStyle::gsButterfly) + 1;
 // a * b / c rounded to the nearest integer, halves away from zero; c != 0.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 
+// How the radial layouts turn a distance into a ramp index: rounded to the nearest (at most
+// 255), or cut to its integer part.
+enum class TGradientRadialRule : uint8_t { Rounded, Truncated };
+
+// Sizes pattern for the style's layout and fills it from the ramp (GR32_Gradient.cpp lists the
+// layouts). A style beyond the last leaves the pattern empty.
+void BuildGradientPattern(TBitmap32& pattern, TGR32_GradientStyle style,
+                          const std::array<TColor32, 256>& ramp, TGradientRadialRule rule);
+
 class TGR32_Gradient {
   public:
     // White to black, gsLinearV, no shift, rotation or reversal; an empty pattern.

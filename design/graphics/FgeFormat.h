@@ -4,8 +4,8 @@
 // recorded values directly. No engine code reads units or resolution except persistence,
 // assignment and the history.
 
-#include "design/core/FgeObject4.h"
 #include "core/util/FloatGeometry.h"
+#include "design/core/FgeObject4.h"
 
 class TFgeFormat : public TFgeObject4 {
     FGE_CLASS(TFgeFormat, TFgeObject4)

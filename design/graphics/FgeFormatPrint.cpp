@@ -1,14 +1,10 @@
 #include "design/graphics/FgeFormatPrint.h"
 
-#include <cstring>
+#include "design/graphics/FgeRects.h"
 
 namespace {
 
 const TFloatRect kMargin{5, 5, 5, 5};
-
-bool SameBits(const TFloatRect& a, const TFloatRect& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 } // namespace
 
@@ -47,7 +43,7 @@ void TFgeFormatPrint::SetGridSize(TFloatPoint Value) {
 
 void TFgeFormatPrint::SetMargin(const TFloatRect& Value) {
     const TFloatRect v = ClampFloatRect(Value, 0, 10000);
-    if (!SameBits(v, mMargin))
+    if (!FgeSameRect(v, mMargin))
         ChangePrintMargin(v, mMargin);
 }
 

@@ -1,6 +1,6 @@
 #include "design/graphics/FgeGraphic1.h"
 
-#include <cstring>
+#include "design/graphics/FgeRects.h"
 
 #include "core/util/Numbers.h"
 
@@ -8,15 +8,7 @@ namespace {
 
 constexpr float kLimit = 10000;
 
-bool SameBits(const TFloatRect& a, const TFloatRect& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 } // namespace
-
-TFloatPoint FgeSizeProp(TFloatPoint Size) {
-    return {Size.Y == 0 ? 1 : Size.X / Size.Y, Size.X == 0 ? 1 : Size.Y / Size.X};
-}
 
 void TFgeGraphic1::Construct() {
     inherited::Construct();
@@ -25,7 +17,7 @@ void TFgeGraphic1::Construct() {
 
 void TFgeGraphic1::StoreLocation(const TFloatRect& Value) {
     const TFloatRect clamped = ClampFloatRect(Value, -kLimit, kLimit);
-    if (!SameBits(clamped, mLocation))
+    if (!FgeSameRect(clamped, mLocation))
         ChangeLocation(clamped, mLocation);
 }
 
@@ -76,8 +68,8 @@ void TFgeGraphic1::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note)
 
 void TFgeGraphic1::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
     inherited::LoadNoteProp(Note, Pack);
-    mLocation = ClampFloatRect(Note.GetProperty("Location", TFloatRect{0, 0, 100, 100}), -kLimit,
-                               kLimit);
+    mLocation =
+        ClampFloatRect(Note.GetProperty("Location", TFloatRect{0, 0, 100, 100}), -kLimit, kLimit);
 }
 
 void TFgeGraphic1::SaveNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {

@@ -8,6 +8,7 @@
 // plain move).
 
 #include "design/graphics/FgeGraphic.h"
+#include "design/graphics/FgeRects.h"
 
 class TFgeGraphic1 : public TFgeGraphic {
     FGE_CLASS(TFgeGraphic1, TFgeGraphic)
@@ -40,10 +41,3 @@ class TFgeGraphic1 : public TFgeGraphic {
 
     TFloatRect mLocation{0, 0, 100, 100};
 };
-
-// (width / height, height / width) of a size, each 1 when its divisor is 0.
-TFloatPoint FgeSizeProp(TFloatPoint Size);
-// The size of a rectangle.
-inline TFloatPoint FgeRectSize(const TFloatRect& R) {
-    return {R.Right - R.Left, R.Bottom - R.Top};
-}

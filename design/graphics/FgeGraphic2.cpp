@@ -1,6 +1,6 @@
 #include "design/graphics/FgeGraphic2.h"
 
-#include <cstring>
+#include "design/graphics/FgeRects.h"
 
 namespace {
 
@@ -14,15 +14,11 @@ TFloatRect Shrunk(const TFloatRect& r, const TFloatRect& by) {
     return {r.Left + by.Left, r.Top + by.Top, r.Right - by.Right, r.Bottom - by.Bottom};
 }
 
-bool SameBits(const TFloatRect& a, const TFloatRect& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 } // namespace
 
 void TFgeGraphic2::SetBorder(const TFloatRect& Value) {
     const TFloatRect v = ClampFloatRect(DesignToOrig(Value), 0, kLimit);
-    if (!SameBits(v, mBorder))
+    if (!FgeSameRect(v, mBorder))
         ChangeBorder(v, mBorder);
 }
 
@@ -33,7 +29,7 @@ void TFgeGraphic2::SetBorderEnable(bool Value) {
 
 void TFgeGraphic2::SetMargin(const TFloatRect& Value) {
     const TFloatRect v = ClampFloatRect(DesignToOrig(Value), 0, kLimit);
-    if (!SameBits(v, mMargin))
+    if (!FgeSameRect(v, mMargin))
         ChangeMargin(v, mMargin);
 }
 
@@ -117,10 +113,10 @@ void TFgeGraphic2::LocalLocation(TFloatRect& Location, TFloatRect& Client) const
 void TFgeGraphic2::AssignData(TFgeObject* From, TFgeObject* Target) {
     inherited::AssignData(From, Target);
     if (const auto* from = dynamic_cast<const TFgeGraphic2*>(From)) {
-        if (!SameBits(from->mBorder, mBorder))
+        if (!FgeSameRect(from->mBorder, mBorder))
             ChangeBorder(from->mBorder, mBorder);
         SetBorderEnable(from->mBorderEnable);
-        if (!SameBits(from->mMargin, mMargin))
+        if (!FgeSameRect(from->mMargin, mMargin))
             ChangeMargin(from->mMargin, mMargin);
         SetMarginEnable(from->mMarginEnable);
     }

@@ -65,8 +65,3 @@ class TFgeGraphic2 : public TFgeGraphic1 {
         EndUpdate(2);
     }
 };
-
-// The rectangle moved by (dx, dy).
-inline TFloatRect FgeOffsetRect(const TFloatRect& R, float dx, float dy) {
-    return {R.Left + dx, R.Top + dy, R.Right + dx, R.Bottom + dy};
-}

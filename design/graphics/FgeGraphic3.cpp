@@ -7,8 +7,8 @@
 namespace {
 
 TFgeGraphicCorner CornerPoints(float w, float h, float d, const TAffine& map) {
-    const TFloatPoint plain[10] = {{0, 0},     {w / 2, 0},     {w, 0},     {0, h / 2}, {w / 2, h / 2},
-                                   {w, h / 2}, {0, h},         {w / 2, h}, {w, h},     {w / 2, -d}};
+    const TFloatPoint plain[10] = {{0, 0},     {w / 2, 0}, {w, 0},     {0, h / 2}, {w / 2, h / 2},
+                                   {w, h / 2}, {0, h},     {w / 2, h}, {w, h},     {w / 2, -d}};
     TFgeGraphicCorner out;
     for (size_t i = 0; i < 10; ++i) {
         const TPathPoint p = map.Map({plain[i].X, plain[i].Y});

@@ -19,8 +19,8 @@ void PatternLine(TBitmap32& buffer, int32_t x, int32_t y, int32_t length, bool v
     const TColor32 colors[2] = {Color32(0x3F, 0x3F, 0x3F, alpha), Color32(0xBF, 0xBF, 0xBF, alpha)};
     for (int32_t k = 0; k < length; k += 3) {
         const int32_t run = std::min(3, length - k);
-        const TRect r = vertical ? TRect{x, y + k, x + 1, y + k + run}
-                                 : TRect{x + k, y, x + k + run, y + 1};
+        const TRect r =
+            vertical ? TRect{x, y + k, x + 1, y + k + run} : TRect{x + k, y, x + k + run, y + 1};
         buffer.FillRectBlend(r, colors[(k / 3) % 2]);
     }
 }

@@ -24,8 +24,7 @@ TProjective TProjective::FromAffine(const TAffine& map) {
     return p;
 }
 
-std::optional<TProjective> TProjective::FromQuad(const TPathBox& box,
-                                                 const TPathPoint (&quad)[4]) {
+std::optional<TProjective> TProjective::FromQuad(const TPathBox& box, const TPathPoint (&quad)[4]) {
     if (!(box.Width() > 0) || !(box.Height() > 0))
         return std::nullopt;
     const double x0 = quad[0].X, x1 = quad[1].X, x2 = quad[2].X, x3 = quad[3].X;
@@ -133,7 +132,9 @@ TColor32 SampleLinear(const TBitmap32& source, double x, double y, bool wrap) {
     }
     if (sum[3] <= 0)
         return 0;
-    auto channel = [&](double c) { return uint8_t(std::clamp(std::nearbyint(c / sum[3]), 0.0, 255.0)); };
+    auto channel = [&](double c) {
+        return uint8_t(std::clamp(std::nearbyint(c / sum[3]), 0.0, 255.0));
+    };
     return Color32(channel(sum[0]), channel(sum[1]), channel(sum[2]),
                    uint8_t(std::clamp(std::nearbyint(sum[3]), 0.0, 255.0)));
 }
@@ -160,10 +161,11 @@ void Transform(TBitmap32& target, const TBitmap32& source, const TProjective& ma
         if (!(reach.Right > area.Left && reach.Left < area.Right && reach.Bottom > area.Top &&
               reach.Top < area.Bottom))
             return;
-        area = IntersectRect(area, {int32_t(std::max<double>(area.Left, std::floor(reach.Left))),
-                                    int32_t(std::max<double>(area.Top, std::floor(reach.Top))),
-                                    int32_t(std::min<double>(area.Right, std::ceil(reach.Right))),
-                                    int32_t(std::min<double>(area.Bottom, std::ceil(reach.Bottom)))});
+        area =
+            IntersectRect(area, {int32_t(std::max<double>(area.Left, std::floor(reach.Left))),
+                                 int32_t(std::max<double>(area.Top, std::floor(reach.Top))),
+                                 int32_t(std::min<double>(area.Right, std::ceil(reach.Right))),
+                                 int32_t(std::min<double>(area.Bottom, std::ceil(reach.Bottom)))});
     }
     const bool nearest = dynamic_cast<const TNearestResampler*>(&source.Resampler()) != nullptr;
     const bool wrap = source.Resampler().PixelAccessMode() == pamWrap;

@@ -138,7 +138,8 @@ void FgeSoftShadow(TBitmap32& bitmap, TColor32 color, TFloatPoint offset, bool a
     if (bitmap.Empty())
         return;
     const TShadowSize s = ShadowSize(bitmap, offset, adapt, radius);
-    const int32_t intensity = 100 - int32_t(std::clamp(std::trunc(transparency * 100.0), 0.0, 100.0));
+    const int32_t intensity =
+        100 - int32_t(std::clamp(std::trunc(transparency * 100.0), 0.0, 100.0));
     if (AddSoftShadow(bitmap, s.Reach, s.OffsetX, s.OffsetY, color, intensity, adapt))
         RaiseAlpha(bitmap);
 }

@@ -5,22 +5,6 @@
 #include "core/util/Numbers.h"
 #include "design/graphics/FgeOwnerLevel.h"
 
-TRect FgeRoundInward(const TFloatRect& Rect) {
-    auto whole = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
-    return {whole(std::ceil(Rect.Left)), whole(std::ceil(Rect.Top)), whole(std::floor(Rect.Right)),
-            whole(std::floor(Rect.Bottom))};
-}
-
-TRect FgeRoundRect(const TFloatRect& Rect) {
-    auto whole = [](double v) { return int32_t(std::clamp<int64_t>(Round(v), -1000000000, 1000000000)); };
-    return {whole(Rect.Left), whole(Rect.Top), whole(Rect.Right), whole(Rect.Bottom)};
-}
-
-TFloatRect FgeGrowRect(const TFloatRect& Rect, const TFloatRect& Border) {
-    return {Rect.Left - Border.Left, Rect.Top - Border.Top, Rect.Right + Border.Right,
-            Rect.Bottom + Border.Bottom};
-}
-
 void TFgeEffect::Construct() {
     inherited::Construct();
     mPersent = false;

@@ -16,6 +16,7 @@
 // Apply never throws.
 
 #include "design/graphics/FgeGraphic.h"
+#include "design/graphics/FgeRects.h"
 
 class TFgeEffect : public TFgeGraphic {
     FGE_CLASS(TFgeEffect, TFgeGraphic)
@@ -45,9 +46,3 @@ class TFgeEffect : public TFgeGraphic {
 
     bool mPersent = false;
 };
-
-// The rectangle rounded inward to whole pixels, and to the nearest ones.
-TRect FgeRoundInward(const TFloatRect& Rect);
-TRect FgeRoundRect(const TFloatRect& Rect);
-// The rectangle grown outward by border's sides (Left and Top subtracted).
-TFloatRect FgeGrowRect(const TFloatRect& Rect, const TFloatRect& Border);

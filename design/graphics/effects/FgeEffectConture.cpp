@@ -1,16 +1,12 @@
 #include "design/graphics/effects/FgeEffectConture.h"
 
-#include <cstring>
+#include "design/graphics/FgeRects.h"
 
 #include "design/graphics/effects/EffectKernels.h"
 
 namespace {
 
 const TFloatRect kNoteSize{10, 10, 10, 10};
-
-bool SameBits(const TFloatRect& a, const TFloatRect& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 TRect Widths(const TFloatRect& size) {
     return FgeRoundRect(size);
@@ -37,7 +33,7 @@ void TFgeEffectConture::SetColor(TColor32 Value) {
 void TFgeEffectConture::SetSize(const TFloatRect& Value) {
     const TFloatRect v{WriteSize(Value.Left, 0, 10000), WriteSize(Value.Top, 0, 10000),
                        WriteSize(Value.Right, 0, 10000), WriteSize(Value.Bottom, 0, 10000)};
-    if (!SameBits(v, mSize))
+    if (!FgeSameRect(v, mSize))
         ChangeSize(v, mSize);
 }
 
@@ -71,7 +67,7 @@ void TFgeEffectConture::AssignData(TFgeObject* From, TFgeObject* Target) {
     if (!AssignsLevel<TFgeEffectConture>(From, Target))
         return;
     const auto* from = static_cast<const TFgeEffectConture*>(From);
-    if (!SameBits(from->mSize, mSize))
+    if (!FgeSameRect(from->mSize, mSize))
         ChangeSize(from->mSize, mSize);
     SetColor(from->mColor);
 }

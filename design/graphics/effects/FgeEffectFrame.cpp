@@ -1,14 +1,6 @@
 #include "design/graphics/effects/FgeEffectFrame.h"
 
-#include <cstring>
-
-namespace {
-
-bool SameBits(const TFloatRect& a, const TFloatRect& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-} // namespace
+#include "design/graphics/FgeRects.h"
 
 void TFgeEffectFrame::Construct() {
     inherited::Construct();
@@ -33,7 +25,7 @@ void TFgeEffectFrame::Destruct() {
 
 void TFgeEffectFrame::SetArtRect(const TFloatRect& Value) {
     const TFloatRect v = ClampFloatRect(Value, 0, 10000);
-    if (!SameBits(v, mArtRect))
+    if (!FgeSameRect(v, mArtRect))
         ChangeArtRect(v, mArtRect);
 }
 

@@ -18,8 +18,8 @@ TArrayOfColor32 FgeColorsFromText(std::string_view Text) {
         while (!part.empty() && (part.front() == ' ' || part.front() == '\t' ||
                                  part.front() == '\r' || part.front() == '\n'))
             part.remove_prefix(1);
-        while (!part.empty() && (part.back() == ' ' || part.back() == '\t' ||
-                                 part.back() == '\r' || part.back() == '\n'))
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t' || part.back() == '\r' ||
+                                 part.back() == '\n'))
             part.remove_suffix(1);
         if (!part.empty()) {
             const std::optional<int64_t> value = FgeParseInteger(part);

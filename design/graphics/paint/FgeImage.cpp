@@ -1,16 +1,17 @@
 #include "design/graphics/paint/FgeImage.h"
 
-#include <cmath>
-#include <cstring>
+#include "design/graphics/FgeRects.h"
 
-#include "core/util/FolderUtils.h"
+#include <cmath>
+
 #include "core/util/FileSystem.h"
+#include "core/util/FolderUtils.h"
 #include "core/util/Numbers.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "design/graphics/FgeGraphic1.h"
-#include "design/graphics/paint/FgeFileNames.h"
 #include "design/graphics/FgeOwnerLevel.h"
+#include "design/graphics/paint/FgeFileNames.h"
 #include "design/graphics/paint/PictureFiles.h"
 #include "platform/gr32/NearestResampler.h"
 #include "platform/imageio/PictureEncoder.h"
@@ -18,10 +19,6 @@
 namespace {
 
 const TFloatRect kWholeCrop{0, 0, 1, 1};
-
-bool SameBits(const TFloatRect& a, const TFloatRect& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 std::string Extension(const std::string& path) {
     const size_t slash = path.find_last_of("/\\"), dot = path.rfind('.');
@@ -70,7 +67,7 @@ void TFgeImage::SetFileName(const std::string& Value) {
 
 void TFgeImage::SetCrop(const TFloatRect& Value) {
     const TFloatRect v = ClampFloatRect(Value, 0, 1);
-    if (!SameBits(v, mCrop))
+    if (!FgeSameRect(v, mCrop))
         ChangeCrop(v, mCrop);
 }
 
@@ -240,8 +237,8 @@ void TFgeImage::ApplyTo(TFgeObject* Obj) {
     const TFloatSize own{location.Right - location.Left, location.Bottom - location.Top};
     if (mAutoCrop) {
         const TFloatSize part = FitSizeToBounds({pw, ph}, own, 0);
-        const TFloatRect rect{(pw - part.Width) / 2, (ph - part.Height) / 2,
-                              (pw + part.Width) / 2, (ph + part.Height) / 2};
+        const TFloatRect rect{(pw - part.Width) / 2, (ph - part.Height) / 2, (pw + part.Width) / 2,
+                              (ph + part.Height) / 2};
         mCrop = ClampFloatRect(UnscaleFloatRect(rect, pw, ph), 0, 1);
     } else if (mAutoProp) {
         const TFloatSize fit = FitSizeToBounds(own, {pw, ph}, 0);

@@ -76,8 +76,8 @@ TPolygons TFgeStrokePolygon::Outline(const TPolygon32& Polygon) const {
         }
         line.SetEndStyle(kDashEnds[dash]);
         for (const TArrayOfFixedPoint& piece :
-             BuildDashedLine(points, double(mWidth) * mDashLength.X,
-                             double(mWidth) * mDashLength.Y, Polygon.Closed()))
+             BuildDashedLine(points, double(mWidth) * mDashLength.X, double(mWidth) * mDashLength.Y,
+                             Polygon.Closed()))
             add(piece);
     }
     return out;

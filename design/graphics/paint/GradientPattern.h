@@ -6,40 +6,18 @@
 //
 // Pure functions of their arguments; one thread at a time per bitmap.
 
+#include "core/imaging/GR32_Gradient.h"
 #include "platform/gr32/Bitmap32.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 
-// The layouts, in their stored numbers. Scoped: the project model and the overlay gradients use
-// the same names with other numbers.
-enum class TFgeGradientStyle : uint8_t {
-    gsRadialC,    // circles round the centre
-    gsRadialT,    // round the middle of the top edge
-    gsRadialB,    // ... of the bottom edge
-    gsRadialL,    // ... of the left edge
-    gsRadialR,    // ... of the right edge
-    gsRadialTL,   // round the top-left corner
-    gsRadialTR,
-    gsRadialBL,
-    gsRadialBR,
-    gsLinearH,    // left to right
-    gsLinearV,    // top to bottom
-    gsReflectedH, // from the middle up and down
-    gsReflectedV, // from the middle left and right
-    gsDiagonalLF,
-    gsDiagonalLB,
-    gsDiagonalRF,
-    gsDiagonalRB,
-    gsArrowL,
-    gsArrowR,
-    gsArrowU,
-    gsArrowD,
-    gsDiamond,
-    gsButterfly,
-};
-constexpr int kFgeGradientStyleCount = int(TFgeGradientStyle::gsButterfly) + 1;
+// The 23 layouts, in their stored numbers: those of the overlay gradients (gsRadialC ..
+// gsButterfly), whose radial layouts here take the integer part of a distance
+// (TGradientRadialRule::Truncated).
+using TFgeGradientStyle = TGR32_GradientStyle;
+constexpr int kFgeGradientStyleCount = kGradientStyleCount;
 
 using TFgeGradientRamp = std::array<TColor32, 256>;
 
@@ -47,11 +25,6 @@ using TFgeGradientRamp = std::array<TColor32, 256>;
 // the first stop up to t = 0, the last from t = 1, in between the per-channel blend of the two
 // stops around t * (stops - 1). Needs at least one stop.
 TFgeGradientRamp FgeGradientRamp(std::span<const TColor32> stops, float shift, bool reverse);
-
-// Sizes pattern for the layout and fills it from the ramp. A style beyond the table leaves the
-// pattern empty.
-void BuildFgeGradientPattern(TBitmap32& pattern, TFgeGradientStyle style,
-                             const TFgeGradientRamp& ramp);
 
 // Paints the gradient over all of buffer (replacing its pixels): nothing when the buffer is
 // empty or there are fewer than two stops. The pattern takes the buffer's resampler with its

@@ -37,7 +37,9 @@ TEST(FgeGridRect, PointsSnapWithinTheMagnet) {
     EXPECT_EQ(p.Grid->Offset(), (TFloatPoint{0, 0}));
     const struct {
         TFloatPoint In, Out;
-    } cases[] = {{{95, 203}, {100, 200}}, {{85, 150}, {85, 150}}, {{110, 90}, {100, 100}},
+    } cases[] = {{{95, 203}, {100, 200}},
+                 {{85, 150}, {85, 150}},
+                 {{110, 90}, {100, 100}},
                  {{-7, 11}, {0, 11}}};
     for (const auto& c : cases)
         EXPECT_EQ(p.Grid->Align(c.In), c.Out) << c.In.X << "," << c.In.Y;

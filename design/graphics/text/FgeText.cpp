@@ -112,9 +112,11 @@ void TFgeText::DrawPolygon(TPolygon32& Polygon, const TFloatRect& Rect) {
     double total = 0;
     for (size_t i = 0; i < n; ++i) {
         boxes[i] = Measure(mStrings[i], transform);
-        total = i == 0 ? boxes[i].Bottom - boxes[i].Top : total + gap + lineHeight + boxes[i].Bottom;
+        total =
+            i == 0 ? boxes[i].Bottom - boxes[i].Top : total + gap + lineHeight + boxes[i].Bottom;
     }
-    const double cx = (double(Rect.Left) + Rect.Right) / 2, cy = (double(Rect.Top) + Rect.Bottom) / 2;
+    const double cx = (double(Rect.Left) + Rect.Right) / 2,
+                 cy = (double(Rect.Top) + Rect.Bottom) / 2;
     const TAffine turn = RotationAbout({cx, cy}, mAngle);
     TTextTransform turned = transform;
     turned.Angle = mAngle;
@@ -414,7 +416,8 @@ void TFgeText::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) {
         bool bold = mStyle & fsBold, italic = mStyle & fsItalic;
         HistoryRestore(Action, Note, "Style.Bold", bold);
         HistoryRestore(Action, Note, "Style.Italic", italic);
-        mStyle = TFontStyles((mStyle & ~kUsedStyles) | (bold ? fsBold : 0) | (italic ? fsItalic : 0));
+        mStyle =
+            TFontStyles((mStyle & ~kUsedStyles) | (bold ? fsBold : 0) | (italic ? fsItalic : 0));
     }
     inherited::HistoryApply(Action, Note);
 }

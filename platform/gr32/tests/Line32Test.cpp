@@ -23,7 +23,8 @@ double Area(const TPolygon& p) {
 
 double DistanceToSegment(TPathPoint p, TPathPoint a, TPathPoint b) {
     const double dx = b.X - a.X, dy = b.Y - a.Y;
-    const double t = std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double t =
+        std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
     return std::hypot(p.X - a.X - t * dx, p.Y - a.Y - t * dy);
 }
 
@@ -54,7 +55,8 @@ TEST(Line32, EndsOfAnOpenLineReachAsTheirStyleSays) {
     }
     // A round end is a half disc: its area is that of the butt line and one disc.
     const double butt = std::abs(Area(Line({{0, 5}, {10, 5}}, jsBevelled, esButt).OuterEdge(4)));
-    const double round = std::abs(Area(Line({{0, 5}, {10, 5}}, jsBevelled, esRounded).OuterEdge(4)));
+    const double round =
+        std::abs(Area(Line({{0, 5}, {10, 5}}, jsBevelled, esRounded).OuterEdge(4)));
     EXPECT_NEAR(butt, 40, 1e-9);
     EXPECT_NEAR(round, 40 + 4 * std::numbers::pi, 1);
 }
@@ -64,7 +66,9 @@ TEST(Line32, ClosedLineHasAnOuterAndAnInnerEdgeWoundApart) {
     const struct {
         TJoinStyle Join;
         double OuterArea;
-    } cases[] = {{jsMitered, 24 * 24}, {jsBevelled, 24 * 24 - 4 * 2}, {jsRounded, 24 * 24 - 4 * (4 - std::numbers::pi)}};
+    } cases[] = {{jsMitered, 24 * 24},
+                 {jsBevelled, 24 * 24 - 4 * 2},
+                 {jsRounded, 24 * 24 - 4 * (4 - std::numbers::pi)}};
     for (const auto& c : cases) {
         const TLine32 line = Line(square, c.Join, esClosed);
         const TPolygon outer = line.OuterEdge(4), inner = line.InnerEdge(4);
@@ -127,7 +131,8 @@ TEST(Line32, OutlineCoversTheReachOfTheLine) {
                 double d = 1e9;
                 const size_t segments = closed ? points.size() : points.size() - 1;
                 for (size_t i = 0; i < segments; ++i)
-                    d = std::min(d, DistanceToSegment(c, points[i], points[(i + 1) % points.size()]));
+                    d = std::min(d,
+                                 DistanceToSegment(c, points[i], points[(i + 1) % points.size()]));
                 double corner = 1e9;
                 for (const TPathPoint& p : points)
                     corner = std::min(corner, std::hypot(c.X - p.X, c.Y - p.Y));

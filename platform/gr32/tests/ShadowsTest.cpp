@@ -25,8 +25,10 @@ TEST(Shadows, SoftShadowGrowsByWhatItNeedsAndKeepsThePicture) {
         int32_t Radius, OffsetX, OffsetY;
         int32_t Width, Height, PictureX, PictureY;
     } cases[] = {
-        {4, 2, 3, 18, 18, 2, 1},  {0, 5, -2, 15, 12, 0, 2},
-        {3, 0, 0, 16, 16, 3, 3},  {2, -6, 0, 18, 14, 8, 2},
+        {4, 2, 3, 18, 18, 2, 1},
+        {0, 5, -2, 15, 12, 0, 2},
+        {3, 0, 0, 16, 16, 3, 3},
+        {2, -6, 0, 18, 14, 8, 2},
     };
     for (const auto& c : cases) {
         TBitmap32 b = Filled(10, 10, 0xFF00FF00);
@@ -63,11 +65,11 @@ TEST(Shadows, InnerShadowShadesTheInsideFromTheLitEdges) {
     TBitmap32 b = Sized(20, 20);
     b.FillRect({2, 2, 18, 18}, 0xFFFFFFFF);
     ASSERT_TRUE(AddInnerShadow(b, 2, 3, 3, 0xFF000000));
-    EXPECT_LT(RedComponent(b.Pixel(3, 10)), 128);    // inside the left edge
-    EXPECT_LT(RedComponent(b.Pixel(10, 3)), 128);    // inside the top edge
-    EXPECT_EQ(b.Pixel(16, 16), 0xFFFFFFFFu);         // away from the shaded edges
+    EXPECT_LT(RedComponent(b.Pixel(3, 10)), 128); // inside the left edge
+    EXPECT_LT(RedComponent(b.Pixel(10, 3)), 128); // inside the top edge
+    EXPECT_EQ(b.Pixel(16, 16), 0xFFFFFFFFu);      // away from the shaded edges
     EXPECT_EQ(b.Pixel(10, 10), 0xFFFFFFFFu);
-    EXPECT_EQ(AlphaComponent(b.Pixel(3, 10)), 255);  // alpha stays
+    EXPECT_EQ(AlphaComponent(b.Pixel(3, 10)), 255); // alpha stays
     EXPECT_EQ(b.Pixel(0, 0), 0u);
     // A picture that fills the bitmap is shaded from the bitmap's edges.
     TBitmap32 whole = Filled(10, 10, 0xFFFFFFFF);

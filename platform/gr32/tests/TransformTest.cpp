@@ -1,5 +1,5 @@
-#include "platform/gr32/LinearResampler.h"
 #include "platform/gr32/Transform.h"
+#include "platform/gr32/LinearResampler.h"
 
 #include "Fixtures.h"
 

@@ -11,7 +11,8 @@ TBitmap32 Picture(int32_t w, int32_t h) {
     EXPECT_TRUE(b.SetSize(w, h));
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            b.Pixel(x, y) = Color32(uint8_t(x * 8), uint8_t(y * 8), 100, uint8_t(x < w / 2 ? 255 : 90));
+            b.Pixel(x, y) =
+                Color32(uint8_t(x * 8), uint8_t(y * 8), 100, uint8_t(x < w / 2 ? 255 : 90));
     return b;
 }
 

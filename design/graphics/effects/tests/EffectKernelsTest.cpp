@@ -28,9 +28,9 @@ TEST(EffectKernels, BandsRingTheRectangleWithTheirOwnWidths) {
     const struct {
         int32_t X, Y;
         bool Band;
-    } probes[] = {{4, 5, true},   {3, 5, false},  {10, 3, true},  {10, 2, false}, {17, 10, true},
-                  {18, 10, false}, {10, 18, true}, {10, 19, false}, {4, 3, true},  {17, 18, true},
-                  {10, 10, false}};
+    } probes[] = {{4, 5, true},   {3, 5, false},   {10, 3, true},  {10, 2, false},
+                  {17, 10, true}, {18, 10, false}, {10, 18, true}, {10, 19, false},
+                  {4, 3, true},   {17, 18, true},  {10, 10, false}};
     for (const auto& p : probes)
         EXPECT_EQ(b.Pixel(p.X, p.Y), p.Band ? 0xFFFF0000u : 0u) << p.X << "," << p.Y;
     EXPECT_EQ(b.ClipRect(), (TRect{0, 0, 1, 1}));

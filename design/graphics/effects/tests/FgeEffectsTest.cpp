@@ -109,7 +109,7 @@ TEST(FgeEffect, SoftShadowAndGlowFallRoundTheShape) {
     shadow->Apply(nullptr, b, rect);
     EXPECT_EQ(rect, (TFloatRect{7, 7, 37, 37}));
     EXPECT_EQ(b.Width(), 40);
-    EXPECT_EQ(b.Pixel(20, 20), 0xFF00FF00u);       // the picture stays on top
+    EXPECT_EQ(b.Pixel(20, 20), 0xFF00FF00u);         // the picture stays on top
     EXPECT_GT(AlphaComponent(b.Pixel(31, 25)), 200); // in the moved shape, beyond the picture
     EXPECT_EQ(b.Pixel(31, 25) & 0xFFFFFF, 0u);
     EXPECT_GT(AlphaComponent(b.Pixel(36, 20)), 1); // within the blur's reach

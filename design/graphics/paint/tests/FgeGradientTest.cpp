@@ -68,7 +68,8 @@ TEST(FgeGradient, NotesRoundTripAndBadStopsFailTheLoad) {
     EXPECT_NE(first.find(">$80FF0000;$FF0000FF;<"), std::string::npos) << first;
     EXPECT_NE(first.find("Style=\"5\""), std::string::npos) << first;
     TFgeXml xml;
-    ASSERT_TRUE(xml.LoadFromBytes(Bytes("<TFgeGradient Style=\"3\">$FF000000;oops;</TFgeGradient>")));
+    ASSERT_TRUE(
+        xml.LoadFromBytes(Bytes("<TFgeGradient Style=\"3\">$FF000000;oops;</TFgeGradient>")));
     auto bad = FgeCreateOwned<TFgeGradient>();
     EXPECT_FALSE(bad->Load(xml, nullptr));
 }

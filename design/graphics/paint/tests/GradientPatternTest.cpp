@@ -88,7 +88,7 @@ TEST(GradientPattern, EveryLayoutHasItsSizeAndIndices) {
     const TFgeGradientRamp ramp = IndexRamp();
     for (const auto& c : cases) {
         TBitmap32 pattern;
-        BuildFgeGradientPattern(pattern, c.Style, ramp);
+        BuildGradientPattern(pattern, c.Style, ramp, TGradientRadialRule::Truncated);
         ASSERT_EQ(pattern.Width(), c.Width) << int(c.Style);
         ASSERT_EQ(pattern.Height(), c.Height) << int(c.Style);
         for (int y = 0; y < c.Height; ++y)
