@@ -261,10 +261,14 @@ std::optional<int64_t> TFrameFeederForm::PositionToRender(int64_t Position) cons
     return 0;
 }
 
-// Refill's walk through the order, composing nothing. A single photo gains nothing from a
-// thread of its own.
+// Refill's walk through the order, composing nothing. Only a refill of an empty queue decodes
+// ahead: the start of the show, or a player that has taken every picture and waits for the
+// next; otherwise the player has pictures in hand, and a picture decoded per slide keeps the
+// memory low. A single photo gains nothing from a thread of its own.
 std::vector<TPictureLoadPlan> TFrameFeederForm::PlanRefillLoads() const {
     std::vector<TPictureLoadPlan> plan;
+    if (!Storage.empty())
+        return plan;
     std::optional<int64_t> position = IndexSlide;
     std::size_t queued = Storage.size();
     for (int slides = 0; slides < KSlidesPerRefill && queued < KStorageLimit; ++slides) {

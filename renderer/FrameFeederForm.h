@@ -9,9 +9,9 @@
 //
 // Rendering runs inside message handlers: inside the player's send of CMD_PROJECT_TEXT, so
 // that the first pictures are queued before the send returns, and 55 ms after the last picture
-// request of a burst. The photos of a refill's slides are decoded side by side on threads of
-// their own while its first slide is composed (PicturesAhead.h); they are all done before the
-// refill returns. One refill composes at most 4 slides, and none while the queue holds 16
+// request of a burst. When a refill starts on an empty queue, the photos of its slides are
+// decoded side by side on threads of their own while its first slide is composed
+// (PicturesAhead.h); they are all done before the refill returns. One refill composes at most 4 slides, and none while the queue holds 16
 // pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures). A project
 // or archive command that arrives while a project loads or slides are composed (through a
 // handler that serves messages meanwhile) is ignored, so neither changes under the work.
@@ -88,8 +88,8 @@ class TFrameFeederForm {
 
     // Composes ahead: see the header's comment. Does nothing while a load or refill runs.
     void UpdateStorage();
-    // The photos the next refill will read, in the order it composes its slides (empty when
-    // that is fewer than two): what it decodes ahead, side by side.
+    // The photos the next refill will read, in the order it composes its slides, when it starts
+    // on an empty queue and reads two or more (else none): what it decodes ahead, side by side.
     std::vector<TPictureLoadPlan> PlanRefillLoads() const;
     void ClearStorage();
     // Takes the language file from entry 3 of the shared archive when its name ends in ".ini";

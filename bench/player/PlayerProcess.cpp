@@ -5,10 +5,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/ui/testing/XScreen.h"
@@ -81,14 +82,19 @@ TPlayerProcess::TPlayerProcess(const std::string& Program, const std::string& Co
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, FStderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    const pid_t parent = ::getpid();
     FStart = std::chrono::steady_clock::now();
-    if (posix_spawn(&FPid, Program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
-        FPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    FPid = ::fork();
+    if (FPid == 0) {
+        // A benchmark that dies (its X connection lost, say) takes the player with it, and the
+        // renderer goes on its own once the player's window is gone.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int err = ::open(FStderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::getppid() != parent || err < 0 || ::dup2(err, 2) < 0)
+            ::_exit(127);
+        ::execve(Program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
 }
 
 TPlayerProcess::~TPlayerProcess() {

@@ -5,7 +5,7 @@
 // The player gets a private temporary folder (TMPDIR, XDG_RUNTIME_DIR and HOME below Folder),
 // SDL's dummy audio driver and the caller's DISPLAY; its standard error goes to a file. The
 // object ends both processes when it goes: the player first through a key press as a user ends a
-// show, then whatever is left by SIGKILL.
+// show, then whatever is left by SIGKILL. A benchmark that dies takes the player with it.
 
 #include <chrono>
 #include <cstdint>

@@ -215,7 +215,8 @@ TEST_F(FrameFeederForm, OpenGLQueueHoldsAtMostTwentyPictures) {
     EXPECT_EQ(Composer.Compositions, 5);
 }
 
-// Every refill plans to decode ahead the photos of exactly the slides it then composes.
+// A refill of an empty queue plans to decode ahead the photos of exactly the slides it then
+// composes; any other refill composes slide by slide.
 TEST_F(FrameFeederForm, ARefillPlansThePhotosOfTheSlidesItComposes) {
     class TPlanningComposer : public TTestComposer {
       public:
@@ -232,8 +233,8 @@ TEST_F(FrameFeederForm, ARefillPlansThePhotosOfTheSlidesItComposes) {
         TEventEndShow End;
         int Requests; // before each refill
     } cases[] = {
-        {10, false, eesReplay, 0}, {10, false, eesReplay, 3}, {6, false, eesExit, 2},
-        {40, true, eesReplay, 10}, {3, true, eesExit, 10},
+        {10, false, eesReplay, 4}, {10, false, eesReplay, 3}, {6, false, eesExit, 4},
+        {40, true, eesReplay, 20}, {40, true, eesReplay, 10}, {3, true, eesExit, 20},
     };
     for (const auto& c : cases) {
         Form = std::make_unique<TFrameFeederForm>(Loop, Player.Handle(), planner);
@@ -244,12 +245,13 @@ TEST_F(FrameFeederForm, ARefillPlansThePhotosOfTheSlidesItComposes) {
             std::vector<int> planned;
             for (const TPictureLoadPlan& load : Form->PlanRefillLoads())
                 planned.push_back(std::stoi(load.FileName));
+            const bool empty = Queued() == 0;
             composed.clear();
             Form->UpdateStorage();
-            if (composed.size() < 2)
-                EXPECT_TRUE(planned.empty()) << "one photo is not worth a thread";
-            else
+            if (empty && composed.size() >= 2)
                 EXPECT_EQ(planned, composed) << c.Slides << " slides, refill " << refill;
+            else
+                EXPECT_TRUE(planned.empty()) << c.Slides << " slides, refill " << refill;
         }
     }
 }
