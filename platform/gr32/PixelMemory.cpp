@@ -2,10 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,61 +28,18 @@ std::size_t PageRounded(std::size_t bytes) {
     return (bytes + page - 1) / page * page;
 }
 
-// Blocks freed lately, kept for the next picture of the same size: a show's pictures come in a
-// few sizes again and again, and a kept block costs no page fault at all. The newest are kept,
-// up to KKeptBytes.
-class TKeptBlocks {
-  public:
-    static constexpr std::size_t KKeptBytes = std::size_t(32) << 20;
+} // namespace
 
-    void* Take(std::size_t length) {
-        const std::lock_guard lock(FLock);
-        for (auto it = FBlocks.begin(); it != FBlocks.end(); ++it)
-            if (it->Length == length) {
-                void* block = it->Block;
-                FTotal -= length;
-                FBlocks.erase(it);
-                return block;
-            }
-        return nullptr;
-    }
-    // False when the block is larger than the whole budget; older blocks make room.
-    bool Keep(void* block, std::size_t length) {
-        if (length > KKeptBytes)
-            return false;
-        std::deque<TBlock> gone;
-        {
-            const std::lock_guard lock(FLock);
-            while (FTotal + length > KKeptBytes) {
-                gone.push_back(FBlocks.back());
-                FTotal -= FBlocks.back().Length;
-                FBlocks.pop_back();
-            }
-            FBlocks.push_front({block, length});
-            FTotal += length;
-        }
-        for (const TBlock& b : gone)
-            ::munmap(b.Block, b.Length);
-        return true;
-    }
-
-  private:
-    struct TBlock {
-        void* Block;
-        std::size_t Length;
-    };
-    std::mutex FLock;
-    std::deque<TBlock> FBlocks; // guarded by FLock, newest first
-    std::size_t FTotal = 0;     // guarded by FLock
-};
-
-TKeptBlocks& KeptBlocks() {
-    // Never destroyed: pictures may still be freed while the process ends.
-    static auto* kept = new TKeptBlocks;
-    return *kept;
+bool PixelsMappedDirectly(std::size_t Bytes) {
+    return Bytes >= KLargePixelBlock && HugePagesOffered();
 }
 
-void* MapBlock(std::size_t length) {
+TColor32* AllocatePixels(std::size_t Bytes) {
+    if (!PixelsMappedDirectly(Bytes))
+        return static_cast<TColor32*>(std::calloc(Bytes, 1));
+    if (Bytes > SIZE_MAX / 2)
+        return nullptr;
+    const std::size_t length = PageRounded(Bytes);
     // One huge page more than needed, then the ends trimmed so that the block starts on a
     // huge-page boundary: only whole aligned huge pages can back it.
     void* raw = ::mmap(nullptr, length + KHugePage, PROT_READ | PROT_WRITE,
@@ -101,36 +55,14 @@ void* MapBlock(std::size_t length) {
         ::munmap(reinterpret_cast<void*>(aligned + length), tail);
     // Only a wish: without it the block still works, in small pages.
     (void)::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(aligned);
-}
-
-} // namespace
-
-bool PixelsMappedDirectly(std::size_t Bytes) {
-    return Bytes >= KLargePixelBlock && HugePagesOffered();
-}
-
-TColor32* AllocatePixels(std::size_t Bytes) {
-    if (!PixelsMappedDirectly(Bytes))
-        return static_cast<TColor32*>(std::calloc(Bytes, 1));
-    if (Bytes > SIZE_MAX / 2)
-        return nullptr;
-    const std::size_t length = PageRounded(Bytes);
-    if (void* kept = KeptBlocks().Take(length)) {
-        std::memset(kept, 0, Bytes);
-        return static_cast<TColor32*>(kept);
-    }
-    return static_cast<TColor32*>(MapBlock(length));
+    return reinterpret_cast<TColor32*>(aligned);
 }
 
 void FreePixels(TColor32* Pixels, std::size_t Bytes) {
     if (!Pixels)
         return;
-    if (!PixelsMappedDirectly(Bytes)) {
+    if (PixelsMappedDirectly(Bytes))
+        ::munmap(Pixels, PageRounded(Bytes));
+    else
         std::free(Pixels);
-        return;
-    }
-    const std::size_t length = PageRounded(Bytes);
-    if (!KeptBlocks().Keep(Pixels, length))
-        ::munmap(Pixels, length);
 }

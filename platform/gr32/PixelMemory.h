@@ -5,10 +5,9 @@
 // KLargePixelBlock bytes and more are therefore mapped straight from the kernel, aligned so that
 // the kernel can back them with huge pages, and asked for those (where the system hands out huge
 // pages on request or always): a fresh 24-megapixel decode then costs a dozen page faults, not
-// six thousand. The newest freed blocks, up to 32 MiB, are kept for the next block of the same
-// size (pictures come in a few sizes, again and again); the others go back to the system at
-// once instead of lingering in the allocator's heap. Smaller blocks, and every block on a
-// system that never uses huge pages, come from malloc.
+// six thousand, and a freed picture goes back to the system at once instead of lingering in the
+// allocator's heap. Smaller blocks, and every block on a system that never uses huge pages, come
+// from malloc.
 //
 // AllocatePixels gives zeroed memory, or nullptr when there is none; FreePixels takes the block
 // back with the size it was asked for (nullptr is ignored). TPixelBuffer owns a block and frees

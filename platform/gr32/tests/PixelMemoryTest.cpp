@@ -75,7 +75,7 @@ TEST(PixelMemory, LargeBitmapsClearTurnAndMoveLikeSmallOnes) {
 }
 
 // A slide's pictures come and go all the time: the memory of one that goes must not stay with
-// the process beyond the few blocks kept for the next pictures.
+// the process.
 TEST(PixelMemory, AFreedLargePictureGivesItsMemoryBack) {
     constexpr int32_t side = 4096; // 64 MiB
     if (!PixelsMappedDirectly(std::size_t(side) * side * 4))
