@@ -88,6 +88,18 @@ bool FirstSlideShown() {
     return true;
 }
 
+// Every other photo is far less blue than the first, all over, and lit in the middle: the
+// screen has moved on to another slide, not merely through a dark frame.
+bool OtherSlideShown() {
+    for (const TPoint probe : {TPoint{KScreenWidth / 2, KScreenHeight / 2},
+                               TPoint{KScreenWidth / 4, KScreenHeight / 4},
+                               TPoint{KScreenWidth * 3 / 4, KScreenHeight * 3 / 4}})
+        if ((Screen->PixelAt(probe.X, probe.Y) & 0xFF) > KFirstBlue - 40)
+            return false;
+    const TColor32 middle = Screen->PixelAt(KScreenWidth / 2, KScreenHeight / 2);
+    return Near(middle >> 16 & 0xFF, 127, 40) && Near(middle >> 8 & 0xFF, 127, 40);
+}
+
 bool PlayerWindowShown() {
     for (const std::string& name : Screen->MappedWindowNames())
         if (name == KWindowTitle)
@@ -210,13 +222,13 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
             break;
         }
         TPlayerProcess player(PlayerProgram(), *container, Work->Path() + "run", *Screen);
-        // Waiting for the first slide, showing it, past it, and back to it after a whole pass.
+        // Waiting for the first slide, then for another one, then for the first again after a
+        // whole pass.
         int phase = 0;
         const bool passed = WaitUntil(
             [&] {
                 peakSum = std::max(peakSum, player.PlayerMemory().Now + player.RendererMemory().Now);
-                const bool first = FirstSlideShown();
-                if (first != (phase % 2 == 1))
+                if (phase == 1 ? OtherSlideShown() : FirstSlideShown())
                     ++phase;
                 return phase == 3 || !player.Running();
             },
