@@ -1,6 +1,7 @@
 #include "renderer/RendererClient.h"
 
 #include <array>
+#include <filesystem>
 #include <fmt/format.h>
 
 #include "core/util/ShellHelpers.h"
@@ -76,13 +77,20 @@ TStatus TRendererClient::AwaitRenderer(std::chrono::milliseconds Timeout) {
 
 TStatus TRendererClient::SendShow(const TRendererShow& Show) {
     const std::array settings = EncodeRenderSettings(Show.Settings);
+    // The renderer works in its own folder (RunProgram): a path relative to ours would name
+    // nothing there.
+    std::string container = Show.ContainerPath;
+    std::error_code error;
+    if (!container.empty())
+        if (const auto whole = std::filesystem::absolute(container, error); !error)
+            container = whole.string();
     const struct {
         WPARAM Command;
         int64_t DwData;
         std::vector<uint8_t> Bytes;
         const char* Name;
     } commands[] = {
-        {CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(Show.ContainerPath), "archive path"},
+        {CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(container), "archive path"},
         {CMD_SETTINGS, 0, {settings.begin(), settings.end()}, "settings"},
         {CMD_SLIDE_ORDER, Show.FromIndex, EncodeSlideOrder(Show.Order), "slide order"},
         {CMD_PROJECT_TEXT, Show.FromIndex, EncodeProtocolText(Show.ProjectText), "project"},

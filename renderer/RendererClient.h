@@ -25,7 +25,9 @@
 
 // What the four commands carry.
 struct TRendererShow {
-    std::string ContainerPath; // full path of the container file, bytes as the file system has them
+    // The container file, bytes as the file system has them; a relative path counts from this
+    // process's working folder.
+    std::string ContainerPath;
     TRenderSettings Settings;
     std::vector<int32_t> Order; // slide indices in play order
     int32_t FromIndex = 0;      // start position in Order

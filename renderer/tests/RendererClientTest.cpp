@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <optional>
 
 #include "renderer/RendererClient.h"
@@ -102,6 +104,18 @@ TEST_F(RendererClient, SendsTheFourCommandsInOrder) {
         EXPECT_EQ(Renderer.Commands[i].DwData, expected[i].DwData) << i;
         EXPECT_EQ(Renderer.Commands[i].Bytes, expected[i].Bytes) << i;
     }
+}
+
+// The renderer runs in its own folder: a container named relative to the player's working
+// folder reaches it as the whole path.
+TEST_F(RendererClient, ARelativeContainerPathReachesTheRendererWhole) {
+    Connect();
+    TRendererShow show;
+    show.ContainerPath = "shows/Лето.show";
+    ASSERT_TRUE(Client->SendShow(show));
+    ASSERT_FALSE(Renderer.Commands.empty());
+    EXPECT_EQ(Renderer.Commands[0].Bytes,
+              EncodeProtocolPath(std::filesystem::current_path().string() + "/shows/Лето.show"));
 }
 
 TEST_F(RendererClient, SendingWithoutARendererFails) {
