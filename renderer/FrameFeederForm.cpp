@@ -207,7 +207,7 @@ void TFrameFeederForm::NextBitmap(WPARAM Target) {
 TBitmap32 TFrameFeederForm::TakeOldest() {
     if (Storage.empty())
         return EmptyQueuePicture();
-    TBitmap32 picture = std::move(Storage.front());
+    TBitmap32 picture = Storage.front().Take();
     Storage.pop_front();
     return picture;
 }
@@ -235,9 +235,9 @@ void TFrameFeederForm::Refill() {
         if (OpenGLMode) {
             for (TBitmap32& layer :
                  FComposer.ComposeLayers(Show, slide, PreviewMode, SlideW, SlideH, IOParams))
-                Storage.push_back(std::move(layer));
+                Storage.emplace_back(std::move(layer));
         } else {
-            Storage.push_back(FComposer.ComposeFlat(Show, slide, SlideW, SlideH));
+            Storage.emplace_back(FComposer.ComposeFlat(Show, slide, SlideW, SlideH));
         }
         ++IndexSlide;
     }

@@ -19,6 +19,8 @@
 // Every exception that leaves a handler or timer of the server's loop is sent to the player as
 // REPLY_ERROR ("<class>: <message>"); the server then goes on until the player closes it.
 //
+// The queue keeps opaque pictures packed (QueuedPicture.h).
+//
 // Ownership: the server owns its project model, its queue and the archive it opens for each
 // CMD_ARCHIVE_PATH, which it shares through the process-wide FileArchive; a later archive
 // replaces and frees an earlier one, and the last one is freed with the server.
@@ -41,6 +43,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "renderer/QueuedPicture.h"
 #include "renderer/SlideComposer.h"
 
 class TFileArchive;
@@ -82,7 +85,7 @@ class TFrameFeederForm {
     int64_t GetIndexSlide() const { return IndexSlide; }
     const std::vector<int32_t>& GetIndexsSlides() const { return IndexsSlides; }
     const TSlideShow& GetShow() const { return Show; }
-    const std::deque<TBitmap32>& GetStorage() const { return Storage; }
+    const std::deque<TQueuedPicture>& GetStorage() const { return Storage; }
     const TTimer& GetTimerUpdateStorage() const { return TimerUpdateStorage; }
     const TTimer& GetCloseTimer() const { return CloseTimer; }
 
@@ -131,7 +134,7 @@ class TFrameFeederForm {
     int32_t SlideW;
     int32_t SlideH;
     TSlideShow Show;
-    std::deque<TBitmap32> Storage;
+    std::deque<TQueuedPicture> Storage;
     int64_t IndexSlide = 0;
     std::vector<int32_t> IndexsSlides;
     bool FBusy = false;
