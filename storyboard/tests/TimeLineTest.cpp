@@ -255,15 +255,25 @@ TEST_F(TEditing, HoveringATimeOrButtonShowsItsBalloonBelowTheCursor) {
     EXPECT_FALSE(hint.Showing()) << "a press hides it";
 }
 
-TEST(ImageScrollBar, TheThumbShowsThePageAndNeverDividesByZero) {
-    TUiHeadlessHost host({300, 50});
-    TTimeLine line(host); // a parent for the bar
-    line.SetBounds({0, 0, 300, 50});
-    TImageScrollBar bar(line);
-    bar.SetBounds({0, 0, 200, 14});
-    bar.SetMax(100);
-    bar.SetPageSize(10);
-    TBitmap32 picture = host.Render();
+namespace {
+
+// A bar 200 pixels wide with Max 100 and PageSize 10, on a timeline as its parent.
+struct ImageScrollBar : testing::Test {
+    TUiHeadlessHost host{{300, 50}};
+    TTimeLine line{host};
+    TImageScrollBar bar{line};
+    ImageScrollBar() {
+        line.SetBounds({0, 0, 300, 50});
+        bar.SetBounds({0, 0, 200, 14});
+        bar.SetMax(100);
+        bar.SetPageSize(10);
+    }
+};
+
+} // namespace
+
+TEST_F(ImageScrollBar, TheThumbShowsThePageAndNeverDividesByZero) {
+    host.Render();
     EXPECT_EQ(bar.ThumbW(), 20);
     bar.SetPosition(90);
     host.Render();
@@ -282,7 +292,7 @@ TEST(ImageScrollBar, TheThumbShowsThePageAndNeverDividesByZero) {
     bar.SetPosition(100);
     EXPECT_EQ(changes, 2);
 
-    for (const auto [max, page] : {std::pair{10, 10}, std::pair{0, 10}, std::pair{0, 0}}) {
+    for (const auto& [max, page] : {std::pair{10, 10}, std::pair{0, 10}, std::pair{0, 0}}) {
         bar.SetMax(max);
         bar.SetPageSize(page);
         bar.SetPosition(0);
@@ -296,14 +306,7 @@ TEST(ImageScrollBar, TheThumbShowsThePageAndNeverDividesByZero) {
     }
 }
 
-TEST(ImageScrollBar, DraggingTheThumbAndHoldingTheTrackMoveThePosition) {
-    TUiHeadlessHost host({300, 50});
-    TTimeLine line(host);
-    line.SetBounds({0, 0, 300, 50});
-    TImageScrollBar bar(line);
-    bar.SetBounds({0, 0, 200, 14});
-    bar.SetMax(100);
-    bar.SetPageSize(10);
+TEST_F(ImageScrollBar, DraggingTheThumbAndHoldingTheTrackMoveThePosition) {
     bar.SetLargeChange(40);
     host.Render();
     host.Press(mbLeft, 0, {5, 5});
@@ -354,4 +357,17 @@ TEST(ImageButton, ShowsThePictureOfItsState) {
     button.SetDown(true);
     host.Move(0, {60, 60});
     EXPECT_EQ(shown(), 4u);
+}
+
+TEST(TimeLinePaint, WithoutABackgroundPictureTheControlsColourShowsAndNothingStale) {
+    TUiHeadlessHost host({640, 120});
+    TTimeLine line(host);
+    line.SetBounds({0, 0, 640, 120});
+    line.SetSkinPicture("StoryBoardFramePanL", Solid(10, 20, 0xFF404040));
+    TFrame* frame = line.AddEmptyFrame();
+    frame->SetBitmap32(Solid(40, 30, KThumbnail));
+    line.UpdateScrollBar();
+    EXPECT_EQ(host.Render().Pixel(60, 30), KThumbnail);
+    line.Clear();
+    EXPECT_EQ(host.Render().Pixel(60, 30), line.Color) << "the deleted frame is gone";
 }

@@ -36,6 +36,19 @@ struct TProbe : TUiControl {
     TColor32 Colour = 0xFF000000;
 };
 
+// A root control over the whole host with a child inside it.
+struct UiControlTree : testing::Test {
+    TUiHeadlessHost host{{200, 100}};
+    TProbe root{host};
+    TProbe child{static_cast<TUiControl&>(root)};
+    UiControlTree() {
+        root.Name = "root";
+        root.SetBounds({0, 0, 200, 100});
+        child.Name = "child";
+        child.SetBounds({50, 20, 100, 60});
+    }
+};
+
 } // namespace
 
 TEST(ManualUiClock, TimersFireAtTheirTimesAndMayStopOrRestartThemselves) {
@@ -67,14 +80,7 @@ TEST(ManualUiClock, TimersFireAtTheirTimesAndMayStopOrRestartThemselves) {
     EXPECT_EQ(fired.size(), 1u);
 }
 
-TEST(UiControlHost, PressesCaptureTheMouseAndMovesTrackEnterAndLeave) {
-    TUiHeadlessHost host({200, 100});
-    TProbe root(host);
-    root.Name = "root";
-    root.SetBounds({0, 0, 200, 100});
-    TProbe child(static_cast<TUiControl&>(root));
-    child.Name = "child";
-    child.SetBounds({50, 20, 100, 60});
+TEST_F(UiControlTree, PressesCaptureTheMouseAndMovesTrackEnterAndLeave) {
     host.Move(0, {10, 10});
     host.Move(0, {60, 30});
     host.Press(mbLeft, 0, {60, 30});
@@ -104,14 +110,7 @@ TEST(UiControlHost, PressesCaptureTheMouseAndMovesTrackEnterAndLeave) {
     EXPECT_EQ(picture.Pixel(100, 30), 0xFF0000FFu);
 }
 
-TEST(UiControlHost, TheWheelBubblesUpAndARightClickAsksForTheMenu) {
-    TUiHeadlessHost host({200, 100});
-    TProbe root(host);
-    root.Name = "root";
-    root.SetBounds({0, 0, 200, 100});
-    TProbe child(static_cast<TUiControl&>(root));
-    child.Name = "child";
-    child.SetBounds({50, 20, 100, 60});
+TEST_F(UiControlTree, TheWheelBubblesUpAndARightClickAsksForTheMenu) {
     root.TakesWheel = true;
     host.MouseWheel(0, 120, {60, 30});
     EXPECT_EQ(child.Log, "child wheel;");
@@ -129,14 +128,7 @@ TEST(UiControlHost, TheWheelBubblesUpAndARightClickAsksForTheMenu) {
     EXPECT_EQ(host.HeadlessPorts().Popups.size(), 1u) << "the left button pops nothing";
 }
 
-TEST(UiControlHost, FocusMovesByRequestAndLeavesAHiddenControl) {
-    TUiHeadlessHost host({200, 100});
-    TProbe root(host);
-    root.Name = "root";
-    root.SetBounds({0, 0, 200, 100});
-    TProbe child(static_cast<TUiControl&>(root));
-    child.Name = "child";
-    child.SetBounds({50, 20, 100, 60});
+TEST_F(UiControlTree, FocusMovesByRequestAndLeavesAHiddenControl) {
     child.SetFocus();
     EXPECT_TRUE(child.Focused());
     child.SetVisible(false);
