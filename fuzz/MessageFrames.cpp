@@ -126,11 +126,14 @@ void PeerAnswers(std::span<const uint8_t> bytes) {
         if (fd >= 0)
             ::close(fd);
     });
-    const TSendResult result = SendMessage(KFakePeer, WM_USER, 1, 2, std::chrono::seconds(5));
+    // The peer answers at once and then hangs up, so the send never waits out its timeout
+    // (a reply may still report any status, a relayed time-out included).
+    const auto start = std::chrono::steady_clock::now();
+    (void)SendMessage(KFakePeer, WM_USER, 1, 2, std::chrono::seconds(20));
+    RR_FUZZ_CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(20));
     peer.join();
     ::close(listener);
     ::unlink(WindowSocketPath(KFakePeer).c_str());
-    RR_FUZZ_CHECK(result.Status != TSendStatus::TimedOut);
     server.Loop.ProcessMessages();
 }
 
