@@ -1,19 +1,31 @@
-// The layer animator on this machine's software OpenGL (Mesa's llvmpipe, 8 threads unless
-// LP_NUM_THREADS says otherwise): one frame of a full-HD slide as the player draws it, five
-// layers with mipmapped 2048 x 2048 textures, the photo layers zooming, turning and fading, beside
-// one full-window textured quad (how transition frames are shown) in the same run; and the upload
-// of one full-HD layer picture, which every slide step does five times.
+// The player's screen on this machine's software OpenGL (Mesa's llvmpipe, 8 threads unless
+// LP_NUM_THREADS says otherwise), at full HD:
+// - a frame of a slide's layer animation as the player draws it: five layers with mipmapped
+//   2048 x 2048 textures, the photo layers zooming, turning and fading;
+// - a transition frame put on screen: the new frame uploaded into the window's picture and drawn
+//   as one full-window quad, then shown; whole, and when a run changed only a band of it;
+// - a still picture shown again (a repaint: the quad alone);
+// - the upload of one full-HD layer picture, which every slide step does five times.
+//
+// By default the context lives on SDL's offscreen driver (EGL, no X server). With --x11 it lives
+// on a full-screen window of the X display, as the player's does, and every frame is shown there
+// through GLX (on a server of full HD, e.g. xvfb-run -a -s "-screen 0 1920x1080x24"); the frames
+// then include the copy to the X server.
 
 #include "bench/support/BenchSupport.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLDraw.h"
 #include "platform/gl/GLPicturePresenter.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiWindow.h"
+#include "platform/win/MessageLoop.h"
 #include "player/gl/FgeSlideShow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -22,6 +34,8 @@ namespace {
 constexpr int32_t KWidth = 1920;
 constexpr int32_t KHeight = 1080;
 constexpr int KFrames = 240; // four seconds at 60 frames a second
+
+bool GOnDisplay = false;
 
 // The renderer's threads do the work: their CPU time per frame, divided by their number, is what
 // the frame would take on that many otherwise idle cores, whatever else the machine is doing.
@@ -36,15 +50,48 @@ void ReportProcessCpu(benchmark::State& state, double cpuSeconds) {
         benchmark::Counter(cpuSeconds * 1e3 / double(state.iterations()));
 }
 
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "no OpenGL here: %s\n", why.c_str());
+    std::abort();
+}
+
+// The player window's way: a full-screen window of the display with a context made on it.
+struct TDisplayWindow {
+    TMessageLoop Loop;
+    TUiSystem System{Loop};
+    std::unique_ptr<TUiWindow> Window;
+    std::shared_ptr<TGLContext> Context;
+
+    TDisplayWindow() {
+        if (!System.Valid())
+            Fail(System.Error());
+        TGLContext::SetWindowAttributes();
+        Window = std::make_unique<TUiWindow>(
+            System, TUiWindow::TOptions{TUiWindow::TKind::FullScreen, "bench", 0, 0, true});
+        std::string error;
+        Context = TGLContext::Create(Window->Native(), error);
+        if (!Context)
+            Fail(error);
+        Window->Show();
+        Loop.ProcessMessages();
+        const TPoint size = Context->DrawableSize();
+        if (size.X != KWidth || size.Y != KHeight)
+            Fail("the screen is " + std::to_string(size.X) + " x " + std::to_string(size.Y) +
+                 ", not full HD");
+    }
+};
+
 std::shared_ptr<TGLContext> Context() {
     static std::shared_ptr<TGLContext> context = [] {
         setenv("LP_NUM_THREADS", "8", 0);
+        if (GOnDisplay) {
+            static TDisplayWindow display;
+            return display.Context;
+        }
         std::string error;
         std::shared_ptr<TGLContext> made = TGLContext::CreateOffscreen(KWidth, KHeight, error);
-        if (!made) {
-            std::fprintf(stderr, "no OpenGL here: %s\n", error.c_str());
-            std::abort();
-        }
+        if (!made)
+            Fail(error);
         return made;
     }();
     context->MakeCurrent();
@@ -122,6 +169,25 @@ void BM_FullWindowQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_FullWindowQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Two frames taking turns, so every upload carries new pixels.
+void BM_PresentTransitionFrame(benchmark::State& state) {
+    std::shared_ptr<TGLContext> context = Context();
+    const TBitmap32 frames[2] = {GrainyPicture({KWidth, KHeight, 0, 63, 255, 9}),
+                                 GrainyPicture({KWidth, KHeight, 128, 63, 255, 10})};
+    TGLPicturePresenter presenter;
+    presenter.SetPicture(frames[1]);
+    int turn = 0;
+    const double cpu = ProcessCpuSeconds();
+    for (auto _ : state) {
+        presenter.SetPicture(frames[turn]);
+        presenter.Present(*context);
+        GLFinish();
+        turn ^= 1;
+    }
+    ReportProcessCpu(state, ProcessCpuSeconds() - cpu);
+}
+BENCHMARK(BM_PresentTransitionFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_UploadLayerPicture(benchmark::State& state) {
     Context();
     const TBitmap32 picture = GrainyPicture({KWidth, KHeight, 0, 63, 255, 8});
@@ -137,4 +203,19 @@ BENCHMARK(BM_UploadLayerPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--x11") == 0) {
+            GOnDisplay = true;
+        } else {
+            std::fprintf(stderr, "%s: unknown argument %s (--x11 draws on the X display)\n",
+                         argv[0], argv[i]);
+            return 2;
+        }
+    }
+    benchmark::AddCustomContext("screen", GOnDisplay ? "X11 window (GLX)" : "SDL offscreen (EGL)");
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
