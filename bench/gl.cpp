@@ -188,6 +188,28 @@ void BM_PresentTransitionFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentTransitionFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A wipe's frame: only a band of 1920 x 135 changed since the last one.
+void BM_PresentTransitionBand(benchmark::State& state) {
+    std::shared_ptr<TGLContext> context = Context();
+    const TBitmap32 frames[2] = {GrainyPicture({KWidth, KHeight, 0, 63, 255, 11}),
+                                 GrainyPicture({KWidth, KHeight, 128, 63, 255, 12})};
+    TGLPicturePresenter presenter;
+    presenter.SetPicture(frames[1]);
+    constexpr int32_t band = KHeight / 8;
+    int step = 0;
+    const double cpu = ProcessCpuSeconds();
+    for (auto _ : state) {
+        const TRect changed{0, (step % 8) * band, KWidth, (step % 8 + 1) * band};
+        presenter.UpdatePicture(frames[step / 8 % 2].View().Sub(changed),
+                                {changed.Left, changed.Top});
+        presenter.Present(*context);
+        GLFinish();
+        ++step;
+    }
+    ReportProcessCpu(state, ProcessCpuSeconds() - cpu);
+}
+BENCHMARK(BM_PresentTransitionBand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_UploadLayerPicture(benchmark::State& state) {
     Context();
     const TBitmap32 picture = GrainyPicture({KWidth, KHeight, 0, 63, 255, 8});

@@ -135,6 +135,8 @@ bool TGLContext::MakeCurrent() {
 
 void TGLContext::SwapBuffers() {
     SDL_GL_SwapWindow(FWindow);
+    if (FOnSwapped)
+        FOnSwapped();
 }
 
 TPoint TGLContext::DrawableSize() const {

@@ -20,6 +20,7 @@
 // GLU are linked, not loaded at run time: a machine without GL cannot start the program at all,
 // a machine whose GL gives no context gets none here.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,7 +54,11 @@ public:
     // False when SDL refused (the error is then in SDL_GetError).
     bool MakeCurrent();
     // Shows the back buffer on the window; what the back buffer holds afterwards is undefined.
+    // Then calls the swap event.
     void SwapBuffers();
+    // Called after every swap, on the swapping thread. The window's owner reads its events
+    // there: a swap waits for the display, which can take waiting input off the connection.
+    void SetOnSwapped(std::function<void()> OnSwapped) { FOnSwapped = std::move(OnSwapped); }
     // The window's size in pixels.
     TPoint DrawableSize() const;
     SDL_Window* Window() const { return FWindow; }
@@ -67,4 +72,5 @@ private:
     void* FContext = nullptr; // SDL_GLContext
     bool FOwnsWindow = false;
     TGLCaps FCaps;
+    std::function<void()> FOnSwapped;
 };

@@ -29,6 +29,26 @@ void TGLPicturePresenter::SetPicture(TConstBitmapView Picture) {
         FSize = {};
         return;
     }
+    const TPoint size{Picture.Width(), Picture.Height()};
+    FSize = Upload(Picture, {0, 0}, size != FSize) ? size : TPoint{};
+}
+
+void TGLPicturePresenter::UpdatePicture(TConstBitmapView Part, TPoint At) {
+    if (!HasPicture())
+        return;
+    const TRect place = IntersectRect({At.X, At.Y, At.X + Part.Width(), At.Y + Part.Height()},
+                                      {0, 0, FSize.X, FSize.Y});
+    if (place.IsEmpty())
+        return;
+    const TConstBitmapView cut = Part.Sub(
+        {place.Left - At.X, place.Top - At.Y, place.Right - At.X, place.Bottom - At.Y});
+    if (!Upload(cut, {place.Left, place.Top}, false))
+        FSize = {};
+}
+
+bool TGLPicturePresenter::Upload(TConstBitmapView Picture, TPoint At, bool Remake) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glPushAttrib(GL_TEXTURE_BIT);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glBindTexture(GL_TEXTURE_2D, FTexture);
@@ -36,21 +56,24 @@ void TGLPicturePresenter::SetPicture(TConstBitmapView Picture) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(Picture.Stride()));
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    const TPoint size{Picture.Width(), Picture.Height()};
-    if (size == FSize) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.X, size.Y, GL_BGRA, GL_UNSIGNED_BYTE,
-                        Picture.Bits());
-    } else {
+    // B, G, R, A bytes are what GL calls BGRA; the renderer stores an RGB texture the same way,
+    // so the copy converts nothing.
+    if (Remake) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, size.X, size.Y, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                     Picture.Bits());
+        FNearest = false;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, Picture.Width(), Picture.Height(), 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, Picture.Bits());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, At.X, At.Y, Picture.Width(), Picture.Height(), GL_BGRA,
+                        GL_UNSIGNED_BYTE, Picture.Bits());
     }
-    FSize = glGetError() == GL_NO_ERROR ? size : TPoint{};
+    const bool done = glGetError() == GL_NO_ERROR;
     glPopClientAttrib();
     glPopAttrib();
+    return done;
 }
 
 void TGLPicturePresenter::Draw(TPoint WindowSize) {
@@ -58,36 +81,46 @@ void TGLPicturePresenter::Draw(TPoint WindowSize) {
                  GL_CURRENT_BIT | GL_SCISSOR_BIT);
     glViewport(0, 0, WindowSize.X, WindowSize.Y);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (HasPicture()) {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, FTexture);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        // Texture row 0 is the picture's top row; clip space has y up.
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 1);
-        glVertex2f(-1, -1);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, -1);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, 1);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, 1);
-        glEnd();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
+    if (!HasPicture()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPopAttrib();
+        return;
     }
+    // The quad covers every pixel of the viewport, so nothing needs clearing first.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, FTexture);
+    const bool nearest = WindowSize == FSize;
+    if (nearest != FNearest) {
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        FNearest = nearest;
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    // Texture row 0 is the picture's top row; clip space has y up.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, 1);
+    glEnd();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
     glPopAttrib();
 }
 

@@ -56,6 +56,11 @@ public:
     void RestoreFocus(void* Window);
     // Handles the window events that have arrived.
     void PumpEvents();
+    // Handles them in the loop's next pass. For whoever has just drawn on a window: showing a
+    // picture (a GL swap, a framebuffer update) waits for the display, and the display library
+    // then takes the events that arrived meanwhile off the connection, where the loop no longer
+    // sees them. Several calls before that pass handle the events once.
+    void PumpEventsSoon();
     // Called when the desktop asks the program to end (the user logs out, Ctrl+C in a terminal).
     void SetOnQuit(std::function<void()> OnQuit) { FOnQuit = std::move(OnQuit); }
 
@@ -78,4 +83,7 @@ private:
     std::unique_ptr<TTimer> FSafetyTimer;
     std::function<void()> FOnQuit;
     void* FCursors[3] = {}; // SDL cursors by TUiCursor, made on first use
+    bool FPumpQueued = false;
+    // Lives as long as the system: a pump queued for a loop pass after it finds it gone.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

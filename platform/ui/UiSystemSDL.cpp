@@ -136,6 +136,19 @@ void TUiSystem::PumpEvents() {
         Dispatch(event);
 }
 
+void TUiSystem::PumpEventsSoon() {
+    if (!FValid || FPumpQueued)
+        return;
+    FPumpQueued = true;
+    std::weak_ptr<bool> alive = FAlive;
+    (void)FLoop.Queue([this, alive] {
+        if (!alive.lock())
+            return;
+        FPumpQueued = false;
+        PumpEvents();
+    });
+}
+
 void TUiSystem::Dispatch(const SDL_Event& Event) {
     if (Event.type == SDL_QUIT) {
         if (FOnQuit)

@@ -523,3 +523,35 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
         EXPECT_TRUE(player.WaitExit(3s));
     }
 }
+
+TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
+    // A 16:9 show on the 4:3 screen plays in 640 x 360 from row 60; the wipe brings only the
+    // band that changed in each of its frames.
+    TSlideShow project;
+    AddSlide(project, KRed, 1000, 41, 1500);
+    AddSlide(project, KGreen, 4000, 45, 300);
+    project.SetScreenProportion(sp16_9);
+    project.WindowTitle = "e2e show";
+    const std::string show = Container("wipe.show", project.SaveToText("", smxFileProject));
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+    EXPECT_TRUE(TXScreen::WaitFor(
+        [&] {
+            return Near(Screen.PixelAt(320, 70), KGreen) && Near(Screen.PixelAt(320, 410), KRed);
+        },
+        5s))
+        << "no frame of the wipe between the colours\n" << Stderr();
+    const auto allGreen = [&] {
+        for (const int y : {61, 150, 240, 330, 418})
+            for (const int x : {1, 160, 320, 480, 638})
+                if (!Near(Screen.PixelAt(x, y), KGreen))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(TXScreen::WaitFor(allGreen, 5s)) << Stderr();
+    for (const int y : {2, 58, 422, 478})
+        EXPECT_TRUE(Near(Screen.PixelAt(320, y), 0xFF000000)) << y;
+    Screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(3s));
+}

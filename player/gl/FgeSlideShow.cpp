@@ -72,6 +72,7 @@ void TFgeSlideShow::DrawFrame(int Frame) {
     ClearBuffer(true, false, false, true);
     mLayers.Draw(Frame);
     mContext->SwapBuffers();
+    mShownFrame = Frame;
     if (Frame > mFrameCount) {
         if (mOnFinishAnimate)
             mOnFinishAnimate();
@@ -120,10 +121,13 @@ void TFgeSlideShow::EndPrint() {
 void TFgeSlideShow::Play(float FPS) {
     mFPS = FPS;
     SetCurrentFrame(0);
+    // Whatever the window shows now, the first repaint shows frame 0.
+    mShownFrame.reset();
     mTimerRender.reset();
     if (TMessageLoop* loop = TMessageLoop::Current()) {
         mTimerRender = std::make_unique<TTimer>(*loop, kRepaintInterval, [this] {
-            if (mWindow)
+            // Without a context the window paints its other picture, which may change any time.
+            if (mWindow && (!mContext || mShownFrame != CurrentFrame()))
                 (void)InvalidateWindow(mWindow);
         });
         mTimerRender->SetEnabled(true);

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/gl/GLDraw.h"
 #include "platform/gr32/Geometry.h"
@@ -90,7 +91,10 @@ public:
 
     // Play restarts at frame 0 and starts the repaint timer (every 10 ms, on the calling
     // thread's message loop; none without one) and the frame timer (every Trunc(1000 / FPS) ms;
-    // none for an FPS that is not positive). Stop ends both; CurrentFrame stays.
+    // none for an FPS that is not positive). Stop ends both; CurrentFrame stays. With a context,
+    // the repaint timer asks for a paint only when CurrentFrame is not the frame the window
+    // last got from DrawFrame: drawing the same frame again shows nothing new and costs the
+    // software renderer as much as a new one.
     void Play(float FPS);
     void Stop();
     bool Playing() const { return mPlayning; }
@@ -123,6 +127,8 @@ private:
     TFgeSlideShowLayers mLayers;
     float mFPS = 0;
     std::atomic<int> mCurrentFrame{0};
+    // The frame DrawFrame last drew to the window since Play; none at first.
+    std::optional<int> mShownFrame;
     int mFrameCount = 1000;
     TNotifyEvent mOnFinishAnimate;
     std::unique_ptr<TTimer> mTimerRender;

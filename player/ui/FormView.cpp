@@ -72,9 +72,11 @@ void TFormView::FormCreate() {
     if (FWindow.Valid()) {
         std::string error;
         FContext = std::shared_ptr<TGLContext>(TGLContext::Create(FWindow.Native(), error));
-        if (FContext)
+        if (FContext) {
             FPresenter = std::make_unique<TGLPicturePresenter>();
-        else
+            // Also after the animator's frames, which reach the window without this form.
+            FContext->SetOnSwapped([&system = FSystem] { system.PumpEventsSoon(); });
+        } else
             fmt::print(stderr, "no OpenGL on the player window: {}\n", error);
     }
     CursorTimer = std::make_unique<TTimer>(loop, KCursorMilliseconds, [this] { CursorTimerTimer(); });
@@ -86,9 +88,11 @@ void TFormView::FormCreate() {
     // Transition frames arrive from the worker through the loop; the animator's frames go to
     // the window directly, so a late transition frame must not cover them.
     auto presenter = std::make_unique<TLoopPresenter>(
-        loop, [this](const TBitmap32& Surface, const TRect&) {
+        loop, [this](const TBitmap32& Surface, const TRect& Changed) {
             if (!AnimatorOwnsWindow())
-                Compose(Surface);
+                Compose(Surface, Changed);
+            else
+                FScreenCurrent = false;
         });
     FControlPresenter = presenter.get();
     OpenGLPlayer = std::make_unique<TOpenGLPlayer>(loop, std::move(presenter));
@@ -215,6 +219,8 @@ void TFormView::FormKeyUp(int VirtualKey) {
 
 // Paints once after the changes of this pass of the loop.
 void TFormView::Invalidate() {
+    // A transition frame that comes first must not take the window's old picture for current.
+    FScreenCurrent = false;
     if (FPaintQueued)
         return;
     FPaintQueued = true;
@@ -238,17 +244,52 @@ void TFormView::Paint() {
         OpenGLPlayer->Invalidate();
         return;
     }
-    FControlPresenter->ReadSurface([this](const TBitmap32& Surface) { Compose(Surface); });
+    FScreenCurrent = false;
+    FControlPresenter->ReadSurface([this](const TBitmap32& Surface) { Compose(Surface, {}); });
 }
 
-void TFormView::Compose(const TBitmap32& Control) {
-    if (FClosed || FPainting)
+// A transition's frames reach the window here, under the lock the transition's worker needs for
+// its next frame: only the copy of what changed happens while it waits, not the drawing.
+void TFormView::Compose(const TBitmap32& Control, const TRect& Changed) {
+    if (FClosed || FPainting) {
+        FScreenCurrent = false;
         return;
+    }
     FPainting = true;
     struct TDone {
         bool& Flag;
         ~TDone() { Flag = false; }
     } done{FPainting};
+    if (!FContext || !FContext->MakeCurrent()) {
+        FScreenCurrent = false;
+        ComposeScreen(Control);
+        FWindow.Present(FScreen);
+        // Not now: the control's surface is locked, and an event that closes the window waits
+        // for the transition worker, which may be waiting for that lock.
+        FSystem.PumpEventsSoon();
+        return;
+    }
+    const TRect part = IntersectRect(Changed, Control.BoundsRect());
+    if (FScreenCurrent && ControlPartFits(Control)) {
+        if (part.IsEmpty())
+            return;
+        FPresenter->UpdatePicture(Control.View().Sub(part),
+                                  {FPlayerRect.Left + part.Left, FPlayerRect.Top + part.Top});
+    } else {
+        ComposeScreen(Control);
+        FPresenter->SetPicture(FScreen);
+        FScreenCurrent = FPresenter->HasPicture();
+    }
+    ShowSoon();
+}
+
+bool TFormView::ControlPartFits(const TBitmap32& Control) const {
+    return OpenGLPlayer->Visible() && !FLoadingVisible &&
+           Control.Width() == FPlayerRect.Width() && Control.Height() == FPlayerRect.Height() &&
+           FPresenter->PictureSize() == FWindow.ClientSize();
+}
+
+void TFormView::ComposeScreen(const TBitmap32& Control) {
     const TPoint size = FWindow.ClientSize();
     if ((FScreen.Width() != size.X || FScreen.Height() != size.Y) &&
         !FScreen.SetSize(size.X, size.Y))
@@ -266,23 +307,22 @@ void TFormView::Compose(const TBitmap32& Control) {
         font.Draw(FScreen, panel.Left + (panel.Width() - font.TextWidth(KLoadingText)) / 2,
                   panel.Top + (panel.Height() - font.LineHeight()) / 2, KLoadingText);
     }
-    if (FContext && FContext->MakeCurrent()) {
-        FPresenter->SetPicture(FScreen);
-        FPresenter->Present(*FContext);
-    } else {
-        FWindow.Present(FScreen);
-    }
-    // Presenting may have read display events off the connection. They are handled after this
-    // pass, not here: the control's surface is locked now, and an event that closes the window
-    // waits for the transition worker, which may be waiting for that lock.
-    if (FPumpQueued)
+}
+
+// Drawing and showing are most of a frame's cost; meanwhile the worker may already write the
+// next frame. The swap reads the events that arrived meanwhile (the context's swap event).
+void TFormView::ShowSoon() {
+    if (FShowQueued)
         return;
-    FPumpQueued = true;
+    FShowQueued = true;
     std::weak_ptr<bool> alive = FAlive;
     FSystem.Loop().Queue([this, alive] {
         if (!alive.lock())
             return;
-        FPumpQueued = false;
-        FSystem.PumpEvents();
+        FShowQueued = false;
+        // The animator may have taken the window meanwhile; its frame must stay.
+        if (FClosed || AnimatorOwnsWindow() || !FContext->MakeCurrent())
+            return;
+        FPresenter->Present(*FContext);
     });
 }

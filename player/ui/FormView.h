@@ -7,9 +7,10 @@
 //
 // Pictures reach the screen through one GL context on the window. While a slide's layer
 // animation plays, the picture control's animator draws its frames straight onto the window;
-// otherwise every paint composes the window's picture (the picture control's surface with its
-// transition frames, or the plain picture, and the loading panel) and shows it as one
-// full-window quad.
+// otherwise the window shows its picture (the picture control's surface with its transition
+// frames, or the plain picture, and the loading panel) as one full-window quad. A paint composes
+// that picture whole; a transition frame replaces only the part of it that changed. Events the
+// drawing took off the display connection are handled in the loop's next pass.
 //
 // GUI thread only. OnClosed is called once when the window closes; the owner then ends the loop
 // and destroys the window, which stops the engine and closes the renderer.
@@ -71,8 +72,16 @@ private:
     void Paint();
     // The animator draws on the window now.
     bool AnimatorOwnsWindow() const;
-    // Composes the window's picture with Control, the picture control's surface, and shows it.
-    void Compose(const TBitmap32& Control);
+    // With the picture control's surface Control locked: brings the window's picture up to date
+    // after Changed (a part of Control; empty: anything may have changed), then has it shown
+    // once the lock is released.
+    void Compose(const TBitmap32& Control, const TRect& Changed);
+    // Whether the window's picture can take Control's changed part as it is.
+    bool ControlPartFits(const TBitmap32& Control) const;
+    // The whole window's picture into FScreen.
+    void ComposeScreen(const TBitmap32& Control);
+    // Draws the window's picture and shows it, in the loop's next pass.
+    void ShowSoon();
 
     TUiSystem& FSystem;
     TSlideShow& FShow;
@@ -91,15 +100,19 @@ private:
     TLoopPresenter* FControlPresenter = nullptr;
     std::unique_ptr<TOpenGLPlayer> OpenGLPlayer;
     std::unique_ptr<TOpenGLPlayerPort> FOpenGLPlayerPort;
-    // The window's picture, kept from paint to paint.
+    // The window's picture when it is composed whole, kept from paint to paint.
     TBitmap32 FScreen;
+    // The GL presenter holds the whole window's picture as it is now composed, so a change of
+    // the picture control's surface alone needs only its changed part. Anything else that
+    // changes the window (its layout, the loading panel, which picture shows) clears it.
+    bool FScreenCurrent = false;
     std::unique_ptr<TBassMusic> BassPlayer;
     std::unique_ptr<TPlayerSlideShow> FPlayer;
     TRect FPlayerRect;
     TPoint CursorOldPos;
     bool FLoadingVisible = false;
     bool FPaintQueued = false;
-    bool FPumpQueued = false;
+    bool FShowQueued = false;
     bool FPainting = false;
     bool FClosed = false;
     bool FStarted = false;

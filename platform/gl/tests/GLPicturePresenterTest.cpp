@@ -57,6 +57,44 @@ TEST(GLPicturePresenter, TakesAViewWithAStrideAndANewPictureOfTheSameSize) {
     ExpectOpaqueCopy(shown, part);
 }
 
+TEST(GLPicturePresenter, AChangedPartShowsAsTheWholeNewPictureWould) {
+    RR_GL_CONTEXT_OR_SKIP(context, 40, 30);
+    TGLPicturePresenter presenter;
+    presenter.SetPicture(Pattern(40, 30));
+    TBitmap32 changed = Pattern(40, 30);
+    changed.FillRect({30, 20, 40, 30}, 0xFF2080C0);
+    changed.FillRect({0, 5, 12, 9}, 0xFFC08020);
+    // A part inside, one crossing the picture's corner (cut there), and one wholly outside.
+    TBitmap32 corner;
+    ASSERT_TRUE(corner.SetSize(16, 16));
+    corner.Clear(0xFF2080C0);
+    presenter.UpdatePicture(changed.View().Sub({0, 5, 12, 9}), {0, 5});
+    presenter.UpdatePicture(corner.View(), {30, 20});
+    presenter.UpdatePicture(corner.View(), {50, -20});
+    presenter.Draw({40, 30});
+    TBitmap32 shown;
+    ASSERT_TRUE(GLReadPixels(shown, {40, 30}));
+    ExpectOpaqueCopy(shown, changed.View());
+}
+
+TEST(GLPicturePresenter, StretchesSmoothlyAgainAfterAPixelForPixelDraw) {
+    RR_GL_CONTEXT_OR_SKIP(context, 8, 1);
+    TBitmap32 picture;
+    ASSERT_TRUE(picture.SetSize(2, 1));
+    picture.Pixel(0, 0) = 0xFF000000;
+    picture.Pixel(1, 0) = 0xFFFFFFFF;
+    TGLPicturePresenter presenter;
+    presenter.SetPicture(picture);
+    presenter.Draw({2, 1});
+    presenter.Draw({8, 1});
+    TBitmap32 shown;
+    ASSERT_TRUE(GLReadPixels(shown, {8, 1}));
+    // Linear filtering blends the two pixels between their centres.
+    const int middle = int(shown.Pixel(4, 0) & 0xFF);
+    EXPECT_GT(middle, 0x20);
+    EXPECT_LT(middle, 0xE0);
+}
+
 TEST(GLPicturePresenter, WithoutAPictureTheWindowIsBlack) {
     RR_GL_CONTEXT_OR_SKIP(context, 8, 8);
     TGLPicturePresenter presenter;

@@ -9,6 +9,9 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/ui/tests/DisplayEnvironment.h"
 
+// Last: Xlib's macros would spoil the declarations above.
+#include <X11/Xlib.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -71,6 +74,25 @@ TEST_F(TUiFixture, KeysClicksAndMovesReachTheWindowThroughTheLoop) {
     EXPECT_EQ(Ui.CursorPosition(), (TPoint{200, 150}));
     Screen.DoubleClick();
     EXPECT_TRUE(ServeUntil(Loop, [&] { return doubleClicks == 1; }));
+}
+
+TEST_F(TUiFixture, EventsADrawingTookOffTheConnectionAreHandledInTheNextPass) {
+    TUiWindow window(Ui, {TUiWindow::TKind::FullScreen, "drawn", 0, 0, false});
+    std::vector<int> keys;
+    bool activated = false;
+    window.OnKeyUp = [&](int key) { keys.push_back(key); };
+    window.OnActivate = [&] { activated = true; };
+    window.Show();
+    window.Raise();
+    ASSERT_TRUE(ServeUntil(Loop, [&] { return activated; }));
+    Loop.ProcessMessages();
+    Screen.TapKey("space");
+    // Showing a picture waits for the display as this does, and reads the key meanwhile.
+    XSync(static_cast<Display*>(Ui.XDisplay()), False);
+    Ui.PumpEventsSoon();
+    Ui.PumpEventsSoon();
+    Loop.ProcessMessages();
+    EXPECT_EQ(keys, (std::vector<int>{vkOther}));
 }
 
 TEST_F(TUiFixture, ChildWindowFillsAForeignParentAndABadParentIsRefused) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/gl/GLContext.h"
@@ -295,6 +296,38 @@ TEST_F(FgeSlideShowGL, AFrameAboveTheCountIsDrawnThenFinishesTheAnimation) {
     EXPECT_FALSE(Animator.Playing());
     Animator.DrawFrame(12); // a later repaint of a finished animation tells again
     EXPECT_EQ(finished, 2);
+}
+
+TEST_F(FgeSlideShowGL, RepaintsComeOnlyForAFrameTheWindowHasNotShown) {
+    TMessageLoop loop;
+    int paints = 0;
+    TWindow window(loop, [&](const TMessage& m) -> LRESULT {
+        if (m.Msg == WM_PAINT) {
+            ++paints;
+            Animator.DrawFrame();
+        }
+        return 0;
+    });
+    ASSERT_TRUE(Animator.Init(window.Handle(), Animator.Context()));
+    // Until Done holds (at most 5 s), then Quiet longer, ten periods of the repaint timer.
+    const auto serve = [&](const std::function<bool()>& Done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!Done() && std::chrono::steady_clock::now() < until)
+            loop.HandleMessage(std::chrono::milliseconds(5));
+        const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < quiet)
+            loop.HandleMessage(std::chrono::milliseconds(5));
+    };
+    // Drawn before playing, frame 0 is still painted once: something else may have been shown.
+    Animator.DrawFrame(0);
+    // No frame timer: the frame stays until it is set.
+    Animator.Play(0);
+    serve([&] { return paints == 1; });
+    EXPECT_EQ(paints, 1);
+    Animator.SetCurrentFrame(7);
+    serve([&] { return paints == 2; });
+    EXPECT_EQ(paints, 2);
+    Animator.Stop();
 }
 
 TEST(FgeSlideShow, WithoutAContextNothingIsDrawnOrCaptured) {
