@@ -16,6 +16,7 @@
 #include "design/graphics/effects/FgeEffectsRegistration.h"
 #include "design/graphics/paint/FgePaintRegistration.h"
 #include "design/graphics/text/FgeTextRegistration.h"
+#include "design/page/FgePageRegistration.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ void RegisterClasses(std::initializer_list<const TFgeClass*> Classes) {
         RegisterFgeClass(*cls);
 }
 
-// The modules in the order in which they start; each registers its classes once. The graphic
-// modules and the view join this list at their places.
+// The modules in the order in which they start; each registers its classes once.
 void StartModules() {
     Crc32BuildTable();
     RegisterClasses({&TFgePacked::StaticClass(), &TFgePackedBlock::StaticClass(),
@@ -36,16 +36,17 @@ void StartModules() {
     RegisterFgeImageClasses();
     RegisterFgeEffectClasses();
     RegisterFgeFilterClasses();
-    // The collections join here.
+    RegisterFgeCollectionClasses();
     RegisterFgeGradientClasses();
     RegisterFgeFillClasses();
     RegisterFgeGridClasses();
-    // The page joins here.
+    RegisterFgePageClasses();
     RegisterFgeStrokeClasses();
     RegisterFgeTextClasses();
-    // The layers join here.
+    RegisterFgeLayerClasses();
     // The view: the two clipboard formats first, then TFgeView, TFgeViewCorner.
     RegisterFgeClipboardFormats();
+    RegisterFgeViewClasses();
     RegisterFgeFormatClasses();
     RegisterClasses({&TFgeObject2::StaticClass(), &TFgeObject3::StaticClass(),
                      &TFgeObjectList2::StaticClass()});

@@ -1,0 +1,8 @@
+#include "design/page/FgeLayerCollection.h"
+
+#include "design/page/layers/FgeLayer.h"
+
+void TFgeLayerCollection::Construct() {
+    inherited::Construct();
+    SetItemClass(TFgeLayer::StaticClass());
+}

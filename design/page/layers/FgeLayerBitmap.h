@@ -1,0 +1,69 @@
+#pragma once
+// TFgeLayerBitmap: a layer whose content is drawn into a bitmap of its own (DrawContent of the
+// kinds), passed through its filters and effects and mapped through its rotation into the layer
+// buffer. The content bitmap covers the layer's position: the location with the room round it
+// that the effects take (the border), so effects draw outside the content.
+//
+// Rendering runs in the update hook: corner points, the border the effects need, then, unless
+// Force is on (a drag in progress) and when the update's level is above 1, the content, the pre
+// filters, the effects and the post filters; then always the projective map of the content onto
+// the turned corner points. A drag so only re-maps; the content renders when the drag ends.
+//
+// Transform editing (DragMode ldm_Transform): handles 1..9 resize with the opposite corner held
+// in place, handle 5 and the body move, handle 10 turns about the centre. With Prop (the aspect
+// lock, swapped while Ctrl is held) the proportions taken at the press stay. A resize never makes
+// the layer smaller than its margins and border plus 10 units. Rectangles snap to the page's grid
+// while the layer is not turned; angles snap to the page's angle grid.
+
+#include "design/page/layers/FgeLayer.h"
+
+class TFgeLayerBitmap : public TFgeLayer {
+    FGE_CLASS(TFgeLayerBitmap, TFgeLayer)
+  public:
+    // The rendered content, unturned, in the layer's own pixels.
+    const TBitmap32& ContentBitmap() const { return mBitmap; }
+    bool Prop() const { return mProp; }
+    void SetProp(bool Value) {
+        if (Value != mProp)
+            ChangeProp(Value, mProp);
+    }
+
+    TCursor HitTest(TFloatPoint Point, TFgeHitTestFlag Flag) override;
+    void MouseDown(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) override;
+    void MouseUp(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) override;
+    void MouseMove(TShiftState Shift, TFloatPoint Point) override;
+
+    void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;
+    void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;
+    void SaveNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;
+
+  protected:
+    void Construct() override;
+    void Destruct() override;
+    void AssignData(TFgeObject* From, TFgeObject* Target) override;
+    void Update() override;
+    // Draws the content into mBitmap; Location and Client are in mBitmap's pixels. The base
+    // fills it with opaque red.
+    virtual void DrawContent(const TFloatRect& Location, const TFloatRect& Client);
+    virtual void ChangeProp(bool Value, bool Old);
+    void PaintHandles(TBitmap32& Buffer) override;
+    void KeepForPrint() override;
+    void RestoreAfterPrint() override;
+
+    TBitmap32 mBitmap;
+    TBitmap32 mTempBitmap;
+    TFloatPoint mProps{1, 1};
+    bool mPropSwap = false;
+    bool mProp = false;
+    float mTempAngle = 0;
+
+  private:
+    void RenderContent();
+    void MapContent();
+    // The handle of the layer under the screen point; -1 for none.
+    int HandleAt(TFloatPoint Point) const;
+    // mTempPosition after the mouse moved by (dx, dy) in the layer's own axes.
+    void Resize(int Handle, float dx, float dy);
+    void KeepMinimumSize();
+    void ApplyDrag();
+};

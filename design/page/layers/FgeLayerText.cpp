@@ -1,0 +1,91 @@
+#include "design/page/layers/FgeLayerText.h"
+
+#include "design/page/view/FgeView.h"
+
+namespace {
+
+// Runs Work with the history off: fitting a text to its rectangle while it is drawn is no edit.
+template <class F> void Unrecorded(TFgeHistory* History, F&& Work) {
+    const bool enabled = History && History->Enable();
+    if (enabled)
+        History->SetEnable(false);
+    try {
+        Work();
+    } catch (...) {
+        if (enabled)
+            History->SetEnable(true);
+        throw;
+    }
+    if (enabled)
+        History->SetEnable(true);
+}
+
+} // namespace
+
+void TFgeLayerText::Construct() {
+    inherited::Construct();
+    mText = TFgeText::Create(this);
+    mStroke->SetWidth(0.3f);
+    mProp = true;
+    mHitAlpha = false;
+    mAdaptive = false;
+}
+
+void TFgeLayerText::Destruct() {
+    FgeFree(mText);
+    mText = nullptr;
+    inherited::Destruct();
+}
+
+TFgeNameValueList* TFgeLayerText::Database() const {
+    return mView ? &mView->Database() : nullptr;
+}
+
+void TFgeLayerText::DrawContent(const TFloatRect& Location, const TFloatRect& Client) {
+    mPolygon.Clear();
+    Unrecorded(History(), [&] {
+        (void)mText->AdaptiveRect(Client, false);
+        mText->DrawPolygon(mPolygon, Client);
+    });
+    inherited::DrawContent(Location, Client);
+}
+
+void TFgeLayerText::DefaultLocation(float W, float H) {
+    inherited::DefaultLocation(W, H);
+    SetClient(mText->AdaptiveRect(Client(), true));
+}
+
+void TFgeLayerText::ChangeDatabaseTag(const std::string& Value, const std::string& Old) {
+    ChangeProperty(mDatabaseTag, Value, Old, "DatabaseTag", 2);
+    if (!mDatabaseTag.empty())
+        if (TFgeNameValueList* database = Database())
+            mText->SetText(database->Values(mDatabaseTag));
+}
+
+void TFgeLayerText::AssignData(TFgeObject* From, TFgeObject* Target) {
+    inherited::AssignData(From, Target);
+    auto* from = dynamic_cast<TFgeLayerText*>(From);
+    if (!from || from == this)
+        return;
+    mText->Assign(from->mText);
+    // A copy keeps the name it fills its text from.
+    if (!Target || dynamic_cast<TFgeLayerText*>(Target))
+        SetDatabaseTag(from->mDatabaseTag);
+}
+
+void TFgeLayerText::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) {
+    HistoryRestore(Action, Note, "DatabaseTag", mDatabaseTag);
+    inherited::HistoryApply(Action, Note);
+}
+
+void TFgeLayerText::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
+    inherited::LoadNoteProp(Note, Pack);
+    (void)mText->LoadNoteChild(Note, Pack);
+    mDatabaseTag = Note.GetProperty("DatabaseTag", std::string());
+}
+
+void TFgeLayerText::SaveNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
+    inherited::SaveNoteProp(Note, Pack);
+    (void)mText->SaveNoteChild(Note, Pack);
+    Note.SetProperty("DatabaseTag", mDatabaseTag, std::string());
+}

@@ -1,0 +1,55 @@
+#include "design/page/view/FgeNameValueList.h"
+
+#include "core/util/Strings.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+                ++i;
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+} // namespace
+
+std::string TFgeNameValueList::Text() const {
+    std::string text;
+    for (const std::string& line : mLines)
+        text += line + "\r\n";
+    return text;
+}
+
+void TFgeNameValueList::SetText(const std::string& Value) {
+    if (OnChanging)
+        OnChanging();
+    mLines = SplitLines(Value);
+    if (OnChange)
+        OnChange();
+}
+
+void TFgeNameValueList::RestoreText(const std::string& Value) {
+    mLines = SplitLines(Value);
+}
+
+std::string TFgeNameValueList::Values(const std::string& Name) const {
+    const std::string key = LowerCase(Name);
+    for (const std::string& line : mLines) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && LowerCase(line.substr(0, eq)) == key)
+            return line.substr(eq + 1);
+    }
+    return {};
+}
