@@ -103,7 +103,8 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
     void Empty();
     // Loads a design saved from a view (or a packed file with Pack) with the history cleared and
     // off meanwhile; False, the view as it was, when the file cannot be loaded.
-    bool Load(const std::string& FileName, TFgePacked* Pack = nullptr);
+    using TFgePersistent::Load;
+    bool Load(const std::string& FileName, TFgePacked* Pack) override;
     // The buffer's size in pixels.
     virtual void Resize(int Width, int Height);
     // Every page gets Size, in one history step.

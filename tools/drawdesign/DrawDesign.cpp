@@ -1,0 +1,120 @@
+#include "tools/drawdesign/DrawDesign.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "core/util/Numbers.h"
+#include "design/DesignEngine.h"
+#include "design/page/FgePage.h"
+#include "design/page/view/FgeView.h"
+#include "tools/fetchslides/PngWriter.h"
+
+const char* const kDrawDesignUsage =
+    "usage: drawdesign DESIGN.xml [--page N] [--scale S] --out FILE.png\n"
+    "  renders page N (default 1) of a design saved as an editor view's notes, as printing\n"
+    "  renders it, S times its size (default 1, up to 16)\n";
+
+namespace {
+
+constexpr float kMaxScale = 16;
+
+std::optional<double> ParseNumber(const std::string& Text) {
+    try {
+        size_t used = 0;
+        const double value = std::stod(Text, &used);
+        if (used == Text.size() && std::isfinite(value))
+            return value;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// The pages a user counts: those not deleted, in their order.
+TFgePage* NthPage(const TFgeView& View, int N) {
+    for (TFgeObject* item : View.Pages()->Items())
+        if (auto* page = dynamic_cast<TFgePage*>(item); page && !page->Delete() && --N == 0)
+            return page;
+    return nullptr;
+}
+
+} // namespace
+
+TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::string>& Args) {
+    TDrawDesignOptions options;
+    for (size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        const bool hasValue = i + 1 < Args.size();
+        if (arg == "--page" || arg == "--scale" || arg == "--out") {
+            if (!hasValue)
+                return TResult<TDrawDesignOptions>::Fail(arg + " needs a value");
+            const std::string& value = Args[++i];
+            if (arg == "--out") {
+                options.Out = value;
+                continue;
+            }
+            const std::optional<double> number = ParseNumber(value);
+            if (arg == "--page") {
+                if (!number || *number < 1 || *number > 1e9 || *number != std::floor(*number))
+                    return TResult<TDrawDesignOptions>::Fail("--page takes a page number from 1");
+                options.Page = int(*number);
+            } else {
+                if (!number || !(*number > 0) || *number > kMaxScale)
+                    return TResult<TDrawDesignOptions>::Fail(
+                        fmt::format("--scale takes a number above 0, up to {}", kMaxScale));
+                options.Scale = float(*number);
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return TResult<TDrawDesignOptions>::Fail("unknown option " + arg);
+        } else if (options.Design.empty()) {
+            options.Design = arg;
+        } else {
+            return TResult<TDrawDesignOptions>::Fail("more than one design: " + arg);
+        }
+    }
+    if (options.Design.empty())
+        return TResult<TDrawDesignOptions>::Fail("no design given");
+    if (options.Out.empty())
+        return TResult<TDrawDesignOptions>::Fail("no --out file given");
+    return options;
+}
+
+TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale) {
+    StartDesignEngine();
+    TFgeOwned<TFgeView> view = FgeCreateOwned<TFgeView>();
+    if (!view->Load(Design))
+        return TResult<TBitmap32>::Fail("cannot load the design " + Design);
+    TFgePage* page = NthPage(*view, Page);
+    if (!page)
+        return TResult<TBitmap32>::Fail(fmt::format("the design has no page {}", Page));
+    TBitmap32 picture;
+    if (Scale == 1) {
+        page->Print(picture);
+    } else {
+        // Printing at another size: the design scale, with the viewport the identity as in print
+        // mode, so every layer renders afresh at that size.
+        view->SetViewMode(vm_Custom);
+        view->SetViewShift({0, 0});
+        view->SetViewScale({1, 1});
+        view->SetDesignScale(Scale);
+        page->BeginUpdate();
+        page->BeginUpdateLayers();
+        const bool borderEnable = page->BorderEnable();
+        page->SetBorderEnable(true);
+        FgeSizeBitmapTo(picture, {0, 0, page->PositionWidth(), page->PositionHeight()});
+        if (!picture.Empty())
+            page->Paint(picture, pf_Print);
+        page->SetBorderEnable(borderEnable);
+        page->EndUpdateLayers(0);
+        page->EndUpdate(0);
+    }
+    if (picture.Empty())
+        return TResult<TBitmap32>::Fail("the page is too large to render at this scale");
+    return picture;
+}
+
+TStatus DrawDesign(const TDrawDesignOptions& Options) {
+    TResult<TBitmap32> picture = RenderDesignPage(Options.Design, Options.Page, Options.Scale);
+    if (!picture)
+        return TStatus::Fail(picture.Error());
+    return WritePng(Options.Out, *picture);
+}

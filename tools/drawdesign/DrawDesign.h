@@ -1,0 +1,29 @@
+#pragma once
+// drawdesign: renders one page of a design saved as an editor view's notes into a PNG file, as
+// printing renders it: at its stored size, border included, every layer rendered afresh at full
+// resolution. A scale other than 1 renders the page that many times larger (or smaller), still
+// at full resolution.
+
+#include <string>
+#include <vector>
+
+#include "core/util/Result.h"
+#include "platform/gr32/Bitmap32.h"
+
+struct TDrawDesignOptions {
+    std::string Design;
+    // 1 for the first page that is not deleted.
+    int Page = 1;
+    float Scale = 1;
+    std::string Out;
+};
+
+extern const char* const kDrawDesignUsage;
+
+TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::string>& Args);
+
+// The page's picture; an error text when the design cannot be loaded, has no such page or the
+// picture would be too large.
+TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale);
+
+TStatus DrawDesign(const TDrawDesignOptions& Options);
