@@ -21,9 +21,11 @@ bool HasLiveItem(const TFgeObjectList& List) {
     return List.ValidCount() > 0;
 }
 
-// One axis of a layer's coordinate scaled from the old page size to the new one.
+// One axis of a layer's coordinate scaled from the old page size to the new one. A size of 0 on
+// either side has no proportion to keep (and scaling to it would lose the coordinates): the
+// axis stays as it is.
 float ScaleAxis(float V, float Old, float New) {
-    return Old == 0 ? V : V / Old * New;
+    return Old == 0 || New == 0 ? V : V / Old * New;
 }
 
 } // namespace
@@ -252,12 +254,14 @@ void TFgePage::ChangeVisible(bool Value, bool Old) {
 }
 
 void TFgePage::ChangeLocation(const TFloatRect& Value, const TFloatRect& Old) {
+    // Old may be the field itself, which the change overwrites.
+    const TFloatRect old = Old;
     BeginUpdate();
     TFgeHistory* history = History();
     const bool open = history && history->BeginChange(this);
     try {
-        inherited::ChangeLocation(Value, Old);
-        ScaleLayers(Value, Old);
+        inherited::ChangeLocation(Value, old);
+        ScaleLayers(Value, old);
     } catch (...) {
         if (open)
             history->EndChange();

@@ -14,8 +14,8 @@
 //
 // Resizing a page scales every layer's location from the old size to the new one; the layers'
 // new locations are recorded in the same history note as the page's, so one undo restores the
-// page and its layers together. An axis whose old size is 0 leaves the layers' coordinates on
-// that axis as they are.
+// page and its layers together. An axis whose old or new size is 0 leaves the layers'
+// coordinates on that axis as they are.
 //
 // Notes: the fill and the three collections are child elements (a collection only when it has a
 // live item); grids and the page format are not stored. Threads: the view's thread.

@@ -1,5 +1,6 @@
-// Centring and aligning the selected layers. Only layers take part; the bounds include their
-// rotation while what moves is their unturned position.
+// Centring and aligning the selected layers. Only layers take part. Edges align as they are
+// seen: a turned layer moves by what its turned bounds lie off the common edge, so its visible
+// edge lines up (moving its unturned position's edge there would leave it off by the turn).
 #include <algorithm>
 #include <cmath>
 
@@ -66,18 +67,19 @@ void TFgeView::LayerAlign(const TFloatRect&, TFgeViewLayerAlign Mode) {
     AsOneStep(0, [&] {
         for (TFgeLayer* layer : layers) {
             TFloatRect p = layer->Position();
+            const TFloatRect b = layer->BoundPosition();
             switch (Mode) {
             case vla_Left:
-                p = FgeOffsetRect(p, u.Left - p.Left, 0);
+                p = FgeOffsetRect(p, u.Left - b.Left, 0);
                 break;
             case vla_Right:
-                p = FgeOffsetRect(p, u.Right - p.Right, 0);
+                p = FgeOffsetRect(p, u.Right - b.Right, 0);
                 break;
             case vla_Top:
-                p = FgeOffsetRect(p, 0, u.Top - p.Top);
+                p = FgeOffsetRect(p, 0, u.Top - b.Top);
                 break;
             case vla_Bottom:
-                p = FgeOffsetRect(p, 0, u.Bottom - p.Bottom);
+                p = FgeOffsetRect(p, 0, u.Bottom - b.Bottom);
                 break;
             case vla_MinWidth:
                 p.Right = p.Left + minW;
