@@ -12,6 +12,7 @@ inline void ExpectDesignEngineStarted() {
     EXPECT_NE(FindFgeClass("TFgePacked"), nullptr);
     EXPECT_NE(FindFgeClass("TFgeObjectList2"), nullptr);
     EXPECT_NE(FindFgeClass("TFgeLang"), nullptr);
+    EXPECT_NE(FindFgeClass("TFgeView"), nullptr);
     EXPECT_EQ(ClipboardFormatName(PageCollectionFormat), "RarIze - Page Collection");
     EXPECT_EQ(ClipboardFormatName(LayerCollectionFormat), "RarIze - Layer Collection");
     EXPECT_NE(ManagerFolder(), nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "core/imaging/BitmapSettings.h"
 #include "core/util/Numbers.h"
 #include "design/DesignEngine.h"
 #include "design/page/FgePage.h"
@@ -35,6 +36,20 @@ TFgePage* NthPage(const TFgeView& View, int N) {
         if (auto* page = dynamic_cast<TFgePage*>(item); page && !page->Delete() && --N == 0)
             return page;
     return nullptr;
+}
+
+// The printed picture resampled: strokes, effects and text keep their proportions, as they would
+// not when the design itself was scaled (their widths are pixels of the surface they draw on).
+TBitmap32 Scaled(TBitmap32& Picture, float Scale) {
+    const int64_t w = std::max<int64_t>(1, Round(Picture.Width() * double(Scale)));
+    const int64_t h = std::max<int64_t>(1, Round(Picture.Height() * double(Scale)));
+    TBitmap32 scaled;
+    if (w > kMaxBitmapSide || h > kMaxBitmapSide || !scaled.SetSize(int32_t(w), int32_t(h)))
+        return scaled;
+    SetupResampler<TKernelResampler, TCubicKernel>(Picture, pamClamp);
+    Picture.SetDrawMode(dmOpaque);
+    scaled.Draw(scaled.BoundsRect(), Picture.BoundsRect(), Picture);
+    return scaled;
 }
 
 } // namespace
@@ -87,26 +102,9 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     if (!page)
         return TResult<TBitmap32>::Fail(fmt::format("the design has no page {}", Page));
     TBitmap32 picture;
-    if (Scale == 1) {
-        page->Print(picture);
-    } else {
-        // Printing at another size: the design scale, with the viewport the identity as in print
-        // mode, so every layer renders afresh at that size.
-        view->SetViewMode(vm_Custom);
-        view->SetViewShift({0, 0});
-        view->SetViewScale({1, 1});
-        view->SetDesignScale(Scale);
-        page->BeginUpdate();
-        page->BeginUpdateLayers();
-        const bool borderEnable = page->BorderEnable();
-        page->SetBorderEnable(true);
-        FgeSizeBitmapTo(picture, {0, 0, page->PositionWidth(), page->PositionHeight()});
-        if (!picture.Empty())
-            page->Paint(picture, pf_Print);
-        page->SetBorderEnable(borderEnable);
-        page->EndUpdateLayers(0);
-        page->EndUpdate(0);
-    }
+    page->Print(picture);
+    if (!picture.Empty() && Scale != 1)
+        picture = Scaled(picture, Scale);
     if (picture.Empty())
         return TResult<TBitmap32>::Fail("the page is too large to render at this scale");
     return picture;

@@ -1,8 +1,8 @@
 #pragma once
 // drawdesign: renders one page of a design saved as an editor view's notes into a PNG file, as
 // printing renders it: at its stored size, border included, every layer rendered afresh at full
-// resolution. A scale other than 1 renders the page that many times larger (or smaller), still
-// at full resolution.
+// resolution. A scale other than 1 resamples that picture (cubic) that many times larger or
+// smaller.
 
 #include <string>
 #include <vector>

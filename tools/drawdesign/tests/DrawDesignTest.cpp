@@ -66,7 +66,7 @@ TEST(DrawDesign, ThePngHoldsThePageAsItPrints) {
     EXPECT_EQ(differing, 0);
 }
 
-TEST(DrawDesign, AScaleRendersThePageThatManyTimesLarger) {
+TEST(DrawDesign, AScaleResamplesThePrintedPage) {
     TTestFolder folder;
     TFgeTestView t;
     BuildSampleDesign(*t.View, WriteQuartersPicture(folder.Path() + "quarters.png"));
@@ -77,6 +77,9 @@ TEST(DrawDesign, AScaleRendersThePageThatManyTimesLarger) {
     EXPECT_EQ(picture.Value().Width(), 604);
     EXPECT_EQ(picture.Value().Height(), 404);
     EXPECT_EQ(picture.Value().Pixel(2 + 40, 2 + 40), 0xFFFF0000u) << "the picture's red quarter";
+    const TResult<TBitmap32> small = RenderDesignPage(design, 1, 0.5f);
+    ASSERT_TRUE(small) << small.Error();
+    EXPECT_EQ(small.Value().Width(), 151);
 
     EXPECT_EQ(RenderDesignPage(design, 2, 1).Error(), "the design has no page 2");
     EXPECT_EQ(RenderDesignPage(folder.Path() + "none.xml", 1, 1).Error(),
