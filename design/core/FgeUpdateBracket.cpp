@@ -36,6 +36,22 @@ void TFgeUpdateBracket::PerformUpdate() {
         std::rethrow_exception(failure);
 }
 
+void TFgeUpdateBracket::UpdateHookNow(int Level) {
+    const bool updating = mUpdating;
+    const int level = mUpdateLevel;
+    mUpdating = true;
+    mUpdateLevel = Level;
+    try {
+        Update();
+    } catch (...) {
+        mUpdating = updating;
+        mUpdateLevel = level;
+        throw;
+    }
+    mUpdating = updating;
+    mUpdateLevel = level;
+}
+
 void TFgeUpdateBracket::AfterUpdate() {
     if (auto* owner = dynamic_cast<TFgeUpdateBracket*>(BracketOwner());
         owner && owner->mUpdateCount == 0)

@@ -21,6 +21,10 @@ class TFgeUpdateBracket {
     // stays below zero.
     void EndUpdate(int Level);
     void PerformUpdate();
+    // Runs the Update hook at once with Level, as a closing bracket does but without BeforeUpdate
+    // and AfterUpdate, and with brackets opened meanwhile inert: for rendering an object again
+    // while it is being painted, without starting the updates of its owners.
+    void UpdateHookNow(int Level);
 
     int UpdateCount() const { return mUpdateCount; }
     int UpdateLevel() const { return mUpdateLevel; }

@@ -134,20 +134,8 @@ void TFgePage::Paint(TBitmap32& Buffer, TFgePaintFlag Flag) {
     CopyResampler(mBitmap, Buffer);
     if (Flag & pf_Print) {
         mTempBitmap.Assign(mBitmap);
-        // Rendered again at the print size, inside this page's update hook so that nothing it
-        // changes starts another update.
-        const bool updating = mUpdating;
-        mUpdating = true;
-        SetUpdateLevel(2);
-        try {
-            Update();
-        } catch (...) {
-            mUpdating = updating;
-            SetUpdateLevel(0);
-            throw;
-        }
-        mUpdating = updating;
-        SetUpdateLevel(0);
+        // The background again at the print size.
+        UpdateHookNow(2);
     }
     const TRect keptClip = Buffer.ClipRect();
     TFloatRect position = Position(), location = Location(), client = Client();

@@ -237,17 +237,19 @@ void TFgeLayer::GroupMove(TFloatPoint Point) {
 }
 
 void TFgeLayer::GroupUp() {
-    ForActiveLayers([&](TFgeLayer& layer) {
-        layer.BeginUpdate();
-        try {
-            layer.mDrag = false;
-            layer.SetForce(false);
-        } catch (...) {
-            layer.EndUpdate(0);
-            throw;
-        }
-        layer.EndUpdate(0);
-    });
+    ForActiveLayers([&](TFgeLayer& layer) { layer.StopDrag(0); });
+}
+
+void TFgeLayer::StopDrag(int Level) {
+    BeginUpdate();
+    try {
+        mDrag = false;
+        SetForce(false);
+    } catch (...) {
+        EndUpdate(Level);
+        throw;
+    }
+    EndUpdate(Level);
 }
 
 void TFgeLayer::KeepForPrint() {
@@ -259,27 +261,12 @@ void TFgeLayer::RestoreAfterPrint() {
     (void)mTempBuffer.SetSize(0, 0);
 }
 
-void TFgeLayer::RenderNow() {
-    const bool updating = mUpdating;
-    mUpdating = true;
-    SetUpdateLevel(2);
-    try {
-        Update();
-    } catch (...) {
-        mUpdating = updating;
-        SetUpdateLevel(0);
-        throw;
-    }
-    mUpdating = updating;
-    SetUpdateLevel(0);
-}
-
 void TFgeLayer::Paint(TBitmap32& Buffer, TFgePaintFlag Flag) {
     CopyResampler(mBuffer, Buffer);
     if (Flag & pf_Print) {
         KeepForPrint();
         CopyResampler(mBuffer, Buffer);
-        RenderNow();
+        UpdateHookNow(2);
     }
     if (Flag & (pf_Bitmap | pf_Print)) {
         try {

@@ -111,12 +111,12 @@ class TFgeLayer : public TFgeGraphic3 {
     virtual void PaintHandles(TBitmap32& Buffer);
     // The frame through corner points 0, 2, 8, 6 and the four corner handles.
     void PaintFrame(TBitmap32& Buffer, bool AllHandles);
+    // Ends a drag: Drag and Force off inside one update closed with Level (2 renders the
+    // content again).
+    void StopDrag(int Level);
     // Kept and restored round a print, which renders the layer afresh.
     virtual void KeepForPrint();
     virtual void RestoreAfterPrint();
-    // Runs the update hook now with level 2, as an update does (nothing it changes starts
-    // another one).
-    void RenderNow();
 
     TFgeView* mView = nullptr;
     TFgePage* mPage = nullptr;

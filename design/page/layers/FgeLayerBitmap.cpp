@@ -262,17 +262,8 @@ void TFgeLayerBitmap::ApplyDrag() {
 
 void TFgeLayerBitmap::MouseUp(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) {
     inherited::MouseUp(Button, Shift, Point);
-    if (!mDrag || mDragMode != ldm_Transform)
-        return;
-    BeginUpdate();
-    try {
-        SetForce(false);
-        mDrag = false;
-    } catch (...) {
-        EndUpdate(2);
-        throw;
-    }
-    EndUpdate(2);
+    if (mDrag && mDragMode == ldm_Transform)
+        StopDrag(2);
 }
 
 void TFgeLayerBitmap::PaintHandles(TBitmap32& Buffer) {

@@ -7,6 +7,7 @@
 #include "design/page/FgePage.h"
 #include "design/page/layers/CurvePoints.h"
 #include "design/page/layers/FgeClusterNotes.h"
+#include "design/page/layers/FgeShapeDrawing.h"
 #include "design/page/view/FgeView.h"
 
 namespace {
@@ -102,16 +103,7 @@ void TFgeLayerCurve::DrawContent(const TFloatRect& Location, const TFloatRect& C
         curve.Transform(TAffine{1, 0, 0, 1, -box.Left, -box.Top}.Then(
             TAffine{k, 0, 0, k, Client.Left, Client.Top}));
         BuildCurve(curve, Location, Client);
-        const TRect bounds = mBuffer.BoundsRect();
-        mFill->BeginCache(&mBuffer, bounds);
-        try {
-            mFill->PrepareSurface(mBuffer, bounds);
-            mFill->DrawPolygon(mBuffer, curve);
-        } catch (...) {
-            mFill->EndCache();
-            throw;
-        }
-        mFill->EndCache();
+        FgeDrawShape(*mFill, mBuffer, curve);
     } catch (...) {
         // A curve that cannot be drawn leaves what was drawn of it.
     }
@@ -319,15 +311,7 @@ void TFgeLayerCurve::MouseUp(TFgeMouseButton Button, TShiftState Shift, TFloatPo
     inherited::MouseUp(Button, Shift, Point);
     if (!mDrag || mDragMode != ldm_Polygon)
         return;
-    BeginUpdate();
-    try {
-        mDrag = false;
-        SetForce(false);
-    } catch (...) {
-        EndUpdate(2);
-        throw;
-    }
-    EndUpdate(2);
+    StopDrag(2);
     mDragCluster = -1;
     mDragVertex = -1;
 }

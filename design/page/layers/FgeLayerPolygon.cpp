@@ -5,6 +5,7 @@
 #include "core/imaging/BitmapSettings.h"
 #include "design/page/FgePage.h"
 #include "design/page/layers/FgeClusterNotes.h"
+#include "design/page/layers/FgeShapeDrawing.h"
 
 void TFgeLayerPolygon::Construct() {
     inherited::Construct();
@@ -59,16 +60,7 @@ void TFgeLayerPolygon::DrawContent(const TFloatRect& Location, const TFloatRect&
         Fit(Client);
         GetDrawPolygon(shape, Client, Location);
         shape.CopyPropertiesFrom(mPolygon);
-        const TRect bounds = mBitmap.BoundsRect();
-        mFill->BeginCache(&mBitmap, bounds);
-        try {
-            mFill->PrepareSurface(mBitmap, bounds);
-            mFill->DrawPolygon(mBitmap, shape);
-        } catch (...) {
-            mFill->EndCache();
-            throw;
-        }
-        mFill->EndCache();
+        FgeDrawShape(*mFill, mBitmap, shape);
         if (!(mStroke->Width() > 0))
             return;
         // The stroke goes on a picture of its own, blended over the fill.
@@ -77,15 +69,7 @@ void TFgeLayerPolygon::DrawContent(const TFloatRect& Location, const TFloatRect&
             return;
         CopyResampler(stroke, mBitmap);
         CopyDrawMode(stroke, mBitmap);
-        mStroke->BeginCache(&stroke, bounds);
-        try {
-            mStroke->PrepareSurface(stroke, bounds);
-            mStroke->DrawPolygon(stroke, shape);
-        } catch (...) {
-            mStroke->EndCache();
-            throw;
-        }
-        mStroke->EndCache();
+        FgeDrawShape(*mStroke, stroke, shape);
         SetBitmapDrawMode(stroke, dmBlend);
         mBitmap.Draw(0, 0, stroke);
     } catch (...) {

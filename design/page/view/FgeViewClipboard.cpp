@@ -125,53 +125,62 @@ void FreeAll(const std::vector<TFgeWeak<TFgeObject>>& Objects) {
 
 } // namespace
 
-// A paste that fails on the way frees what it made and selects again what was selected.
-void TFgeView::PastePages(TFgeObjectList2& Items) {
-    const std::vector<TFgeWeak<TFgeObject>> selected = WeakItems(*mActivePages);
+// A paste is one step; one that fails on the way frees what it made and selects again what was
+// selected (Reselect(nullptr) first clears the selection).
+template <class F, class R>
+void TFgeView::PasteStep(TFgeObjectList2& Selection, R&& Reselect, F&& Paste) {
+    const std::vector<TFgeWeak<TFgeObject>> selected = WeakItems(Selection);
     std::vector<TFgeWeak<TFgeObject>> made;
     try {
-        AsOneStep(0, [&] {
-            UnSelectPage(false);
-            for (int i = Items.Count() - 1; i >= 0; --i) {
-                TFgeObject* item = Items.Items(i);
-                TFgeObject* page = item->ClassType().Create(this);
-                made.emplace_back(page);
-                page->Assign(item);
-            }
-        });
+        AsOneStep(0, [&] { Paste(made); });
     } catch (...) {
         FreeAll(made);
-        UnSelectPage(false);
-        for (const TFgeWeak<TFgeObject>& page : selected)
-            SelectPage(dynamic_cast<TFgePage*>(page.Get()), true);
+        Reselect(nullptr);
+        for (const TFgeWeak<TFgeObject>& item : selected)
+            if (TFgeObject* object = item.Get())
+                Reselect(object);
         throw;
     }
 }
 
+void TFgeView::PastePages(TFgeObjectList2& Items) {
+    const auto reselect = [this](TFgeObject* Page) {
+        if (!Page)
+            UnSelectPage(false);
+        else
+            SelectPage(static_cast<TFgePage*>(Page), true);
+    };
+    PasteStep(*mActivePages, reselect, [&](std::vector<TFgeWeak<TFgeObject>>& Made) {
+        UnSelectPage(false);
+        for (int i = Items.Count() - 1; i >= 0; --i) {
+            TFgeObject* item = Items.Items(i);
+            TFgeObject* page = item->ClassType().Create(this);
+            Made.emplace_back(page);
+            page->Assign(item);
+        }
+    });
+}
+
 bool TFgeView::PasteLayers(TFgeObjectList2& Items, float Offset) {
     TFgePage* page = GetActivePage();
-    const std::vector<TFgeWeak<TFgeObject>> selected = WeakItems(*mActiveLayers);
-    std::vector<TFgeWeak<TFgeObject>> made;
-    try {
-        AsOneStep(0, [&] {
+    const auto reselect = [this](TFgeObject* Layer) {
+        if (!Layer)
             UnSelectLayer(false);
-            for (int i = Items.Count() - 1; i >= 0; --i) {
-                TFgeObject* item = Items.Items(i);
-                auto* layer = static_cast<TFgeLayer*>(item->ClassType().Create(page));
-                made.emplace_back(layer);
-                layer->Assign(item);
-                const TFloatRect r = layer->Location();
-                layer->SetLocation(
-                    {r.Left + Offset, r.Top + Offset, r.Right + Offset, r.Bottom + Offset});
-                SelectLayer(layer, true);
-            }
-        });
-    } catch (...) {
-        FreeAll(made);
+        else
+            SelectLayer(static_cast<TFgeLayer*>(Layer), true);
+    };
+    PasteStep(*mActiveLayers, reselect, [&](std::vector<TFgeWeak<TFgeObject>>& Made) {
         UnSelectLayer(false);
-        for (const TFgeWeak<TFgeObject>& layer : selected)
-            SelectLayer(dynamic_cast<TFgeLayer*>(layer.Get()), true);
-        throw;
-    }
+        for (int i = Items.Count() - 1; i >= 0; --i) {
+            TFgeObject* item = Items.Items(i);
+            auto* layer = static_cast<TFgeLayer*>(item->ClassType().Create(page));
+            Made.emplace_back(layer);
+            layer->Assign(item);
+            const TFloatRect r = layer->Location();
+            layer->SetLocation(
+                {r.Left + Offset, r.Top + Offset, r.Right + Offset, r.Bottom + Offset});
+            SelectLayer(layer, true);
+        }
+    });
     return true;
 }

@@ -1,0 +1,14 @@
+#include "design/page/layers/FgeShapeDrawing.h"
+
+void FgeDrawShape(TFgeFill& Fill, TBitmap32& Bitmap, TPolygon32& Shape) {
+    const TRect bounds = Bitmap.BoundsRect();
+    Fill.BeginCache(&Bitmap, bounds);
+    try {
+        Fill.PrepareSurface(Bitmap, bounds);
+        Fill.DrawPolygon(Bitmap, Shape);
+    } catch (...) {
+        Fill.EndCache();
+        throw;
+    }
+    Fill.EndCache();
+}
