@@ -86,3 +86,23 @@ TEST(FgeDesignRender, ADesignSavedAndLoadedPrintsTheSamePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FgeDesignRender, AFlippedPictureIsMirroredAndTheFlipUndone) {
+    TSample s;
+    auto* picture = static_cast<TFgeLayerImage*>(s.T.Page().Layers()->Items(0));
+    const int notes = s.T.History().Count();
+    picture->SetFlipX(false);
+    EXPECT_EQ(s.T.History().Count(), notes) << "no change, no note";
+    picture->SetFlipX(true);
+    picture->SetFlipY(true);
+    const TBitmap32 flipped = s.Print();
+    EXPECT_EQ(At(flipped, 20, 20), 0xFFFFFFFFu) << "white comes to the top-left";
+    EXPECT_EQ(At(flipped, 80, 20), 0xFF0000FFu) << "blue to the top-right";
+    s.T.History().Undo();
+    s.T.History().Undo();
+    EXPECT_EQ(At(s.Print(), 20, 20), 0xFFFF0000u);
+}
+
+}  // namespace

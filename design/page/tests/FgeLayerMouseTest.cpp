@@ -2,6 +2,8 @@
 // group, each as a script of injected events, undone and redone.
 #include "design/page/tests/FgePageTestSupport.h"
 
+#include <cmath>
+
 #include "design/page/layers/FgeLayerBitmap.h"
 
 namespace {
@@ -45,6 +47,8 @@ TEST(FgeLayerMouse, HandlesMoveAndResizeAndUndoRestoresEachDrag) {
         // The least height is 10 units times the height-to-width proportion at the press.
         {"a resize stops at the minimum size", false,
          {{M::Down, 110, 80}, {M::Move, 20, 10}, {M::Up, 20, 10}}, {50, 40, 60, 40 + 20.f / 3}},
+        {"below the minimum width the aspect lock sets the minimum height too", true,
+         {{M::Down, 110, 80}, {M::Move, 20, 80}, {M::Up, 20, 80}}, {50, 40, 60, 40 + 20.f / 3}},
         {"a press beside the layer moves nothing", false,
          {{M::Down, 150, 120}, {M::Move, 160, 130}, {M::Up, 160, 130}}, {50, 40, 110, 80}},
     };
@@ -85,6 +89,23 @@ TEST(FgeLayerMouse, TheRotationHandleTurnsAboutTheCentreAndSnapsToTheAngleGrid) 
     EXPECT_FLOAT_EQ(layer->Angle(), 0);
     t.History().Redo();
     EXPECT_FLOAT_EQ(layer->Angle(), 270);
+}
+
+TEST(FgeLayerMouse, ARotationSnapsWhatItShowsWhileItsOwnAngleRunsOn) {
+    TFgeTestView t;
+    TFgeLayerBitmap* layer = RedLayer(t);
+    Click(*t.View, 80, 60);
+    // Three degrees short of a quarter turn snaps to it; the next three degrees, from the
+    // unsnapped angle, end six short, which no longer snaps.
+    const auto handleAt = [](float degrees) {
+        const float r = 55, a = degrees * 3.14159265f / 180;
+        return TFloatPoint{80 + r * std::sin(a), 60 - r * std::cos(a)};
+    };
+    const TFloatPoint p1 = handleAt(87), p2 = handleAt(84);
+    RunMouse(*t.View, {{M::Down, 80, 5}, {M::Move, p1.X, p1.Y}});
+    EXPECT_NEAR(layer->Angle(), 270, 1e-3f);
+    RunMouse(*t.View, {{M::Move, p2.X, p2.Y}, {M::Up, p2.X, p2.Y}});
+    EXPECT_NEAR(layer->Angle(), 276, 1e-2f);
 }
 
 TEST(FgeLayerMouse, ResizingATurnedLayerKeepsTheOppositeCornerInPlace) {

@@ -3,6 +3,7 @@
 #include "design/graphics/effects/FgeEffectBleed.h"
 #include "design/graphics/effects/FgeEffectConture.h"
 #include "design/page/layers/FgeLayerPolygon.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -19,6 +20,67 @@ TEST(FgePage, WithoutViewIsAHiddenPageOf800By600WithAOneUnitBorder) {
     // The background is rendered white over the position.
     EXPECT_EQ(page->Bitmap().Width(), 802);
     EXPECT_EQ(page->Bitmap().Pixel(400, 300), 0xFFFFFFFFu);
+}
+
+// A bleed that counts how often it is applied.
+class TFgeTestBleed : public TFgeEffectBleed {
+    FGE_CLASS(TFgeTestBleed, TFgeEffectBleed)
+  public:
+    int Applied = 0;
+    void Apply(TFgeObject* Target, TBitmap32& Buffer, TFloatRect& Rect) override {
+        ++Applied;
+        inherited::Apply(Target, Buffer, Rect);
+    }
+};
+
+TEST(FgePage, ABleedWithNothingBeforeItIsSkipped) {
+    StartDesignEngine();
+    TFgeOwned<TFgePage> page = FgeCreateOwned<TFgePage>();
+    TFgeEffectCollection& effects = *page->Effects();
+    auto* bleed = TFgeTestBleed::Create(&effects);
+    effects.Items(1)->Free();
+    TBitmap32 bitmap;
+    ASSERT_TRUE(bitmap.SetSize(10, 10));
+    bleed->Applied = 0;
+    effects.Apply(page.get(), bitmap, {2, 2, 8, 8});
+    EXPECT_EQ(bleed->Applied, 0) << "the contour is disabled: the bleed comes first";
+    static_cast<TFgeEffect*>(effects.Items(0))->SetEnable(true);
+    bleed->Applied = 0;
+    effects.Apply(page.get(), bitmap, {2, 2, 8, 8});
+    EXPECT_EQ(bleed->Applied, 1);
+}
+
+TEST(FgePage, ItsLayersAskThePageForPrintModeAndTheViewForScaleAndViewport) {
+    TFgeTestView t;
+    auto* layer = TFgeLayerPolygon::Create(&t.Page());
+    EXPECT_EQ(layer->Page(), &t.Page());
+    EXPECT_EQ(layer->View(), t.View.get());
+    EXPECT_FALSE(layer->PrintMode());
+    t.Page().SetPrintMode(true);
+    EXPECT_TRUE(layer->PrintMode());
+    t.Page().SetPrintMode(false);
+    t.View->SetDesignScale(2);
+    EXPECT_EQ(layer->Location(), (TFloatRect{0, 0, 200, 200}));
+    // The viewport is the view's, moved by the page border.
+    TFloatPoint shift, scale;
+    layer->GetViewport(shift, scale);
+    EXPECT_EQ(shift, (TFloatPoint{t.View->ViewShift().X + 2 * scale.X,
+                                  t.View->ViewShift().Y + 2 * scale.Y}));
+}
+
+TEST(FgePage, ALayerLoadedWithoutFiltersOrEffectsHasNone) {
+    StartDesignEngine();
+    TFgeXml xml;
+    ASSERT_TRUE(xml.LoadFromBytes(Bytes("<TFgeLayerPolygon Location.X2=\"50\"/>")));
+    TFgeOwned<TFgeLayerPolygon> layer = FgeCreateOwned<TFgeLayerPolygon>();
+    ASSERT_EQ(layer->Effects()->Count(), 5);
+    ASSERT_TRUE(layer->Load(xml, nullptr));
+    EXPECT_EQ(layer->Filters()->Count(), 0);
+    EXPECT_EQ(layer->Effects()->Count(), 0);
+    EXPECT_FALSE(layer->Prop());
+    TFgeXml saved;
+    ASSERT_TRUE(layer->Save(saved, nullptr));
+    EXPECT_FALSE(saved.Root().PropertyText("Prop"));
 }
 
 TEST(FgePage, HitsWhenEnabledWhateverLiesUnderTheMouse) {
