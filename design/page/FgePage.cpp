@@ -30,10 +30,13 @@ float ScaleAxis(float V, float Old, float New) {
 
 } // namespace
 
+// Geometry is held within +-10000 units: a bitmap of a design may need up to 20000 pixels a side,
+// but no design bitmap is let grow beyond 2^27 pixels (512 MiB).
 void FgeSizeBitmapTo(TBitmap32& Bitmap, const TFloatRect& Rect) {
+    constexpr int64_t kMaxPixels = int64_t(1) << 27;
     const TRect r = FgeRoundRect(Rect);
     const int64_t w = int64_t(r.Right) - r.Left, h = int64_t(r.Bottom) - r.Top;
-    if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide ||
+    if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide || w * h > kMaxPixels ||
         !Bitmap.SetSize(int32_t(w), int32_t(h)))
         (void)Bitmap.SetSize(0, 0);
 }
@@ -222,14 +225,24 @@ void TFgePage::MouseMove(TShiftState Shift, TFloatPoint Point) {
     mLayers->MouseMove(Shift, Point);
 }
 
+// A page's visibility is its selection, no edit: it is not recorded (an undo that showed a page
+// without selecting it would break the two apart).
 void TFgePage::ChangeVisible(bool Value, bool Old) {
+    TFgeHistory* history = History();
+    const bool recording = history && history->Enable();
     BeginUpdate();
+    if (recording)
+        history->SetEnable(false);
     try {
         inherited::ChangeVisible(Value, Old);
     } catch (...) {
+        if (recording)
+            history->SetEnable(true);
         EndUpdate(0);
         throw;
     }
+    if (recording)
+        history->SetEnable(true);
     EndUpdate(0);
     // The selection follows; a change the selection itself made finds it done.
     if (!mView || mView->Destroying())

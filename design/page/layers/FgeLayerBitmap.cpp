@@ -288,7 +288,7 @@ void TFgeLayerBitmap::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& No
 void TFgeLayerBitmap::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
     inherited::LoadNoteProp(Note, Pack);
     mHitAlpha = Note.GetProperty("HitAlpha", true);
-    mHitAlphaSize = Note.GetProperty("HitAlphaSize", int32_t(5));
+    mHitAlphaSize = ClampInt(0, Note.GetProperty("HitAlphaSize", int32_t(5)), 1000);
     mProp = Note.GetProperty("Prop", false);
 }
 

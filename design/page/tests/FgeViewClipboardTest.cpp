@@ -101,6 +101,20 @@ TEST(FgeViewClipboard, CutLayersGoAndOneUndoBringsThemBack) {
     EXPECT_EQ(Locations(a.Page()).size(), 4u);
 }
 
+TEST(FgeViewClipboard, ACutPageComesBackShownWithUndo) {
+    TTestClipboard clipboard;
+    TFgeTestView a;
+    TFgePage& page = a.Page();
+    ASSERT_TRUE(a.View->Cut(vcm_ActivePage));
+    EXPECT_TRUE(page.Delete());
+    EXPECT_EQ(a.View->GetActivePageCount(), 0);
+    a.History().Undo();
+    EXPECT_FALSE(page.Delete());
+    EXPECT_EQ(a.View->GetActivePage(), &page);
+    a.History().Redo();
+    EXPECT_EQ(a.View->GetActivePageCount(), 0);
+}
+
 TEST(FgeViewClipboard, PagesPasteHiddenInReverseSelectionOrder) {
     TTestClipboard clipboard;
     TFgeTestView a, b;

@@ -50,6 +50,7 @@ TEST(FgeView, SelectingAPageShowsItAloneUnlessAddedToTheSelection) {
     EXPECT_FALSE(second->Visible());
     int events = 0;
     t.View->OnChangeActivePage = [&](TFgeObject*) { ++events; };
+    const int notes = t.History().Count();
     EXPECT_TRUE(t.View->SelectPage(second, false));
     EXPECT_FALSE(first.Visible());
     EXPECT_TRUE(second->Visible());
@@ -64,6 +65,7 @@ TEST(FgeView, SelectingAPageShowsItAloneUnlessAddedToTheSelection) {
     // Hiding a page deselects it.
     first.SetVisible(false);
     EXPECT_EQ(t.View->GetActivePageCount(), 0);
+    EXPECT_EQ(t.History().Count(), notes) << "selecting is no edit";
 }
 
 TEST(FgeView, SelectingALayerTwiceChangesNothing) {
