@@ -12,8 +12,7 @@ void TFgeFilterCollection::AfterUpdate() {
     inherited::AfterUpdate();
 }
 
-void TFgeFilterCollection::Apply(TBitmap32& Buffer, const TFloatRect& Rect,
-                                 TFgeFilterType Types) {
+void TFgeFilterCollection::Apply(TBitmap32& Buffer, const TFloatRect& Rect, TFgeFilterType Types) {
     for (TFgeObject* item : Items())
         if (auto* filter = dynamic_cast<TFgeFilter*>(item);
             filter && filter->Enable() && filter->Types() == Types)

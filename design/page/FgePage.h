@@ -20,10 +20,10 @@
 // Notes: the fill and the three collections are child elements (a collection only when it has a
 // live item); grids and the page format are not stored. Threads: the view's thread.
 
+#include "design/graphics/FgeFormatPage.h"
 #include "design/graphics/FgeGraphic2.h"
 #include "design/graphics/FgeGridAngle.h"
 #include "design/graphics/FgeGridRect.h"
-#include "design/graphics/FgeFormatPage.h"
 #include "design/graphics/paint/FgeFill.h"
 #include "design/page/FgeEffectCollection.h"
 #include "design/page/FgeFilterCollection.h"

@@ -20,12 +20,11 @@ void RegisterFgePageClasses() {
 }
 
 void RegisterFgeLayerClasses() {
-    for (const TFgeClass* cls :
-         {&TFgeLayer::StaticClass(), &TFgeLayerBitmap::StaticClass(),
-          &TFgeLayerImage::StaticClass(), &TFgeLayerLogo::StaticClass(),
-          &TFgeLayerPicture::StaticClass(), &TFgeLayerClipart::StaticClass(),
-          &TFgeLayerPolygon::StaticClass(), &TFgeLayerText::StaticClass(),
-          &TFgeLayerCurve::StaticClass()})
+    for (const TFgeClass* cls : {&TFgeLayer::StaticClass(), &TFgeLayerBitmap::StaticClass(),
+                                 &TFgeLayerImage::StaticClass(), &TFgeLayerLogo::StaticClass(),
+                                 &TFgeLayerPicture::StaticClass(), &TFgeLayerClipart::StaticClass(),
+                                 &TFgeLayerPolygon::StaticClass(), &TFgeLayerText::StaticClass(),
+                                 &TFgeLayerCurve::StaticClass()})
         RegisterFgeClass(*cls);
 }
 

@@ -24,8 +24,8 @@ void CubicSpan(std::vector<TPathPoint>& Out, TPathPoint p0, TPathPoint c1, TPath
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n, u = 1 - t;
         const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        Out.push_back({a * p0.X + b * c1.X + c * c2.X + d * p3.X,
-                       a * p0.Y + b * c1.Y + c * c2.Y + d * p3.Y});
+        Out.push_back(
+            {a * p0.X + b * c1.X + c * c2.X + d * p3.X, a * p0.Y + b * c1.Y + c * c2.Y + d * p3.Y});
     }
 }
 

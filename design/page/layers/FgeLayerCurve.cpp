@@ -176,9 +176,11 @@ void TFgeLayerCurve::MoveVertex(int Cluster, int Vertex, TFixedPoint To) {
     // An anchor takes its control points along.
     const TFixed dx = To.X - from.X, dy = To.Y - from.Y;
     if (Vertex > 1)
-        line[size_t(Vertex - 1)] = {line[size_t(Vertex - 1)].X + dx, line[size_t(Vertex - 1)].Y + dy};
+        line[size_t(Vertex - 1)] = {line[size_t(Vertex - 1)].X + dx,
+                                    line[size_t(Vertex - 1)].Y + dy};
     if (size_t(Vertex + 1) < line.size())
-        line[size_t(Vertex + 1)] = {line[size_t(Vertex + 1)].X + dx, line[size_t(Vertex + 1)].Y + dy};
+        line[size_t(Vertex + 1)] = {line[size_t(Vertex + 1)].X + dx,
+                                    line[size_t(Vertex + 1)].Y + dy};
 }
 
 void TFgeLayerCurve::MovePoint(int Cluster, int Vertex, TFloatPoint Point) {
@@ -260,9 +262,8 @@ TCursor TFgeLayerCurve::HitTest(TFloatPoint Point, TFgeHitTestFlag Flag) {
                                    : p.X >= bound.Left && p.X < bound.Right && p.Y >= bound.Top &&
                                          p.Y < bound.Bottom;
         if (hit)
-            result = cursorOf(mDragMode == ldm_Polygon || mDragMode == ldm_MultyTransform
-                                  ? kMoveHandle
-                                  : 0);
+            result = cursorOf(
+                mDragMode == ldm_Polygon || mDragMode == ldm_MultyTransform ? kMoveHandle : 0);
     }
     if (Flag & htf_Corner) {
         int cluster, vertex;

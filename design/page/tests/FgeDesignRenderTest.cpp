@@ -85,7 +85,7 @@ TEST(FgeDesignRender, ADesignSavedAndLoadedPrintsTheSamePicture) {
     EXPECT_EQ(differing, 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -105,4 +105,4 @@ TEST(FgeDesignRender, AFlippedPictureIsMirroredAndTheFlipUndone) {
     EXPECT_EQ(At(s.Print(), 20, 20), 0xFFFF0000u);
 }
 
-}  // namespace
+} // namespace

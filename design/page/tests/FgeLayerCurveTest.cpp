@@ -9,7 +9,8 @@ namespace {
 
 using M = TMouseStep;
 
-TFgeLayerCurve* Curve(TFgePage& Page, std::initializer_list<std::initializer_list<TFloatPoint>> Lines,
+TFgeLayerCurve* Curve(TFgePage& Page,
+                      std::initializer_list<std::initializer_list<TFloatPoint>> Lines,
                       TFgeLayerCurveMode Mode = lcm_Flat) {
     auto* curve = TFgeLayerCurve::Create(&Page);
     curve->SetMode(Mode);
@@ -41,12 +42,14 @@ struct TCurveCase {
 TEST(FgeLayerCurve, VerticesAndTheWholeCurveDragAndUndo) {
     const std::vector<TFloatPoint> start{{20, 20}, {60, 40}, {100, 20}};
     const TCurveCase cases[] = {
-        {"a vertex", {{M::Down, 60, 40}, {M::Move, 65, 45}, {M::Move, 70, 50}, {M::Up, 70, 50}},
+        {"a vertex",
+         {{M::Down, 60, 40}, {M::Move, 65, 45}, {M::Move, 70, 50}, {M::Up, 70, 50}},
          {{20, 20}, {70, 50}, {100, 20}}},
         {"the whole curve from its line",
          {{M::Down, 40, 30}, {M::Move, 42, 33}, {M::Move, 45, 35}, {M::Up, 45, 35}},
          {{25, 25}, {65, 45}, {105, 25}}},
-        {"beside the curve nothing", {{M::Down, 40, 60}, {M::Move, 45, 70}, {M::Up, 45, 70}},
+        {"beside the curve nothing",
+         {{M::Down, 40, 60}, {M::Move, 45, 70}, {M::Up, 45, 70}},
          start},
     };
     for (const TCurveCase& c : cases) {
@@ -60,8 +63,9 @@ TEST(FgeLayerCurve, VerticesAndTheWholeCurveDragAndUndo) {
         EXPECT_EQ(Points(*curve), c.Expected) << c.Name;
         EXPECT_FALSE(curve->Force()) << c.Name;
         const TPathBox box = curve->Polygon().BoundingBox();
-        ExpectRectNear(curve->Client(), {float(box.Left), float(box.Top), float(box.Right),
-                                         float(box.Bottom)}, 1e-3f, c.Name);
+        ExpectRectNear(curve->Client(),
+                       {float(box.Left), float(box.Top), float(box.Right), float(box.Bottom)},
+                       1e-3f, c.Name);
         if (c.Expected == start) {
             EXPECT_EQ(t.History().Count(), notes) << c.Name;
             continue;
@@ -101,8 +105,9 @@ TEST(FgeLayerCurve, AnAnchorOfABezierTakesItsControlPoints) {
     t.History().Undo();
     t.History().Undo();
     t.History().Undo();
-    EXPECT_EQ(Points(*curve), (std::vector<TFloatPoint>{
-                                  {10, 10}, {20, 40}, {60, 40}, {80, 10}, {90, 50}, {100, 60}, {120, 10}}));
+    EXPECT_EQ(Points(*curve),
+              (std::vector<TFloatPoint>{
+                  {10, 10}, {20, 40}, {60, 40}, {80, 10}, {90, 50}, {100, 60}, {120, 10}}));
 }
 
 TEST(FgeLayerCurve, MovePointsMovesTheCurveOneWayAndALineTheOther) {
@@ -150,4 +155,4 @@ TEST(FgeLayerCurve, TheClustersAreStoredAndReadBack) {
               (TArrayOfFixedPoint{FixedPoint(4.5, 0), FixedPoint(6, 7)}));
 }
 
-}  // namespace
+} // namespace

@@ -90,4 +90,4 @@ TEST(FgePage, HitsWhenEnabledWhateverLiesUnderTheMouse) {
     EXPECT_EQ(t.Page().HitTest(t.Screen(10, 10), htf_Bitmap), crNone);
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,8 @@ inline std::string WriteQuartersPicture(const std::string& Path) {
     EXPECT_TRUE(b.SetSize(40, 30));
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 40; ++x)
-            b.Pixel(x, y) = y < 15 ? (x < 20 ? 0xFFFF0000 : 0xFF00FF00)
-                                   : (x < 20 ? 0xFF0000FF : 0xFFFFFFFF);
+            b.Pixel(x, y) =
+                y < 15 ? (x < 20 ? 0xFFFF0000 : 0xFF00FF00) : (x < 20 ? 0xFF0000FF : 0xFFFFFFFF);
     const TEncodeResult png = EncodePicture(b, pfPng);
     EXPECT_TRUE(png.Ok()) << png.Error;
     EXPECT_TRUE(WriteWholeFile(Path, png.Bytes.data(), png.Bytes.size()).Ok());
@@ -57,8 +57,9 @@ inline void BuildSampleDesign(TFgeView& View, const std::string& PicturePath) {
     shadow->SetSmooth(2);
     shadow->SetEnable(true);
 
-    TFgeLayerPolygon* triangle = AddShape(page, {FixedPoint(0, 1), FixedPoint(0.5, 0), FixedPoint(1, 1)},
-                                          {110, 10, 190, 90}, 0xFF0000FF);
+    TFgeLayerPolygon* triangle =
+        AddShape(page, {FixedPoint(0, 1), FixedPoint(0.5, 0), FixedPoint(1, 1)}, {110, 10, 190, 90},
+                 0xFF0000FF);
     triangle->Stroke()->SetSolid(0xFFFF0000);
     triangle->Stroke()->SetWidth(4);
     triangle->Stroke()->SetEnable(true);
@@ -69,9 +70,9 @@ inline void BuildSampleDesign(TFgeView& View, const std::string& PicturePath) {
     text->Fill()->SetSolid(0xFF000000);
     text->SetClient({200, 20, 290, 80});
 
-    TFgeLayerPolygon* green = AddShape(
-        page, {FixedPoint(0, 0), FixedPoint(1, 0), FixedPoint(1, 1), FixedPoint(0, 1)},
-        {40, 50, 140, 190}, 0xFF00FF00);
+    TFgeLayerPolygon* green =
+        AddShape(page, {FixedPoint(0, 0), FixedPoint(1, 0), FixedPoint(1, 1), FixedPoint(0, 1)},
+                 {40, 50, 140, 190}, 0xFF00FF00);
     green->SetTransparent(0.5f);
 
     auto* curve = TFgeLayerCurve::Create(&page);

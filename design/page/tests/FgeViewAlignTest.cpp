@@ -83,4 +83,4 @@ TEST(FgeViewAlign, TurnedLayersAlignByTheirTurnedBounds) {
     EXPECT_NEAR(b->BoundPosition().Bottom, 100, 1e-4f);
 }
 
-}  // namespace
+} // namespace

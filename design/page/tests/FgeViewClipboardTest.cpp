@@ -192,4 +192,4 @@ TEST(FgeViewClipboard, APasteThatFailsHalfWayLeavesTheViewAsItWas) {
     EXPECT_EQ(b.History().Count(), notes);
 }
 
-}  // namespace
+} // namespace

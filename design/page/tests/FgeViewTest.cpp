@@ -181,4 +181,4 @@ TEST(FgeView, LoadingAFileThatIsNoDesignLeavesTheViewAsItWas) {
     EXPECT_TRUE(t.History().Enable());
 }
 
-}  // namespace
+} // namespace

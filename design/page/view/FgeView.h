@@ -165,8 +165,7 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
     // The clipboard's document for Format loaded into a list of the kind Kind; none when there is
     // none or it holds anything else.
     TFgeOwned<TFgeObjectList2> ClipboardItems(uint32_t Format, const TFgeClass& Kind) const;
-    template <class F, class R>
-    void PasteStep(TFgeObjectList2& Selection, R&& Reselect, F&& Paste);
+    template <class F, class R> void PasteStep(TFgeObjectList2& Selection, R&& Reselect, F&& Paste);
     void PastePages(TFgeObjectList2& Items);
     bool PasteLayers(TFgeObjectList2& Items, float Offset);
     // Runs Edit as one history step of the view inside an update bracket closed with Level.

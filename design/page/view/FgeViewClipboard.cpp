@@ -19,8 +19,8 @@ TClipboardFormat FormatOf(TFgeViewClipboardMode Mode) {
 bool OnlyOfKind(const TFgeXml& Xml, const TFgeClass& Kind) {
     const TFgeXmlNote root = Xml.Root();
     for (pugi::xml_node child : root.Node().children()) {
-        if (child.type() == pugi::node_pcdata && std::string_view(child.value()).find_first_not_of(
-                                                     " \t\r\n") == std::string_view::npos)
+        if (child.type() == pugi::node_pcdata &&
+            std::string_view(child.value()).find_first_not_of(" \t\r\n") == std::string_view::npos)
             continue;
         if (child.type() != pugi::node_element || !FindFgeClassOf(child.name(), Kind))
             return false;

@@ -36,9 +36,9 @@ TCursor TFgeViewCorner::HitTest(TFloatPoint Mouse, TFloatPoint Point) const {
 void TFgeViewCorner::Paint(TBitmap32& Buffer, TFloatPoint Point, float Angle) const {
     if (mStyle == vcs_Rect) {
         const auto whole = [](double v) { return int32_t(std::clamp(v, -1e9, 1e9)); };
-        const TRect r{whole(std::floor(Point.X - mRectSize)), whole(std::floor(Point.Y - mRectSize)),
-                      whole(std::ceil(Point.X + mRectSize)) + 1,
-                      whole(std::ceil(Point.Y + mRectSize)) + 1};
+        const TRect r{
+            whole(std::floor(Point.X - mRectSize)), whole(std::floor(Point.Y - mRectSize)),
+            whole(std::ceil(Point.X + mRectSize)) + 1, whole(std::ceil(Point.Y + mRectSize)) + 1};
         Buffer.FillRectBlend(r, mFillColor);
         FgeFrame(Buffer, r, mStrokeColor);
         return;
@@ -47,7 +47,7 @@ void TFgeViewCorner::Paint(TBitmap32& Buffer, TFloatPoint Point, float Angle) co
     if (picture.Empty())
         return;
     const double w = picture.Width(), h = picture.Height();
-    const TAffine map = RotationAbout({w / 2, h / 2}, Angle)
-                            .Then({1, 0, 0, 1, Point.X - w / 2, Point.Y - h / 2});
+    const TAffine map =
+        RotationAbout({w / 2, h / 2}, Angle).Then({1, 0, 0, 1, Point.X - w / 2, Point.Y - h / 2});
     Transform(Buffer, picture, map);
 }

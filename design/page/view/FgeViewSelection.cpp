@@ -51,8 +51,7 @@ TFgePage* TFgeView::GetActivePage() const {
 }
 
 TFgeLayer* TFgeView::GetActiveLayer() const {
-    return mActiveLayers->Count() > 0 ? dynamic_cast<TFgeLayer*>(mActiveLayers->Items(0))
-                                      : nullptr;
+    return mActiveLayers->Count() > 0 ? dynamic_cast<TFgeLayer*>(mActiveLayers->Items(0)) : nullptr;
 }
 
 bool TFgeView::SelectPage(TFgePage* Page, bool MultyMode) {
@@ -154,8 +153,8 @@ void TFgeView::UnSelectLayer(bool Signal) {
         return;
     InViewBracket(*this, [&] {
         while (mActiveLayers->Count() > 0)
-            DeSelectLayer(
-                static_cast<TFgeLayer*>(mActiveLayers->Items(mActiveLayers->Count() - 1)), false);
+            DeSelectLayer(static_cast<TFgeLayer*>(mActiveLayers->Items(mActiveLayers->Count() - 1)),
+                          false);
     });
     if (Signal)
         SignalLayer();

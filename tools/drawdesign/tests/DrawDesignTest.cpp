@@ -32,8 +32,8 @@ TEST(DrawDesign, ArgumentsAreCheckedBeforeAnythingIsRead) {
         const auto options = ParseDrawDesignArguments(c.Args);
         EXPECT_EQ(options ? std::string() : options.Error(), c.Error) << c.Args[0];
     }
-    const auto options = ParseDrawDesignArguments({"d.xml", "--page", "2", "--scale", "0.5",
-                                                   "--out", "p.png"});
+    const auto options =
+        ParseDrawDesignArguments({"d.xml", "--page", "2", "--scale", "0.5", "--out", "p.png"});
     ASSERT_TRUE(options);
     EXPECT_EQ(options.Value().Page, 2);
     EXPECT_FLOAT_EQ(options.Value().Scale, 0.5f);
@@ -86,4 +86,4 @@ TEST(DrawDesign, AScaleResamplesThePrintedPage) {
               "cannot load the design " + folder.Path() + "none.xml");
 }
 
-}  // namespace
+} // namespace
