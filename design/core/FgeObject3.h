@@ -59,6 +59,24 @@ class TFgeObject3 : public TFgeObject2 {
         }
         EndUpdate(Level);
     }
+    // Runs Edit inside an update bracket closed with Level and one history change of this
+    // object, so that whatever Edit records (of this object or others) is one note.
+    template <class F> void InOneChange(int Level, F&& Edit) {
+        BeginUpdate();
+        TFgeHistory* history = History();
+        const bool open = history && history->BeginChange(this);
+        try {
+            Edit();
+        } catch (...) {
+            if (open)
+                history->EndChange();
+            EndUpdate(Level);
+            throw;
+        }
+        if (open)
+            history->EndChange();
+        EndUpdate(Level);
+    }
     // For HistoryApply: Field := the recorded value of Name for fha_Undo and fha_Redo.
     template <class T>
     bool HistoryRestore(TFgeHistoryAction Action, const TFgeHistoryNote& Note,

@@ -257,21 +257,10 @@ void TFgePage::ChangeVisible(bool Value, bool Old) {
 void TFgePage::ChangeLocation(const TFloatRect& Value, const TFloatRect& Old) {
     // Old may be the field itself, which the change overwrites.
     const TFloatRect old = Old;
-    BeginUpdate();
-    TFgeHistory* history = History();
-    const bool open = history && history->BeginChange(this);
-    try {
+    InOneChange(2, [&] {
         inherited::ChangeLocation(Value, old);
         ScaleLayers(Value, old);
-    } catch (...) {
-        if (open)
-            history->EndChange();
-        EndUpdate(2);
-        throw;
-    }
-    if (open)
-        history->EndChange();
-    EndUpdate(2);
+    });
 }
 
 // Layers keep their place and size relative to the page. Their changes join the page's note.
