@@ -70,19 +70,40 @@ void GLSetPixelProjection(const TGLViewport& Viewport) {
     glLoadIdentity();
 }
 
-void GLDrawQuad(const TGLQuad& Quad) {
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(Quad.CenterX, Quad.CenterY, 0);
-    glRotatef(Quad.AngleX, 1, 0, 0);
-    glRotatef(Quad.AngleY, 0, 1, 0);
-    glRotatef(Quad.AngleZ, 0, 0, 1);
+namespace {
+
+// For its lifetime the bound texture samples as a quad asks, then as before.
+class TSamplingOverride {
+  public:
+    explicit TSamplingOverride(TGLQuadSampling Sampling)
+        : FActive(Sampling != TGLQuadSampling::Texture) {
+        if (!FActive)
+            return;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &FMin);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &FMag);
+        const GLint filter = Sampling == TGLQuadSampling::Nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    ~TSamplingOverride() {
+        if (!FActive)
+            return;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, FMin);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, FMag);
+    }
+    TSamplingOverride(const TSamplingOverride&) = delete;
+    TSamplingOverride& operator=(const TSamplingOverride&) = delete;
+
+  private:
+    bool FActive;
+    GLint FMin = 0;
+    GLint FMag = 0;
+};
+
+// With the quad's matrix set and its texture bound.
+void EmitQuad(const TGLQuad& Quad) {
     const float w = Quad.HalfWidth, h = Quad.HalfHeight;
     const TFloatRect& t = Quad.TextureRect;
-    if (Quad.Texture) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, Quad.Texture);
-    }
     glBegin(GL_QUADS);
     glColor4f(1, 1, 1, Quad.Opacity);
     // The picture's top row (t.Top) goes to the quad's top edge (+h, y up), so it shows upright.
@@ -95,7 +116,57 @@ void GLDrawQuad(const TGLQuad& Quad) {
     glTexCoord2f(t.Left, t.Top);
     glVertex2f(-w, h);
     glEnd();
-    if (Quad.Texture)
+}
+
+// Sets up the quad's matrix and texture, calls Draw, and takes them down again.
+template <typename TDraw> void WithQuad(const TGLQuad& Quad, TDraw Draw) {
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(Quad.CenterX, Quad.CenterY, 0);
+    glRotatef(Quad.AngleX, 1, 0, 0);
+    glRotatef(Quad.AngleY, 0, 1, 0);
+    glRotatef(Quad.AngleZ, 0, 0, 1);
+    if (Quad.Texture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, Quad.Texture);
+        const TSamplingOverride sampling(Quad.Sampling);
+        Draw();
         glDisable(GL_TEXTURE_2D);
+    } else {
+        Draw();
+    }
     glPopMatrix();
+}
+
+} // namespace
+
+void GLDrawQuad(const TGLQuad& Quad) {
+    WithQuad(Quad, [&] { EmitQuad(Quad); });
+}
+
+void GLDrawQuadPieces(const TGLQuad& Quad, const std::vector<TRect>& Written,
+                      const std::vector<TRect>& Blended) {
+    TRect scissor;
+    const bool scissored = GLGetScissor(scissor);
+    const bool blending = glIsEnabled(GL_BLEND);
+    WithQuad(Quad, [&] {
+        for (const auto& [pieces, blend] :
+             {std::pair{&Written, false}, std::pair{&Blended, true}}) {
+            if (pieces->empty())
+                continue;
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            for (const TRect& piece : *pieces) {
+                GLSetScissor(true, piece);
+                EmitQuad(Quad);
+            }
+        }
+    });
+    if (blending)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    GLSetScissor(scissored, scissor);
 }

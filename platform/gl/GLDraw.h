@@ -6,6 +6,9 @@
 // Threads: the thread on which the context is current (the GUI thread). Nothing here fails
 // loudly: GL errors are left in GL's error flag.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/gr32/Geometry.h"
 
 // x, y, width, height, as GL keeps them.
@@ -44,6 +47,10 @@ void GLFinish();
 // identity model-view matrix.
 void GLSetPixelProjection(const TGLViewport& Viewport);
 
+// How a quad samples its texture: with the texture's own filters, or for this quad only from
+// the texture's largest image, bilinearly or from the nearest texel.
+enum class TGLQuadSampling : uint8_t { Texture, Linear, Nearest };
+
 // One quad of HalfWidth x HalfHeight on each side of its centre, turned about its centre by the
 // angles (degrees; a corner turns about z first, then y, then x), drawn white with the opacity
 // as alpha, or with a texture's picture modulated by that colour.
@@ -58,5 +65,13 @@ struct TGLQuad {
     float Opacity = 1;
     unsigned Texture = 0;       // 0: untextured
     TFloatRect TextureRect;     // the texture coordinates of the picture; Top is its top row
+    TGLQuadSampling Sampling = TGLQuadSampling::Texture;
 };
+// Blended over what is there when blending is on (as GLEnableAlphaBlending leaves it).
 void GLDrawQuad(const TGLQuad& Quad);
+// The same quad drawn piecewise, each piece under its own scissor (rectangles as GLSetScissor
+// takes them): blended over what is there in Blended, its pixels written as they come in
+// Written. Pieces must not overlap, or a pixel is drawn twice. Blending and scissoring are left
+// as they were.
+void GLDrawQuadPieces(const TGLQuad& Quad, const std::vector<TRect>& Written,
+                      const std::vector<TRect>& Blended);

@@ -10,6 +10,9 @@ namespace {
 
 // Below this share of the quad, drawing it piecewise pays.
 constexpr float kWorthClipping = 0.8f;
+// A picture drawn into its texture at another size was resampled: a texel near the edge of a
+// part may have taken a little of its neighbours.
+constexpr float kResampleReach = 2;
 
 // How far, in texels of the picture, a drawn pixel's sample may reach: bilinear filtering takes
 // the neighbouring texel, and a texel of mipmap level L stands for 2^L texels of the picture.
@@ -20,18 +23,53 @@ float SampleReach(float TexelsPerPixel) {
     return std::exp2(levels + 1);
 }
 
-// Draws the quad only over the window rectangles where its picture has opacity. False when the
-// quad is better drawn whole: turned (the parts would need turning too), filtered anisotropically
-// (its reach is not bounded as above), or mostly opaque anyway.
-bool DrawOpaqueParts(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
-                     const TFloatRect& Where, const TGLViewport& Viewport) {
-    if (Quad.AngleX != 0 || Quad.AngleY != 0 || Quad.AngleZ != 0 ||
-        Texture.Filters() == tfAnisotropy ||
-        Texture.Filters() == tfAnisotropyMipmap || Texture.Size().X <= 0 ||
-        Texture.Size().Y <= 0)
+bool IsWhole(float Value) {
+    return std::nearbyint(Value) == Value;
+}
+
+// The cheapest sampling that reads the same texels as the texture's own filters. Nowhere
+// minified, a mipmapped texture is magnified everywhere, and magnification reads only its largest
+// image, through its magnification filter. Shown texel for pixel, unturned and on whole pixels,
+// each pixel's centre falls on a texel's centre, where bilinear filtering weighs that texel
+// alone: the nearest texel is the same value.
+TGLQuadSampling SparingSampling(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
+                                const TFloatRect& Where) {
+    const TFgeSlideShowTextureFilter filter = Texture.Filters();
+    if (Texture.Size().X <= 0 || Texture.Size().Y <= 0)
+        return TGLQuadSampling::Texture;
+    const float scaleX = std::fabs(Where.Width()) / float(Texture.Size().X);
+    const float scaleY = std::fabs(Where.Height()) / float(Texture.Size().Y);
+    // Turning about x or y foreshortens the quad, which may minify it after all.
+    const bool magnified = Quad.AngleX == 0 && Quad.AngleY == 0 && scaleX >= 1 && scaleY >= 1;
+    const bool texelForPixel = Quad.AngleX == 0 && Quad.AngleY == 0 && Quad.AngleZ == 0 &&
+                               scaleX == 1 && scaleY == 1 && Where.Right > Where.Left &&
+                               Where.Bottom > Where.Top && IsWhole(Where.Left) &&
+                               IsWhole(Where.Top);
+    switch (filter) {
+    case tfNearestMipmap:
+        return magnified ? TGLQuadSampling::Nearest : TGLQuadSampling::Texture;
+    case tfLinear:
+        return texelForPixel ? TGLQuadSampling::Nearest : TGLQuadSampling::Texture;
+    case tfLinearMipmap:
+        if (texelForPixel)
+            return TGLQuadSampling::Nearest;
+        return magnified ? TGLQuadSampling::Linear : TGLQuadSampling::Texture;
+    default:
+        return TGLQuadSampling::Texture;
+    }
+}
+
+// Draws the quad only over the window rectangles where its picture has opacity, and without
+// blending where its picture is wholly opaque and the layer at full opacity. False when the quad
+// is better drawn whole: turned about x or y (its parts would not be rectangles), filtered
+// anisotropically (its reach is not bounded as above), or with nothing to gain.
+bool DrawSparingly(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
+                   const TFloatRect& Where, const TGLViewport& Viewport) {
+    if (Quad.AngleX != 0 || Quad.AngleY != 0 || Texture.Filters() == tfAnisotropy ||
+        Texture.Filters() == tfAnisotropyMipmap || Texture.Size().X <= 0 || Texture.Size().Y <= 0)
         return false;
-    const float width = std::fabs(Where.Right - Where.Left);
-    const float height = std::fabs(Where.Bottom - Where.Top);
+    const float width = std::fabs(Where.Width());
+    const float height = std::fabs(Where.Height());
     if (width < 1 || height < 1)
         return false;
     const float reach =
@@ -44,23 +82,39 @@ bool DrawOpaqueParts(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
     };
     TRect bounds{0, 0, Viewport.Width, Viewport.Height};
     TRect scissor;
-    const bool scissored = GLGetScissor(scissor);
-    if (scissored)
+    if (GLGetScissor(scissor))
         bounds = IntersectRect(bounds, {scissor.Left - Viewport.X, top - scissor.Bottom,
                                         scissor.Right - Viewport.X, top - scissor.Top});
-    const std::vector<TRect> rects =
-        OpaqueWindowRects(Texture.OpaqueParts(), Where, reach / Texture.Size().X,
-                          reach / Texture.Size().Y, bounds);
-    float area = 0;
-    for (const TRect& r : rects)
-        area += float(r.Width()) * float(r.Height());
-    if (area >= kWorthClipping * width * height)
-        return false;
-    for (const TRect& r : rects) {
-        GLSetScissor(true, toGL(r));
-        GLDrawQuad(Quad);
+    const TQuadPlace place{Where, Quad.AngleZ};
+    const TRect whole = QuadWindowBounds(place, bounds);
+    std::vector<TRect> blended{whole};
+    bool gain = false;
+    if (Quad.AngleZ == 0) {
+        std::vector<TRect> opaque =
+            OpaqueWindowRects(Texture.OpaqueParts(), Where, reach / Texture.Size().X,
+                              reach / Texture.Size().Y, bounds);
+        float area = 0;
+        for (const TRect& r : opaque)
+            area += float(r.Width()) * float(r.Height());
+        if (area < kWorthClipping * width * height) {
+            blended = std::move(opaque);
+            gain = true;
+        }
     }
-    GLSetScissor(scissored, scissor);
+    std::vector<TRect> written;
+    if (Quad.Opacity >= 1 && !Texture.SolidParts().empty()) {
+        const float inset = reach + kResampleReach;
+        written = SolidWindowRects(Texture.SolidParts(), place, inset / Texture.Size().X,
+                                   inset / Texture.Size().Y, bounds);
+        gain = gain || !written.empty();
+    }
+    if (!gain)
+        return false;
+    blended = SubtractRects(blended, written);
+    for (std::vector<TRect>* pieces : {&written, &blended})
+        for (TRect& r : *pieces)
+            r = toGL(r);
+    GLDrawQuadPieces(Quad, written, blended);
     return true;
 }
 
@@ -99,8 +153,12 @@ void TFgeSlideShowLayer::Draw(int Frame) {
     if (Texture) {
         quad.Texture = static_cast<unsigned>(Texture->Id());
         quad.TextureRect = Texture->Rect();
-        if (ClipToPicture && DrawOpaqueParts(quad, *Texture, {left, top, right, bottom}, viewport))
-            return;
+        if (Sparing) {
+            const TFloatRect where{left, top, right, bottom};
+            quad.Sampling = SparingSampling(quad, *Texture, where);
+            if (DrawSparingly(quad, *Texture, where, viewport))
+                return;
+        }
     }
     GLDrawQuad(quad);
 }

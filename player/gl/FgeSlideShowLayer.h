@@ -48,10 +48,13 @@ public:
     TFgeSlideShowVector3 AngleEnd;
     float OpacityStart = 1;
     float OpacityEnd = 1;
-    // An unturned textured layer is drawn only where its picture has opacity, under a scissor
-    // per part: the same pixels, far less work for mostly transparent layers (captions, frames)
-    // on a software renderer. False draws the one whole quad.
-    bool ClipToPicture = true;
+    // A textured layer is drawn with the least work that gives the same pixels: unturned, only
+    // where its picture has opacity; at full opacity, without blending where its picture is
+    // wholly opaque (FgeOpaqueParts.h); sampled as cheaply as its filters allow (from the
+    // largest image when nowhere minified, the nearest texel when shown texel for pixel). The
+    // software renderer pays for every pixel, more for blended and filtered ones. False draws the
+    // one whole quad, blended, with the texture's own filters.
+    bool Sparing = true;
 
     TFgeEasing& EasingLocation() { return mEasingLocation; }
     TFgeEasing& EasingAngle() { return mEasingAngle; }

@@ -73,6 +73,7 @@ bool TFgeSlideShowTexture::SetBitmap(const TBitmap32& Bitmap) {
         if (Upload(Bitmap, w, h, W, H)) {
             mSize = {w, h};
             mOpaqueParts = FindOpaqueParts(Bitmap);
+            mSolidParts = FindSolidParts(Bitmap);
             mRect = {float(kBorder) / W, float(kBorder) / H, float(w + kBorder) / W,
                      float(h + kBorder) / H};
             return true;

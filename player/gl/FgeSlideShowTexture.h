@@ -60,8 +60,10 @@ public:
     bool Transparent() const { return mOpaqueParts.empty(); }
     // Where the picture has opacity, relative to the picture (FgeOpaqueParts.h).
     const std::vector<TFloatRect>& OpaqueParts() const { return mOpaqueParts; }
+    // Where it is wholly opaque, in the same terms.
+    const std::vector<TFloatRect>& SolidParts() const { return mSolidParts; }
 
-private:
+  private:
     // Draws the picture at Width x Height into a transparent ImageWidth x ImageHeight image and
     // uploads that; false when memory or GL refused.
     bool Upload(const TBitmap32& Bitmap, int Width, int Height, int ImageWidth, int ImageHeight);
@@ -71,6 +73,7 @@ private:
     TFloatRect mRect;
     TFgeSlideShowTextureFilter mFilters = tfLinearMipmap;
     std::vector<TFloatRect> mOpaqueParts;
+    std::vector<TFloatRect> mSolidParts;
 };
 
 class TFgeSlideShowTextures {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/gr32/Bitmap32.h"
 
 namespace {
@@ -72,4 +75,87 @@ TEST(FgeOpaqueParts, WindowRectanglesAreWidenedDisjointAndCutToTheBounds) {
             }
         }
     EXPECT_FALSE(Covers(rects, 5, 150));
+}
+
+TEST(FgeOpaqueParts, SolidPartsHoldOnlyFullyOpaquePixels) {
+    // A photo with a soft left edge and one pixel let through in its middle.
+    TBitmap32 picture;
+    picture.SetSize(320, 160);
+    picture.Clear(Color32(10, 20, 30, 255));
+    picture.FillRect({0, 0, 40, 160}, Color32(10, 20, 30, 200));
+    picture.Pixel(200, 90) = Color32(10, 20, 30, 254);
+    const std::vector<TFloatRect> parts = FindSolidParts(picture);
+    std::vector<TRect> pixels;
+    for (const TFloatRect& p : parts)
+        pixels.push_back({int(p.Left * 320 + 0.5f), int(p.Top * 160 + 0.5f),
+                          int(p.Right * 320 + 0.5f), int(p.Bottom * 160 + 0.5f)});
+    int covered = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (Covers(pixels, x, y)) {
+                ASSERT_EQ(picture.Pixel(x, y) >> 24, 255u) << x << ", " << y;
+                ++covered;
+            }
+    // All but the soft edge's cells and the one cell around the pixel let through.
+    EXPECT_EQ(covered, 320 * 160 - 64 * 160 - 32 * 32);
+    picture.Clear(Color32(10, 20, 30, 254));
+    EXPECT_TRUE(FindSolidParts(picture).empty());
+}
+
+TEST(FgeOpaqueParts, SubtractingLeavesExactlyThePixelsOfOneSetOutsideTheOther) {
+    const std::vector<TRect> rects = {{0, 0, 50, 40}, {30, 20, 90, 70}, {100, 0, 110, 10}};
+    const std::vector<TRect> minus = {{10, 10, 40, 30}, {60, 0, 120, 50}, {0, 60, 200, 61}};
+    const std::vector<TRect> left = SubtractRects(rects, minus);
+    for (int y = -2; y < 75; ++y)
+        for (int x = -2; x < 125; ++x) {
+            const auto in = [&](const std::vector<TRect>& list) {
+                for (const TRect& r : list)
+                    if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom)
+                        return true;
+                return false;
+            };
+            EXPECT_EQ(Covers(left, x, y), in(rects) && !in(minus)) << x << ", " << y;
+        }
+}
+
+TEST(FgeOpaqueParts, SolidWindowPixelsLieInsideTheTurnedPartAndFillMostOfIt) {
+    // A 1200 x 800 quad centred at (600, 410), its solid part the picture less a tenth on each
+    // side, narrowed by a twentieth more: inside 840 x 560, less a pixel on each side. Turned,
+    // bands of 64 rows follow the slanted edges; the pixels they give up lie where the edges
+    // cross a band.
+    const std::vector<TFloatRect> parts = {{0.1f, 0.1f, 0.9f, 0.9f}};
+    const TRect bounds{0, 0, 1200, 820};
+    struct {
+        float Angle;
+        int AtLeast; // pixels of the 470,400 inside
+    } const cases[] = {
+        {0, 836 * 556}, {10, 400000}, {-33, 400000}, {90, 556 * 818}, {180, 836 * 556}};
+    for (const auto& c : cases) {
+        const TQuadPlace quad{{0, 10, 1200, 810}, c.Angle};
+        const std::vector<TRect> rects = SolidWindowRects(parts, quad, 0.05f, 0.05f, bounds);
+        const float radians = c.Angle * std::numbers::pi_v<float> / 180;
+        const float cosine = std::cos(radians), sine = std::sin(radians);
+        int covered = 0;
+        for (const TRect& r : rects) {
+            ASSERT_EQ(IntersectRect(r, bounds), r);
+            covered += r.Width() * r.Height();
+            // The part is convex: a rectangle whose corners, turned back onto the quad, lie
+            // inside it lies inside it whole.
+            for (const auto& [x, y] : {std::pair{r.Left, r.Top},
+                                       {r.Right, r.Top},
+                                       {r.Left, r.Bottom},
+                                       {r.Right, r.Bottom}}) {
+                const float dx = float(x) - 600, dy = float(y) - 410;
+                const float u = dx * cosine - dy * sine;
+                const float v = dx * sine + dy * cosine;
+                ASSERT_TRUE(std::fabs(u) <= 420 && std::fabs(v) <= 280)
+                    << c.Angle << ": " << x << ", " << y;
+            }
+        }
+        int unique = 0;
+        for (const TRect& r : SubtractRects(rects, {}))
+            unique += r.Width() * r.Height();
+        EXPECT_EQ(unique, covered) << "rectangles overlap, turned " << c.Angle;
+        EXPECT_GE(covered, c.AtLeast) << c.Angle;
+    }
 }

@@ -156,46 +156,87 @@ TEST_F(FgeSlideShowGL, LayersLieInListOrderWithTheirPicturesUpright) {
     EXPECT_EQ(shot.Pixel(10, 2) & 0xFFFFFF, kRed & 0xFFFFFF);
 }
 
-TEST_F(FgeSlideShowGL, DrawingOnlyWhereThePictureHasOpacityGivesTheSamePixels) {
-    // Over a grainy background, a mostly transparent picture with soft blobs and a caption band,
-    // shown magnified, at its size and minified, in a window and under a capture's scissor.
+TEST_F(FgeSlideShowGL, SparingDrawingGivesTheSamePixelsAsTheWholeQuad) {
+    // Over a grainy background: a grainy photo, opaque throughout; the same with a soft edge and
+    // clear corners; a mostly transparent picture with soft blobs and a caption band. Each is
+    // shown turned and unturned, at its size on whole and on fractional pixels, minified,
+    // magnified and mirrored, at full and at partial opacity, in a window and under a capture's
+    // scissor; drawn sparingly it must give the pixels of the one whole quad.
+    constexpr int width = 256, height = 192;
+    const auto grain = [](int x, int y) {
+        return Color32(uint8_t(x * 37 + y * 11), uint8_t(y * 53 + x * 3), uint8_t(x * 7 ^ y * 5));
+    };
     TBitmap32 background;
-    background.SetSize(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            background.Pixel(x, y) = Color32(uint8_t(x * 37 + y * 11), uint8_t(y * 53), uint8_t(x * 7));
-    TBitmap32 picture;
-    picture.SetSize(300, 200);
+    background.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            background.Pixel(x, y) = grain(x, y);
+    TBitmap32 pictures[3];
+    for (TBitmap32& picture : pictures)
+        picture.SetSize(300, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x) {
+            const TColor32 photo = grain(x * 3 + 1, y * 7 + 2);
+            pictures[0].Pixel(x, y) = photo;
+            const int edge = std::min({x, y, 299 - x, 199 - y});
+            const int corner = std::min(x, 299 - x) + std::min(y, 199 - y);
+            const int soft = corner < 40 ? 0 : std::min(255, edge * 16);
+            pictures[1].Pixel(x, y) = (photo & 0xFFFFFF) | TColor32(soft) << 24;
             const int dx = x - 70, dy = y - 60;
             const int a = std::max(0, 255 - (dx * dx + dy * dy) / 4);
-            picture.Pixel(x, y) = Color32(uint8_t(x), uint8_t(y), 200, uint8_t(a));
+            pictures[2].Pixel(x, y) = Color32(uint8_t(x), uint8_t(y), 200, uint8_t(a));
         }
-    picture.FillRect({100, 150, 260, 175}, Color32(255, 255, 255, 230));
-    picture.FillRect({299, 0, 300, 1}, Color32(0, 0, 255, 255));
-    AddLayer({0, 0, kWidth, kHeight}, &background);
-    TFgeSlideShowLayer* layer = AddLayer({0, 0, kWidth, kHeight}, &picture);
-    layer->OpacityStart = 0.8f;
-    const TRect places[] = {{-20, -30, 130, 70}, {3, 5, 63, 45}, {10, 4, 40, 24}, {20, 20, 29, 26},
-                            {60, 40, -30, -20}};
-    const TRect scissors[] = {{0, 0, kWidth, kHeight}, {7, 5, 50, 31}};
-    for (const TRect& place : places)
-        for (const TRect& scissor : scissors) {
-            layer->LocationStart = place;
-            TBitmap32 clipped, whole;
-            ASSERT_TRUE(Animator.BeginPrint({kWidth, kHeight}));
-            layer->ClipToPicture = true;
-            Animator.PrintFrame32(clipped, 0, scissor);
-            layer->ClipToPicture = false;
-            Animator.PrintFrame32(whole, 0, scissor);
-            Animator.EndPrint();
-            int differ = 0;
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x)
-                    differ += clipped.Pixel(x, y) != whole.Pixel(x, y);
-            EXPECT_EQ(differ, 0) << place.Left << ", " << place.Top << " scissor " << scissor.Left;
-        }
+    pictures[2].FillRect({100, 150, 260, 175}, Color32(255, 255, 255, 230));
+    pictures[2].FillRect({299, 0, 300, 1}, Color32(0, 0, 255, 255));
+    AddLayer({0, 0, width, height}, &background);
+    TFgeSlideShowLayer* layer = Animator.Layers().Add();
+    TFgeSlideShowTexture* texture = Animator.Textures().Add();
+    ASSERT_TRUE(texture);
+    layer->Texture = texture;
+    // The frame halfway from each place to the same moved by (3, 1) is on fractional pixels.
+    struct TPlace {
+        TRect Where;
+        int Frame;
+    } const places[] = {{{-20, -30, 330, 250}, 0},
+                        {{30, 20, 330, 220}, 0},
+                        {{30, 20, 330, 220}, 1},
+                        {{10, 4, 160, 104}, 0},
+                        {{240, 180, 40, 10}, 0}};
+    const float angles[] = {0, 10, -33, 90};
+    const float opacities[] = {1, 0.8f};
+    // Every other case under a capture's scissor.
+    const TRect scissors[] = {{0, 0, width, height}, {17, 9, 200, 131}};
+    int turn = 0;
+    ASSERT_TRUE(Animator.BeginPrint({width, height}));
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_TRUE(texture->SetBitmap(pictures[p]));
+        for (const TPlace& place : places)
+            for (const float angle : angles)
+                for (const float opacity : opacities) {
+                    const TRect& scissor = scissors[turn++ % 2];
+                    layer->LocationStart = place.Where;
+                    layer->LocationEnd = {place.Where.Left + 3, place.Where.Top + 1,
+                                          place.Where.Right + 3, place.Where.Bottom + 1};
+                    layer->FrameEnd = 2;
+                    layer->AngleStart = layer->AngleEnd = FgeSlideShowVector3(0, 0, angle);
+                    layer->OpacityStart = layer->OpacityEnd = opacity;
+                    TBitmap32 sparing, whole;
+                    layer->Sparing = true;
+                    Animator.PrintFrame32(sparing, place.Frame, scissor);
+                    layer->Sparing = false;
+                    Animator.PrintFrame32(whole, place.Frame, scissor);
+                    int differ = 0;
+                    for (int y = 0; y < height; ++y)
+                        differ += !std::equal(sparing.Row(y).begin(), sparing.Row(y).end(),
+                                              whole.Row(y).begin());
+                    EXPECT_EQ(differ, 0)
+                        << "rows differ: "
+                        << "picture " << p << " at " << place.Where.Left << ", " << place.Where.Top
+                        << " frame " << place.Frame << " turned " << angle << " opacity " << opacity
+                        << " scissor " << scissor.Left;
+                }
+    }
+    Animator.EndPrint();
 }
 
 TEST_F(FgeSlideShowGL, LayersPlaceThemselvesInsideAViewportAwayFromTheWindowsCorner) {
