@@ -44,6 +44,7 @@ void TOpenGLPlayer::ReinitOpenGL() {
 
 void TOpenGLPlayer::Start() {
     FOpenGLMode = true;
+    FSurfaceStale = FSurfaceStale || FInit;
     FOpenGL->SetOnFinishAnimate(FOnFinishAnimate);
     FOpenGL->Play(kFramesPerSecond);
 }
@@ -51,6 +52,8 @@ void TOpenGLPlayer::Start() {
 void TOpenGLPlayer::Stop() {
     FOpenGLMode = false;
     FOpenGL->Stop();
+    if (FSurfaceStale)
+        Invalidate();
 }
 
 void TOpenGLPlayer::BeginDraw() {
@@ -96,6 +99,13 @@ void TOpenGLPlayer::Paint(const TRect& Rect) {
     if (FInit && (FOpenGLMode || !FEnableTEImage)) {
         // May tell OnFinishOpenGL and stop the animation when the frame is past the end.
         FOpenGL->DrawFrame();
+        return;
+    }
+    // The window leaves the animation's frame for the surface, which must not show an older
+    // picture anywhere.
+    if (FSurfaceStale) {
+        FSurfaceStale = false;
+        TTEImage::Paint({});
         return;
     }
     TTEImage::Paint(Rect);

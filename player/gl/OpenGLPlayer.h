@@ -52,8 +52,17 @@ public:
 
     // OpenGL mode on; the animation restarts from frame 0 at 60 frames a second.
     void Start();
-    // OpenGL mode off; the animation stops where it is.
+    // OpenGL mode off; the animation stops where it is, and the control asks for a paint.
     void Stop();
+    // Whether the window shows the animation's frames rather than the transition control's
+    // surface: in OpenGL mode (or with EnableTEImage off, whenever there is a context), and after
+    // Stop until the control's next paint, which brings the surface up to date whole. Until
+    // then the surface holds what the control showed before the animation (nothing, at first),
+    // while the window still shows the animation's last frame; a host that showed the surface
+    // then would show a stale or black frame before the transition.
+    bool AnimationShown() const {
+        return FInit && (FOpenGLMode || !FEnableTEImage || FSurfaceStale);
+    }
 
     // The capture bracket, at the client size; nothing without a context.
     void BeginDraw();
@@ -85,6 +94,8 @@ private:
     bool FInit = false;
     bool FOpenGLMode = false;
     bool FEnableTEImage = true;
+    // The surface has not been painted since the animation took the window.
+    bool FSurfaceStale = false;
     std::unique_ptr<TFgeSlideShow> FOpenGL;
     TNotifyEvent FOnFinishAnimate;
     std::shared_ptr<TGLContext> FContext;

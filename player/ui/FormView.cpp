@@ -234,7 +234,7 @@ void TFormView::Invalidate() {
 }
 
 bool TFormView::AnimatorOwnsWindow() const {
-    return OpenGLPlayer->Init() && OpenGLPlayer->OpenGLMode() && OpenGLPlayer->Visible();
+    return OpenGLPlayer->AnimationShown() && OpenGLPlayer->Visible();
 }
 
 void TFormView::Paint() {

@@ -70,7 +70,8 @@ private:
     void FormKeyUp(int VirtualKey);
     void Invalidate();
     void Paint();
-    // The animator draws on the window now.
+    // The window shows the animator's frames: it plays, or the picture control has not yet
+    // brought its surface up to date since.
     bool AnimatorOwnsWindow() const;
     // With the picture control's surface Control locked: brings the window's picture up to date
     // after Changed (a part of Control; empty: anything may have changed), then has it shown

@@ -158,3 +158,65 @@ TEST_F(OpenGLPlayerPortTest, FiveLayersDrawFiveTexturesFromTheStartToTheEndTheEn
     EXPECT_EQ(WhiteBox(first), (TRect{0, 0, 10, 10}));
     EXPECT_EQ(WhiteBox(last), (TRect{40, 30, 50, 40}));
 }
+
+// The window shows the animation's frames while the control says so and its surface otherwise
+// (the player window composes it from there): from the animation's last frame it must go
+// straight into the transition, never through the surface's older picture (black at first).
+TEST_F(OpenGLPlayerPortTest, TheWindowGoesFromTheAnimationsLastFrameStraightIntoTheTransition) {
+    std::string error;
+    std::shared_ptr<TGLContext> context = TGLContext::CreateOffscreen(kWidth, kHeight, error);
+    if (!context)
+        GTEST_SKIP() << "no OpenGL here (" << error << ")";
+    Control->SetOpenGLContext(context);
+    ASSERT_TRUE(Port->InitOpenGL());
+    // A red slide whose white square comes to rest over its middle.
+    TSlideLayerSetup setup;
+    setup.Textures[0] = Solid(kRed);
+    setup.Layers[0].LocationStart = setup.Layers[0].LocationEnd = {0, 0, kWidth, kHeight};
+    setup.Textures[4] = Solid(kWhite, 10, 10);
+    setup.Layers[4].LocationStart = {0, 0, 10, 10};
+    setup.Layers[4].LocationEnd = {27, 19, 37, 29};
+    setup.FrameCount = 12;
+    Port->SetLayers(std::move(setup));
+
+    // The middle of what the window shows whenever it may be composed from the surface.
+    std::vector<TColor32> shown;
+    const auto look = [&] {
+        if (!Control->AnimationShown())
+            shown.push_back(Presenter->Snapshot().Pixel(kWidth / 2, kHeight / 2));
+    };
+    Port->StartAnimation();
+    Port->SetCurrentFrame(12);
+    Port->DrawCurrentFrame();
+    Loop.ProcessMessages();
+    look();
+    // The next slide comes as the engine brings it.
+    Port->StopAnimation();
+    look();
+    Port->BeginDraw();
+    TBitmap32 last;
+    Port->Draw(last, -1);
+    last.ResetAlpha(255);
+    Port->SetPicture(last);
+    look();
+    Port->BringToFront();
+    Transitions.SetTiming(kBlend, 300, false);
+    Port->PrepareTransition(kBlend);
+    look();
+    Loop.ProcessMessages(); // while the renderer brings the next slide's pictures
+    look();
+    Port->SetPicture(Solid(kBlue));
+    Port->EndDraw();
+    Port->ExecuteTransition([this] { ++Ended; });
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (Ended == 0 && std::chrono::steady_clock::now() < deadline) {
+        Loop.HandleMessage(10ms);
+        look();
+    }
+    ASSERT_EQ(Ended, 1);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), kWhite) << "the animation's last frame";
+    EXPECT_EQ(shown.back(), kBlue);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_NE(shown[i] & 0xFFFFFF, 0u) << "a black frame at " << i << " of " << shown.size();
+}
