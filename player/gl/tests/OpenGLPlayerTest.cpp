@@ -6,6 +6,7 @@
 #include "platform/gl/GLContext.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
+#include "player/gl/tests/OffscreenContext.h"
 
 namespace {
 
@@ -35,13 +36,8 @@ protected:
 
     // The control with a context on an offscreen window of its size, or a skip.
     bool WithContext() {
-        std::string error;
-        std::shared_ptr<TGLContext> context = TGLContext::CreateOffscreen(kWidth, kHeight, error);
-        if (!context) {
-            Skipped = "no OpenGL here (" + error + ")";
+        if (!GiveOffscreenContext(*Control, kWidth, kHeight, Skipped))
             return false;
-        }
-        Control->SetOpenGLContext(context);
         Control->InitOpenGL();
         return Control->Init();
     }

@@ -8,6 +8,7 @@
 #include "platform/gl/GLContext.h"
 #include "platform/win/MessageLoop.h"
 #include "player/gl/OpenGLPlayer.h"
+#include "player/gl/tests/OffscreenContext.h"
 #include "player/ui/TransitionListPort.h"
 #include "transitions/catalogue/TransitionCatalogue.h"
 
@@ -79,6 +80,7 @@ protected:
     std::atomic<int> Mixed{0};
     int Ended = 0;
     int Changes = 0;
+    std::string Skipped;
 };
 
 } // namespace
@@ -120,11 +122,8 @@ TEST_F(OpenGLPlayerPortTest, ARunTheControlCannotStartEndsAtOnceThroughTheLoop) 
 }
 
 TEST_F(OpenGLPlayerPortTest, FiveLayersDrawFiveTexturesFromTheStartToTheEndTheEngineSet) {
-    std::string error;
-    std::shared_ptr<TGLContext> context = TGLContext::CreateOffscreen(kWidth, kHeight, error);
-    if (!context)
-        GTEST_SKIP() << "no OpenGL here (" << error << ")";
-    Control->SetOpenGLContext(context);
+    if (!GiveOffscreenContext(*Control, kWidth, kHeight, Skipped))
+        GTEST_SKIP() << Skipped;
     ASSERT_TRUE(Port->InitOpenGL());
     ASSERT_TRUE(Port->InitOpenGL()); // a later start keeps them
     TFgeSlideShow& animator = Control->OpenGL();
@@ -163,11 +162,8 @@ TEST_F(OpenGLPlayerPortTest, FiveLayersDrawFiveTexturesFromTheStartToTheEndTheEn
 // (the player window composes it from there): from the animation's last frame it must go
 // straight into the transition, never through the surface's older picture (black at first).
 TEST_F(OpenGLPlayerPortTest, TheWindowGoesFromTheAnimationsLastFrameStraightIntoTheTransition) {
-    std::string error;
-    std::shared_ptr<TGLContext> context = TGLContext::CreateOffscreen(kWidth, kHeight, error);
-    if (!context)
-        GTEST_SKIP() << "no OpenGL here (" << error << ")";
-    Control->SetOpenGLContext(context);
+    if (!GiveOffscreenContext(*Control, kWidth, kHeight, Skipped))
+        GTEST_SKIP() << Skipped;
     ASSERT_TRUE(Port->InitOpenGL());
     // A red slide whose white square comes to rest over its middle.
     TSlideLayerSetup setup;
