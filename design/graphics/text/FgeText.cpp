@@ -72,7 +72,7 @@ TFgeText::TLineBox TFgeText::Measure(const std::string& Line,
     const TPathBox& box = outline.Bounds();
     if (box.IsEmpty())
         return {};
-    return {box.Top, box.Bottom, box.Width()};
+    return {box.Top, box.Bottom, box.Width(), box.Left};
 }
 
 void TFgeText::Measure(double ScaleX, double ScaleY, double LineHeight, float& W, float& H) const {
@@ -143,9 +143,12 @@ void TFgeText::DrawPolygon(TPolygon32& Polygon, const TFloatRect& Rect) {
                          : mVAlign == tav_Bottom ? r + (Rect.Bottom - total)
                                                  : Rect.Top + r;
         r += gap + box.Bottom;
+        // x is where the line's ink starts (ends, mirrored); the pen stands off the ink by the
+        // first glyph's side bearing.
+        const double pen = (mirrored ? x - box.Width : x) - box.Left;
         const TTextOutline outline(FontAt(mHeight), mStrings[i], turned);
         TPolygons contours;
-        outline.AppendPolygons(turn.Map({x, y}), contours);
+        outline.AppendPolygons(turn.Map({pen, y}), contours);
         for (const TPolygon& contour : contours) {
             Polygon.AddPoints(FixedLine(contour));
             Polygon.NewLine();

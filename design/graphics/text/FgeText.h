@@ -107,8 +107,9 @@ class TFgeText : public TFgeGraphic {
     virtual void ChangeText(const std::string& Value, const std::string& Old);
 
   private:
+    // A line's ink: Top and Bottom from the baseline, Left from the pen, and its width.
     struct TLineBox {
-        double Top = 0, Bottom = 0, Width = 0;
+        double Top = 0, Bottom = 0, Width = 0, Left = 0;
     };
     TTrueTypeFont& FontAt(double Height) const;
     TLineBox Measure(const std::string& Line, const TTextTransform& Transform) const;

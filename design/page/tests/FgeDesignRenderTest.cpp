@@ -61,6 +61,12 @@ TEST(FgeDesignRender, EveryLayerKindPrintsInZOrderWithItsTurnTransparencyAndEffe
         for (int x = 200; x < 290; ++x)
             ink += at(float(x), float(y)) == 0xFF000000;
     EXPECT_GT(ink, 90 * 60 / 5) << "the text covers a good part of its rectangle";
+    int lastLetter = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 282; x < 290; ++x)
+            lastLetter += at(float(x), float(y)) == 0xFF000000;
+    EXPECT_GT(lastLetter, 6 * 40) << "the i's stem stands inside the rectangle's right edge";
+    EXPECT_EQ(at(292, 50), 0xFFFFFFFFu) << "and nothing of the text beyond it";
 
     ExpectColorNear(at(217, 150), 0xFFFF8000, 8, "the curve's middle");
     EXPECT_EQ(at(217, 135), 0xFFFFFFFFu) << "above the curve";

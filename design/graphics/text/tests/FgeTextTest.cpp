@@ -97,7 +97,9 @@ TEST(FgeText, OutlinesFillTheirRectangle) {
     const TPathBox box = Box(polygon);
     EXPECT_NEAR(box.Top, 20, 1);
     EXPECT_NEAR(box.Bottom, 70, 1);
-    EXPECT_NEAR(box.Right - box.Left, 200, 1);
+    // The ink itself lies in the rectangle, its first glyph's side bearing included.
+    EXPECT_NEAR(box.Left, 10, 1);
+    EXPECT_NEAR(box.Right, 210, 1);
     // With the proportions kept the font shrinks until the width fits.
     auto prop = FgeCreateOwned<TFgeText>();
     prop->SetHeight(200);
@@ -109,6 +111,29 @@ TEST(FgeText, OutlinesFillTheirRectangle) {
     EXPECT_EQ(prop->Scale(), (TFloatPoint{1, 1}));
     EXPECT_NEAR((fitted.Left + fitted.Right) / 2, 50, 1e-3);
     EXPECT_NEAR((fitted.Top + fitted.Bottom) / 2, 50, 1e-3);
+}
+
+// The ink starts at the left edge, centres or ends at the right edge, whatever the glyphs'
+// side bearings.
+TEST(FgeText, TheAlignmentPlacesTheInk) {
+    auto text = FgeCreateOwned<TFgeText>();
+    text->SetHeight(40);
+    text->SetText("Hi");
+    float w, h;
+    text->CallSize(w, h, true);
+    ASSERT_GT(w, 0);
+    const struct {
+        TFgeTextHAlign Align;
+        double Left;
+    } cases[] = {{tah_Left, 0}, {tah_Center, 200 - w / 2}, {tah_Right, 400 - w}};
+    for (const auto& c : cases) {
+        text->SetHAlign(c.Align);
+        TPolygon32 polygon;
+        text->DrawPolygon(polygon, {0, 0, 400, 100});
+        const TPathBox box = Box(polygon);
+        EXPECT_NEAR(box.Left, c.Left, 0.5) << int(c.Align);
+        EXPECT_NEAR(box.Right, c.Left + w, 0.5) << int(c.Align);
+    }
 }
 
 // Right < Left mirrors the glyphs; Bottom < Top turns them upside down and puts the last line
