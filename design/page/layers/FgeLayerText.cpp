@@ -55,11 +55,14 @@ void TFgeLayerText::DefaultLocation(float W, float H) {
     SetClient(mText->AdaptiveRect(Client(), true));
 }
 
+// The tag and the text it brings are one edit: one undo takes both back.
 void TFgeLayerText::ChangeDatabaseTag(const std::string& Value, const std::string& Old) {
-    ChangeProperty(mDatabaseTag, Value, Old, "DatabaseTag", 2);
-    if (!mDatabaseTag.empty())
-        if (TFgeNameValueList* database = Database())
-            mText->SetText(database->Values(mDatabaseTag));
+    InOneChange(2, [&] {
+        ChangeProperty(mDatabaseTag, Value, Old, "DatabaseTag", 2);
+        if (!mDatabaseTag.empty())
+            if (TFgeNameValueList* database = Database())
+                mText->SetText(database->Values(mDatabaseTag));
+    });
 }
 
 void TFgeLayerText::AssignData(TFgeObject* From, TFgeObject* Target) {

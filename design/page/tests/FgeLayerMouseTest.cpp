@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "design/page/layers/FgeLayerBitmap.h"
+#include "design/page/layers/FgeLayerPolygon.h"
 
 namespace {
 
@@ -175,6 +176,19 @@ TEST(FgeLayerMouse, BodyHitsLookAtPixelsWithAlphaAbove32) {
     EXPECT_FALSE(layer->BufferHitTest(TFloatPoint{-100, 60}));
     layer->SetTransparent(0.5f);
     EXPECT_NE(layer->HitTest(t.Screen(80, 60), htf_Bitmap), crNone);
+    // What counts is the rendered pixel's own alpha: above 32.
+    for (const auto& [alpha, hits] : {std::pair{0x20u, false}, {0x21u, true}}) {
+        auto* veil = TFgeLayerPolygon::Create(&t.Page());
+        for (const TFixedPoint& p :
+             {FixedPoint(0, 0), FixedPoint(1, 0), FixedPoint(1, 1), FixedPoint(0, 1)})
+            veil->Polygon().Add(p);
+        veil->Stroke()->SetEnable(false);
+        veil->Fill()->SetSolid((alpha << 24) | 0xFF0000);
+        veil->SetLocation({120, 90, 180, 140});
+        EXPECT_EQ(AlphaComponent(veil->Buffer().Pixel(30, 25)), alpha);
+        EXPECT_EQ(veil->HitTest(t.Screen(150, 115), htf_Bitmap) != crNone, hits) << alpha;
+        veil->Free();
+    }
 }
 
 TEST(FgeLayerMouse, AClickSelectsAndShiftClickAddsThenTheGroupMovesTogether) {

@@ -2,6 +2,7 @@
 #include "design/page/tests/FgePageTestSupport.h"
 
 #include "design/page/layers/FgeLayerText.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -171,6 +172,32 @@ TEST(FgeView, NotesKeepPagesLayersDatabaseAndFormatButNotDeletedLayersCollection
     TFgeXml deleted;
     ASSERT_TRUE(t.Page().Save(deleted, nullptr));
     EXPECT_FALSE(deleted.Root().FindNote("TFgeLayerCollection").Valid());
+}
+
+// Stored data names classes; each collection makes only its own kind from it.
+TEST(FgeView, ALoadedDesignMakesOnlyTheKindsEachCollectionHolds) {
+    TFgeTestView t;
+    TFgeXml xml;
+    ASSERT_TRUE(xml.LoadFromBytes(Bytes("<TFgeView><TFgePageCollection>"
+                                        "<TFgeLayerBitmap/><TFgeView/>"
+                                        "<TFgePage><TFgeLayerCollection>"
+                                        "<TFgePage/><TFgeEffectShadow/><TFgeView/><TFgeHistory/>"
+                                        "<TFgeLayerPolygon/>"
+                                        "</TFgeLayerCollection><TFgeEffectCollection>"
+                                        "<TFgeLayerBitmap/><TFgeEffectShadow/>"
+                                        "</TFgeEffectCollection><TFgeFilterCollection>"
+                                        "<TFgeEffectGlow/><TFgeFilterMask/>"
+                                        "</TFgeFilterCollection></TFgePage>"
+                                        "</TFgePageCollection></TFgeView>")));
+    ASSERT_TRUE(t.View->Load(xml, nullptr));
+    ASSERT_EQ(t.View->Pages()->Count(), 1);
+    const auto& page = *static_cast<TFgePage*>(t.View->Pages()->Items(0));
+    ASSERT_EQ(page.Layers()->Count(), 1);
+    EXPECT_EQ(page.Layers()->Items(0)->ClassName(), "TFgeLayerPolygon");
+    ASSERT_EQ(page.Effects()->Count(), 1);
+    EXPECT_EQ(page.Effects()->Items(0)->ClassName(), "TFgeEffectShadow");
+    ASSERT_EQ(page.Filters()->Count(), 1);
+    EXPECT_EQ(page.Filters()->Items(0)->ClassName(), "TFgeFilterMask");
 }
 
 TEST(FgeView, LoadingAFileThatIsNoDesignLeavesTheViewAsItWas) {

@@ -32,7 +32,7 @@ void TFgeView::Construct() {
     mOwnHistory = std::make_unique<TFgeHistory>();
     mOwnHistory->OnAction = [this](TFgeHistory*, TFgeHistoryAction Action) {
         if (OnHistoryAction)
-            OnHistoryAction(mOwnHistory.get(), Action);
+            OnHistoryAction(this, Action);
     };
     SetHistory(mOwnHistory.get());
     mDesignScale = 1;

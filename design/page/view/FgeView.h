@@ -65,6 +65,9 @@ enum TFgeViewLayerAlign : uint8_t {
 };
 
 using TFgeNotifyEvent = std::function<void(TFgeObject* Sender)>;
+// The history's actions as the view relays them, Sender being the view.
+using TFgeViewHistoryActionEvent =
+    std::function<void(TFgeObject* Sender, TFgeHistoryAction Action)>;
 
 class TFgeView : public TFgeGraphic, public TFgePagesSizer {
     FGE_CLASS(TFgeView, TFgeGraphic)
@@ -97,7 +100,7 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
 
     TFgeNotifyEvent OnChangeActivePage;
     TFgeNotifyEvent OnChangeActiveLayer;
-    TFgeHistoryActionEvent OnHistoryAction;
+    TFgeViewHistoryActionEvent OnHistoryAction;
 
     // One new visible page and an empty history.
     void Empty();
