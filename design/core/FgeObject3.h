@@ -60,7 +60,8 @@ class TFgeObject3 : public TFgeObject2 {
         EndUpdate(Level);
     }
     // Runs Edit inside an update bracket closed with Level and one history change of this
-    // object, so that whatever Edit records (of this object or others) is one note.
+    // object, so that whatever Edit records (of this object or others) is one note. An Edit that
+    // throws is rolled back as far as it was recorded, and leaves no note.
     template <class F> void InOneChange(int Level, F&& Edit) {
         BeginUpdate();
         TFgeHistory* history = History();
@@ -69,7 +70,7 @@ class TFgeObject3 : public TFgeObject2 {
             Edit();
         } catch (...) {
             if (open)
-                history->EndChange();
+                history->AbortChange();
             EndUpdate(Level);
             throw;
         }

@@ -2,6 +2,7 @@
 
 #include "design/graphics/effects/FgeEffectBleed.h"
 #include "design/graphics/effects/FgeEffectConture.h"
+#include "design/page/layers/FgeLayerBitmap.h"
 #include "design/page/layers/FgeLayerPolygon.h"
 #include "tests/TestSupport.h"
 
@@ -81,6 +82,36 @@ TEST(FgePage, ALayerLoadedWithoutFiltersOrEffectsHasNone) {
     TFgeXml saved;
     ASSERT_TRUE(layer->Save(saved, nullptr));
     EXPECT_FALSE(saved.Root().PropertyText("Prop"));
+}
+
+// A layer that refuses to move while Failing is set.
+class TFgeTestStuckLayer : public TFgeLayerBitmap {
+    FGE_CLASS(TFgeTestStuckLayer, TFgeLayerBitmap)
+  public:
+    static inline bool Failing = false;
+
+  protected:
+    void ChangeLocation(const TFloatRect& Value, const TFloatRect& Old) override {
+        if (Failing)
+            throw EFgeError("stuck");
+        inherited::ChangeLocation(Value, Old);
+    }
+};
+
+TEST(FgePage, AResizeThatFailsHalfWayLeavesThePageAndItsLayersAsTheyWere) {
+    TFgeTestView t;
+    auto* moved = TFgeLayerBitmap::Create(&t.Page());
+    moved->SetLocation({20, 30, 60, 90});
+    auto* stuck = TFgeTestStuckLayer::Create(&t.Page());
+    stuck->SetLocation({100, 30, 140, 90});
+    const int notes = t.History().Count();
+    TFgeTestStuckLayer::Failing = true;
+    EXPECT_THROW(t.Page().SetLocationSize({400, 150}), EFgeError);
+    TFgeTestStuckLayer::Failing = false;
+    EXPECT_EQ(t.Page().LocationSize(), (TFloatPoint{200, 150}));
+    EXPECT_EQ(moved->Location(), (TFloatRect{20, 30, 60, 90}));
+    EXPECT_EQ(stuck->Location(), (TFloatRect{100, 30, 140, 90}));
+    EXPECT_EQ(t.History().Count(), notes);
 }
 
 TEST(FgePage, HitsWhenEnabledWhateverLiesUnderTheMouse) {

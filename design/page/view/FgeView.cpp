@@ -282,7 +282,7 @@ bool TFgeView::Load(const std::string& FileName, TFgePacked* Pack) {
 // Pages answer the design scale and viewport through the view; in print mode they read 1 and
 // the identity, so every page takes the stored size.
 void TFgeView::SetPagesSize(TFloatPoint Size) {
-    AsOneStep(2, [&] {
+    InOneChange(2, [&] {
         for (TFgeObject* item : mPages->Items()) {
             auto* page = dynamic_cast<TFgeGraphic1*>(item);
             if (!page)

@@ -171,8 +171,6 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
     template <class F, class R> void PasteStep(TFgeObjectList2& Selection, R&& Reselect, F&& Paste);
     void PastePages(TFgeObjectList2& Items);
     bool PasteLayers(TFgeObjectList2& Items, float Offset);
-    // Runs Edit as one history step of the view inside an update bracket closed with Level.
-    template <class F> void AsOneStep(int Level, F&& Edit);
 
     TBitmap32* mCanvas = nullptr;
     TBitmap32 mBuffer;
@@ -193,21 +191,3 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
     std::string mDatabaseBefore;
     bool mDatabaseOpen = false;
 };
-
-template <class F> void TFgeView::AsOneStep(int Level, F&& Edit) {
-    BeginUpdate();
-    TFgeHistory* history = History();
-    const bool open = history && history->BeginChange(this);
-    try {
-        Edit();
-    } catch (...) {
-        // What the edit did so far is rolled back, not recorded.
-        if (open)
-            history->AbortChange();
-        EndUpdate(Level);
-        throw;
-    }
-    if (open)
-        history->EndChange();
-    EndUpdate(Level);
-}

@@ -42,7 +42,7 @@ void TFgeView::LayerCenter(const TFloatRect& Rect, TFgeViewLayerCenter Mode) {
         return;
     const float dx = (Rect.Left + Rect.Right) / 2 - (u.Left + u.Right) / 2;
     const float dy = (Rect.Top + Rect.Bottom) / 2 - (u.Top + u.Bottom) / 2;
-    AsOneStep(0, [&] {
+    InOneChange(0, [&] {
         for (TFgeLayer* layer : layers)
             layer->SetPosition(FgeOffsetRect(layer->Position(), Mode == vlc_Vertical ? 0 : dx,
                                              Mode == vlc_Horizontal ? 0 : dy));
@@ -64,7 +64,7 @@ void TFgeView::LayerAlign(const TFloatRect&, TFgeViewLayerAlign Mode) {
         minH = std::min(minH, std::abs(b.Bottom - b.Top));
         maxH = std::max(maxH, std::abs(b.Bottom - b.Top));
     }
-    AsOneStep(0, [&] {
+    InOneChange(0, [&] {
         for (TFgeLayer* layer : layers) {
             TFloatRect p = layer->Position();
             const TFloatRect b = layer->BoundPosition();

@@ -51,7 +51,7 @@ bool TFgeView::Copy(TFgeViewClipboardMode Mode) {
 bool TFgeView::Cut(TFgeViewClipboardMode Mode) {
     bool copied = false;
     try {
-        AsOneStep(0, [&] {
+        InOneChange(0, [&] {
             copied = Copy(Mode);
             if (!copied)
                 return;
@@ -132,7 +132,7 @@ void TFgeView::PasteStep(TFgeObjectList2& Selection, R&& Reselect, F&& Paste) {
     const std::vector<TFgeWeak<TFgeObject>> selected = WeakItems(Selection);
     std::vector<TFgeWeak<TFgeObject>> made;
     try {
-        AsOneStep(0, [&] { Paste(made); });
+        InOneChange(0, [&] { Paste(made); });
     } catch (...) {
         FreeAll(made);
         Reselect(nullptr);
