@@ -1,7 +1,8 @@
 // The player's screen on this machine's software OpenGL (Mesa's llvmpipe, 8 threads unless
 // LP_NUM_THREADS says otherwise), at full HD:
 // - a frame of a slide's layer animation as the player draws it: five layers with mipmapped
-//   2048 x 2048 textures, the photo layers zooming, turning and fading;
+//   2048 x 2048 textures, the photo layers zooming, turning and fading; and the same frame with
+//   every layer drawn whole, as the sparing drawing must look;
 // - a transition frame put on screen: the new frame uploaded into the window's picture and drawn
 //   as one full-window quad, then shown; whole, and when a run changed only a band of it;
 // - a still picture shown again (a repaint: the quad alone);
@@ -139,12 +140,16 @@ void BuildSlide(TFgeSlideShow& animator) {
     animator.SetFrameCount(KFrames);
 }
 
+// Argument 0: every layer drawn as one whole blended quad with its texture's own filters, as
+// the sparing drawing must look.
 void BM_FiveLayerSlideFrame(benchmark::State& state) {
     TFgeSlideShow animator;
     if (!animator.Init(0, Context()))
         std::abort();
     animator.SetViewport({0, 0, KWidth, KHeight});
     BuildSlide(animator);
+    for (int i = 0; i < animator.Layers().Count(); ++i)
+        animator.Layers()[i]->Sparing = state.range(0) != 0;
     int frame = 0;
     const double cpu = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -154,7 +159,7 @@ void BM_FiveLayerSlideFrame(benchmark::State& state) {
     }
     ReportProcessCpu(state, ProcessCpuSeconds() - cpu);
 }
-BENCHMARK(BM_FiveLayerSlideFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FiveLayerSlideFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullWindowQuad(benchmark::State& state) {
     std::shared_ptr<TGLContext> context = Context();
