@@ -84,6 +84,7 @@ TFrameFeederForm::TFrameFeederForm(TMessageLoop& Loop, HWND ExeHandle, ISlideCom
 
 TFrameFeederForm::~TFrameFeederForm() {
     FLoop.SetOnException({});
+    EndFirstRefill();
     ClearStorage();
     if (FArchive && FileArchive == FArchive) {
         FileArchive = nullptr;
@@ -145,16 +146,63 @@ void TFrameFeederForm::TakeSlideOrder(const TCopyData& Data) {
 void TFrameFeederForm::LoadProject(const TCopyData& Data) {
     if (FBusy)
         return;
+    EndFirstRefill();
+    {
+        const TBusyScope busy(FBusy);
+        Show.LoadFromText(DecodeProtocolText(Data.Bytes), "", smxFileProject);
+        ClearStorage();
+    }
+    // Composed once the player's send has returned, so that the player is not held up meanwhile.
+    FRefillPending = true;
+    QueueFirstRefillStep();
+}
+
+// One step at a time waits on the loop, whether the last one ran from there or for a request.
+void TFrameFeederForm::QueueFirstRefillStep() {
+    if (FStepQueued)
+        return;
+    FStepQueued = true;
+    (void)FLoop.Queue([this, alive = std::weak_ptr<bool>(FAlive)] {
+        if (!alive.lock())
+            return;
+        FStepQueued = false;
+        FirstRefillStep();
+    });
+}
+
+void TFrameFeederForm::FirstRefillStep() {
+    if (!FRefillPending || FBusy)
+        return;
     const TBusyScope busy(FBusy);
-    Show.LoadFromText(DecodeProtocolText(Data.Bytes), "", smxFileProject);
-    ClearStorage();
-    Refill();
+    bool composed = false;
+    try {
+        if (FFirstSlides == 0)
+            FFirstAhead = std::make_unique<TPicturesAhead>(PlanRefillLoads());
+        composed = FFirstSlides < KSlidesPerRefill && Storage.size() < KStorageLimit &&
+                   ComposeNextSlide();
+    } catch (...) {
+        EndFirstRefill();
+        throw;
+    }
+    if (!composed || ++FFirstSlides == KSlidesPerRefill || Storage.size() >= KStorageLimit) {
+        EndFirstRefill();
+        return;
+    }
+    QueueFirstRefillStep();
+}
+
+void TFrameFeederForm::EndFirstRefill() {
+    FFirstAhead.reset();
+    FFirstSlides = 0;
+    FRefillPending = false;
 }
 
 // The archive being read by a composition is never swapped away under it.
 void TFrameFeederForm::OpenArchive(const TCopyData& Data) {
     if (FBusy)
         return;
+    // The photos decoded ahead read the archive that is about to go.
+    FFirstAhead.reset();
     auto archive = std::make_unique<TFileArchive>();
     // A file that cannot be opened shows the renderer's one plain message and leaves the
     // archive empty; the renderer goes on with it.
@@ -194,6 +242,8 @@ void TFrameFeederForm::LoadLocalization() {
 void TFrameFeederForm::NextBitmap(WPARAM Target) {
     if (Target != WPARAM(ExeHandle))
         return;
+    while (FRefillPending && Storage.empty() && !FBusy)
+        FirstRefillStep();
     const TBitmap32 picture = TakeOldest();
     const TSendResult sent = SendBitmapCopyData(ExeHandle, picture);
     // Restarted on every request, so the refill runs after the last request of a burst.
@@ -220,6 +270,12 @@ void TFrameFeederForm::TimerUpdateStorageTimer() {
 void TFrameFeederForm::UpdateStorage() {
     if (FBusy)
         return;
+    // The first refill, still under way, is this refill.
+    if (FRefillPending) {
+        while (FRefillPending)
+            FirstRefillStep();
+        return;
+    }
     const TBusyScope busy(FBusy);
     Refill();
 }
@@ -228,19 +284,24 @@ void TFrameFeederForm::Refill() {
     // The photos of the slides to come decode side by side while the first is composed; the
     // archive they read stays, as no archive command is taken while a refill runs.
     const TPicturesAhead ahead(PlanRefillLoads());
-    for (int slides = 0; slides < KSlidesPerRefill && Storage.size() < KStorageLimit; ++slides) {
-        if (!SlideToRender())
+    for (int slides = 0; slides < KSlidesPerRefill && Storage.size() < KStorageLimit; ++slides)
+        if (!ComposeNextSlide())
             return;
-        const int slide = IndexsSlides[std::size_t(IndexSlide)];
-        if (OpenGLMode) {
-            for (TBitmap32& layer :
-                 FComposer.ComposeLayers(Show, slide, PreviewMode, SlideW, SlideH, IOParams))
-                Storage.emplace_back(std::move(layer));
-        } else {
-            Storage.emplace_back(FComposer.ComposeFlat(Show, slide, SlideW, SlideH));
-        }
-        ++IndexSlide;
+}
+
+bool TFrameFeederForm::ComposeNextSlide() {
+    if (!SlideToRender())
+        return false;
+    const int slide = IndexsSlides[std::size_t(IndexSlide)];
+    if (OpenGLMode) {
+        for (TBitmap32& layer :
+             FComposer.ComposeLayers(Show, slide, PreviewMode, SlideW, SlideH, IOParams))
+            Storage.emplace_back(std::move(layer));
+    } else {
+        Storage.emplace_back(FComposer.ComposeFlat(Show, slide, SlideW, SlideH));
     }
+    ++IndexSlide;
+    return true;
 }
 
 bool TFrameFeederForm::SlideToRender() {

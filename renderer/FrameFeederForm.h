@@ -7,12 +7,18 @@
 // only to that window. It ends by itself (TMessageLoop::Quit) once that window is gone: the
 // watchdog looks every second from the start.
 //
-// Rendering runs inside message handlers: inside the player's send of CMD_PROJECT_TEXT, so
-// that the first pictures are queued before the send returns, and 55 ms after the last picture
-// request of a burst. When a refill starts on an empty queue, the photos of its slides are
-// decoded side by side on threads of their own while its first slide is composed
-// (PicturesAhead.h); they are all done before the refill returns. One refill composes at most 4 slides, and none while the queue holds 16
-// pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures). A project
+// Rendering runs on the loop's thread: right after the player's send of CMD_PROJECT_TEXT has
+// returned (the send only loads the project, so the player goes on with its own start while the
+// first slides are composed), and 55 ms after the last picture request of a burst. The first
+// refill after a project composes a slide per pass of the loop, so that a picture request is
+// answered as soon as its slide is queued; a request that comes before any slide is queued waits
+// for the next one, so no request meets a queue that is empty only because composing has not
+// begun. When a refill starts on an empty queue, the photos of its slides are decoded side by
+// side on threads of their own while its first slide is composed (PicturesAhead.h); they are all
+// done before the refill ends. One refill composes at most 4 slides, and none while the queue
+// holds 16 pictures or more (so at most 20 in OpenGL mode, where a slide is five pictures). A
+// project or archive command between two passes of the first refill ends the photos decoded
+// ahead for it (a project ends the refill, too). A project
 // or archive command that arrives while a project loads or slides are composed (through a
 // handler that serves messages meanwhile) is ignored, so neither changes under the work.
 //
@@ -30,6 +36,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,6 +98,8 @@ class TFrameFeederForm {
 
     // Composes ahead: see the header's comment. Does nothing while a load or refill runs.
     void UpdateStorage();
+    // A project has come and its first refill has not ended yet.
+    bool RefillPending() const { return FRefillPending; }
     // The photos the next refill will read, in the order it composes its slides, when it starts
     // on an empty queue and reads two or more (else none): what it decodes ahead, side by side.
     std::vector<TPictureLoadPlan> PlanRefillLoads() const;
@@ -117,6 +126,12 @@ class TFrameFeederForm {
     void NextBitmap(WPARAM Target);
     TBitmap32 TakeOldest();
     void Refill();
+    // Composes the slide at the next position into the queue; false when there is none.
+    bool ComposeNextSlide();
+    // One slide of the first refill after a project, then the next one queued on the loop.
+    void FirstRefillStep();
+    void QueueFirstRefillStep();
+    void EndFirstRefill();
     bool SlideToRender();
     std::optional<int64_t> PositionToRender(int64_t Position) const;
     bool PlayerAlive() const;
@@ -138,5 +153,12 @@ class TFrameFeederForm {
     int64_t IndexSlide = 0;
     std::vector<int32_t> IndexsSlides;
     bool FBusy = false;
+    bool FRefillPending = false;
+    // The first refill's photos decoded ahead, and the slides it has composed.
+    std::unique_ptr<TPicturesAhead> FFirstAhead;
+    int FFirstSlides = 0;
+    bool FStepQueued = false;
     TFileArchive* FArchive = nullptr; // the one this server made FileArchive point to
+    // Lives as long as the server: a refill queued for a server that is gone finds it expired.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -84,7 +84,8 @@ class FrameFeederForm : public testing::Test {
     void ArchivePath(const std::string& path) {
         Command(CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(path));
     }
-    // A show of count slides played in their own order.
+    // A show of count slides played in their own order, and the server's loop served until its
+    // first refill has ended.
     void Show(int count, bool openGL, TEventEndShow end = eesReplay) {
         Settings({KW, KH, 0, openGL ? 1 : 0});
         std::vector<int32_t> order;
@@ -92,6 +93,8 @@ class FrameFeederForm : public testing::Test {
             order.push_back(i);
         Order(order, 0);
         Project(ProjectText(count, end));
+        while (Form->RefillPending())
+            Loop.ProcessMessages();
     }
     TBitmap32 Request() {
         const std::size_t before = Player.Pictures.size();
@@ -182,13 +185,55 @@ TEST_F(FrameFeederForm, OtherCommandCodesAreIgnored) {
     EXPECT_EQ(Queued(), queued);
 }
 
-TEST_F(FrameFeederForm, FirstPicturesAreQueuedBeforeTheProjectCommandReturns) {
+// The player's send of the project returns before anything is composed; the first refill then
+// composes a slide per pass of the server's loop, and a request that comes first is answered as
+// soon as one slide is queued.
+TEST_F(FrameFeederForm, FirstPicturesAreComposedRightAfterTheProjectCommandReturns) {
+    for (const bool openGL : {false, true}) {
+        Form.reset();
+        Composer.Compositions = 0;
+        Start();
+        Settings({KW, KH, 0, openGL ? 1 : 0});
+        Order({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0);
+        Project(ProjectText(10, eesReplay));
+        EXPECT_EQ(Form->GetShow().CountSlides(), 10);
+        EXPECT_EQ(Composer.Compositions, 0);
+        EXPECT_TRUE(Form->RefillPending());
+        Request();
+        EXPECT_EQ(Composer.Compositions, 1);
+        EXPECT_EQ(Queued(), openGL ? 4u : 0u);
+        for (int pass = 2; pass <= 4; ++pass) {
+            Loop.ProcessMessages();
+            EXPECT_EQ(Composer.Compositions, pass);
+        }
+        EXPECT_FALSE(Form->RefillPending());
+        EXPECT_EQ(Form->GetIndexSlide(), 4);
+        EXPECT_EQ(Queued(), openGL ? 19u : 3u);
+    }
+}
+
+// A project or an archive between two slides of the first refill is taken: the project starts
+// the refill anew from its own first slide.
+TEST_F(FrameFeederForm, CommandsBetweenTheSlidesOfTheFirstRefillAreTaken) {
+    TTestFolder folder;
+    const std::string container = BuildContainer(folder, "b", ProjectText(1), "/bin/true");
     Start();
-    Show(10, false);
-    EXPECT_EQ(Composer.Compositions, 4);
-    ASSERT_EQ(Queued(), 4u);
-    EXPECT_EQ(Form->GetIndexSlide(), 4);
-    EXPECT_EQ(Form->GetShow().CountSlides(), 10);
+    Settings({KW, KH, 0, 0});
+    Order({0, 1, 2, 3, 4, 5}, 0);
+    Project(ProjectText(6, eesReplay));
+    Loop.ProcessMessages();
+    EXPECT_EQ(Composer.Compositions, 1);
+    ArchivePath(container);
+    EXPECT_NE(FileArchive, nullptr);
+    Order({5, 4, 3, 2, 1, 0}, 0);
+    Project(ProjectText(6, eesExit));
+    EXPECT_EQ(Form->GetShow().EventEndShow, eesExit);
+    EXPECT_EQ(Queued(), 0u);
+    while (Form->RefillPending())
+        Loop.ProcessMessages();
+    EXPECT_EQ(Composer.Compositions, 5);
+    for (const int slide : {5, 4, 3, 2})
+        EXPECT_EQ(SlideShown(Request()), slide);
 }
 
 TEST_F(FrameFeederForm, EachRefillComposesAtMostFourSlidesAndStopsAtSixteenPictures) {
