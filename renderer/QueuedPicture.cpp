@@ -21,6 +21,14 @@ bool PackRow(const TColor32* row, int32_t width, uint8_t* out) {
     return true;
 }
 
+bool IsBlank(const TBitmap32& picture) {
+    for (int32_t y = 0; y < picture.Height(); ++y)
+        for (const TColor32 pixel : picture.Row(y))
+            if (pixel != 0)
+                return false;
+    return true;
+}
+
 void UnpackRow(const uint8_t* in, int32_t width, TColor32* row) {
     for (int32_t x = 0; x < width; ++x, in += KPackedBytesPerPixel)
         row[x] = 0xFF000000u | TColor32(in[2]) << 16 | TColor32(in[1]) << 8 | in[0];
@@ -40,13 +48,20 @@ TQueuedPicture::TQueuedPicture(TBitmap32 Picture)
             FPacked.reset();
             break;
         }
-    if (!FPacked)
+    if (FPacked)
+        return;
+    // A new bitmap is all 0, so the size alone brings a blank picture back.
+    FBlank = pixels != 0 && IsBlank(Picture);
+    if (!FBlank)
         FPicture = std::move(Picture);
 }
 
 TBitmap32 TQueuedPicture::Take() {
     TBitmap32 picture;
-    if (!FPacked) {
+    if (FBlank) {
+        if (!picture.SetSize(FWidth, FHeight))
+            throw std::bad_alloc();
+    } else if (!FPacked) {
         picture = std::move(FPicture);
     } else {
         if (!picture.SetSize(FWidth, FHeight))
@@ -57,6 +72,7 @@ TBitmap32 TQueuedPicture::Take() {
             UnpackRow(in + std::size_t(y) * rowBytes, FWidth, picture.Row(y).data());
     }
     FPacked.reset();
+    FBlank = false;
     FWidth = FHeight = 0;
     return picture;
 }

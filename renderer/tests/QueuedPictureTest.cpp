@@ -21,9 +21,18 @@ bool Same(const TBitmap32& a, const TBitmap32& b) {
            std::equal(a.Bits(), a.Bits() + std::size_t(a.Width()) * a.Height(), b.Bits());
 }
 
+TBitmap32 Blank(int32_t width, int32_t height, int32_t markX, int32_t markY, TColor32 mark) {
+    TBitmap32 b;
+    EXPECT_TRUE(b.SetSize(width, height));
+    if (markX >= 0)
+        b.Pixel(markX, markY) = mark;
+    return b;
+}
+
 } // namespace
 
-// Opaque pictures wait packed, all others as they are; each comes back exactly.
+// Opaque pictures wait packed, blank ones as their size, all others as they are; each comes back
+// exactly.
 TEST(QueuedPicture, EveryPictureComesBackAsItWentIn) {
     const struct {
         int32_t Width, Height;
@@ -43,11 +52,32 @@ TEST(QueuedPicture, EveryPictureComesBackAsItWentIn) {
         const TBitmap32 original = picture.Clone();
         TQueuedPicture queued(std::move(picture));
         EXPECT_EQ(queued.Packed(), opaque) << c.Width;
+        EXPECT_FALSE(queued.Blank());
         EXPECT_EQ(queued.Width(), c.Width);
         EXPECT_TRUE(Same(queued.Take(), original)) << c.Width << " x " << c.Height;
         EXPECT_TRUE(queued.Take().Empty()) << "taken once";
     }
     TQueuedPicture empty{TBitmap32()};
     EXPECT_FALSE(empty.Packed());
+    EXPECT_FALSE(empty.Blank());
     EXPECT_TRUE(empty.Take().Empty());
+}
+
+// Only a picture of nothing but zeros waits as its size: a transparent pixel that still carries
+// a colour, anywhere, keeps the picture as it is.
+TEST(QueuedPicture, OnlyAllZeroPicturesWaitAsTheirSize) {
+    const struct {
+        int32_t MarkX, MarkY;
+        TColor32 Mark;
+        bool Blank;
+    } cases[] = {{-1, -1, 0, true}, {0, 0, 0x00000001u, false}, {1919, 1079, 0x00FF0000u, false},
+                 {960, 540, 0x01000000u, false}};
+    for (const auto& c : cases) {
+        TBitmap32 picture = Blank(1920, 1080, c.MarkX, c.MarkY, c.Mark);
+        const TBitmap32 original = picture.Clone();
+        TQueuedPicture queued(std::move(picture));
+        EXPECT_EQ(queued.Blank(), c.Blank) << c.MarkX;
+        EXPECT_FALSE(queued.Packed());
+        EXPECT_TRUE(Same(queued.Take(), original)) << c.MarkX;
+    }
 }
