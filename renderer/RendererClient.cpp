@@ -51,17 +51,20 @@ TRendererClient::~TRendererClient() {
 }
 
 TStatus TRendererClient::Start(const std::string& ProgramPath) {
+    if (TStatus launched = Launch(ProgramPath); !launched)
+        return launched;
+    return AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds));
+}
+
+TStatus TRendererClient::Launch(const std::string& ProgramPath) {
     if (!FWindow.Published())
         return TStatus::Fail("cannot reach the renderer: " + FWindow.PublishError());
     FIsError = false;
     FErrorText.clear();
     ExeHandle = 0;
+    DropPicturesAhead();
     FWindow.AcceptOnlyFrom(0);
-    if (TStatus started =
-            RunProgram(ProgramPath, {std::string(KRendererStartSwitch), std::to_string(Handle())});
-        !started)
-        return started;
-    return AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds));
+    return RunProgram(ProgramPath, {std::string(KRendererStartSwitch), std::to_string(Handle())});
 }
 
 TStatus TRendererClient::AwaitRenderer(std::chrono::milliseconds Timeout) {
@@ -73,6 +76,10 @@ TStatus TRendererClient::AwaitRenderer(std::chrono::milliseconds Timeout) {
         FLoop.HandleMessage(deadline - now);
     }
     return {};
+}
+
+bool TRendererClient::AwaitRendererServingSent(std::chrono::milliseconds Timeout) {
+    return FLoop.WaitServingSent([this] { return Connected(); }, Timeout);
 }
 
 TStatus TRendererClient::SendShow(const TRendererShow& Show) {
@@ -108,26 +115,43 @@ TStatus TRendererClient::SendShow(const TRendererShow& Show) {
 TResult<TBitmap32> TRendererClient::NextImage() {
     if (FIsError)
         return TResult<TBitmap32>::Fail(FErrorText);
-    SlideReady = false;
-    BitmapSlide.reset();
     const HWND renderer = ExeHandle;
-    (void)SendNotifyMessage(renderer, MSG_NEXT_BITMAP, Handle(), 0);
+    if (FArrived.empty() && FRequested == 0)
+        RequestAhead(1);
     const TClock::time_point deadline = TClock::now() + FReplyTimeout;
     TClock::time_point nextCheck = TClock::now();
-    while (!SlideReady) {
+    while (FArrived.empty() && !FIsError) {
         FLoop.HandleMessage(KAliveCheckInterval);
-        if (SlideReady || TClock::now() < nextCheck)
+        if (!FArrived.empty() || FIsError || TClock::now() < nextCheck)
             continue;
-        if (RendererGone(deadline))
+        if (RendererGone(deadline)) {
+            // Whatever was asked for is not coming.
+            DropPicturesAhead();
             return TResult<TBitmap32>::Fail(MissingRendererText(renderer));
+        }
         nextCheck = TClock::now() + KAliveCheckInterval;
     }
     if (FIsError)
         return TResult<TBitmap32>::Fail(FErrorText);
-    if (!BitmapSlide)
+    std::optional<TBitmap32> picture = std::move(FArrived.front());
+    FArrived.pop_front();
+    if (!picture)
         return TResult<TBitmap32>::Fail(
             "The renderer sent a picture whose bytes do not fit its width.");
-    return std::move(*BitmapSlide);
+    return std::move(*picture);
+}
+
+void TRendererClient::RequestAhead(int Count) {
+    // Counted first: a renderer window of this thread answers inside the notification.
+    for (int i = 0; i < Count; ++i) {
+        ++FRequested;
+        (void)SendNotifyMessage(ExeHandle, MSG_NEXT_BITMAP, Handle(), 0);
+    }
+}
+
+void TRendererClient::DropPicturesAhead() {
+    FRequested = 0;
+    FArrived.clear();
 }
 
 bool TRendererClient::RendererGone(TClock::time_point Deadline) const {
@@ -151,18 +175,28 @@ void TRendererClient::Ready(WPARAM RendererWindow) {
         return;
     ExeHandle = HWND(RendererWindow);
     FWindow.AcceptOnlyFrom(*pid);
+    if (FOnConnected)
+        FOnConnected();
 }
 
+// Every reply but an error answers the oldest request, one that is not a picture with none; a
+// reply to no request is dropped.
 void TRendererClient::Reply(WPARAM Code, const TCopyData& Data) {
-    if (Code == REPLY_BITMAP) {
-        BitmapSlide = DecodePictureReply(Data.dwData, Data.Bytes);
-    } else if (Code == REPLY_ERROR) {
+    if (Code == REPLY_ERROR) {
         (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
         ExeHandle = 0;
         FIsError = true;
         FErrorText = DecodeProtocolText(Data.Bytes);
+        DropPicturesAhead();
         if (FOnRendererError)
             FOnRendererError(FErrorText);
+        return;
     }
-    SlideReady = true;
+    if (FRequested == 0)
+        return;
+    --FRequested;
+    if (Code == REPLY_BITMAP)
+        FArrived.push_back(DecodePictureReply(Data.dwData, Data.Bytes));
+    else
+        FArrived.emplace_back();
 }

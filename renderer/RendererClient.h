@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ struct TRendererShow {
     std::vector<int32_t> Order; // slide indices in play order
     int32_t FromIndex = 0;      // start position in Order
     std::string ProjectText;    // the project saved to text
+    bool operator==(const TRendererShow&) const = default;
 };
 
 // The settings record the player sends: the width, the height for the show's proportion and
@@ -66,8 +68,17 @@ class TRendererClient {
     // Starts the renderer program with the arguments "/start" and this window's handle and
     // waits for its handshake, up to about 10 s. Clears an earlier error.
     TStatus Start(const std::string& ProgramPath);
+    // Starts it the same way without waiting: the handshake is taken whenever the loop next
+    // serves this window's messages. Clears an earlier error.
+    TStatus Launch(const std::string& ProgramPath);
     // Waits for the handshake of a renderer started for this window.
     TStatus AwaitRenderer(std::chrono::milliseconds Timeout);
+    // The same, serving only messages sent to this thread's windows meanwhile (no timers, input
+    // or posted messages), so that it can be called while the caller's windows are half made.
+    bool AwaitRendererServingSent(std::chrono::milliseconds Timeout);
+    // Called when a renderer reports ready, from the handler of its handshake; the renderer
+    // waits for that handler, so nothing may be sent to it from here.
+    void SetOnConnected(std::function<void()> Handler) { FOnConnected = std::move(Handler); }
 
     // Sends CMD_ARCHIVE_PATH, CMD_SETTINGS, CMD_SLIDE_ORDER and CMD_PROJECT_TEXT, each waiting
     // for the renderer's handler; stops at the first send that does not arrive.
@@ -76,7 +87,14 @@ class TRendererClient {
     // The next picture, the caller's. Fails with the renderer's error text (IsError() then
     // holds, also for every later call), with MissingRendererText when the renderer is gone or
     // silent for the reply timeout, or when the reply's bytes do not make whole rows of its width.
+    // A picture asked for ahead is taken first, waiting for it when it has not come yet.
     TResult<TBitmap32> NextImage();
+    // Asks for the next Count pictures now, without waiting for them; their replies are kept in
+    // order as the loop serves them, for NextImage.
+    void RequestAhead(int Count);
+    // Forgets the pictures asked for ahead, come or not (after the show was sent anew).
+    void DropPicturesAhead();
+    int PicturesAhead() const { return FRequested + int(FArrived.size()); }
 
     // Called once for each error the renderer reports, with its text, on the loop's thread.
     void SetOnRendererError(std::function<void(const std::string&)> Handler) {
@@ -95,7 +113,10 @@ class TRendererClient {
     HWND ExeHandle = 0;
     bool FIsError = false;
     std::string FErrorText;
-    bool SlideReady = false;
-    std::optional<TBitmap32> BitmapSlide; // none after a malformed reply
+    // Requests sent and not answered yet; the answers that came and were not taken yet, oldest
+    // first, each none after a malformed reply.
+    int FRequested = 0;
+    std::deque<std::optional<TBitmap32>> FArrived;
     std::function<void(const std::string&)> FOnRendererError;
+    std::function<void()> FOnConnected;
 };

@@ -161,7 +161,7 @@ TEST_F(RendererClient, RendererErrorClosesAndForgetsTheRenderer) {
         ASSERT_TRUE(SendCopyData(client, REPLY_ERROR, 0, EncodeProtocolText("EBoom: layer 3")));
     };
     for (int i = 0; i < 2; ++i) {
-        const auto picture = Client->NextImage();
+        auto picture = Client->NextImage();
         ASSERT_FALSE(picture);
         EXPECT_EQ(picture.Error(), "EBoom: layer 3");
     }
@@ -185,6 +185,66 @@ TEST_F(RendererClient, SilentOrVanishedRendererCountsAsMissing) {
     Renderer.Window.reset();
     EXPECT_EQ(Client->NextImage().Error(), missing);
     EXPECT_FALSE(Client->IsError());
+}
+
+// Pictures asked for ahead are handed over in the order asked, each taken once, without asking
+// again; an unasked reply and the pictures of a show that was sent anew are not taken.
+TEST_F(RendererClient, PicturesAskedAheadComeInOrder) {
+    Connect();
+    int next = 1;
+    Renderer.OnRequest = [&](HWND client) {
+        ASSERT_TRUE(SendCopyData(client, REPLY_BITMAP, next, std::vector<uint8_t>(4 * next, 0)));
+        ++next;
+    };
+    ASSERT_TRUE(SendCopyData(Client->Handle(), REPLY_BITMAP, 9, std::vector<uint8_t>(36, 0)));
+    Client->RequestAhead(3);
+    EXPECT_EQ(Client->PicturesAhead(), 3);
+    for (int width = 1; width <= 4; ++width) {
+        auto picture = Client->NextImage();
+        ASSERT_TRUE(picture) << width;
+        EXPECT_EQ(picture->Width(), width);
+    }
+    EXPECT_EQ(Renderer.Requests, 4);
+
+    Client->RequestAhead(2);
+    Client->DropPicturesAhead();
+    EXPECT_EQ(Client->PicturesAhead(), 0);
+    auto picture = Client->NextImage();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 7);
+}
+
+TEST_F(RendererClient, AnErrorDropsThePicturesAskedAhead) {
+    Connect();
+    int requests = 0;
+    Renderer.OnRequest = [&](HWND client) {
+        if (++requests < 3)
+            ASSERT_TRUE(SendCopyData(client, REPLY_BITMAP, 1, std::vector<uint8_t>(4, 0)));
+        else
+            ASSERT_TRUE(SendCopyData(client, REPLY_ERROR, 0, EncodeProtocolText("EBoom: late")));
+    };
+    Client->RequestAhead(3);
+    EXPECT_TRUE(Client->IsError());
+    EXPECT_EQ(Client->PicturesAhead(), 0);
+    EXPECT_EQ(Client->NextImage().Error(), "EBoom: late");
+}
+
+// A renderer started without waiting reports ready whenever this thread serves its windows; the
+// connected handler hears of it.
+TEST_F(RendererClient, WaitingForTheHandshakeServesNoPostedMessagesAndTellsOfIt) {
+    int connected = 0;
+    Client->SetOnConnected([&] { ++connected; });
+    bool posted = false;
+    TWindow other(Loop, [&](const TMessage&) -> LRESULT {
+        posted = true;
+        return 0;
+    });
+    ASSERT_TRUE(PostMessage(other.Handle(), WM_USER, 0, 0));
+    EXPECT_FALSE(Client->AwaitRendererServingSent(20ms));
+    Connect();
+    EXPECT_TRUE(Client->AwaitRendererServingSent(0ms));
+    EXPECT_EQ(connected, 1);
+    EXPECT_FALSE(posted);
 }
 
 TEST_F(RendererClient, ClosesTheRendererWhenItGoes) {
