@@ -23,6 +23,7 @@
 #include "player/app/PreviewForm.h"
 #include "player/app/SaverCopy.h"
 #include "player/app/ShowUnpacker.h"
+#include "player/playback/StorageImages.h"
 #include "player/ui/FormView.h"
 
 namespace {
@@ -74,11 +75,15 @@ int PlayContainer(const std::string& Container,
     }
     if (!loaded)
         return 0;
+    // The renderer starts while the window is made; the window hands it the show.
+    auto storage = std::make_unique<TStorageImages>(loop);
+    storage->Launch(unpacker.RendererProgramPath());
     {
         TFormView view(desktop.Ui, SlideShow(), unpacker.ContainerArchive(),
                        unpacker.ContainerFileName(), unpacker.RendererProgramPath(),
                        {unpacker.LibraryPath(BassLibraryFileName),
-                        unpacker.LibraryPath(BassWMALibraryFileName)});
+                        unpacker.LibraryPath(BassWMALibraryFileName)},
+                       std::move(storage));
         view.OnClosed = [&] { loop.Quit(0); };
         desktop.Ui.SetOnQuit([&] { view.Close(); });
         view.Show();

@@ -23,6 +23,11 @@ struct TStorageSetup {
 class IStorageImages {
 public:
     virtual ~IStorageImages() = default;
+    // Hands over, ahead of CreateStorage, the show CreateStorage will most likely be given, so
+    // that the first pictures can be made meanwhile. Nothing is told to the user. By default
+    // nothing happens.
+    virtual void Prepare(const TStorageSetup& /*Setup*/, const std::vector<std::int32_t>& /*Order*/,
+                         int /*FromIndex*/) {}
     // Starts the renderer when none runs and sends it the show from position FromIndex of Order.
     virtual void CreateStorage(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
                                int FromIndex) = 0;

@@ -1,6 +1,7 @@
 #include "player/playback/PlayerSlideShow.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "core/imaging/ThemeFrame.h"
 #include "core/model/FileArchive.h"
@@ -59,6 +60,7 @@ void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
     if (Playing && FromSlide == -1 && !FIsModeSlide)
         return;
     FIsModeSlide = false;
+    const bool orderPrepared = std::exchange(FOrderPrepared, false);
     Playing = Starting = true;
     Paused = false;
     FPreviewMode = PreviewMode;
@@ -69,7 +71,8 @@ void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
         if (FromSlide != -1) {
             IndexSlide = FromSlide;
         } else {
-            BuildSlidesOrder();
+            if (!orderPrepared)
+                BuildSlidesOrder();
             BuildSlidesList();
             FMusic.BuildTracksList();
         }
@@ -96,6 +99,14 @@ void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
             OnProgress();
         throw;
     }
+}
+
+void TPlayerSlideShow::PrepareStart(bool PreviewMode) {
+    if (FShow.CountSlides() == 0 || Playing)
+        return;
+    BuildSlidesOrder();
+    FOrderPrepared = true;
+    Storage->Prepare(StorageSetup(PreviewMode, FShow.IsOpenGLMode()), SlideIndexs, 0);
 }
 
 bool TPlayerSlideShow::Resume() {
@@ -147,15 +158,19 @@ void TPlayerSlideShow::BuildSlidesList() {
     IndexSlide = OldIndexSlide = 0;
 }
 
-void TPlayerSlideShow::StartStorage() {
+TStorageSetup TPlayerSlideShow::StorageSetup(bool PreviewMode, bool OpenGLMode) const {
     TStorageSetup setup;
     setup.ProgramPath = FEnvironment.FrameFeederPath;
     setup.ContainerPath = FEnvironment.ContainerPath;
     setup.Width = FImage32.ClientSize().X;
-    setup.PreviewMode = FPreviewMode;
-    setup.OpenGLMode = FOpenGLMode;
+    setup.PreviewMode = PreviewMode;
+    setup.OpenGLMode = OpenGLMode;
     setup.Show = &FShow;
-    Storage->CreateStorage(setup, SlideIndexs, IndexSlide);
+    return setup;
+}
+
+void TPlayerSlideShow::StartStorage() {
+    Storage->CreateStorage(StorageSetup(FPreviewMode, FOpenGLMode), SlideIndexs, IndexSlide);
 }
 
 void TPlayerSlideShow::StartPlaying(bool Play) {

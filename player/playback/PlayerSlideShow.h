@@ -60,6 +60,11 @@ public:
     // Starts, resumes (Paused and FromSlide -1) or restarts at FromSlide; a plain start while
     // the show plays does nothing. Nothing for a show without slides.
     void Start(bool PreviewMode, int FromSlide, bool Play);
+    // Ahead of the first Start (PreviewMode, -1, ...): draws the play order that start will play
+    // and hands the renderer client the show it will send, so that the renderer composes the
+    // first slides while the window comes up. Shows nothing. Call it once the picture controls
+    // have their size and the project its settings for playing.
+    void PrepareStart(bool PreviewMode);
     void Stop(bool SelectStartFrame);
     void Pause();
     void MouseClick();
@@ -87,6 +92,7 @@ private:
     void PrepareControls();
     void BuildSlidesOrder();
     void BuildSlidesList();
+    TStorageSetup StorageSetup(bool PreviewMode, bool OpenGLMode) const;
     void StartStorage();
     void StartPlaying(bool Play);
     void FinishStart();
@@ -138,4 +144,6 @@ private:
     bool FPreviewMode = true;
     bool FOpenGLMode = false;
     bool IsBeginingTransition = false;
+    // PrepareStart drew the order the next start from the beginning plays.
+    bool FOrderPrepared = false;
 };

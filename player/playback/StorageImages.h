@@ -4,6 +4,15 @@
 // settings, the slide order and the project text, and fetches the rendered pictures one at a
 // time.
 //
+// Ahead of the start: the renderer can be started (Launch) as soon as its program is written and
+// be sent the show the start will send (Prepare) while the player's window comes up, with the
+// first slide's pictures asked for at once; the renderer composes meanwhile. CreateStorage then
+// takes that renderer: when the show it is given is the one prepared, nothing is sent again and
+// the pictures asked for ahead are the first NextImage hands over; otherwise the show is sent
+// anew. Until CreateStorage the user is told nothing: an error the renderer reports meanwhile is
+// told where it would have been without the head start (at CreateStorage when it came while the
+// show was sent, else at the first NextImage).
+//
 // Only the renderer it started gets through to its window, and a renderer that leaves a request
 // unanswered for the reply timeout counts as gone (see TRendererClient). When the renderer
 // reports an error, the renderer is closed, the user is told once in an information box
@@ -13,15 +22,27 @@
 // GUI thread only.
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "player/playback/IStorageImages.h"
 #include "renderer/RendererClient.h"
 
 class TStorageImages : public IStorageImages {
 public:
+    // How long Prepare waits for the handshake of a launched renderer before it leaves the
+    // sending to the moment the handshake comes.
+    static constexpr std::chrono::milliseconds KPrepareHandshakeWait{100};
+
     explicit TStorageImages(TMessageLoop& Loop,
                             std::chrono::milliseconds ReplyTimeout = TRendererClient::KReplyTimeout);
 
+    // Starts the renderer program now, without waiting for it. A renderer that cannot be
+    // started is left to CreateStorage, which tries again and says why.
+    void Launch(const std::string& ProgramPath);
+    void Prepare(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
+                 int FromIndex) override;
     void CreateStorage(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
                        int FromIndex) override;
     TResult<TBitmap32> NextImage() override;
@@ -29,9 +50,28 @@ public:
 
     HWND Handle() const { return FClient.Handle(); }
     HWND RendererHandle() const { return FClient.RendererHandle(); }
+    // The prepared show has been sent (and its first pictures asked for).
+    bool PreparedSent() const { return FPreparedSent; }
 
 private:
+    static TRendererShow MakeShow(const TStorageSetup& Setup,
+                                  const std::vector<std::int32_t>& Order, int FromIndex);
+    void SendPrepared();
+    void SendShow(const TRendererShow& Show);
     void RendererError(const std::string& Text);
+    void TellError(const std::string& Text);
+    void TellUntoldError();
 
+    TMessageLoop& FLoop;
     TRendererClient FClient;
+    bool FLaunched = false;
+    // Between Launch or Prepare and CreateStorage.
+    bool FAhead = false;
+    std::optional<TRendererShow> FPrepared;
+    bool FPreparedSent = false;
+    bool FSendingPrepared = false;
+    // An error reported ahead of CreateStorage, and whether it came while the show was sent.
+    std::optional<std::string> FUntoldError;
+    bool FUntoldAtCreate = false;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

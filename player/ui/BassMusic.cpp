@@ -18,57 +18,86 @@ TBassMusic::TBassMusic(TMessageLoop& Loop, const TLibraries& Libraries)
     });
 }
 
-TBassMusic::~TBassMusic() = default;
+TBassMusic::~TBassMusic() {
+    WaitInit();
+}
 
 bool TBassMusic::Init(HWND Window) {
-    return FPlayer->Init(Window);
+    return Player().Init(Window);
+}
+
+void TBassMusic::InitInBackground(HWND Window) {
+    WaitInit();
+    FInit = std::thread([player = FPlayer.get(), Window] {
+        try {
+            if (!player->Init(Window))
+                fmt::print(stderr, "no music: the audio engine did not start\n");
+        } catch (const std::exception& e) {
+            fmt::print(stderr, "no music: {}\n", e.what());
+        }
+    });
+}
+
+void TBassMusic::WaitInit() const {
+    if (FInit.joinable())
+        FInit.join();
+}
+
+TBassPlayer& TBassMusic::Player() {
+    WaitInit();
+    return *FPlayer;
+}
+
+const TBassPlayer& TBassMusic::Player() const {
+    WaitInit();
+    return *FPlayer;
 }
 
 void TBassMusic::SetFaders(int FadeIn, int FadeOut) {
-    FPlayer->SetFaderIn(FadeIn);
-    FPlayer->SetFaderOut(FadeOut);
+    Player().SetFaderIn(FadeIn);
+    Player().SetFaderOut(FadeOut);
 }
 
 std::string TBassMusic::FileName() const {
-    return FPlayer->FileName();
+    return Player().FileName();
 }
 
 void TBassMusic::SetFileName(const std::string& FileName) {
-    FPlayer->SetFileName(FileName);
+    Player().SetFileName(FileName);
 }
 
 void TBassMusic::SetRange(std::int64_t MinPosition, std::int64_t MaxPosition) {
-    FPlayer->SetMinPosition(MinPosition);
-    FPlayer->SetMaxPosition(MaxPosition);
+    Player().SetMinPosition(MinPosition);
+    Player().SetMaxPosition(MaxPosition);
 }
 
 void TBassMusic::Open() {
     // EBassError (no engine) passes through with the component's own text.
-    if (FPlayer->Open() == 0)
+    if (Player().Open() == 0)
         throw std::runtime_error(
-            fmt::format("{}: error {}", FPlayer->FileName(), FPlayer->ErrorCode()));
+            fmt::format("{}: error {}", Player().FileName(), Player().ErrorCode()));
 }
 
 bool TBassMusic::IsOpen() const {
-    return FPlayer->Mode() != bsmClose;
+    return Player().Mode() != bsmClose;
 }
 
 void TBassMusic::SetPosition(std::int64_t Milliseconds) {
-    FPlayer->SetPosition(Milliseconds);
+    Player().SetPosition(Milliseconds);
 }
 
 void TBassMusic::SetVolume(int Percent) {
-    FPlayer->SetVolume(Percent);
+    Player().SetVolume(Percent);
 }
 
 void TBassMusic::Play() {
-    FPlayer->Play();
+    Player().Play();
 }
 
 void TBassMusic::Pause() {
-    FPlayer->Pause();
+    Player().Pause();
 }
 
 void TBassMusic::Close() {
-    FPlayer->Close();
+    Player().Close();
 }

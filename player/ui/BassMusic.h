@@ -4,11 +4,13 @@
 // track fails to open with the component's own message and the show plays without music. The
 // end of a track arrives on the GUI loop and goes to OnEndTrack.
 //
-// GUI thread only: created, driven and destroyed there; the loop outlives it.
+// GUI thread only: created, driven and destroyed there; the loop outlives it. InitInBackground
+// binds the engine on a thread of its own; every other member waits for that to be done.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/win/Messages.h"
 #include "player/playback/IMusicComponent.h"
@@ -30,6 +32,10 @@ public:
 
     // Binds the engine for the window; false when it did not start (no library or no device).
     bool Init(HWND Window);
+    // The same on a thread of its own, so that loading the engine library does not hold up the
+    // window; an engine that does not start is reported on standard error, and the show then
+    // plays silently (every track fails to open).
+    void InitInBackground(HWND Window);
 
     std::function<void()> OnEndTrack;
 
@@ -46,5 +52,12 @@ public:
     void Close() override;
 
 private:
+    void WaitInit() const;
+    // The component, once a binding in the background is done.
+    TBassPlayer& Player();
+    const TBassPlayer& Player() const;
+
     std::unique_ptr<TBassPlayer> FPlayer;
+    // Binding the engine in the background; joined before FPlayer is used or goes.
+    mutable std::thread FInit;
 };

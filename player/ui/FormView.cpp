@@ -39,9 +39,11 @@ TUiWindow::TOptions WindowOptions(const TSlideShow& Show) {
 
 TFormView::TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
                      std::string ContainerPath, std::string RendererPath,
-                     TBassMusic::TLibraries MusicLibraries)
+                     TBassMusic::TLibraries MusicLibraries,
+                     std::unique_ptr<IStorageImages> Storage)
     : FSystem(System), FShow(Show), FArchive(Archive), FContainerPath(std::move(ContainerPath)),
-      FRendererPath(std::move(RendererPath)), FMusicLibraries(std::move(MusicLibraries)), FWindow(System, WindowOptions(Show)) {
+      FRendererPath(std::move(RendererPath)), FMusicLibraries(std::move(MusicLibraries)),
+      FStorage(std::move(Storage)), FWindow(System, WindowOptions(Show)) {
     FormCreate();
 }
 
@@ -108,6 +110,7 @@ void TFormView::FormCreate() {
     ports.Image32 = Image32Preview.get();
     ports.TransitionList = TransitionList1.get();
     ports.BassPlayer = BassPlayer.get();
+    ports.Storage = std::move(FStorage);
     ports.LoadingPanel = [this](bool visible) {
         FLoadingVisible = visible;
         Invalidate();
@@ -128,15 +131,13 @@ void TFormView::FormCreate() {
     FWindow.OnMouseMove = [this](TPoint) { MouseMoved(); };
     FWindow.OnDoubleClick = [this](TPoint) { Close(); };
     FWindow.OnClick = [this](TPoint) { FPlayer->MouseClick(); };
-    // The engine draws nothing on the window, so it gets no handle. When it does not start the
-    // show plays silently: every track then fails to open.
-    try {
-        if (!BassPlayer->Init(0))
-            fmt::print(stderr, "no music: the audio engine did not start\n");
-    } catch (const std::exception& e) {
-        fmt::print(stderr, "no music: {}\n", e.what());
-    }
+    // The renderer composes the first slides while the audio engine starts and the window
+    // shows; it needs the picture area's size and the settings the window forces.
     UpdateWindowParams();
+    FPlayer->PrepareStart(false);
+    // The engine draws nothing on the window, so it gets no handle. Its library loads while the
+    // window shows; the music waits for it.
+    BassPlayer->InitInBackground(0);
     SetActiveFormCaption(FShow.WindowTitle);
 }
 

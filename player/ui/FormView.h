@@ -23,6 +23,7 @@
 #include "platform/ui/UiWindow.h"
 #include "player/ui/BassMusic.h"
 
+class IStorageImages;
 class TGLContext;
 class TGLPicturePresenter;
 class TLoopPresenter;
@@ -39,10 +40,13 @@ class TFormView {
 public:
     // Archive: the show's own (not owned; it outlives the window). ContainerPath: the file it
     // came from. RendererPath: the renderer program written from it. MusicLibraries: the audio
-    // libraries written from the program.
+    // libraries written from the program. Storage: the renderer client the engine takes (none:
+    // its own), perhaps with the renderer started already; the window hands it the show ahead of
+    // the start.
     TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
               std::string ContainerPath, std::string RendererPath,
-              TBassMusic::TLibraries MusicLibraries = {});
+              TBassMusic::TLibraries MusicLibraries = {},
+              std::unique_ptr<IStorageImages> Storage = nullptr);
     ~TFormView();
     TFormView(const TFormView&) = delete;
     TFormView& operator=(const TFormView&) = delete;
@@ -90,6 +94,7 @@ private:
     std::string FContainerPath;
     std::string FRendererPath;
     TBassMusic::TLibraries FMusicLibraries;
+    std::unique_ptr<IStorageImages> FStorage; // until the engine takes it
     TUiWindow FWindow;
     std::shared_ptr<TGLContext> FContext;
     std::unique_ptr<TGLPicturePresenter> FPresenter;

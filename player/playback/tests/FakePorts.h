@@ -146,9 +146,18 @@ struct TStorage : IStorageImages {
     std::vector<int> Order;
     int FromIndex = -1;
     bool EmptyPrePhoto = false;
+    std::vector<int> PreparedOrder;
+    TStorageSetup PreparedSetup, Setup;
 
-    void CreateStorage(const TStorageSetup&, const std::vector<std::int32_t>& order,
+    void Prepare(const TStorageSetup& setup, const std::vector<std::int32_t>& order,
+                 int) override {
+        PreparedSetup = setup;
+        PreparedOrder.assign(order.begin(), order.end());
+    }
+
+    void CreateStorage(const TStorageSetup& setup, const std::vector<std::int32_t>& order,
                        int from) override {
+        Setup = setup;
         Order.assign(order.begin(), order.end());
         FromIndex = from;
     }

@@ -148,6 +148,26 @@ TEST_F(Engine, RandomOrderIsAPermutationAndTheRendererGetsIt) {
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+// The renderer is handed the show ahead of the start; the start then plays the order drawn for
+// it and hands the client the same show again.
+TEST_F(Engine, PreparedStartPlaysTheOrderDrawnAheadAndSendsTheSameShow) {
+    for (int i = 0; i < 7; ++i)
+        Show.AddSlide(MakeSlide(Show, 1000, 0, 500, i == 3), false);
+    Show.RandomSlides = true;
+    Make().PrepareStart(false);
+    EXPECT_EQ(Storage->PreparedOrder.size(), 7u);
+    EXPECT_TRUE(Storage->Order.empty());
+    EXPECT_TRUE(Control.Log.empty()) << "nothing is shown ahead of the start";
+    Player->Start(false, -1, true);
+    EXPECT_EQ(Storage->Order, Storage->PreparedOrder);
+    EXPECT_EQ(Storage->FromIndex, 0);
+    EXPECT_EQ(Storage->Setup.Width, Storage->PreparedSetup.Width);
+    EXPECT_TRUE(Storage->Setup.OpenGLMode);
+    EXPECT_EQ(Storage->Setup.OpenGLMode, Storage->PreparedSetup.OpenGLMode);
+    EXPECT_EQ(Storage->Setup.PreviewMode, Storage->PreparedSetup.PreviewMode);
+    EXPECT_EQ(Storage->Setup.Show, Storage->PreparedSetup.Show);
+}
+
 TEST_F(Engine, ShowRepeatsAfterItsLastSlide) {
     for (int i = 0; i < 2; ++i)
         Show.AddSlide(MakeSlide(Show, 1000, 0, 500), false);
