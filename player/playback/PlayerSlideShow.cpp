@@ -25,6 +25,15 @@ namespace {
 constexpr int KSharpMask = 43;
 constexpr int KMaskSmoothing = 5;
 
+// No pixel of the picture has any opacity: a layer drawing it leaves every frame as it is.
+bool Invisible(const TBitmap32& Picture) {
+    for (int32_t y = 0; y < Picture.Height(); ++y)
+        for (const TColor32 pixel : Picture.Row(y))
+            if (pixel >> 24 != 0)
+                return false;
+    return true;
+}
+
 } // namespace
 
 TPlayerSlideShow::TPlayerSlideShow(TMessageLoop& Loop, TSlideShow& Show,
@@ -387,6 +396,11 @@ bool TPlayerSlideShow::LoadLayers(const TSlide& Slide, std::uint32_t T0) {
     TSlideLayerSetup setup;
     setup.Layers = PlanSlideLayers(Slide, FShow, FOpenGLPlayer.ClientSize(),
                                    {p[1].Width(), p[1].Height()}, !p[2].Empty());
+    // An invisible layer (the text layer of a slide without texts comes full size) draws as an
+    // empty one, which spares a full-size texture.
+    for (TBitmap32& picture : p)
+        if (!picture.Empty() && Invisible(picture))
+            picture = TBitmap32();
     // The renderer's order is background, photo, photo before its effects, texts, frame; the
     // photo before its effects lies beneath the photo.
     setup.Textures = {std::move(p[0]), std::move(p[2]), std::move(p[1]), std::move(p[3]),
@@ -403,22 +417,33 @@ bool TPlayerSlideShow::LoadFlatPicture(bool First) {
         return false;
     FImage32.Bitmap() = std::move(picture);
     FImage32.Changed();
-    if (First) {
-        TBitmap32 shown = FImage32.Bitmap().Clone();
-        shown.ResetAlpha(255);
-        FOpenGLPlayer.SetPicture(shown);
-    }
+    if (First)
+        HandPictureToControl();
     return true;
 }
 
+// The slide's picture goes to the control as it is (made opaque in place) and the pane lets its
+// copy go: the control shows the slide from then on, the pane stays hidden behind it, and the
+// next capture of the slide finds the control holding that same picture already.
+void TPlayerSlideShow::HandPictureToControl() {
+    TBitmap32& picture = FImage32.Bitmap();
+    if (picture.Empty())
+        return;
+    picture.ResetAlpha(255);
+    FOpenGLPlayer.SetPicture(picture);
+    picture = TBitmap32();
+}
+
 void TPlayerSlideShow::CaptureFrame(int Frame) {
-    if (FOpenGLMode) {
-        FOpenGLPlayer.Draw(OpenGLFrame, Frame);
-    } else {
-        OpenGLFrame = FImage32.Bitmap().Clone();
+    if (!FOpenGLMode) {
+        HandPictureToControl();
+        return;
     }
+    FOpenGLPlayer.Draw(OpenGLFrame, Frame);
     OpenGLFrame.ResetAlpha(255);
     FOpenGLPlayer.SetPicture(OpenGLFrame);
+    // The control keeps a copy of its own; the frame is drawn anew at the next capture.
+    OpenGLFrame = TBitmap32();
 }
 
 void TPlayerSlideShow::NextSlide() {

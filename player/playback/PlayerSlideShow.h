@@ -109,6 +109,7 @@ private:
     bool LoadFlatPicture(bool First);
     bool FetchPicture(TBitmap32& Picture);
     void NextSlide();
+    void HandPictureToControl();
     void CaptureFrame(int Frame);
     void EndTransition();
     std::uint32_t Now() const;

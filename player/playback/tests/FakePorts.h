@@ -2,6 +2,7 @@
 // Stand-ins for the window's controls, the music component and the renderer, recording what the
 // playback engine does to them, and a clock the test moves by hand.
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -146,6 +147,7 @@ struct TStorage : IStorageImages {
     std::vector<int> Order;
     int FromIndex = -1;
     bool EmptyPrePhoto = false;
+    std::vector<int> InvisibleLayers; // these pictures of a slide come without any opacity
     std::vector<int> PreparedOrder;
     TStorageSetup PreparedSetup, Setup;
 
@@ -172,8 +174,10 @@ struct TStorage : IStorageImages {
         if (n == FailAt)
             return TResult<TBitmap32>::Fail("Frame Feeder module not found. (00000000)");
         TBitmap32 picture;
+        const bool invisible =
+            std::find(InvisibleLayers.begin(), InvisibleLayers.end(), n % 5) != InvisibleLayers.end();
         if (!(EmptyPrePhoto && n % 5 == 2) && picture.SetSize(40, 30))
-            picture.Clear(0xFF000000u | TColor32(n));
+            picture.Clear((invisible ? 0x00000000u : 0xFF000000u) | TColor32(n));
         return picture;
     }
     bool IsError() const override { return Error; }

@@ -216,6 +216,23 @@ TEST_F(Engine, LayerTexturesComeInTheLayerOrderAndTheTopPhotoFadesOnlyOverAPrePh
     EXPECT_EQ(Control.Layers[1].Layers[2].OpacityEnd, 0.0f);
 }
 
+// A picture without any opacity changes no frame: its layer gets an empty texture. The top
+// photo still fades over a pre-photo that is there but invisible.
+TEST_F(Engine, InvisibleLayerPicturesGoToTheirTexturesEmpty) {
+    Show.AddSlide(MakeSlide(Show, 1000, 0, 500, true), false);
+    Make();
+    Storage->InvisibleLayers = {2, 3};
+    Player->Start(false, -1, true);
+    ASSERT_EQ(Control.Layers.size(), 1u);
+    const TSlideLayerSetup& setup = Control.Layers[0];
+    EXPECT_EQ(setup.Textures[0].Pixel(0, 0), 0xFF000000u);
+    EXPECT_TRUE(setup.Textures[1].Empty()); // the pre-photo, third from the renderer
+    EXPECT_EQ(setup.Textures[2].Pixel(0, 0), 0xFF000001u);
+    EXPECT_TRUE(setup.Textures[3].Empty());
+    EXPECT_EQ(setup.Textures[4].Pixel(0, 0), 0xFF000004u);
+    EXPECT_EQ(setup.Layers[2].OpacityEnd, 0.0f);
+}
+
 TEST_F(Engine, FailedPictureRequestAbandonsTheStepAndLeavesTheSlideAsItWas) {
     for (int i = 0; i < 3; ++i)
         Show.AddSlide(MakeSlide(Show, 1000, 0, 500, true), false);
@@ -273,8 +290,10 @@ TEST_F(Engine, FlatShowChangesThroughTheControlFromOnePictureToTheNext) {
     EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFF000000u);
     Control.Log.clear();
     Run(1060);
-    EXPECT_EQ(Control.Log, (std::vector<std::string>{"picture", "prepare 3", "picture", "execute",
-                                                     "unprepare"}));
+    // The control holds the leaving slide's picture already; the pane lets each picture go once
+    // the control has it.
+    EXPECT_EQ(Control.Log,
+              (std::vector<std::string>{"prepare 3", "picture", "execute", "unprepare"}));
     EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFF000001u);
-    EXPECT_EQ(Pane.Shown.Pixel(0, 0), 0xFF000001u);
+    EXPECT_TRUE(Pane.Shown.Empty());
 }
