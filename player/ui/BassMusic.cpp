@@ -1,12 +1,14 @@
 #include "player/ui/BassMusic.h"
 
+#include <dlfcn.h>
 #include <fmt/format.h>
 #include <stdexcept>
 
 #include "core/audio/BassPlayer.h"
+#include "platform/win/MessageLoop.h"
 
 TBassMusic::TBassMusic(TMessageLoop& Loop, const TLibraries& Libraries)
-    : FPlayer(std::make_unique<TBassPlayer>(Loop)) {
+    : FLoop(Loop), FLibraries(Libraries), FPlayer(std::make_unique<TBassPlayer>(Loop)) {
     // A library that was not written leaves the component's default, which loads nothing.
     if (!Libraries.Bass.empty())
         FPlayer->SetBassLibrary(Libraries.Bass);
@@ -19,37 +21,61 @@ TBassMusic::TBassMusic(TMessageLoop& Loop, const TLibraries& Libraries)
 }
 
 TBassMusic::~TBassMusic() {
-    WaitInit();
+    DropPreloaded();
 }
 
 bool TBassMusic::Init(HWND Window) {
     return Player().Init(Window);
 }
 
+// Loading the engine library and the decoders it links is most of the binding's time; the
+// binding itself starts the audio output, which stays on this thread.
 void TBassMusic::InitInBackground(HWND Window) {
-    WaitInit();
-    FInit = std::thread([player = FPlayer.get(), Window] {
-        try {
-            if (!player->Init(Window))
-                fmt::print(stderr, "no music: the audio engine did not start\n");
-        } catch (const std::exception& e) {
-            fmt::print(stderr, "no music: {}\n", e.what());
-        }
+    FinishInit();
+    FPendingInit = Window;
+    std::vector<std::string> paths;
+    for (const std::string& path : {FLibraries.Bass, FLibraries.BassWMA})
+        if (!path.empty())
+            paths.push_back(path);
+    FPreload = std::thread([this, paths, alive = std::weak_ptr<bool>(FAlive)] {
+        for (const std::string& path : paths)
+            // Loaded as the component loads it: once in, a library stays for the process.
+            FPreloaded.push_back(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
+        (void)FLoop.Queue([this, alive] {
+            if (alive.lock())
+                FinishInit();
+        });
     });
 }
 
-void TBassMusic::WaitInit() const {
-    if (FInit.joinable())
-        FInit.join();
+void TBassMusic::FinishInit() {
+    if (!FPendingInit)
+        return;
+    if (FPreload.joinable())
+        FPreload.join();
+    const HWND window = *FPendingInit;
+    FPendingInit.reset();
+    try {
+        if (!FPlayer->Init(window))
+            fmt::print(stderr, "no music: the audio engine did not start\n");
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "no music: {}\n", e.what());
+    }
+    // The engine holds its own references now.
+    DropPreloaded();
+}
+
+void TBassMusic::DropPreloaded() {
+    if (FPreload.joinable())
+        FPreload.join();
+    for (void* library : FPreloaded)
+        if (library)
+            ::dlclose(library);
+    FPreloaded.clear();
 }
 
 TBassPlayer& TBassMusic::Player() {
-    WaitInit();
-    return *FPlayer;
-}
-
-const TBassPlayer& TBassMusic::Player() const {
-    WaitInit();
+    FinishInit();
     return *FPlayer;
 }
 
@@ -59,7 +85,7 @@ void TBassMusic::SetFaders(int FadeIn, int FadeOut) {
 }
 
 std::string TBassMusic::FileName() const {
-    return Player().FileName();
+    return FPlayer->FileName();
 }
 
 void TBassMusic::SetFileName(const std::string& FileName) {
@@ -79,7 +105,7 @@ void TBassMusic::Open() {
 }
 
 bool TBassMusic::IsOpen() const {
-    return Player().Mode() != bsmClose;
+    return FPlayer->Mode() != bsmClose;
 }
 
 void TBassMusic::SetPosition(std::int64_t Milliseconds) {

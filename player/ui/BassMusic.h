@@ -5,12 +5,15 @@
 // end of a track arrives on the GUI loop and goes to OnEndTrack.
 //
 // GUI thread only: created, driven and destroyed there; the loop outlives it. InitInBackground
-// binds the engine on a thread of its own; every other member waits for that to be done.
+// loads the engine's libraries on a thread of its own and binds the engine on the GUI thread once
+// they are in; a member used before then finishes that first.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/Messages.h"
 #include "player/playback/IMusicComponent.h"
@@ -32,9 +35,9 @@ public:
 
     // Binds the engine for the window; false when it did not start (no library or no device).
     bool Init(HWND Window);
-    // The same on a thread of its own, so that loading the engine library does not hold up the
-    // window; an engine that does not start is reported on standard error, and the show then
-    // plays silently (every track fails to open).
+    // The same, its libraries loaded on a thread of its own, so that loading them does not hold
+    // up the window; an engine that does not start is reported on standard error, and the show
+    // then plays silently (every track fails to open).
     void InitInBackground(HWND Window);
 
     std::function<void()> OnEndTrack;
@@ -52,12 +55,20 @@ public:
     void Close() override;
 
 private:
-    void WaitInit() const;
-    // The component, once a binding in the background is done.
+    // Binds the engine InitInBackground asked for, once its libraries are in (waiting for them).
+    void FinishInit();
+    void DropPreloaded();
+    // The component, its engine bound when InitInBackground asked for that. What only reads the
+    // component's fields needs no engine and takes FPlayer as it is.
     TBassPlayer& Player();
-    const TBassPlayer& Player() const;
 
+    TMessageLoop& FLoop;
+    TLibraries FLibraries;
     std::unique_ptr<TBassPlayer> FPlayer;
-    // Binding the engine in the background; joined before FPlayer is used or goes.
-    mutable std::thread FInit;
+    // The window InitInBackground binds the engine for, until it is bound.
+    std::optional<HWND> FPendingInit;
+    // Loads the libraries ahead; FPreloaded holds its handles (written by it, read once joined).
+    std::thread FPreload;
+    std::vector<void*> FPreloaded;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
