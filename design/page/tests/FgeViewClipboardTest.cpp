@@ -163,6 +163,14 @@ TEST(FgeViewClipboard, ADocumentOfAnotherKindIsRefusedWhole) {
         EXPECT_EQ(b.View->Pages()->Count(), 1) << text;
         EXPECT_EQ(b.View->GetActiveLayer(), kept) << text;
     }
+    // The same layers in a block padded with zero bytes behind the document, as a block whose
+    // size another program rounded up.
+    std::vector<uint8_t> padded = layers;
+    padded.resize(padded.size() + 13, 0);
+    clipboard.Store.Clear();
+    ASSERT_TRUE(clipboard.Store.SetData(LayerCollectionFormat, padded));
+    EXPECT_TRUE(b.View->Paste(0));
+    EXPECT_EQ(b.Page().Layers()->Count(), 2);
     // Layers under their own format but nothing to paste them on.
     clipboard.Store.Clear();
     ASSERT_TRUE(clipboard.Store.SetData(LayerCollectionFormat, layers));
