@@ -50,9 +50,13 @@ void TFgeLayerText::DrawContent(const TFloatRect& Location, const TFloatRect& Cl
     inherited::DrawContent(Location, Client);
 }
 
+// One bracket and one note: a rendering between the two steps would first stretch the text over
+// the whole square, and the text would then seem to fit it already.
 void TFgeLayerText::DefaultLocation(float W, float H) {
-    inherited::DefaultLocation(W, H);
-    SetClient(mText->AdaptiveRect(Client(), true));
+    InOneChange(2, [&] {
+        inherited::DefaultLocation(W, H);
+        SetClient(mText->AdaptiveRect(Client(), true));
+    });
 }
 
 // The tag and the text it brings are one edit: one undo takes both back.

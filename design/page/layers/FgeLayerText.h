@@ -21,7 +21,8 @@ class TFgeLayerText : public TFgeLayerPolygon {
             ChangeDatabaseTag(Value, mDatabaseTag);
     }
 
-    // The polygon layer's place, then the client rectangle the text takes at its proportions.
+    // The polygon layer's place, then the client rectangle the text takes at its own
+    // proportions in the middle of it; one step.
     void DefaultLocation(float W, float H) override;
 
     void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;

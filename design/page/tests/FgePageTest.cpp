@@ -4,6 +4,7 @@
 #include "design/graphics/effects/FgeEffectConture.h"
 #include "design/page/layers/FgeLayerBitmap.h"
 #include "design/page/layers/FgeLayerPolygon.h"
+#include "design/page/layers/FgeLayerText.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -119,6 +120,52 @@ TEST(FgePage, HitsWhenEnabledWhateverLiesUnderTheMouse) {
     EXPECT_EQ(t.Page().HitTest(t.Screen(10, 10), htf_Bitmap), crDefault);
     t.Page().SetEnable(false);
     EXPECT_EQ(t.Page().HitTest(t.Screen(10, 10), htf_Bitmap), crNone);
+}
+
+} // namespace
+
+namespace {
+
+// New layers placed in the middle of the 200 x 150 page, half its size each way.
+TEST(FgePage, NewLayersTakeTheirDefaultPlaceInTheMiddleOfThePage) {
+    TFgeTestView t;
+    TFgeLayerBitmap* plain = TFgeLayerBitmap::Create(&t.Page());
+    plain->DefaultLocation(0.5f, 0.5f);
+    ExpectRectNear(plain->Position(), {50, 37.5f, 150, 112.5f}, 1e-4f, "a layer: half each way");
+
+    TFgeLayerPolygon* free = TFgeLayerPolygon::Create(&t.Page());
+    free->DefaultLocation(0.5f, 0.5f);
+    ExpectRectNear(free->Position(), {50, 37.5f, 150, 112.5f}, 1e-4f, "a shape without the lock");
+
+    TFgeLayerPolygon* locked = TFgeLayerPolygon::Create(&t.Page());
+    locked->SetProp(true);
+    locked->DefaultLocation(0.5f, 0.5f);
+    ExpectRectNear(locked->Position(), {62.5f, 37.5f, 137.5f, 112.5f}, 1e-4f,
+                   "a locked shape: a square as high as the half page");
+
+    // A text takes that square, then, in its middle, a client of the text's own proportions
+    // (its client inside the square is 73 units a side), in one step.
+    TFgeLayerText* text = TFgeLayerText::Create(&t.Page());
+    text->Text()->SetText("Hi");
+    const int notes = t.History().Count();
+    text->DefaultLocation(0.5f, 0.5f);
+    EXPECT_EQ(t.History().Count(), notes + 1);
+    EXPECT_EQ(text->Text()->Scale(), (TFloatPoint{1, 1})) << "not stretched";
+    float w = 0, h = 0;
+    text->Text()->CallSize(w, h, true);
+    const TFloatRect client = text->Client();
+    EXPECT_NEAR(client.Right - client.Left, w, 1);
+    EXPECT_NEAR(client.Bottom - client.Top, h, 1);
+    EXPECT_LT(std::min(w, h), 72) << "the text is not square";
+    EXPECT_LE(std::max(w, h), 73 + 0.5f);
+    EXPECT_NEAR((client.Left + client.Right) / 2, 100, 0.5f);
+    EXPECT_NEAR((client.Top + client.Bottom) / 2, 75, 0.5f);
+
+    // Without a page there is nothing to be placed in.
+    TFgeOwned<TFgeLayerBitmap> loose = FgeCreateOwned<TFgeLayerBitmap>();
+    const TFloatRect before = loose->Position();
+    loose->DefaultLocation(0.5f, 0.5f);
+    EXPECT_EQ(loose->Position(), before);
 }
 
 } // namespace
