@@ -109,6 +109,8 @@ TEST(FgeDesignRender, AFlippedPictureIsMirroredAndTheFlipUndone) {
     s.T.History().Undo();
     s.T.History().Undo();
     EXPECT_EQ(At(s.Print(), 20, 20), 0xFFFF0000u);
+    s.T.History().Redo();
+    EXPECT_EQ(At(s.Print(), 20, 20), 0xFF00FF00u) << "mirrored left to right again: green";
 }
 
 } // namespace

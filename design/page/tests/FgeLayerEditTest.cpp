@@ -99,4 +99,17 @@ TEST(FgeLayerEdit, EachEditIsOneNoteUndoneAndRedone) {
     }
 }
 
+// Locking a picture's aspect by hand ends its taking the picture's own proportions; freeing it
+// leaves that as it is.
+TEST(FgeLayerEdit, LockingAPicturesAspectEndsItsAutomaticProportions) {
+    TFgeTestView t;
+    auto* picture = TFgeLayerPicture::Create(&t.Page());
+    EXPECT_TRUE(picture->Prop());
+    picture->Image()->SetAutoProp(true);
+    picture->SetProp(false);
+    EXPECT_TRUE(picture->Image()->AutoProp());
+    picture->SetProp(true);
+    EXPECT_FALSE(picture->Image()->AutoProp());
+}
+
 } // namespace

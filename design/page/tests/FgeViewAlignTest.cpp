@@ -40,6 +40,9 @@ TEST(FgeViewAlign, SelectedLayersAlignOnTheirCommonBoundsInOneStep) {
         t.History().Undo();
         ExpectRectNear(a->Location(), {10, 20, 40, 40}, 1e-4f, c.Name);
         ExpectRectNear(b->Location(), {60, 50, 120, 100}, 1e-4f, c.Name);
+        t.History().Redo();
+        ExpectRectNear(a->Location(), c.A, 1e-4f, c.Name);
+        ExpectRectNear(b->Location(), c.B, 1e-4f, c.Name);
     }
 }
 
@@ -57,10 +60,21 @@ TEST(FgeViewAlign, CentringMovesTheSelectionAsOneAlongTheChosenAxes) {
         t.View->SelectLayer(a, false);
         t.View->SelectLayer(b, true);
         // The union's centre (65, 60) goes to the page's centre (100, 75).
+        const int notes = t.History().Count();
         t.View->LayerCenter({0, 0, 200, 150}, c.Mode);
-        ExpectRectNear(a->Location(), FgeOffsetRect({10, 20, 40, 40}, c.Shift.X, c.Shift.Y), 1e-4f);
-        ExpectRectNear(b->Location(), FgeOffsetRect({60, 50, 120, 100}, c.Shift.X, c.Shift.Y),
-                       1e-4f);
+        const auto expect = [&] {
+            ExpectRectNear(a->Location(), FgeOffsetRect({10, 20, 40, 40}, c.Shift.X, c.Shift.Y),
+                           1e-4f);
+            ExpectRectNear(b->Location(), FgeOffsetRect({60, 50, 120, 100}, c.Shift.X, c.Shift.Y),
+                           1e-4f);
+        };
+        expect();
+        EXPECT_EQ(t.History().Count(), notes + 1);
+        t.History().Undo();
+        ExpectRectNear(a->Location(), {10, 20, 40, 40}, 1e-4f);
+        ExpectRectNear(b->Location(), {60, 50, 120, 100}, 1e-4f);
+        t.History().Redo();
+        expect();
     }
 }
 

@@ -79,6 +79,8 @@ TEST(FgeViewClipboard, LayersPasteIntoAnotherViewMovedByTheOffsetEveryTime) {
     EXPECT_FLOAT_EQ(static_cast<TFgeLayer*>(b.Page().Layers()->Items(1))->Transparent(), 0.25f);
     b.History().Undo();
     EXPECT_EQ(Locations(b.Page()).size(), 2u);
+    b.History().Redo();
+    EXPECT_EQ(Locations(b.Page()), pasted);
 }
 
 TEST(FgeViewClipboard, CutLayersGoAndOneUndoBringsThemBack) {
@@ -97,6 +99,10 @@ TEST(FgeViewClipboard, CutLayersGoAndOneUndoBringsThemBack) {
     EXPECT_FALSE(first->Delete());
     EXPECT_FALSE(second->Delete());
     EXPECT_TRUE(second->Visible());
+    a.History().Redo();
+    EXPECT_TRUE(first->Delete());
+    EXPECT_FALSE(second->Visible());
+    a.History().Undo();
     ASSERT_TRUE(a.View->Paste(0));
     EXPECT_EQ(Locations(a.Page()).size(), 4u);
 }

@@ -2,6 +2,7 @@
 #include "design/page/tests/FgePageTestSupport.h"
 
 #include "design/page/layers/FgeLayerText.h"
+#include "platform/imageio/PictureEncoder.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -206,6 +207,56 @@ TEST(FgeView, LoadingAFileThatIsNoDesignLeavesTheViewAsItWas) {
     EXPECT_FALSE(t.View->Load("/nonexistent/design.xml", nullptr));
     EXPECT_EQ(t.Page().Layers()->Items(0), layer);
     EXPECT_TRUE(t.History().Enable());
+}
+
+TEST(FgeView, HandlesAreHitAndDrawnRoundTheirPoint) {
+    StartDesignEngine();
+    TFgeOwned<TFgeViewCorner> corner = FgeCreateOwned<TFgeViewCorner>();
+    corner->SetCursor(-21);
+    const TFloatPoint point{20.5f, 30};
+    EXPECT_EQ(corner->HitTest({25.5f, 35}, point), -21) << "5 units off on both axes";
+    EXPECT_EQ(corner->HitTest({25.6f, 30}, point), crNone);
+    EXPECT_EQ(corner->HitTest({20.5f, 24.9f}, point), crNone);
+    TBitmap32 buffer;
+    ASSERT_TRUE(buffer.SetSize(60, 60));
+    corner->Paint(buffer, point, 0);
+    // From (floor(15.5), floor(25)) to (ceil(25.5) + 1, ceil(35) + 1), framed.
+    EXPECT_EQ(buffer.Pixel(15, 25), corner->StrokeColor());
+    EXPECT_EQ(buffer.Pixel(26, 35), corner->StrokeColor());
+    EXPECT_EQ(buffer.Pixel(16, 26), corner->FillColor());
+    EXPECT_EQ(buffer.Pixel(25, 34), corner->FillColor());
+    EXPECT_EQ(buffer.Pixel(14, 30), 0u);
+    EXPECT_EQ(buffer.Pixel(27, 30), 0u);
+    EXPECT_EQ(buffer.Pixel(20, 36), 0u);
+
+    // A picture 6 wide and 4 high, drawn centred on the point and turned with its layer; it is
+    // hit within its own width and height of the point.
+    TTestFolder folder;
+    TBitmap32 picture;
+    ASSERT_TRUE(picture.SetSize(6, 4));
+    picture.Clear(0xFF0000FF);
+    const TEncodeResult png = EncodePicture(picture, pfPng);
+    ASSERT_TRUE(png.Ok()) << png.Error;
+    const std::string file = folder.Write("handle.png", png.Bytes);
+    corner->SetStyle(vcs_Image);
+    corner->SetImageFileName(file);
+    EXPECT_EQ(corner->ImageFileName(), file);
+    EXPECT_EQ(corner->HitTest({26, 34}, {20, 30}), -21);
+    EXPECT_EQ(corner->HitTest({26.5f, 30}, {20, 30}), crNone);
+    EXPECT_EQ(corner->HitTest({20, 34.5f}, {20, 30}), crNone);
+    for (const float angle : {0.f, 90.f}) {
+        ASSERT_TRUE(buffer.SetSize(40, 40));
+        corner->Paint(buffer, {20, 20}, angle);
+        const bool upright = angle == 90;
+        EXPECT_EQ(AlphaComponent(buffer.Pixel(17, 20)), upright ? 0u : 255u) << angle;
+        EXPECT_EQ(AlphaComponent(buffer.Pixel(20, 17)), upright ? 255u : 0u) << angle;
+        EXPECT_EQ(buffer.Pixel(20, 20), 0xFF0000FFu) << angle;
+    }
+    // A file that is no picture leaves none: nothing is drawn.
+    corner->SetImageFileName(folder.Write("not.png", std::string("text")));
+    ASSERT_TRUE(buffer.SetSize(40, 40));
+    corner->Paint(buffer, {20, 20}, 0);
+    EXPECT_EQ(buffer.Pixel(20, 20), 0u);
 }
 
 } // namespace
