@@ -64,6 +64,18 @@ void ThroughDecoder(std::span<const uint8_t> picture, uint8_t choice, uint8_t fo
     }
 }
 
+// Whether the picture fits the fuzzer's budget, tried as the loaders will decode it. The
+// loaders decode within the programs' own budget, where a few header bytes can ask for a picture
+// of a hundred million pixels: seconds of clearing and checking memory for each such input, spent
+// in the same decoder code the budget check here has just run. Those inputs stop at this check.
+bool FitsFuzzBudget(std::span<const uint8_t> picture, int32_t maxWidth, int32_t maxHeight) {
+    TDecodeRequest request;
+    request.MaxWidth = maxWidth;
+    request.MaxHeight = maxHeight;
+    request.PixelBudget = KFuzzPixelBudget;
+    return DecodePicture(picture, request).Error.find("too large") == std::string::npos;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,13 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t choice = input.Take<uint8_t>();
     const uint8_t format = input.Take<uint8_t>();
     const std::span<const uint8_t> picture = input.Rest();
-    // The loader and the grey-mask loader decode within the programs' large budget, which makes
-    // each of their runs slow; they get an eighth of the inputs each.
+    // The loader and the grey-mask loader get an eighth of the inputs each.
     switch (choice >> 4 & 7) {
     case 0:
-        ThroughLoader(picture, choice);
+        if (FitsFuzzBudget(picture, KBoxes[(choice >> 1) & 3][0], KBoxes[(choice >> 1) & 3][1]))
+            ThroughLoader(picture, choice);
         break;
     case 1: {
+        if (!FitsFuzzBudget(picture, 0, 0))
+            break;
         const TMemoryStream stream(std::vector<uint8_t>(picture.begin(), picture.end()));
         TGrayBitmap grey;
         LoadGrayBitmap(stream, grey);
