@@ -3,6 +3,12 @@
 // The first input byte picks the side; the rest is the byte stream the peer writes. Frame
 // headers whose window field is 0 are given the window's real handle, so the fuzzer need not
 // guess it.
+//
+// The reader takes a buffer of the size a header claims before any of the payload comes, so a
+// few bytes can claim up to the largest payload allowed. Under the address checker every such
+// buffer costs milliseconds of marking its memory, taken and freed; claims up to that limit are
+// folded below a megabyte, which runs the same reading with a smaller buffer. Claims beyond the
+// limit stay as they are: those the reader must refuse before it allocates.
 
 #include <cstring>
 #include <sys/socket.h>
@@ -19,6 +25,7 @@
 namespace {
 
 constexpr HWND KFakePeer = 0x7FFFFF00;
+constexpr uint32_t KFoldedPayload = 1 << 20;
 
 struct TServer {
     TMessageLoop Loop;
@@ -38,17 +45,19 @@ TServer& Server() {
     return *server;
 }
 
-// The input with every frame header that names window 0 naming this one instead.
+// The input with every frame header that names window 0 naming this one instead, and with
+// payload claims folded.
 std::vector<uint8_t> Frames(std::span<const uint8_t> bytes, HWND window) {
     std::vector<uint8_t> out(bytes.begin(), bytes.end());
     size_t at = 0;
     while (at + sizeof(TFrameHeader) <= out.size()) {
         TFrameHeader header;
         std::memcpy(&header, out.data() + at, sizeof header);
-        if (header.Window == 0) {
+        if (header.Window == 0)
             header.Window = window;
-            std::memcpy(out.data() + at, &header, sizeof header);
-        }
+        if (header.Size > KFoldedPayload && header.Size <= MaxCopyDataSize)
+            header.Size %= KFoldedPayload;
+        std::memcpy(out.data() + at, &header, sizeof header);
         at += sizeof header;
         if (header.Size > out.size() - at)
             break;
