@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -24,6 +25,21 @@ constexpr const char* WmaFormats = "asf";
 
 // A packet the decoder refuses is skipped; this many in a row end the stream.
 constexpr int MaxBadPackets = 16;
+
+// The highest sample rate any music format records at. A header may state any number up to
+// two billion, and the resampler's filter for a rate that high takes gigabytes and minutes to
+// build.
+constexpr int MaxSampleRate = 768000;
+
+// The largest block FFmpeg may take at once. Its readers take a buffer of whatever size a
+// container claims for a tag or a block before reading it, so a few bytes of a damaged file
+// could make it clear gigabytes, over and over; no music file needs a block near this size.
+// The limit holds for every FFmpeg caller in the process, which in the player is this decoder.
+constexpr std::size_t MaxFFmpegBlock = std::size_t{64} << 20;
+
+bool SaneRate(int rate) {
+    return rate > 0 && rate <= MaxSampleRate;
+}
 
 bool IsWma(AVCodecID id) {
     return id == AV_CODEC_ID_WMAV1 || id == AV_CODEC_ID_WMAV2 || id == AV_CODEC_ID_WMAPRO ||
@@ -103,6 +119,8 @@ std::unique_ptr<TFFmpegDecoder> TFFmpegDecoder::Open(const char* Path, TFamily F
         Error = BassErrorParameter;
         return nullptr;
     }
+    static const bool limited = (av_max_alloc(MaxFFmpegBlock), true);
+    (void)limited;
     std::unique_ptr<TFFmpegDecoder> decoder(new TFFmpegDecoder(Family, MixRate));
     Error = decoder->OpenFile(Path);
     if (Error == BassOk)
@@ -170,7 +188,7 @@ std::int32_t TFFmpegDecoder::OpenCodec() {
         return BassErrorDecode;
     FInfo.SampleRate = FCodec->sample_rate > 0 ? FCodec->sample_rate : stream->codecpar->sample_rate;
     FInfo.Channels = FCodec->ch_layout.nb_channels;
-    if (FInfo.SampleRate <= 0 || FInfo.Channels <= 0)
+    if (!SaneRate(FInfo.SampleRate) || FInfo.Channels <= 0)
         return BassErrorFileFormat;
     return BassOk;
 }
@@ -310,6 +328,8 @@ bool TFFmpegDecoder::SetUpResampler() {
         FFrame->ch_layout.nb_channels == FInChannels)
         return true;
     swr_free(&FResampler);
+    if (!SaneRate(FFrame->sample_rate))
+        return false;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout input{};
     if (av_channel_layout_copy(&input, &FFrame->ch_layout) < 0 || input.order == AV_CHANNEL_ORDER_UNSPEC)

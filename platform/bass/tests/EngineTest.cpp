@@ -213,6 +213,35 @@ TEST_F(EngineTest, DamagedAndEmptyFilesFailWithAnErrorCode) {
     EXPECT_NE(BASS_ErrorGetCode(), BassOk);
 }
 
+// A WAV file of 16-bit mono samples at the rate its header states.
+std::vector<uint8_t> WavAtRate(uint32_t rate, uint32_t frames) {
+    const auto le32 = [](uint32_t v) {
+        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    };
+    return Concat({Bytes("RIFF"), le32(36 + 2 * frames), Bytes("WAVEfmt "), {16, 0, 0, 0, 1, 0, 1, 0},
+                   le32(rate), le32(2 * rate), {2, 0, 16, 0}, Bytes("data"), le32(2 * frames),
+                   std::vector<uint8_t>(2 * frames, 0)});
+}
+
+// Music at the highest rate recordings use plays; a header that states a higher one, up to the
+// billions a damaged file may hold, is refused as a bad file instead of making the resampler
+// build a filter of gigabytes.
+TEST_F(EngineTest, SampleRatesAboveAnyRecordingsAreRefused) {
+    const struct {
+        uint32_t Rate;
+        bool Opens;
+    } cases[] = {{768000, true}, {768001, false}, {1664364600, false}};
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.Rate) + ".wav";
+        const TBassHandle stream = Open(Folder.Write(name, WavAtRate(c.Rate, 1000)));
+        EXPECT_EQ(stream != 0, c.Opens) << name;
+        if (stream)
+            EXPECT_TRUE(BASS_StreamFree(stream));
+        else
+            EXPECT_EQ(BASS_ErrorGetCode(), BassErrorFileFormat) << name;
+    }
+}
+
 // A file cut short plays what it has and then ends like any other.
 TEST_F(EngineTest, TruncatedFileEndsWhereItsDataEnds) {
     for (const char* name : {"cut.wav", "cut.mp3"}) {
