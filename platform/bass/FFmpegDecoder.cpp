@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -357,6 +358,12 @@ bool TFFmpegDecoder::Resample(const std::uint8_t* const* Input, int Count) {
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(FPending.data() + used);
     const int made = swr_convert(FResampler, &out, room, const_cast<const std::uint8_t**>(Input), Count);
     FPending.resize(used + static_cast<std::size_t>(std::max(made, 0)) * 2);
+    // Float formats carry whatever bits the file holds, and the float decoders can compute
+    // infinities from damaged blocks; one such sample would sound at full scale or silence the
+    // whole mix, so it becomes silence alone.
+    for (auto it = FPending.begin() + static_cast<std::ptrdiff_t>(used); it != FPending.end(); ++it)
+        if (!std::isfinite(*it))
+            *it = 0.0f;
     return made > 0;
 }
 

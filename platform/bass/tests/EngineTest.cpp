@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -213,14 +214,18 @@ TEST_F(EngineTest, DamagedAndEmptyFilesFailWithAnErrorCode) {
     EXPECT_NE(BASS_ErrorGetCode(), BassOk);
 }
 
-// A WAV file of 16-bit mono samples at the rate its header states.
-std::vector<uint8_t> WavAtRate(uint32_t rate, uint32_t frames) {
-    const auto le32 = [](uint32_t v) {
-        return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    };
-    return Concat({Bytes("RIFF"), le32(36 + 2 * frames), Bytes("WAVEfmt "), {16, 0, 0, 0, 1, 0, 1, 0},
-                   le32(rate), le32(2 * rate), {2, 0, 16, 0}, Bytes("data"), le32(2 * frames),
-                   std::vector<uint8_t>(2 * frames, 0)});
+std::vector<uint8_t> Le16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+std::vector<uint8_t> Le32(uint32_t v) {
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+// A mono WAV file: its format tag (1 integers, 3 floats), bits a sample, rate and samples.
+std::vector<uint8_t> MonoWav(uint16_t format, uint16_t bits, uint32_t rate,
+                             const std::vector<uint8_t>& samples) {
+    const uint32_t size = uint32_t(samples.size());
+    return Concat({Bytes("RIFF"), Le32(36 + size), Bytes("WAVEfmt "), Le32(16), Le16(format),
+                   Le16(1), Le32(rate), Le32(rate * bits / 8), Le16(bits / 8), Le16(bits),
+                   Bytes("data"), Le32(size), samples});
 }
 
 // Music at the highest rate recordings use plays; a header that states a higher one, up to the
@@ -233,13 +238,39 @@ TEST_F(EngineTest, SampleRatesAboveAnyRecordingsAreRefused) {
     } cases[] = {{768000, true}, {768001, false}, {1664364600, false}};
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.Rate) + ".wav";
-        const TBassHandle stream = Open(Folder.Write(name, WavAtRate(c.Rate, 1000)));
+        const TBassHandle stream =
+            Open(Folder.Write(name, MonoWav(1, 16, c.Rate, std::vector<uint8_t>(2000, 0))));
         EXPECT_EQ(stream != 0, c.Opens) << name;
         if (stream)
             EXPECT_TRUE(BASS_StreamFree(stream));
         else
             EXPECT_EQ(BASS_ErrorGetCode(), BassErrorFileFormat) << name;
     }
+}
+
+// Float samples that are no numbers or infinite play as silence: neither a burst at full scale
+// nor a mix that falls silent for good.
+TEST_F(EngineTest, SamplesThatAreNoNumbersPlayAsSilence) {
+    std::vector<float> samples(CaptureRate * 6 / 10, 0.5f);
+    const float odd[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (std::size_t i = CaptureRate * 2 / 10; i < CaptureRate * 3 / 10; ++i)
+        samples[i] = odd[i % 3];
+    std::vector<uint8_t> bytes(samples.size() * sizeof(float));
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    const TBassHandle stream = Open(Folder.Write("odd.wav", MonoWav(3, 32, CaptureRate, bytes)));
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    TSyncLog ends;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+    const std::size_t start = PlayFromHere(stream);
+    ASSERT_EQ(ends.WaitFor(1).size(), 1u);
+
+    const std::vector<float> played = Played();
+    for (const float v : played)
+        ASSERT_TRUE(std::isfinite(v) && std::abs(v) <= 0.5f) << v;
+    const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
+    ASSERT_NE(onset, std::string::npos);
+    EXPECT_LT(Rms(played, onset + CaptureRate * 22 / 100, CaptureRate * 6 / 100), 0.01);
+    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - onset) / CaptureRate, 0.6, Tolerance);
 }
 
 // A file cut short plays what it has and then ends like any other.
