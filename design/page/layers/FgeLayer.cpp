@@ -98,11 +98,12 @@ void TFgeLayer::DefaultLocation(float W, float H) {
     SetPosition({(size.X - w) / 2, (size.Y - h) / 2, (size.X + w) / 2, (size.Y + h) / 2});
 }
 
-// Layer coordinates start inside the page border.
+// Layer coordinates start inside the page border. The shift is in screen pixels, so the border
+// goes in scaled both ways: what GetViewport gives, SetViewport takes back unchanged.
 void TFgeLayer::SetViewport(TFloatPoint Shift, TFloatPoint Scale) {
     if (mPage && mPage->BorderEnable()) {
         const TFloatRect border = mPage->Border();
-        Shift = {Shift.X - border.Left / Scale.X, Shift.Y - border.Top / Scale.Y};
+        Shift = {Shift.X - border.Left * Scale.X, Shift.Y - border.Top * Scale.Y};
     }
     inherited::SetViewport(Shift, Scale);
 }

@@ -68,6 +68,14 @@ TEST(FgePage, ItsLayersAskThePageForPrintModeAndTheViewForScaleAndViewport) {
     layer->GetViewport(shift, scale);
     EXPECT_EQ(shift, (TFloatPoint{t.View->ViewShift().X + 2 * scale.X,
                                   t.View->ViewShift().Y + 2 * scale.Y}));
+    // A layer hands back the viewport it was given, whatever the scale.
+    t.View->SetViewMode(vm_Custom);
+    t.View->SetViewScale({2, 3});
+    const TFloatPoint viewShift = t.View->ViewShift();
+    layer->GetViewport(shift, scale);
+    layer->SetViewport(shift, scale);
+    EXPECT_EQ(t.View->ViewShift(), viewShift);
+    EXPECT_EQ(t.View->ViewScale(), (TFloatPoint{2, 3}));
 }
 
 TEST(FgePage, ALayerLoadedWithoutFiltersOrEffectsHasNone) {
