@@ -1,8 +1,9 @@
-// JPEG 2000 (JP2 files and bare codestreams) through OpenJPEG. The header is read first and the
-// picture's size checked before the codestream is decoded. Components are brought to 8 bits
+// JPEG 2000 (JP2 files and bare codestreams) through OpenJPEG. The size the codestream declares
+// is checked before OpenJPEG reads its header, and again, as OpenJPEG read it, before decoding. Components are brought to 8 bits
 // (signed ones shifted to unsigned, subsampled ones spread over their pixels) and mapped by
 // count: grey, grey + alpha, colour, colour + alpha; sYCC is converted to RGB, CMYK to RGB.
 
+#include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
 
 #include <openjpeg.h>
@@ -156,6 +157,73 @@ int64_t SampleCount(const opj_image_t& image) {
     return total;
 }
 
+// What OpenJPEG keeps for each tile and component from reading the header on (about 4 KB),
+// counted in samples of four bytes.
+constexpr int64_t KTileRecordSamples = 1024;
+constexpr int64_t KMaxTiles = 65535;
+constexpr int64_t KLongSide = int64_t(1) << 30;
+
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return (a + b - 1) / b;
+}
+
+// The codestream inside a JP2 file (its jp2c box), or the data itself when it is a codestream.
+TBytes Codestream(TBytes data) {
+    if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F)
+        return data;
+    TByteReader reader(data);
+    while (reader.Remaining() >= 8) {
+        const size_t start = reader.Position();
+        uint64_t length = reader.U32BE();
+        const uint32_t type = reader.U32BE();
+        if (length == 1)
+            length = uint64_t(reader.U32BE()) << 32 | reader.U32BE();
+        const size_t header = reader.Position() - start;
+        if (length == 0)
+            length = data.size() - start;
+        if (reader.Failed() || length < header || length > data.size() - start)
+            return {};
+        if (type == 0x6A703263) // "jp2c"
+            return data.subspan(reader.Position(), size_t(length) - header);
+        reader.Seek(start + size_t(length));
+    }
+    return {};
+}
+
+// The samples a codestream's SIZ marker declares plus what OpenJPEG keeps for its tiles, or -1
+// when the marker cannot be read (OpenJPEG then tells what is wrong). Reading the header makes
+// OpenJPEG build the records of every tile, so a few bytes declaring tens of thousands of tiny
+// tiles cost hundreds of megabytes before any size can be checked on what it read.
+int64_t DeclaredSamples(TBytes data) {
+    TByteReader reader(Codestream(data));
+    if (reader.U16BE() != 0xFF4F || reader.U16BE() != 0xFF51)
+        return -1;
+    reader.Skip(4); // Lsiz, Rsiz
+    const int64_t x1 = reader.U32BE(), y1 = reader.U32BE(), x0 = reader.U32BE(),
+                  y0 = reader.U32BE(), tileWidth = reader.U32BE(), tileHeight = reader.U32BE(),
+                  tileX0 = reader.U32BE(), tileY0 = reader.U32BE();
+    const int64_t components = reader.U16BE();
+    if (reader.Failed() || x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 ||
+        tileX0 > x0 || tileY0 > y0 || components == 0)
+        return -1;
+    // OpenJPEG refuses more tiles than a tile-part can number, before it keeps any.
+    const int64_t across = CeilDiv(x1 - tileX0, tileWidth), down = CeilDiv(y1 - tileY0, tileHeight);
+    if (across > KMaxTiles || down > KMaxTiles || across * down > KMaxTiles)
+        return -1;
+    int64_t total = across * down * components * KTileRecordSamples;
+    for (int64_t c = 0; c < components; ++c) {
+        reader.Skip(1); // Ssiz
+        const int64_t dx = reader.U8(), dy = reader.U8();
+        if (reader.Failed() || dx == 0 || dy == 0)
+            return -1;
+        // Sides held below 2^30, so the sum cannot overflow; any of them is beyond every budget.
+        const int64_t width = std::min(CeilDiv(x1, dx) - CeilDiv(x0, dx), KLongSide);
+        const int64_t height = std::min(CeilDiv(y1, dy) - CeilDiv(y0, dy), KLongSide);
+        total = std::min(total + width * height, KLongSide * KLongSide);
+    }
+    return total;
+}
+
 } // namespace
 
 bool IsJpeg2000(TBytes data) {
@@ -167,6 +235,9 @@ bool IsJpeg2000(TBytes data) {
 }
 
 TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
+    // The decoder keeps every component whole, four bytes a sample.
+    if (DeclaredSamples(data) > 4 * request.PixelBudget)
+        return TDecodeResult::Fail("JPEG 2000 picture is too large");
     TJ2kReader reader{data};
     const bool jp2 = data.size() > 4 && data[0] == 0;
     std::unique_ptr<opj_codec_t, TCodecFree> codec(
@@ -189,7 +260,7 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     if (image->numcomps == 0)
         return TDecodeResult::Fail("JPEG 2000 without components");
     const int64_t width = int64_t(image->x1) - image->x0, height = int64_t(image->y1) - image->y0;
-    // Checked before decoding: the decoder keeps every component whole, four bytes a sample.
+    // Checked again on what OpenJPEG read, in case its reading differs from the check above.
     if (SampleCount(*image) > 4 * request.PixelBudget)
         return TDecodeResult::Fail("JPEG 2000 picture is too large");
     TDecodeResult result = AllocateResult(width, height, request);

@@ -53,6 +53,31 @@ TFileBytes GifClaiming(uint16_t width, uint16_t height) {
     return gif;
 }
 
+// A JPEG 2000 header alone: SIZ declaring 8-bit components over width x height in tiles of
+// tileWidth x tileHeight, COD and QCD; a bare codestream or in a JP2 file's boxes.
+TFileBytes J2kHeader(uint32_t width, uint32_t height, uint32_t tileWidth, uint32_t tileHeight,
+                     uint16_t components, bool jp2) {
+    TFileBytes out;
+    const auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
+    const auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
+    if (jp2) {
+        u32(12), u32(0x6A502020), u32(0x0D0A870A); // signature
+        u32(20), u32(0x66747970), u32(0x6A703220), u32(0), u32(0x6A703220); // ftyp "jp2 "
+        u32(0), u32(0x6A703263); // jp2c, up to the end
+    }
+    u16(0xFF4F);
+    u16(0xFF51), u16(38 + 3 * components), u16(0);
+    for (const uint32_t v : {width, height, 0u, 0u, tileWidth, tileHeight, 0u, 0u})
+        u32(v);
+    u16(components);
+    for (uint16_t c = 0; c < components; ++c)
+        out.insert(out.end(), {7, 1, 1});
+    u16(0xFF52), u16(12), u16(0), u16(1), u16(0x0105), u16(0x0404), u16(0x0001); // COD
+    u16(0xFF5C), u16(4), u16(0x4040);                                            // QCD
+    u16(0xFFD9);
+    return out;
+}
+
 std::vector<uint8_t> Noise(size_t count) {
     std::mt19937 random(3);
     std::vector<uint8_t> bytes(count);
@@ -248,4 +273,18 @@ TEST(BrokenPictures, RandomDamageNeverBreaksADecoder) {
             TDecodeResult result = DecodePicture(damaged);
             EXPECT_EQ(result.Ok(), !result.Bitmap.Empty());
         }
+}
+
+TEST(BrokenPictures, TinyJpeg2000TilesCountTowardsTheBudget) {
+    // Under four million pixels in four components, in 16 x 12 tiles: over 20,000 tiles, whose
+    // records the decoder builds as it reads the header.
+    TDecodeRequest request;
+    request.PixelBudget = 1 << 22;
+    for (const bool jp2 : {false, true}) {
+        const TDecodeResult tiny = DecodePicture(J2kHeader(4096, 960, 16, 12, 4, jp2), request);
+        EXPECT_FALSE(tiny.Ok());
+        EXPECT_NE(tiny.Error.find("too large"), std::string::npos) << jp2 << ": " << tiny.Error;
+    }
+    const TDecodeResult whole = DecodePicture(J2kHeader(4096, 960, 4096, 960, 4, false), request);
+    EXPECT_EQ(whole.Error.find("too large"), std::string::npos) << whole.Error;
 }
