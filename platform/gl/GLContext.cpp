@@ -30,8 +30,9 @@ TGLCaps GLCurrentCaps() {
     if (caps.Anisotropy)
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &caps.MaxAnisotropy);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    caps.Framebuffers = (version && std::atoi(version) >= 3) ||
-                        HasExtension("GL_ARB_framebuffer_object");
+    const int major = version ? std::atoi(version) : 0;
+    caps.Framebuffers = major >= 3 || HasExtension("GL_ARB_framebuffer_object");
+    caps.NonPowerOfTwo = major >= 2 || HasExtension("GL_ARB_texture_non_power_of_two");
     return caps;
 }
 

@@ -16,8 +16,8 @@
 // Threads: make, use and destroy it on the thread that owns the window (the GUI thread). GL calls
 // act on the context current on the calling thread; the factories leave the new context current,
 // MakeCurrent makes it current again.
-// Failure: the factories return none and say why in Error; nothing throws. The GL library and
-// GLU are linked, not loaded at run time: a machine without GL cannot start the program at all,
+// Failure: the factories return none and say why in Error; nothing throws. The GL library is
+// linked, not loaded at run time: a machine without GL cannot start the program at all,
 // a machine whose GL gives no context gets none here.
 
 #include <functional>
@@ -33,7 +33,8 @@ struct TGLCaps {
     int MaxTextureSize = 0;
     bool Anisotropy = false;     // GL_EXT_texture_filter_anisotropic
     float MaxAnisotropy = 1.0f;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT when present
-    bool Framebuffers = false;   // framebuffer objects (GL 3.0 or an extension)
+    bool Framebuffers = false;   // framebuffer objects and glGenerateMipmap (GL 3.0 or an extension)
+    bool NonPowerOfTwo = false;  // textures of any size (GL 2.0 or an extension)
 };
 
 // Reads them from the context current on the calling thread.

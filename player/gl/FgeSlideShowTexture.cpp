@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/util/FloatGeometry.h"
+#include "platform/gl/GLContext.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/gr32/Bitmap32.h"
 #include "player/gl/FgeOpaqueParts.h"
@@ -57,13 +58,18 @@ void TFgeSlideShowTexture::SetFilter(TFgeSlideShowTextureFilter Mode) {
     mFilters = Mode;
 }
 
+int TextureSide(int Value, int Max, bool AnySize) {
+    return AnySize ? std::clamp(Value, 2, Max) : NextPowerOfTwo(Value, Max);
+}
+
 bool TFgeSlideShowTexture::SetBitmap(const TBitmap32& Bitmap) {
-    const int maxSize = std::min(GLMaxTextureSize(), kMaxTextureSide);
+    const TGLCaps caps = GLCurrentCaps();
+    const int maxSize = std::min(caps.MaxTextureSize, kMaxTextureSide);
     int w = Bitmap.Width(), h = Bitmap.Height();
     const int longest = std::max(w, h);
     for (;;) {
-        const int W = NextPowerOfTwo(w + 2 * kBorder, maxSize);
-        const int H = NextPowerOfTwo(h + 2 * kBorder, maxSize);
+        const int W = TextureSide(w + 2 * kBorder, maxSize, caps.NonPowerOfTwo);
+        const int H = TextureSide(h + 2 * kBorder, maxSize, caps.NonPowerOfTwo);
         if (longest + 2 * kBorder > maxSize && w > 0 && h > 0) {
             const TFloatSize fitted = FitSizeToBounds(
                 {float(W - 2 * kBorder), float(H - 2 * kBorder)}, {float(w), float(h)}, 0);
@@ -87,14 +93,22 @@ bool TFgeSlideShowTexture::SetBitmap(const TBitmap32& Bitmap) {
 
 bool TFgeSlideShowTexture::Upload(const TBitmap32& Bitmap, int Width, int Height, int ImageWidth,
                                   int ImageHeight) {
-    TBitmap32 image;
-    if (!image.SetSize(ImageWidth, ImageHeight))
-        return false;
-    if (Width > 0 && Height > 0 && !Bitmap.Empty())
-        image.Draw({kBorder, kBorder, Width + kBorder, Height + kBorder}, Bitmap.BoundsRect(),
-                   Bitmap);
     GLBindTexture(mId);
-    return GLUploadTexture(image.View(), IsMipmapped(mFilters));
+    const TBitmapInfo size{ImageWidth, ImageHeight};
+    const bool mipmaps = IsMipmapped(mFilters);
+    if (Width <= 0 || Height <= 0 || Bitmap.Empty())
+        return GLUploadTexture({}, size, {kBorder, kBorder}, mipmaps);
+    // Drawn opaquely at its own size the picture is its own pixels, which GL takes straight from
+    // its rows; a picture beyond the largest texture, or one that blends, is drawn into a copy
+    // of the size it gets.
+    if (Width == Bitmap.Width() && Height == Bitmap.Height() && Bitmap.DrawMode() == dmOpaque)
+        return GLUploadTexture(Bitmap.View(), size, {kBorder, kBorder}, mipmaps);
+    TBitmap32 drawn;
+    if (!drawn.SetSize(Width, Height))
+        return false;
+    drawn.Clear(0);
+    drawn.Draw(drawn.BoundsRect(), Bitmap.BoundsRect(), Bitmap);
+    return GLUploadTexture(drawn.View(), size, {kBorder, kBorder}, mipmaps);
 }
 
 TFgeSlideShowTexture* TFgeSlideShowTextures::Add() {

@@ -27,6 +27,9 @@ enum TFgeSlideShowTextureFilter : uint8_t {
 
 // The smallest power of two, from 2 on, that is at least Value, then limited to Max.
 int NextPowerOfTwo(int Value, int Max);
+// A side of a texture image holding Value pixels: Value itself where GL takes textures of any
+// size (at least 2), the next power of two where it does not; never beyond Max.
+int TextureSide(int Value, int Max, bool AnySize);
 
 class TFgeSlideShowTexture {
 public:
@@ -38,12 +41,13 @@ public:
     TFgeSlideShowTexture(const TFgeSlideShowTexture&) = delete;
     TFgeSlideShowTexture& operator=(const TFgeSlideShowTexture&) = delete;
 
-    // Uploads a copy of Bitmap (drawn with its own draw settings) into a texture image of
-    // NextPowerOfTwo(side + 16, limit) on each axis, where the limit is the implementation's
+    // Uploads Bitmap (drawn with its own draw settings) into a texture image of
+    // TextureSide(side + 16, limit) on each axis, where the limit is the implementation's
     // largest texture, at most 4096; a picture too large for that is shrunk keeping its aspect.
     // The picture sits at (8, 8). When GL refuses the upload the picture is halved and tried
     // again, down to 256 pixels on a side; then the result is false and the texture keeps its
     // previous picture, Size and Rect. An empty bitmap gives a 16 x 16 transparent texture.
+    // Textures of any size hold a 1080p picture in half the memory of a power of two.
     bool SetBitmap(const TBitmap32& Bitmap);
     // Filters of the bound texture (after construction or SetBitmap, this one); also chooses
     // whether the next SetBitmap builds mipmaps.
@@ -64,8 +68,8 @@ public:
     const std::vector<TFloatRect>& SolidParts() const { return mSolidParts; }
 
   private:
-    // Draws the picture at Width x Height into a transparent ImageWidth x ImageHeight image and
-    // uploads that; false when memory or GL refused.
+    // Gives GL a transparent ImageWidth x ImageHeight texture with the picture drawn at
+    // Width x Height at (8, 8); false when memory or GL refused.
     bool Upload(const TBitmap32& Bitmap, int Width, int Height, int ImageWidth, int ImageHeight);
 
     int mId = 0;

@@ -95,27 +95,30 @@ TEST(FgeSlideShowTextures, NextPowerOfTwoCountsFromTwoAndStopsAtTheLimit) {
         EXPECT_EQ(NextPowerOfTwo(c.Value, c.Max), c.Expected) << c.Value;
 }
 
-TEST_F(FgeSlideShowGL, TexturesHoldThePictureInsideATransparentPowerOfTwoBorder) {
+TEST_F(FgeSlideShowGL, TexturesHoldThePictureInsideATransparentBorder) {
     struct {
         int Width, Height;
-        TPoint Size;     // of the picture inside the texture
-        TPoint Image;    // of the texture image
+        TPoint Size;       // of the picture inside the texture
+        TPoint PowerOfTwo; // the texture image where GL wants powers of two
+        TPoint AnySize;    // where it takes any size
     } cases[] = {
-        {1000, 600, {1000, 600}, {1024, 1024}},
-        {3, 5, {3, 5}, {32, 32}},
-        {17, 1, {17, 1}, {64, 32}},
-        {0, 0, {0, 0}, {16, 16}},
+        {1000, 600, {1000, 600}, {1024, 1024}, {1016, 616}},
+        {1920, 1080, {1920, 1080}, {2048, 2048}, {1936, 1096}},
+        {3, 5, {3, 5}, {32, 32}, {19, 21}},
+        {17, 1, {17, 1}, {64, 32}, {33, 17}},
+        {0, 0, {0, 0}, {16, 16}, {16, 16}},
         // Too long for the 4096 limit: shrunk into 4080 x 16 with its aspect kept.
-        {5000, 10, {4080, 8}, {4096, 32}},
+        {5000, 10, {4080, 8}, {4096, 32}, {4096, 26}},
     };
+    const bool anySize = GLCurrentCaps().NonPowerOfTwo;
     for (const auto& c : cases) {
         TFgeSlideShowTexture texture;
         ASSERT_GT(texture.Id(), 0);
         ASSERT_TRUE(texture.SetBitmap(Solid(c.Width, c.Height, kRed))) << c.Width;
         EXPECT_EQ(texture.Size(), c.Size) << c.Width << " x " << c.Height;
-        const TFloatRect expected{8.0f / c.Image.X, 8.0f / c.Image.Y,
-                                  float(c.Size.X + 8) / c.Image.X,
-                                  float(c.Size.Y + 8) / c.Image.Y};
+        const TPoint image = anySize ? c.AnySize : c.PowerOfTwo;
+        const TFloatRect expected{8.0f / image.X, 8.0f / image.Y, float(c.Size.X + 8) / image.X,
+                                  float(c.Size.Y + 8) / image.Y};
         EXPECT_EQ(texture.Rect(), expected) << c.Width << " x " << c.Height;
     }
 }
