@@ -218,7 +218,8 @@ std::vector<TRect> SubtractRects(const std::vector<TRect>& Rects, const std::vec
         const std::vector<TRun> runs =
             RunsLess(RunsAcross(Rects, top, bottom), RunsAcross(Minus, top, bottom));
         // A slab whose runs continue the previous slab's exactly grows it instead.
-        for (const auto& [left, right] : runs) {
+        for (const TRun& run : runs) {
+            const int32_t left = run.first, right = run.second;
             auto above = std::find_if(result.begin(), result.end(), [&](const TRect& r) {
                 return r.Bottom == top && r.Left == left && r.Right == right;
             });
