@@ -72,11 +72,12 @@ class TFgeGraphic : public TFgeObject6 {
     // The cursor for Point (screen pixels); crNone when nothing is hit. The base hits with the
     // default cursor.
     virtual TCursor HitTest(TFloatPoint Point, TFgeHitTestFlag Flag);
-    virtual void MouseDown(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) {}
-    virtual void MouseUp(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) {}
-    virtual void MouseClick(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) {}
-    virtual void MouseMove(TShiftState Shift, TFloatPoint Point) {}
-    virtual void Paint(TBitmap32& Buffer, TFgePaintFlag Flag) {}
+    virtual void MouseDown(TFgeMouseButton /*Button*/, TShiftState /*Shift*/, TFloatPoint /*Point*/) {}
+    virtual void MouseUp(TFgeMouseButton /*Button*/, TShiftState /*Shift*/, TFloatPoint /*Point*/) {}
+    virtual void MouseClick(TFgeMouseButton /*Button*/, TShiftState /*Shift*/,
+                            TFloatPoint /*Point*/) {}
+    virtual void MouseMove(TShiftState /*Shift*/, TFloatPoint /*Point*/) {}
+    virtual void Paint(TBitmap32& /*Buffer*/, TFgePaintFlag /*Flag*/) {}
     // Paints in print mode (held for the call unless already set). An empty Buffer is first
     // sized to the object's position size (TFgeGraphic2) or location size (TFgeGraphic1),
     // rounded; a size the bitmap cannot have leaves it empty and nothing is painted.

@@ -135,7 +135,7 @@ void TConnection::Withdraw(std::uint32_t Serial) {
     }
 }
 
-bool TConnection::ReadAvailable(TBufferPool& Pool, const std::function<void(TFrame&&)>& Sink) {
+bool TConnection::ReadAvailable(TBufferPool& Pool, const std::function<void(TMessageFrame&&)>& Sink) {
     while (!Dead()) {
         if (FHaveHeader && FGot == FIn.Header.Size) {
             FHaveHeader = false;

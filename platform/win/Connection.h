@@ -31,7 +31,7 @@ struct TFrameHeader {
 };
 static_assert(sizeof(TFrameHeader) == 48);
 
-struct TFrame {
+struct TMessageFrame {
     TFrameHeader Header;
     TBuffer Payload;
 };
@@ -64,7 +64,7 @@ public:
     void Withdraw(std::uint32_t Serial);
     // Reads whatever has arrived and hands every complete frame to Sink. False when the peer
     // closed, the socket broke or a frame is malformed (the connection is closed).
-    bool ReadAvailable(TBufferPool& Pool, const std::function<void(TFrame&&)>& Sink);
+    bool ReadAvailable(TBufferPool& Pool, const std::function<void(TMessageFrame&&)>& Sink);
     void Close();
 
 private:
@@ -90,6 +90,6 @@ private:
     std::size_t FStageBegin = 0;
     std::size_t FStageEnd = 0;
     bool FHaveHeader = false;
-    TFrame FIn; // the frame being read
+    TMessageFrame FIn; // the frame being read
     std::size_t FGot = 0;
 };

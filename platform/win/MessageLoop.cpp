@@ -445,12 +445,12 @@ void TMessageLoop::Accept(TWindowRecord& Record) {
 
 void TMessageLoop::ReadFrom(const std::shared_ptr<TConnection>& Connection) {
     Connection->ReadAvailable(FBuffers,
-                              [&](TFrame&& frame) { Route(Connection, std::move(frame)); });
+                              [&](TMessageFrame&& frame) { Route(Connection, std::move(frame)); });
 }
 
 // Replies go to the send waiting for them; requests go to the queues, after the window's
 // process restriction is applied once more (it may have been set after the connection came).
-void TMessageLoop::Route(const std::shared_ptr<TConnection>& Connection, TFrame&& Frame) {
+void TMessageLoop::Route(const std::shared_ptr<TConnection>& Connection, TMessageFrame&& Frame) {
     const TFrameHeader& header = Frame.Header;
     if (!Connection->Incoming()) {
         const auto it = FAwaited.find(header.Serial);
@@ -471,7 +471,7 @@ void TMessageLoop::Route(const std::shared_ptr<TConnection>& Connection, TFrame&
         FQueue->PushPosted({header.Window, header.Msg, header.WParam, header.LParam, {}});
         return;
     }
-    FRemoteSent.push_back({Connection, std::make_unique<TFrame>(std::move(Frame))});
+    FRemoteSent.push_back({Connection, std::make_unique<TMessageFrame>(std::move(Frame))});
 }
 
 void TMessageLoop::SweepConnections() {

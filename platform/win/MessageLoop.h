@@ -33,7 +33,7 @@ class TSentCall;
 class TTimer;
 class TFdWatch;
 class TWindow;
-struct TFrame;
+struct TMessageFrame;
 struct TFrameHeader;
 struct TPosted;
 
@@ -98,7 +98,7 @@ private:
     };
     struct TRemoteSent {
         std::shared_ptr<TConnection> Connection;
-        std::unique_ptr<TFrame> Frame;
+        std::unique_ptr<TMessageFrame> Frame;
     };
     struct TReply {
         TSendStatus Status;
@@ -145,7 +145,7 @@ private:
     void ServeReady(const TPollSet& Set, TWaitMode Mode);
     void Accept(TWindowRecord& Record);
     void ReadFrom(const std::shared_ptr<TConnection>& Connection);
-    void Route(const std::shared_ptr<TConnection>& Connection, TFrame&& Frame);
+    void Route(const std::shared_ptr<TConnection>& Connection, TMessageFrame&& Frame);
     bool HasPending();
     bool DispatchPass();
     bool DispatchSent();

@@ -19,9 +19,8 @@
 
 namespace {
 
-// Entries by position in the archive.
+// Entries by position in the archive (the renderer's, entry 1, is WriteRendererProgram's).
 constexpr std::size_t KProjectEntry = 0;
-constexpr std::size_t KRendererEntry = 1;
 constexpr std::size_t KLanguageEntry = 3;
 
 bool WriteNewFile(const std::string& path, std::span<const unsigned char> bytes, mode_t mode) {

@@ -15,7 +15,7 @@ class TFgeFilter : public TFgeGraphic {
     void SetTypes(TFgeFilterType Value);
 
     // Changes Buffer within Rect; never throws.
-    virtual void Apply(TBitmap32& Buffer, const TFloatRect& Rect) {}
+    virtual void Apply(TBitmap32& /*Buffer*/, const TFloatRect& /*Rect*/) {}
 
     void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;
     void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;

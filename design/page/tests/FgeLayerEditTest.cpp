@@ -21,7 +21,7 @@ struct TEditCase {
     std::function<void(TFgeTestView&)> Edit;
     std::function<std::string(TFgeTestView&)> State;
     // The state after the edit, when the case names it.
-    std::string After;
+    std::string After = {};
 };
 
 template <class T> T& FirstLayer(TFgeTestView& View) {

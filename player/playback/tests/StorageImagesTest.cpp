@@ -56,7 +56,7 @@ private:
 
 class StorageImages : public testing::Test {
 protected:
-    TStorageSetup Setup(int Width = 640) {
+    TStorageSetup MakeSetup(int Width = 640) {
         TStorageSetup setup;
         setup.ContainerPath = "/shows/a.show";
         setup.ProgramPath = "/bin/true";
@@ -89,10 +89,10 @@ const std::vector<WPARAM> KShowCommands = {CMD_ARCHIVE_PATH, CMD_SETTINGS, CMD_S
 
 TEST_F(StorageImages, PreparedShowIsSentOnceAndItsFirstPictureAskedForAhead) {
     Launch();
-    Storage.Prepare(Setup(), Order, 0);
+    Storage.Prepare(MakeSetup(), Order, 0);
     EXPECT_EQ(Renderer.Commands, KShowCommands);
     EXPECT_EQ(Renderer.Requests, 1);
-    Storage.CreateStorage(Setup(), Order, 0);
+    Storage.CreateStorage(MakeSetup(), Order, 0);
     EXPECT_EQ(Renderer.Commands, KShowCommands);
     EXPECT_EQ(WidthOfNext(), 1);
     EXPECT_EQ(Renderer.Requests, 1);
@@ -102,7 +102,7 @@ TEST_F(StorageImages, PreparedShowIsSentOnceAndItsFirstPictureAskedForAhead) {
 
 TEST_F(StorageImages, AnOpenGLShowAsksForTheFiveLayersOfItsFirstSlide) {
     Launch();
-    TStorageSetup setup = Setup();
+    TStorageSetup setup = MakeSetup();
     setup.OpenGLMode = true;
     Storage.Prepare(setup, Order, 0);
     EXPECT_EQ(Renderer.Requests, 5);
@@ -112,8 +112,8 @@ TEST_F(StorageImages, AnOpenGLShowAsksForTheFiveLayersOfItsFirstSlide) {
 // sent anew and the pictures of the one prepared are not handed over.
 TEST_F(StorageImages, ADifferentShowAtTheStartIsSentAnew) {
     Launch();
-    Storage.Prepare(Setup(640), Order, 0);
-    Storage.CreateStorage(Setup(800), Order, 0);
+    Storage.Prepare(MakeSetup(640), Order, 0);
+    Storage.CreateStorage(MakeSetup(800), Order, 0);
     std::vector<WPARAM> twice = KShowCommands;
     twice.insert(twice.end(), KShowCommands.begin(), KShowCommands.end());
     EXPECT_EQ(Renderer.Commands, twice);
@@ -123,14 +123,14 @@ TEST_F(StorageImages, ADifferentShowAtTheStartIsSentAnew) {
 
 TEST_F(StorageImages, ARendererReadyAfterThePreparationIsSentTheShowOnceItReports) {
     Launch(false);
-    Storage.Prepare(Setup(), Order, 0);
+    Storage.Prepare(MakeSetup(), Order, 0);
     EXPECT_TRUE(Renderer.Commands.empty());
     EXPECT_FALSE(Storage.PreparedSent());
     Renderer.ReportReady(Storage.Handle());
     Loop.ProcessMessages();
     EXPECT_EQ(Renderer.Commands, KShowCommands);
     EXPECT_EQ(Renderer.Requests, 1);
-    Storage.CreateStorage(Setup(), Order, 0);
+    Storage.CreateStorage(MakeSetup(), Order, 0);
     EXPECT_EQ(Renderer.Commands.size(), 4u);
     EXPECT_EQ(WidthOfNext(), 1);
 }
@@ -153,10 +153,10 @@ TEST_F(StorageImages, AnErrorBeforeTheStartIsToldOnceWhereTheStartWouldHaveMetIt
                                          EncodeProtocolText("EBoom: no")));
         };
         Renderer.ReportReady(storage.Handle());
-        storage.Prepare(Setup(), Order, 0);
+        storage.Prepare(MakeSetup(), Order, 0);
         EXPECT_TRUE(storage.IsError());
         EXPECT_TRUE(Boxes.Messages.empty());
-        storage.CreateStorage(Setup(), Order, 0);
+        storage.CreateStorage(MakeSetup(), Order, 0);
         EXPECT_EQ(Boxes.Messages.size(), whileSending ? 1u : 0u);
         EXPECT_FALSE(storage.NextImage());
         EXPECT_FALSE(storage.NextImage());
