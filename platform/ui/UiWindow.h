@@ -104,4 +104,6 @@ private:
     SDL_Window* FWindow = nullptr;
     unsigned FId = 0;
     TKind FKind = TKind::Dialog;
+    // Inside a window of another program, which may have gone with our window in it.
+    bool FForeignParent = false;
 };

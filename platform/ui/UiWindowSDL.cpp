@@ -129,7 +129,19 @@ TUiWindow::~TUiWindow() {
     if (!FWindow)
         return;
     FSystem.RemoveWindow(FId);
+    Display* dpy = FForeignParent ? XDisplayOf(FSystem) : nullptr;
+    if (!dpy) {
+        SDL_DestroyWindow(FWindow);
+        return;
+    }
+    // When the parent was destroyed, the server destroyed our window with it, and destroying it
+    // again is an error that Xlib's own handler ends the process for. The destruction is also
+    // waited for, so a parent destroyed right after this by its owner cannot overtake it.
+    XSync(dpy, False);
+    auto* previous = XSetErrorHandler(CountError);
     SDL_DestroyWindow(FWindow);
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
 }
 
 std::optional<TPoint> TUiWindow::ForeignWindowSize(TUiSystem& System, unsigned long Window) {
@@ -160,6 +172,7 @@ std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned lo
         return nullptr;
     }
     auto made = std::unique_ptr<TUiWindow>(new TUiWindow(System, window));
+    made->FForeignParent = true;
     Display* dpy = XDisplayOf(System);
     const unsigned long own = made->XWindow();
     if (!dpy || own == 0) {

@@ -114,6 +114,23 @@ TEST_F(TUiFixture, ChildWindowFillsAForeignParentAndABadParentIsRefused) {
     EXPECT_NE(Screen.PixelAt(45, 65), 0xFF3060F0u);
 }
 
+TEST_F(TUiFixture, AChildWhoseParentWentWithItClosesQuietly) {
+    // The program owning the parent destroys it, our window inside it too; closing ours after
+    // that must be no X error, which outside this test ends the process through Xlib's handler.
+    const unsigned long parent = Screen.CreateWindow(0, 0, 120, 90, 0x000000);
+    std::string error;
+    auto child = TUiWindow::CreateChild(Ui, parent, 120, 90, error);
+    ASSERT_TRUE(child) << error;
+    Screen.DestroyWindow(parent);
+    static int errors = 0;
+    errors = 0;
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return ++errors, 0; });
+    child.reset();
+    XSync(static_cast<Display*>(Ui.XDisplay()), False);
+    XSetErrorHandler(previous);
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(TUiFixture, FormPaintsItsWidgetsAndPressesButtonsByClickAndKey) {
     TUiForm form(Ui, {TUiWindow::TKind::Popup, "form", 300, 120, false});
     form.Color = 0xFF000000;
