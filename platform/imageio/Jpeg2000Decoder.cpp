@@ -1,7 +1,8 @@
 // JPEG 2000 (JP2 files and bare codestreams) through OpenJPEG. The size the codestream declares
-// is checked before OpenJPEG reads its header, and again, as OpenJPEG read it, before decoding. Components are brought to 8 bits
-// (signed ones shifted to unsigned, subsampled ones spread over their pixels) and mapped by
-// count: grey, grey + alpha, colour, colour + alpha; sYCC is converted to RGB, CMYK to RGB.
+// is checked before OpenJPEG reads its header, and again, as OpenJPEG read it, before decoding.
+// Components are brought to 8 bits (signed ones shifted to unsigned, subsampled ones spread over
+// their pixels) and mapped by count: grey, grey + alpha, colour, colour + alpha; sYCC is
+// converted to RGB, CMYK to RGB.
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"

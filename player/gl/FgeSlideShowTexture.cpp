@@ -106,7 +106,6 @@ bool TFgeSlideShowTexture::Upload(const TBitmap32& Bitmap, int Width, int Height
     TBitmap32 drawn;
     if (!drawn.SetSize(Width, Height))
         return false;
-    drawn.Clear(0);
     drawn.Draw(drawn.BoundsRect(), Bitmap.BoundsRect(), Bitmap);
     return GLUploadTexture(drawn.View(), size, {kBorder, kBorder}, mipmaps);
 }
