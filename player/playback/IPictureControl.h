@@ -34,7 +34,11 @@ public:
     // The layer animation. InitOpenGL makes the context once (false when none can be made; the
     // other calls then do nothing, and Draw leaves its target as it was).
     virtual bool InitOpenGL() = 0;
+    // Uploads the textures (which takes time the slide's animation is shortened by) and places
+    // the layers; SetFrameCount then gives the animation's last frame, at which every layer
+    // reaches its end state.
     virtual void SetLayers(TSlideLayerSetup Setup) = 0;
+    virtual void SetFrameCount(int FrameCount) = 0;
     virtual void StartAnimation() = 0; // from frame 0 at 60 frames per second
     virtual void StopAnimation() = 0;
     virtual void SetCurrentFrame(int Frame) = 0;

@@ -405,9 +405,10 @@ bool TPlayerSlideShow::LoadLayers(const TSlide& Slide, std::uint32_t T0) {
     // photo before its effects lies beneath the photo.
     setup.Textures = {std::move(p[0]), std::move(p[2]), std::move(p[1]), std::move(p[3]),
                       std::move(p[4])};
-    const std::int64_t loadTime = IndexSlide != 0 ? std::uint32_t(Now() - T0) : 0;
-    setup.FrameCount = SlideFrameCount(CurrentInterval, loadTime);
     FOpenGLPlayer.SetLayers(std::move(setup));
+    // The upload is part of the load: the animation must end near the slide's scheduled end.
+    const std::int64_t loadTime = IndexSlide != 0 ? std::uint32_t(Now() - T0) : 0;
+    FOpenGLPlayer.SetFrameCount(SlideFrameCount(CurrentInterval, loadTime));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What one slide of the OpenGL path hands the layer animator: five textures and five layers,
 // layer i drawing texture i in list order, each moving from its start state to its end state
-// over frames 0 .. FrameCount.
+// over frames 0 .. the animation's frame count (set apart, once the textures are uploaded).
 
 #include <array>
 
@@ -26,5 +26,4 @@ struct TLayerPlan {
 struct TSlideLayerSetup {
     std::array<TBitmap32, KSlideLayerCount> Textures;
     std::array<TLayerPlan, KSlideLayerCount> Layers;
-    int FrameCount = 0;
 };

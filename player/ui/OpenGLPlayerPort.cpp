@@ -129,10 +129,18 @@ void TOpenGLPlayerPort::SetLayers(TSlideLayerSetup Setup) {
         layer.AngleEnd = FgeSlideShowVector3(plan.AngleEnd.X, plan.AngleEnd.Y, plan.AngleEnd.Z);
         layer.OpacityStart = plan.OpacityStart;
         layer.OpacityEnd = plan.OpacityEnd;
-        layer.FrameStart = 0;
-        layer.FrameEnd = Setup.FrameCount;
     }
-    animator.SetFrameCount(Setup.FrameCount);
+}
+
+void TOpenGLPlayerPort::SetFrameCount(int FrameCount) {
+    if (!FControl.Init())
+        return;
+    TFgeSlideShow& animator = FControl.OpenGL();
+    for (int i = 0; i < animator.Layers().Count(); ++i) {
+        animator.Layers()[i]->FrameStart = 0;
+        animator.Layers()[i]->FrameEnd = FrameCount;
+    }
+    animator.SetFrameCount(FrameCount);
 }
 
 void TOpenGLPlayerPort::StartAnimation() {

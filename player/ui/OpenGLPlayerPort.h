@@ -37,6 +37,7 @@ public:
 
     bool InitOpenGL() override;
     void SetLayers(TSlideLayerSetup Setup) override;
+    void SetFrameCount(int FrameCount) override;
     void StartAnimation() override;
     void StopAnimation() override;
     void SetCurrentFrame(int Frame) override;

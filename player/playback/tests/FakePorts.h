@@ -26,6 +26,9 @@ struct TControl : IPictureControl {
     std::vector<std::string> Log;
     TBitmap32 Picture;
     std::vector<TSlideLayerSetup> Layers;
+    std::vector<int> FrameCounts;
+    TClock* Clock = nullptr;
+    std::uint32_t UploadTime = 0; // ms each slide's textures take
     std::function<void()> PendingEnd;
     TPoint Size{800, 450};
     int Prepared = -1;
@@ -58,7 +61,10 @@ struct TControl : IPictureControl {
     void SetLayers(TSlideLayerSetup setup) override {
         Layers.push_back(std::move(setup));
         Log.push_back("layers");
+        if (Clock)
+            Clock->Now += UploadTime;
     }
+    void SetFrameCount(int count) override { FrameCounts.push_back(count); }
     void StartAnimation() override { Log.push_back("start"); }
     void StopAnimation() override { Log.push_back("stop"); }
     void SetCurrentFrame(int) override {}

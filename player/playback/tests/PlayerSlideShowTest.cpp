@@ -178,17 +178,19 @@ TEST_F(Engine, ShowRepeatsAfterItsLastSlide) {
     EXPECT_EQ(Player->CurrentSlidePosition(), 1);
 }
 
-TEST_F(Engine, AnimationLengthIsTheSlideTimeLessItsLoadTimeExceptAtTheFirstPosition) {
+TEST_F(Engine, AnimationLengthIsTheSlideTimeLessItsLoadAndUploadTimeExceptAtTheFirstPosition) {
     for (int i = 0; i < 2; ++i)
         Show.AddSlide(MakeSlide(Show, 4000, 0, 500, true), false);
     Make();
     Storage->LoadTime = 100; // five pictures: 500 ms
+    Control.Clock = &Clock;
+    Control.UploadTime = 300;
     Player->Start(false, -1, true);
-    ASSERT_EQ(Control.Layers.size(), 1u);
-    EXPECT_EQ(Control.Layers[0].FrameCount, 240);
+    ASSERT_EQ(Control.FrameCounts.size(), 1u);
+    EXPECT_EQ(Control.FrameCounts[0], 240);
     Run(4060);
-    ASSERT_EQ(Control.Layers.size(), 2u);
-    EXPECT_EQ(Control.Layers[1].FrameCount, 210);
+    ASSERT_EQ(Control.FrameCounts.size(), 2u);
+    EXPECT_EQ(Control.FrameCounts[1], 192); // 60 a second over 4000 - 800 ms
 }
 
 TEST_F(Engine, LayerTexturesComeInTheLayerOrderAndTheTopPhotoFadesOnlyOverAPrePhoto) {

@@ -139,8 +139,8 @@ TEST_F(OpenGLPlayerPortTest, FiveLayersDrawFiveTexturesFromTheStartToTheEndTheEn
     setup.Layers[4].LocationEnd = {40, 30, 50, 40};
     setup.Layers[1].AngleStart = {0, 0, 8};
     setup.Layers[1].OpacityEnd = 0;
-    setup.FrameCount = 12;
     Port->SetLayers(std::move(setup));
+    Port->SetFrameCount(12);
     EXPECT_EQ(animator.FrameCount(), 12);
     for (int i = 0; i < KSlideLayerCount; ++i) {
         EXPECT_EQ(animator.Layers()[i]->FrameStart, 0) << i;
@@ -172,8 +172,8 @@ TEST_F(OpenGLPlayerPortTest, TheWindowGoesFromTheAnimationsLastFrameStraightInto
     setup.Textures[4] = Solid(kWhite, 10, 10);
     setup.Layers[4].LocationStart = {0, 0, 10, 10};
     setup.Layers[4].LocationEnd = {27, 19, 37, 29};
-    setup.FrameCount = 12;
     Port->SetLayers(std::move(setup));
+    Port->SetFrameCount(12);
 
     // The middle of what the window shows whenever it may be composed from the surface.
     std::vector<TColor32> shown;
