@@ -65,10 +65,37 @@ void TFgeHistory::AbortChange() {
 }
 
 void TFgeHistory::Add(std::unique_ptr<TFgeHistoryNote> Item) {
-    TruncateRedo();
-    mList.push_back(std::move(Item));
-    TrimToDepth();
+    // The objects of the incoming change are being edited right now: the notes dropped for it
+    // must not free them.
+    mIncoming = Item.get();
+    try {
+        TruncateRedo();
+        mList.push_back(std::move(Item));
+        TrimToDepth();
+    } catch (...) {
+        mIncoming = nullptr;
+        throw;
+    }
+    mIncoming = nullptr;
     mCurrent = Count();
+}
+
+bool TFgeHistory::Refers(const TFgeObject* Object) const {
+    const auto below = [Object](const TFgeObject* target) {
+        for (; target; target = target->Owner())
+            if (target == Object)
+                return true;
+        return false;
+    };
+    const auto refers = [&below](const TFgeHistoryNote* note) {
+        if (!note)
+            return false;
+        const auto targets = note->TargetList();
+        return std::any_of(targets.begin(), targets.end(), below);
+    };
+    return refers(mActiveNote.get()) || refers(mIncoming) ||
+           std::any_of(mList.begin(), mList.end(),
+                       [&refers](const auto& note) { return refers(note.get()); });
 }
 
 void TFgeHistory::Remove(TFgeHistoryNote* Item) {

@@ -12,7 +12,9 @@
 // Notes 0 .. Current-1 are done, the rest can be redone. Creations and deletions are notes too:
 // a deleted object stays alive and hidden until its deletion can no longer be undone (its note
 // leaves at the old end: fha_Apply frees it); a created object whose creation is discarded from
-// the redo end (fha_Abort) is freed.
+// the redo end (fha_Abort) is freed. Either only while the object is still deleted (hidden)
+// and no note left in the history, nor the change being recorded, refers to it or to anything
+// below it: an object brought back, edited since, or in the middle of a change of its own stays.
 //
 // The history does not record while disabled, while a note is being applied, or while an object
 // is being constructed. Objects refer to the history weakly: once it is destroyed they read none.
@@ -68,6 +70,10 @@ class TFgeHistory {
 
     const TFgeLifeToken& LifeToken() const { return mLifeToken; }
 
+    // Whether a note still held (done, redoable, open or being added) refers to Object or to an
+    // object owned, directly or further down, by it.
+    bool Refers(const TFgeObject* Object) const;
+
   private:
     void TruncateRedo();
     void TrimToDepth();
@@ -78,5 +84,7 @@ class TFgeHistory {
     std::vector<std::unique_ptr<TFgeHistoryNote>> mList;
     int mActiveRef = 0;
     std::unique_ptr<TFgeHistoryNote> mActiveNote;
+    // The note that Add is appending while it drops others.
+    const TFgeHistoryNote* mIncoming = nullptr;
     TFgeLifeToken mLifeToken;
 };

@@ -299,12 +299,16 @@ void TFgeHistoryNote::ApplyNote(TFgeHistoryAction Action) {
         if (!failure)
             failure = std::current_exception();
     }
-    // Freed only now, so no object goes while a bracket of it is still open.
+    // Freed only now, so no object goes while a bracket of it is still open; and only what is
+    // still deleted and nothing else in the history needs.
     while (!mPendingFree.empty()) {
         TFgeWeak<TFgeObject> next = mPendingFree.back();
         mPendingFree.pop_back();
+        TFgeObject* object = next.Get();
+        if (!object || !object->Delete() || mHistory.Refers(object))
+            continue;
         try {
-            FgeFree(next.Get());
+            FgeFree(object);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();

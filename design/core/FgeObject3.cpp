@@ -63,13 +63,20 @@ void TFgeObject3::EndForce() {
 
 void TFgeObject3::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) {
     const bool created = Note.GetValue(*this, "Create");
-    const bool deleted = Note.GetValue(*this, "Delete");
+    // A "Delete" key is a deletion or, recorded the other way, a restoration: each direction
+    // returns to the flag it recorded.
+    TFgeVariant before, after;
+    const bool deleted = Note.GetValue(*this, "Delete", before, after);
+    const auto flag = [](const TFgeVariant& value, bool other) {
+        const bool* set = std::get_if<bool>(&value);
+        return set ? *set : other;
+    };
     switch (Action) {
     case fha_Undo:
         // Undone in the opposite order of the change: an object made and deleted in one change
         // ends deleted.
         if (deleted)
-            SetDelete(false);
+            SetDelete(flag(before, false));
         if (created)
             SetDelete(true);
         break;
@@ -77,7 +84,7 @@ void TFgeObject3::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) 
         if (created)
             SetDelete(false);
         if (deleted)
-            SetDelete(true);
+            SetDelete(flag(after, true));
         break;
     case fha_Apply:
         if (deleted)

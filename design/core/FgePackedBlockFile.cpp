@@ -83,7 +83,8 @@ bool WriteBeneath(const std::string& Out, const std::vector<std::string>& Parts,
     for (int n = 0; file.Get() < 0; ++n) {
         if (n == 1000)
             return false;
-        temp = "." + name + ".unpacking" + std::to_string(n);
+        // Not derived from the name: a name near the file system's limit leaves no room for more.
+        temp = ".unpacking" + std::to_string(n);
         file.Reset(::openat(folder.Get(), temp.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (file.Get() < 0 && errno != EEXIST)

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "design/core/FgeHistory.h"
@@ -200,4 +202,60 @@ TEST(FgeHistory, NothingIsRecordedWhileDisabled) {
     d.History.Clear();
     EXPECT_EQ(d.History.Count(), 0);
     EXPECT_EQ(d.History.Current(), 0);
+}
+
+// Objects that the history holds for undo or redo, edited while a dropped note would free them:
+// the history frees only what is still deleted and referred to by nothing it keeps, never an
+// object in the middle of its own change (the tests run under AddressSanitizer).
+TEST(FgeHistory, ObjectsHeldForUndoSurviveTheirOwnChanges) {
+    struct TCase {
+        const char* Name;
+        // Brings the object into the state under test and edits it.
+        std::function<void(TDesign&, TTestThing*)> Edit;
+        bool Visible;
+    };
+    const TCase cases[] = {
+        {"an undone creation is moved",
+         [](TDesign& d, TTestThing* t) {
+             d.History.Undo();
+             t->SetLocation({5, 5, 50, 50});
+         },
+         false},
+        {"an undone creation is brought back",
+         [](TDesign& d, TTestThing* t) {
+             d.History.Undo();
+             t->SetDelete(false);
+         },
+         true},
+        {"a deleted object is edited while its deletion leaves the history",
+         [](TDesign& d, TTestThing* t) {
+             t->SetDelete(true);
+             for (int i = 0; i < d.History.Depth(); ++i)
+                 t->SetSize(100 + i);
+         },
+         false},
+        {"a restored object is edited until its deletion leaves the history",
+         [](TDesign& d, TTestThing* t) {
+             t->SetDelete(true);
+             t->SetDelete(false);
+             for (int i = 0; i < d.History.Depth() + 1; ++i)
+                 t->SetLocation({0, 0, float(10 + i), 10});
+         },
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDesign d;
+        d.History.SetDepth(5);
+        TTestThing* thing = d.NewThing();
+        c.Edit(d, thing);
+        ASSERT_EQ(d.List->Count(), 1);
+        EXPECT_EQ(d.List->Items(0), thing);
+        EXPECT_EQ(thing->Visible(), c.Visible);
+        EXPECT_EQ(thing->Delete(), !c.Visible);
+        // The last edit is a note of its own that undoes and redoes on the living object.
+        d.History.Undo();
+        d.History.Redo();
+        EXPECT_EQ(thing->Visible(), c.Visible);
+    }
 }

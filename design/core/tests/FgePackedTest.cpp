@@ -233,3 +233,13 @@ TEST(FgePacked, AFailedBlockLeavesTheOldPackedFile) {
     EXPECT_EQ(ReadBytes(path), Bytes("old"));
     EXPECT_EQ(EntriesBelow(folder.Path()), 2u); // no half-written file beside it
 }
+
+TEST(FgePacked, ANameAtTheFileSystemsLimitUnpacks) {
+    TTestFolder folder;
+    const std::string name = std::string(250, 'n');
+    const std::string path = folder.Write("long.pak", PackedBytes(FileBlock(name, "data")));
+    auto unpacked = FgeCreateOwned<TFgePacked>();
+    ASSERT_TRUE(unpacked->UnPack(path, folder.Path() + "out"));
+    EXPECT_EQ(ReadBytes(folder.Path() + "out/" + name), Bytes("data"));
+    EXPECT_EQ(EntriesBelow(folder.Path() + "out"), 1u);
+}
