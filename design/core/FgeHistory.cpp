@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "design/core/FgeObject2.h"
+
 const TFgeClass& TFgeHistory::StaticClass() {
     static const TFgeClass info("TFgeHistory", nullptr, nullptr);
     return info;
@@ -51,6 +53,28 @@ void TFgeHistory::EndChange() {
     else
         AbortChange();
     mActiveNote.reset();
+}
+
+void TFgeHistory::CloseChange() {
+    if (mEnable) {
+        EndChange();
+        return;
+    }
+    if (mActiveRef <= 0)
+        return;
+    if (--mActiveRef > 0)
+        return;
+    std::unique_ptr<TFgeHistoryNote> note = std::move(mActiveNote);
+    if (note && !note->NameValue().empty())
+        Add(std::move(note));
+}
+
+void TFgeHistory::EndForced() {
+    if (!mActiveNote)
+        return;
+    for (TFgeObject* target : mActiveNote->TargetList())
+        if (auto* object = dynamic_cast<TFgeObject2*>(target); object && object->Force())
+            object->SetForce(false);
 }
 
 void TFgeHistory::AbortChange() {
@@ -144,6 +168,9 @@ void TFgeHistory::TrimToDepth() {
 }
 
 void TFgeHistory::Undo() {
+    EndForced();
+    if (mActiveNote)
+        return;
     mCurrent = std::min(mCurrent, Count());
     if (mCurrent <= 0)
         return;
@@ -154,7 +181,8 @@ void TFgeHistory::Undo() {
 }
 
 void TFgeHistory::Redo() {
-    if (mCurrent >= Count())
+    EndForced();
+    if (mActiveNote || mCurrent >= Count())
         return;
     mList[size_t(mCurrent)]->ApplyNote(fha_Redo);
     ++mCurrent;

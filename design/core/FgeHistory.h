@@ -55,6 +55,14 @@ class TFgeHistory {
     // Rolls the open change back (fha_Undo) and drops it.
     void AbortChange();
     void EndChange();
+    // Closes a change that BeginChange opened (it returned True), also while recording is off
+    // for a moment, as a deletion turns it off for its hiding: a drag that ends there must not
+    // leave its change open.
+    void CloseChange();
+    // Ends the Force of every object of the open change (a drag still running), so that what
+    // follows is a change of its own. Undo, Redo and a cut begin with it.
+    void EndForced();
+    // Undo and Redo apply nothing while a change stays open: it would join the restored state.
     void Undo();
     void Redo();
     bool UndoEnable() const { return mCurrent > 0; }

@@ -52,12 +52,16 @@ void TFgeObject3::AfterConstruct() {
 void TFgeObject3::BeginForce() {
     inherited::BeginForce();
     if (TFgeHistory* history = History())
-        history->BeginChange(this);
+        mForceChange = history->BeginChange(this);
 }
 
+// Closes only the change that Force opened, whenever Force ends.
 void TFgeObject3::EndForce() {
-    if (TFgeHistory* history = History())
-        history->EndChange();
+    if (mForceChange) {
+        mForceChange = false;
+        if (TFgeHistory* history = History())
+            history->CloseChange();
+    }
     inherited::EndForce();
 }
 

@@ -113,4 +113,6 @@ class TFgeObject3 : public TFgeObject2 {
     TFgeWeak<TFgeHistory> mHistory;
     // Whether Attach opened the creation's change, which AfterConstruct closes.
     bool mCreateChange = false;
+    // Whether Force on opened a change, which Force off closes.
+    bool mForceChange = false;
 };

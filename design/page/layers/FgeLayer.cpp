@@ -90,6 +90,19 @@ void TFgeLayer::ChangeVisible(bool Value, bool Old) {
     inherited::ChangeVisible(Value, Old);
 }
 
+void TFgeLayer::SetDragMode(TFgeLayerDragMode Value) {
+    if (Value == mDragMode)
+        return;
+    if (mDrag)
+        StopDrag(2);
+    mDragMode = Value;
+}
+
+void TFgeLayer::EndForce() {
+    mDrag = false;
+    inherited::EndForce();
+}
+
 void TFgeLayer::DefaultLocation(float W, float H) {
     if (!mPage)
         return;

@@ -65,7 +65,9 @@ class TFgeLayer : public TFgeGraphic3 {
     bool Drag() const { return mDrag; }
     void SetDrag(bool Value) { mDrag = Value; }
     TFgeLayerDragMode DragMode() const { return mDragMode; }
-    void SetDragMode(TFgeLayerDragMode Value) { mDragMode = Value; }
+    // A drag running under another mode ends first (the layer left the selection, or joined or
+    // left a group).
+    void SetDragMode(TFgeLayerDragMode Value);
     TFloatPoint DragMouse() const { return mDragMouse; }
     void SetDragMouse(TFloatPoint Value) { mDragMouse = Value; }
     int DragCorner() const { return mDragCorner; }
@@ -99,6 +101,8 @@ class TFgeLayer : public TFgeGraphic3 {
     void Detach() override;
     void AssignData(TFgeObject* From, TFgeObject* Target) override;
     void ChangeVisible(bool Value, bool Old) override;
+    // Force off ends a drag, also when the history ends it (an undo in the middle of a drag).
+    void EndForce() override;
     virtual void ChangeTransparent(float Value, float Old);
 
     // The view's handle Index; none without a view.

@@ -3,9 +3,11 @@
 #include "design/page/tests/FgePageTestSupport.h"
 
 #include <cmath>
+#include <functional>
 
 #include "design/page/layers/FgeLayerBitmap.h"
 #include "design/page/layers/FgeLayerPolygon.h"
+#include "platform/ui/Clipboard.h"
 
 namespace {
 
@@ -227,3 +229,45 @@ TEST(FgeLayerMouse, MovesSnapToTheGridWhenItIsOn) {
 }
 
 } // namespace
+
+// A drag whose layer leaves the selection before the release (Esc deselects, an undo, a cut)
+// ends there: the history records again, and each later edit undoes on its own.
+TEST(FgeLayerMouse, ADragEndsWhenItsLayerLeavesTheSelection) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TFgeTestView&)> Interrupt;
+        // Where the layer stands once the drag has been interrupted.
+        TFloatRect After;
+    };
+    TMemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    const TCase cases[] = {
+        {"deselected", [](TFgeTestView& t) { t.View->UnSelectLayer(true); }, {60, 45, 120, 85}},
+        {"undone", [](TFgeTestView& t) { t.History().Undo(); }, {50, 40, 110, 80}},
+        {"cut", [](TFgeTestView& t) { t.View->Cut(vcm_ActiveLayer); }, {60, 45, 120, 85}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFgeTestView t;
+        TFgeLayerBitmap* layer = RedLayer(t);
+        Click(*t.View, 80, 60);
+        layer->SetTransparent(0.5f); // the change before the drag
+        RunMouse(*t.View, {{M::Down, 80, 60}, {M::Move, 90, 65}});
+        ASSERT_TRUE(layer->Drag());
+        c.Interrupt(t);
+        EXPECT_FALSE(layer->Drag());
+        EXPECT_FALSE(layer->Force());
+        EXPECT_EQ(t.History().ActiveNote(), nullptr);
+        RunMouse(*t.View, {{M::Move, 100, 70}, {M::Up, 100, 70}});
+        ExpectRectNear(layer->Location(), c.After, 1e-3f, c.Name);
+        // Later edits are notes of their own.
+        layer->SetTransparent(0.25f);
+        layer->SetLocation({0, 0, 30, 30});
+        t.History().Undo();
+        ExpectRectNear(layer->Location(), c.After, 1e-3f, c.Name);
+        EXPECT_FLOAT_EQ(layer->Transparent(), 0.25f);
+        t.History().Undo();
+        EXPECT_FLOAT_EQ(layer->Transparent(), 0.5f);
+    }
+    SetClipboard(nullptr);
+}

@@ -51,6 +51,9 @@ bool TFgeView::Copy(TFgeViewClipboardMode Mode) {
 bool TFgeView::Cut(TFgeViewClipboardMode Mode) {
     bool copied = false;
     try {
+        // A drag still running is a change of its own, not part of the cut.
+        if (TFgeHistory* history = History())
+            history->EndForced();
         InOneChange(0, [&] {
             copied = Copy(Mode);
             if (!copied)
