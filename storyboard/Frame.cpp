@@ -7,8 +7,9 @@
 TFrame::TFrame(TFrameList* Parent) : FParent(Parent) {}
 
 void TFrame::BecomeCurrent() {
-    if (FParent && FParent->Parent())
-        FParent->Parent()->SetFrameIndex(FParent->IndexOf(this));
+    // The place the list keeps in the frame, so that selecting every frame takes one pass.
+    if (FParent && FParent->Parent() && FParent->GetFrame(FIndex) == this)
+        FParent->Parent()->SetFrameIndex(FIndex);
 }
 
 void TFrame::SetSelect(bool Value) {

@@ -51,6 +51,7 @@ private:
     void BecomeCurrent();
 
     TFrameList* FParent;
+    int FIndex = -1; // the frame's place in its list, kept by the list
     bool FSelect = false;
     bool FSelectEffect = false;
     TBitmap32 FBitmap32;

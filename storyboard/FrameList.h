@@ -1,7 +1,10 @@
 #pragma once
 // The frames of a storyboard, in show order. The list owns its frames: deleting, clearing or
-// destroying it frees them. GUI thread only.
+// destroying it frees them. Every change of places is passed to the control the list belongs to,
+// so that the indices it keeps (the current frame, the pressed frame, the edited one) follow
+// their frames. GUI thread only.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +38,24 @@ public:
     bool DelFrame(const TFrame* Frame) { return DelFrame(IndexOf(Frame)); }
     // False when OldIndex is outside the list or equals NewIndex; NewIndex is held to the list.
     bool MoveFrame(int OldIndex, int NewIndex);
-    void Clear() { FList.clear(); }
+    // Gathers the frames that move with the frame at OldIndex, in their order, into one block
+    // placed so that this frame ends at NewIndex (the block held inside the list); the other
+    // frames keep their order. False when OldIndex is outside the list.
+    bool MoveSelection(int OldIndex, int NewIndex);
+    // Where the frame at Index ends when its block is dropped before the frame now at DropIndex
+    // (Count: after the last): after every other frame before the drop place, and after the
+    // frames of its block that stand before it.
+    int DropTarget(int Index, int DropIndex) const;
+    void Clear();
 
 private:
+    // The frames that move with the frame at Index: the selected ones when it is selected, else
+    // that frame alone.
+    bool MovesWith(int Index, int Other) const;
+    // Gives the frames from From on their places again and tells the control how old places map
+    // to new ones (-1: the frame is gone).
+    void Renumber(int From, const std::function<int(int)>& Map);
+
     TTimeLine* FParent;
     std::vector<std::unique_ptr<TFrame>> FList;
 };

@@ -133,7 +133,13 @@ public:
     TPoint MovingPos() const { return FMovingPos; }
     void SetMovingPos(TPoint Pos) { FMovingPos = Pos; }
     void SetMovingMode(TMovingMode Mode);
+    // The place a drag drops before (N: after the last frame); -1 when no drag runs or no slot
+    // is under it. Left of the first visible slot it is the first visible frame, right of the
+    // last one the place after it: where the drop bar shows.
     int GetDropIndex() const;
+    // The frame indices the block keeps (the pressed frame, the range anchor) follow their
+    // frames when they change places.
+    void FollowFrames(const std::function<void(int&)>& Follow);
     // The floating picture of a frame drag; none before the first drag.
     IUiDragImage* DragImage() const { return FDragImage.get(); }
 
@@ -150,7 +156,9 @@ private:
     void PaintThumbAndPanel(const TFrame& Frame, int Index, int D, int Y0, TPoint Hover,
                             bool PlainButtons, TColor32 NumberColor, TBitmap32& Buffer,
                             TFrameImageInfo& Info);
-    void PaintDropMarks(int SlotLeft, int Y0, const TFrameImageInfo& Info, TBitmap32& Buffer);
+    bool DragInside() const;
+    void PaintDropBar(int Top, TBitmap32& Buffer);
+    void PaintEffectDropMarks(int SlotLeft, const TFrameImageInfo& Info, TBitmap32& Buffer);
     void PaintEmptySlots(int Top, TBitmap32& Buffer);
     void PaintMusicBar(int Top, TBitmap32& Buffer);
     void PaintTrack(int Index, double X, int Top, TPoint Hover, TBitmap32& Buffer);

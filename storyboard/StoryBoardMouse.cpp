@@ -161,15 +161,14 @@ void TStoryBoardBlock::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
         IsFrame(FMouseMode) && FMouseIndex != -1)
         c.DeselectAll(FMouseIndex);
     if (FMovingMode == mmFrameFromComponent) {
+        // The pressed frame's index followed it through whatever changed the frames during the
+        // drag; -1 when it was deleted, and then nothing moves.
         const int dragged = FMouseIndex;
-        if (FMovingPos.Y >= 0 && FMovingPos.Y <= c.Height()) {
-            int target = GetDropIndex();
-            if (dragged < target)
-                --target;
-            target = std::clamp(target, 0, std::max(c.FFrameList.Count() - 1, 0));
+        if (DragInside() && dragged != -1) {
+            const int target = c.FFrameList.DropTarget(dragged, GetDropIndex());
+            c.MoveSelection(dragged, target);
             c.FFrameIndex = target;
             FMouseFrameLast = target;
-            c.MoveSelection(dragged, target);
             if (c.OnMoveFrames)
                 c.OnMoveFrames(c, dragged, true);
         } else if (c.OnMoveFrames) {
@@ -204,20 +203,28 @@ void TStoryBoardBlock::TracksMouseUp(TMouseButton, TShiftState, int X, int Y) {
         c.OnAddTrackClick(c);
 }
 
+void TStoryBoardBlock::FollowFrames(const std::function<void(int&)>& Follow) {
+    Follow(FMouseFrameLast);
+    // A press on the music bar keeps a track's index there.
+    if (IsFrame(FMouseMode))
+        Follow(FMouseIndex);
+}
+
 int TStoryBoardBlock::GetDropIndex() const {
     if (FMovingMode == mmNone)
         return -1;
     const int s = GetFrameSlotWidth();
     const int x = FMovingPos.X;
+    const int first = FirstVisibleFrame();
     const int last = std::min(LastVisibleFrame(), FParent.FFrameList.Count() - 1);
-    for (int i = FirstVisibleFrame(); i <= last; ++i) {
+    for (int i = first; i <= last; ++i) {
         const int b = SlotLeft(i);
         if (FMovingMode == mmEffect) {
             if (x >= b && x < b + s)
                 return i;
             continue;
         }
-        if (x >= b && x <= b + s / 2)
+        if ((x >= b || i == first) && x <= b + s / 2)
             return i;
         if ((x > b + s / 2 && x <= b + s) || (i == last && x > b + s / 2))
             return i + 1;

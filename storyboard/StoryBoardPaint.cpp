@@ -68,6 +68,7 @@ void TStoryBoardBlock::Paint(int Top, TBitmap32& Buffer) {
     c.FAddFrameRect = {-1, -1, -1, -1};
     if (last == c.FFrameList.Count() - 1)
         PaintEmptySlots(Top, Buffer);
+    PaintDropBar(Top, Buffer);
     LayoutTracks();
     if (MusicBarVisible)
         PaintMusicBar(Top + c.StoryBoardTop + FrameHeight() + c.StoryboardMusicBorder, Buffer);
@@ -107,7 +108,7 @@ void TStoryBoardBlock::PaintFrame(int Index, int Top, TPoint Hover, int Selected
         DrawPicture(Buffer, d - ob, y0 - ob, FStates[ssFrameSelect]);
     }
     PaintThumbAndPanel(frame, Index, d, y0, Hover, false, KNumberColor, Buffer, Info);
-    PaintDropMarks(SlotLeft(Index), y0, Info, Buffer);
+    PaintEffectDropMarks(SlotLeft(Index), Info, Buffer);
 }
 
 void TStoryBoardBlock::PaintEffectBox(const TFrame& Frame, int D, int Y0, TPoint Hover,
@@ -197,28 +198,34 @@ void TStoryBoardBlock::PaintThumbAndPanel(const TFrame& Frame, int Index, int D,
     Info.FrameTimeRect = time;
 }
 
-void TStoryBoardBlock::PaintDropMarks(int SlotLeft, int Y0, const TFrameImageInfo& Info,
-                                      TBitmap32& Buffer) {
-    const TTimeLine& c = FParent;
-    if (FMovingMode == mmNone || FMovingPos.Y < 0 || FMovingPos.Y > c.Height())
+bool TStoryBoardBlock::DragInside() const {
+    return FMovingMode != mmNone && FMovingPos.Y >= 0 && FMovingPos.Y <= FParent.Height();
+}
+
+void TStoryBoardBlock::PaintDropBar(int Top, TBitmap32& Buffer) {
+    if ((FMovingMode != mmFrameFromComponent && FMovingMode != mmFrame) || !DragInside())
         return;
-    const int s = GetFrameSlotWidth();
-    const int lr = c.StoryBoardLeftRight;
+    // Drawn where the drop goes, over the frames and empty slots on either side of it.
+    const int drop = GetDropIndex();
+    if (drop == -1)
+        return;
+    const TTimeLine& c = FParent;
+    const int x = SlotLeft(drop) + c.StoryBoardLeftRight / 2;
+    const int y0 = Top + c.StoryBoardTop;
+    Buffer.FillRect({x - 2, y0 - c.StoryBoardTop / 2, x, y0 + FrameHeight() + c.StoryBoardTop / 2},
+                    KWhite);
+}
+
+void TStoryBoardBlock::PaintEffectDropMarks(int SlotLeft, const TFrameImageInfo& Info,
+                                            TBitmap32& Buffer) {
     const int x = FMovingPos.X;
-    const int top = Y0 - c.StoryBoardTop / 2;
-    const int bottom = Y0 + FrameHeight() + c.StoryBoardTop / 2;
-    if (FMovingMode == mmFrameFromComponent || FMovingMode == mmFrame) {
-        if (x >= SlotLeft && x <= SlotLeft + s / 2)
-            Buffer.FillRect({SlotLeft + lr / 2 - 2, top, SlotLeft + lr / 2, bottom}, KWhite);
-        if (x > SlotLeft + s / 3 && x <= SlotLeft + s && x > SlotLeft + s / 2)
-            Buffer.FillRect({SlotLeft + s + lr / 2 - 2, top, SlotLeft + s + lr / 2, bottom},
-                            KWhite);
-    } else if (FMovingMode == mmEffect && x >= SlotLeft && x < SlotLeft + s) {
-        const TRect box = UnionRect(Info.EffectRect, Info.EffectTimeRect);
-        const int ob = c.StoryBoardOutBorder;
-        FrameRect(Buffer, Grown(box, ob), KWhite);
-        FrameRect(Buffer, Grown(box, ob + 1), KWhite);
-    }
+    if (FMovingMode != mmEffect || !DragInside() || x < SlotLeft ||
+        x >= SlotLeft + GetFrameSlotWidth())
+        return;
+    const TRect box = UnionRect(Info.EffectRect, Info.EffectTimeRect);
+    const int ob = FParent.StoryBoardOutBorder;
+    FrameRect(Buffer, Grown(box, ob), KWhite);
+    FrameRect(Buffer, Grown(box, ob + 1), KWhite);
 }
 
 void TStoryBoardBlock::PaintEmptySlots(int Top, TBitmap32& Buffer) {

@@ -56,6 +56,10 @@ TTimeLine::TTimeLine(TUiControl& Parent)
 TTimeLine::~TTimeLine() = default;
 
 void TTimeLine::Create() {
+    FInvalidateTimer = Host().Clock().CreateTimer(0, [this] {
+        FInvalidateTimer->SetEnabled(false);
+        InvalidateComponent(false);
+    });
     FEditFrame.Index = -1;
     FBallonHint = Host().Ports().CreateBalloonHint();
     FBallonHint->Style = 0;
@@ -132,7 +136,17 @@ void TTimeLine::SetOnSelectFrame(TOnSelectEvent Value) {
 
 void TTimeLine::SetMode(TTimeLineMode Value) {
     FMode = Value;
+    // Only the storyboard shows frames; clicks on a blank timeline must find none.
+    if (FMode != tlmStoryBoard)
+        ForgetFrameGeometry();
+    UpdateScrollBar();
     InvalidateComponent(true);
+}
+
+void TTimeLine::ForgetFrameGeometry() {
+    FCurrentFrames.clear();
+    FAddFrameRect = {-1, -1, -1, -1};
+    FCursorDragTag = cdtNothing;
 }
 
 int TTimeLine::EffectIndex() const {
@@ -152,7 +166,8 @@ bool TTimeLine::MusicBarVisible() const {
 void TTimeLine::SetMusicBarVisible(bool Value) {
     if (TStoryBoardBlock* block = StoryBoard()) {
         block->MusicBarVisible = Value;
-        InvalidateComponent(true);
+        // The bar's band is taken from or given to the frame row.
+        LayOutAgain();
     }
 }
 
@@ -171,10 +186,14 @@ bool TTimeLine::SetSkinPicture(std::string_view Name, const TBitmap32& Picture) 
     if (!AssignSkinPicture(Name, Picture))
         return false;
     // Sizes of pieces enter the layout and the composed state pictures.
+    LayOutAgain();
+    return true;
+}
+
+void TTimeLine::LayOutAgain() {
     if (Width() > 0 && Height() > 0)
         Resize();
     InvalidateComponent(true);
-    return true;
 }
 
 bool TTimeLine::AssignSkinPicture(std::string_view Name, const TBitmap32& Picture) {
@@ -208,8 +227,15 @@ void TTimeLine::InvalidateComponent(bool CheckTime) {
     // Tick counts wrap; the distance either way is what counts.
     const std::uint32_t ahead = now - FLastInvalidate;
     const std::uint32_t distance = std::min(ahead, 0u - ahead);
-    if (CheckTime && distance <= 55)
+    if (CheckTime && distance <= 55) {
+        // Held back, not dropped: what changed is shown once the wait is over.
+        if (!FInvalidateTimer->Enabled()) {
+            FInvalidateTimer->SetInterval(56 - distance);
+            FInvalidateTimer->SetEnabled(true);
+        }
         return;
+    }
+    FInvalidateTimer->SetEnabled(false);
     Invalidate();
     FLastInvalidate = now;
 }
@@ -288,12 +314,6 @@ int TTimeLine::InsertFrame(int Index, std::unique_ptr<TFrame> Frame) {
 bool TTimeLine::DelFrame(int Index) {
     CloseEditor(true);
     const bool deleted = FFrameList.DelFrame(Index);
-    if (deleted) {
-        if (Index == FFrameIndex)
-            FFrameIndex = -1;
-        else if (Index < FFrameIndex)
-            FFrameIndex = std::max(FFrameIndex - 1, -1);
-    }
     UpdateScrollBar();
     InvalidateComponent(true);
     return deleted;
@@ -329,41 +349,7 @@ bool TTimeLine::MoveFrame(int OldIndex, int NewIndex) {
 }
 
 bool TTimeLine::MoveSelection(int OldIndex, int NewIndex) {
-    const int count = FFrameList.Count();
-    const int selected = IsSelect();
-    if (selected == 1) {
-        FFrameList.MoveFrame(OldIndex, NewIndex);
-    } else if (selected != count) {
-        // Gather the selection around the dragged frame: those before it end just before it,
-        // those after it just after it, each keeping its order.
-        int before = 0;
-        for (int i = OldIndex - 1; i >= 0; --i)
-            if (FFrameList.GetFrame(i)->Select())
-                FFrameList.MoveFrame(i, OldIndex - 1 - before++);
-        int after = 0;
-        for (int i = OldIndex + 1; i < count; ++i)
-            if (FFrameList.GetFrame(i)->Select())
-                FFrameList.MoveFrame(i, OldIndex + 1 + after++);
-        int shift = NewIndex - OldIndex;
-        if (NewIndex + after >= count)
-            shift += NewIndex + after - count - 1;
-        if (NewIndex < before)
-            shift += before - NewIndex;
-        // Then carry the gathered block, front first when it moves left, back first otherwise.
-        std::vector<TFrame*> block;
-        for (int i = 0; i < count; ++i)
-            if (FFrameList.GetFrame(i)->Select())
-                block.push_back(FFrameList.GetFrame(i));
-        if (shift < 0) {
-            int target = std::max(NewIndex, 0);
-            for (TFrame* frame : block)
-                FFrameList.MoveFrame(FFrameList.IndexOf(frame), target++);
-        } else {
-            int target = std::min(NewIndex, count - 1);
-            for (auto it = block.rbegin(); it != block.rend(); ++it)
-                FFrameList.MoveFrame(FFrameList.IndexOf(*it), target--);
-        }
-    }
+    FFrameList.MoveSelection(OldIndex, NewIndex);
     InvalidateComponent(true);
     UpdateScrollBar();
     return false;
@@ -389,6 +375,17 @@ int TTimeLine::IsSelect() const {
     for (int i = 0; i < FFrameList.Count(); ++i)
         selected += FFrameList.GetFrame(i)->Select() ? 1 : 0;
     return selected;
+}
+
+void TTimeLine::FollowFrames(const std::function<int(int)>& Map) {
+    const auto follow = [&Map](int& Index) {
+        if (Index != -1)
+            Index = Map(Index);
+    };
+    follow(FFrameIndex);
+    follow(FEditFrame.Index);
+    if (TStoryBoardBlock* block = StoryBoard())
+        block->FollowFrames(follow);
 }
 
 void TTimeLine::SelectWithoutEvent(TFrame& Frame) {

@@ -14,6 +14,7 @@
 // use here. GUI thread only.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -110,7 +111,8 @@ public:
     // pieces of the storyboard block. False for an unknown name.
     bool SetSkinPicture(std::string_view Name, const TBitmap32& Picture);
 
-    // Repaints unless CheckTime is set and no more than 55 ms passed since the last repaint.
+    // Repaints unless CheckTime is set and no more than 55 ms passed since the last repaint; a
+    // request held back so repaints once that time is over.
     void InvalidateComponent(bool CheckTime);
 
     TFrame* AddEmptyFrame();
@@ -124,7 +126,9 @@ public:
     // Deletes the selected frames; true when one was deleted.
     bool ClearSelection();
     bool MoveFrame(int OldIndex, int NewIndex);
-    // Moves the selected frames as one block so that they end at NewIndex; always false.
+    // Moves the selected frames, in their order, as one block placed so that the frame from
+    // OldIndex ends at NewIndex; an OldIndex frame that is not selected moves alone. Nothing
+    // when there is no frame at OldIndex. Always false.
     bool MoveSelection(int OldIndex, int NewIndex);
     bool SelectAll();
     bool DeselectAll(int IgnoreIndex);
@@ -185,9 +189,18 @@ public:
 
 private:
     friend class TStoryBoardBlock;
+    friend class TFrameList;
+
+    // The frames changed places: Map gives a frame's new index from its old one (-1: gone). The
+    // indices kept of frames follow them.
+    void FollowFrames(const std::function<int(int)>& Map);
+    // What the last paint recorded of the frames, forgotten when no frames are shown.
+    void ForgetFrameGeometry();
 
     void Create();
     bool AssignSkinPicture(std::string_view Name, const TBitmap32& Picture);
+    // Resize when the control has a size, then a repaint.
+    void LayOutAgain();
     void CreateScrollControls();
     void CreateStoryBoardBlock();
     void CreateEditor();
@@ -236,6 +249,8 @@ private:
     TOnSelectEvent FOnSelectFrame;
     std::array<const TBitmap32List*, 3> FEffectBitmaps{};
     std::uint32_t FLastInvalidate = 0;
+    // Repaints once what a request held back by the 55 ms wait asked for.
+    std::unique_ptr<IUiTimer> FInvalidateTimer;
     TRect FAddFrameRect{-1, -1, -1, -1};
     std::vector<TFrameImageInfo> FCurrentFrames;
     TCustomBlock* FActiveBlock = nullptr;

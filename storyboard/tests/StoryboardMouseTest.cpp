@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/ui/UiDragImage.h"
 #include "storyboard/ImageScrollBar.h"
 #include "storyboard/tests/StoryboardFixture.h"
@@ -34,6 +37,29 @@ struct TSelection : TStoryboard {
         const int s = Block().GetFrameSlotWidth();
         const int left = Block().SlotLeft(frame) + Line.StoryBoardLeftRight;
         return {left + (effect ? Block().ThumbWidth() + 10 : 20), 30 + 0 * s};
+    }
+    // Every frame by its place now, to tell the order after moves.
+    std::vector<TFrame*> Numbered;
+    void Number() {
+        Numbered.clear();
+        for (int i = 0; i < Line.FrameList().Count(); ++i)
+            Numbered.push_back(Line.FrameList().GetFrame(i));
+    }
+    // The frames' numbers, in their order now.
+    std::vector<int> Order() {
+        std::vector<int> order;
+        for (int i = 0; i < Line.FrameList().Count(); ++i)
+            order.push_back(int(std::find(Numbered.begin(), Numbered.end(),
+                                          Line.FrameList().GetFrame(i)) -
+                                Numbered.begin()));
+        return order;
+    }
+    // Presses on a frame and drags it to x in a few moves, the button still held.
+    void DragTo(int frame, int x, TShiftState shift = 0) {
+        const TPoint from = At(frame);
+        Host.Press(mbLeft, shift, from);
+        for (int step = 1; step <= 4; ++step)
+            Host.Move(ssLeft | shift, {from.X + (x - from.X) * step / 4, from.Y});
     }
     void Do(const TStep& step) {
         const TPoint p = At(step.Frame, step.Act == EffectClick);
@@ -156,30 +182,136 @@ TEST_F(TSelection, DraggingStartsAtFourPixelsAndDropsBetweenSlots) {
     EXPECT_FALSE(complete);
 }
 
-TEST_F(TSelection, AGatheredSelectionMovesAsOneBlock) {
-    AddFrames(2); // 8 frames
-    std::vector<TFrame*> frames;
-    for (int i = 0; i < 8; ++i)
-        frames.push_back(Line.FrameList().GetFrame(i));
-    const auto order = [&] {
-        std::vector<int> at;
-        for (int i = 0; i < 8; ++i)
-            at.push_back(int(std::find(frames.begin(), frames.end(),
-                                       Line.FrameList().GetFrame(i)) - frames.begin()));
-        return at;
+TEST_F(TSelection, SelectedFramesDropTogetherWhereTheDropBarShows) {
+    const struct {
+        const char* Name;
+        std::vector<TStep> Select;
+        int Dragged;
+        TShiftState Shift; // held while dragging
+        int Before;        // the frame the drop goes before; 6: after the last
+        std::vector<int> Order;
+    } drops[] = {
+        {"two apart, the later one dragged left", {{Click, 0}, {CtrlClick, 4}}, 4, 0, 2,
+         {1, 0, 4, 2, 3, 5}},
+        {"two apart, the earlier one dragged right", {{Click, 0}, {CtrlClick, 4}}, 0, 0, 2,
+         {1, 0, 4, 2, 3, 5}},
+        {"three dropped among the others", {{Click, 0}, {CtrlClick, 1}, {CtrlClick, 5}}, 0, 0, 3,
+         {2, 0, 1, 5, 3, 4}},
+        {"the same three dragged by the last", {{Click, 0}, {CtrlClick, 1}, {CtrlClick, 5}}, 5,
+         0, 3, {2, 0, 1, 5, 3, 4}},
+        {"a run nudged inside itself stays", {{Click, 2}, {ShiftClick, 4}}, 3, 0, 3,
+         {0, 1, 2, 3, 4, 5}},
+        {"a run dropped after the last frame", {{Click, 1}, {ShiftClick, 2}}, 1, 0, 6,
+         {0, 3, 4, 5, 1, 2}},
+        {"scattered frames dropped at the start", {{Click, 1}, {CtrlClick, 3}, {CtrlClick, 5}},
+         3, 0, 0, {1, 3, 5, 0, 2, 4}},
+        {"one frame", {{Click, 4}}, 4, 0, 0, {4, 0, 1, 2, 3, 5}},
+        {"a frame Ctrl takes out of the selection moves alone", {{Click, 1}, {CtrlClick, 3}}, 3,
+         ssCtrl, 0, {3, 0, 1, 2, 4, 5}},
     };
-    for (int i : {1, 3, 6})
-        frames[i]->SetSelect(true);
-    Line.MoveSelection(3, 0);
-    EXPECT_EQ(order(), (std::vector<int>{1, 3, 6, 0, 2, 4, 5, 7}));
+    const int s = Block().GetFrameSlotWidth();
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(drop.Name);
+        Line.Clear();
+        AddFrames(6);
+        Number();
+        Paint();
+        Host.Click(At(-1));
+        for (const TStep& step : drop.Select) {
+            Do(step);
+            Host.ManualClock().Advance(1000);
+        }
+        const int x = drop.Before < 6 ? Block().SlotLeft(drop.Before) + 10
+                                      : Block().SlotLeft(5) + s - 10;
+        DragTo(drop.Dragged, x, drop.Shift);
+        ASSERT_EQ(Block().MovingMode(), mmFrameFromComponent);
+        EXPECT_EQ(Block().GetDropIndex(), drop.Before);
+        EXPECT_EQ(Paint().Pixel(Block().SlotLeft(drop.Before) + 1, 60), 0xFFFFFFFFu)
+            << "the drop bar";
+        Host.Release(mbLeft, drop.Shift, {x, At(0).Y});
+        EXPECT_EQ(Order(), drop.Order);
+        EXPECT_EQ(Line.FrameIndex(), Line.FrameList().IndexOf(Numbered[size_t(drop.Dragged)]))
+            << "the dragged frame is the current one";
+        Host.ManualClock().Advance(1000);
+    }
+}
 
-    // To the right: the block ends at the new index.
+TEST_F(TSelection, MovingTheSelectionPlacesTheMovedFrameAtTheNewIndex) {
+    AddFrames(2); // 8 frames
+    Number();
+    for (int i : {1, 3, 6})
+        Numbered[size_t(i)]->SetSelect(true);
+    Line.MoveSelection(3, 0);
+    EXPECT_EQ(Order(), (std::vector<int>{1, 3, 6, 0, 2, 4, 5, 7})) << "held to the start";
     Line.MoveSelection(1, 5);
-    EXPECT_EQ(order(), (std::vector<int>{0, 2, 4, 1, 3, 6, 5, 7}));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 2, 4, 5, 1, 3, 6, 7}));
+    Line.MoveSelection(12, 0);
+    Line.MoveSelection(-1, 0);
+    EXPECT_EQ(Order(), (std::vector<int>{0, 2, 4, 5, 1, 3, 6, 7})) << "no frame there";
     // Everything selected: nothing moves.
     Line.SelectAll();
     Line.MoveSelection(0, 7);
-    EXPECT_EQ(order(), (std::vector<int>{0, 2, 4, 1, 3, 6, 5, 7}));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 2, 4, 5, 1, 3, 6, 7}));
+}
+
+TEST_F(TSelection, FramesDeletedDuringADragAreNotMovedAndTheRestFollow) {
+    const struct {
+        const char* Name;
+        std::function<void(TTimeLine&)> OnDelete;
+        std::vector<int> Order;
+        int Reported; // the index OnMoveFrames gives
+        bool Complete;
+    } cases[] = {
+        {"the dragged frames deleted", [](TTimeLine& line) { line.ClearSelection(); },
+         {0, 1, 2, 3, 4, 5, 6, 7}, -1, false},
+        {"a frame before them deleted", [](TTimeLine& line) { line.DelFrame(0); },
+         {1, 2, 3, 4, 8, 9, 5, 6, 7}, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Line.Clear();
+        AddFrames(10);
+        Number();
+        Line.ScrollBar().SetPosition(Line.ScrollBar().Max());
+        Paint();
+        Line.OnDeleteDown = c.OnDelete;
+        std::vector<std::pair<int, bool>> moves;
+        Line.OnMoveFrames = [&](TTimeLine&, int index, bool done) {
+            moves.push_back({index, done});
+        };
+        Do({Click, 8});
+        Host.ManualClock().Advance(1000);
+        Do({CtrlClick, 9});
+        Host.ManualClock().Advance(1000);
+        // Deleting the first frame scrolls the strip by one slot: the frames stay in place.
+        const int x = Block().SlotLeft(5) + 10;
+        DragTo(9, x);
+        Host.KeyDown(vkDelete, 0);
+        Host.Release(mbLeft, 0, {x, At(0).Y});
+        EXPECT_EQ(Order(), c.Order);
+        EXPECT_EQ(moves, (std::vector<std::pair<int, bool>>{{c.Reported, c.Complete}}));
+        EXPECT_EQ(Block().MovingMode(), mmNone);
+        EXPECT_FALSE(Block().DragImage()->Visible());
+    }
+}
+
+TEST_F(TSelection, ADropLeftOfTheFirstVisibleSlotGoesBeforeTheFirstVisibleFrame) {
+    AddFrames(24); // 30 frames
+    Number();
+    Line.ScrollBar().SetPosition(20 * Block().GetFrameSlotWidth());
+    Paint();
+    ASSERT_EQ(Block().SlotLeft(20), 16);
+    DragTo(22, 8);
+    EXPECT_EQ(Block().GetDropIndex(), 20);
+    Paint();
+    EXPECT_EQ(Line.Buffer().Pixel(17, 60), 0xFFFFFFFFu)
+        << "the drop bar before frame 20, under the left arrow";
+    Host.Release(mbLeft, 0, {8, At(20).Y});
+    EXPECT_EQ(Line.FrameList().IndexOf(Numbered[22]), 20);
+    EXPECT_EQ(Line.FrameList().IndexOf(Numbered[0]), 0);
+
+    Line.StartMoving(mmFrame, {2, 40});
+    EXPECT_EQ(Line.StopMoving(), 20) << "an application's drag drops there too";
 }
 
 TEST_F(TSelection, ADragHeldNearAnEdgeScrollsFasterTheCloserItIs) {

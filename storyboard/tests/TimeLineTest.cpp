@@ -20,22 +20,28 @@ TEST(TimeText, SecondsWithOneOrTwoDecimalsAndFourSignificantDigits) {
     EXPECT_EQ(TimeText(123456, 15), "123.46");
 }
 
-TEST_F(TStoryboard, RepaintsComeAtMostOnceIn55Milliseconds) {
+TEST_F(TStoryboard, RepaintsComeAtMostOnceIn55MillisecondsAndNoneIsLost) {
+    Host.ManualClock().Advance(200); // what the set-up asked for is painted
     const auto before = Host.Invalidations();
-    Host.ManualClock().Advance(100);
     Line.InvalidateComponent(true);
     Host.ManualClock().Advance(30);
     Line.InvalidateComponent(true);
+    Line.InvalidateComponent(true);
     EXPECT_EQ(Host.Invalidations() - before, 1u);
     Host.ManualClock().Advance(25);
-    Line.InvalidateComponent(true);
     EXPECT_EQ(Host.Invalidations() - before, 1u) << "55 ms is still too soon";
     Host.ManualClock().Advance(1);
+    EXPECT_EQ(Host.Invalidations() - before, 2u) << "what was held back, once the wait is over";
+    Host.ManualClock().Advance(500);
+    EXPECT_EQ(Host.Invalidations() - before, 2u) << "and only once";
     Line.InvalidateComponent(true);
-    EXPECT_EQ(Host.Invalidations() - before, 2u);
+    EXPECT_EQ(Host.Invalidations() - before, 3u);
     Line.InvalidateComponent(false);
     Line.InvalidateComponent(false);
-    EXPECT_EQ(Host.Invalidations() - before, 4u);
+    EXPECT_EQ(Host.Invalidations() - before, 5u);
+    Host.ManualClock().Advance(500);
+    EXPECT_EQ(Host.Invalidations() - before, 5u) << "nothing held back";
+    EXPECT_EQ(Host.ManualClock().RunningTimers(), 0);
 }
 
 TEST_F(TStoryboard, ArrowButtonsScrollOnceAClickAndRepeatWhileHeld) {
