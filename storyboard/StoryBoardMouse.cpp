@@ -143,12 +143,16 @@ void TStoryBoardBlock::MouseMove(TShiftState, int X, int Y) {
         return;
     if (c.FMouseButton != mbLeft)
         return;
+    const int drop = GetDropIndex();
     FMovingPos = {std::clamp(X, 0, c.Width()), Y};
     if (FDragImage) {
         const TPoint cursor = c.Host().Ports().CursorPos();
         FDragImage->SetPosition({cursor.X - FMovingPoint.X - 4, cursor.Y - FMovingPoint.Y - 4});
     }
     SetMovingMode(mmFrameFromComponent);
+    // The drop bar moves at once, so that a quick release lands where the bar shows.
+    if (GetDropIndex() != drop)
+        c.InvalidateComponent(false);
 }
 
 void TStoryBoardBlock::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

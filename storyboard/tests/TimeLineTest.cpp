@@ -377,3 +377,81 @@ TEST(TimeLinePaint, WithoutABackgroundPictureTheControlsColourShowsAndNothingSta
     line.Clear();
     EXPECT_EQ(host.Render().Pixel(60, 30), line.Color) << "the deleted frame is gone";
 }
+
+namespace {
+
+// A host that shows what a window shows: a picture made when a repaint that was asked for is
+// served, as the window's message loop does it.
+struct TScreenHost : TUiHeadlessHost {
+    using TUiHeadlessHost::TUiHeadlessHost;
+    TBitmap32 Shown;
+    bool Queued = false;
+    void Serve() {
+        if (Queued) {
+            Queued = false;
+            Shown = Render();
+        }
+    }
+
+protected:
+    void Invalidated() override { Queued = true; }
+};
+
+struct TScreen : testing::Test {
+    TScreenHost Host{{640, 120}};
+    TTimeLine Line{Host};
+    TScreen() {
+        ApplyTestSkin(Line);
+        Line.SetBounds({0, 0, 640, 120});
+        for (int i = 0; i < 4; ++i)
+            Line.AddEmptyFrame()->SetBitmap32(Solid(40, 30, KThumbnail));
+        Line.UpdateScrollBar();
+        Host.ManualClock().Advance(1000);
+        Host.Serve();
+    }
+    // What the screen shows beside a frame's thumbnail: the colour of its box.
+    TColor32 BoxShown(int Index) {
+        const TRect& thumb = Line.CurrentFrames()[size_t(Index)].FrameRect;
+        return Host.Shown.Pixel(thumb.Left - 3, (thumb.Top + thumb.Bottom) / 2);
+    }
+};
+
+} // namespace
+
+TEST_F(TScreen, AKeyRightAfterAMoveShowsOnceTheWaitIsOver) {
+    Line.SelectFrame(1, true);
+    Line.SetFocus();
+    Host.ManualClock().Advance(100);
+    Host.Serve();
+    ASSERT_EQ(BoxShown(1), KFrameSelect);
+    Host.Move(0, {600, 40});
+    Host.Serve();
+    Host.ManualClock().Advance(15);
+    Host.KeyDown(vkRight, 0);
+    Host.Serve();
+    EXPECT_EQ(BoxShown(2), KFrameNormal) << "within 55 ms of the last repaint";
+    Host.ManualClock().Advance(41);
+    Host.Serve();
+    EXPECT_EQ(BoxShown(2), KFrameSelect);
+    EXPECT_EQ(BoxShown(1), KFrameNormal);
+}
+
+TEST_F(TScreen, TheDropBarShownIsWhereAQuickReleaseDrops) {
+    TStoryBoardBlock& block = *Line.StoryBoard();
+    const TRect& thumb = Line.CurrentFrames()[0].FrameRect;
+    const TPoint press{(thumb.Left + thumb.Right) / 2, (thumb.Top + thumb.Bottom) / 2};
+    Host.Press(mbLeft, 0, press);
+    Host.Serve();
+    // Moves every 10 ms, the last one across a slot's middle, and the release 5 ms later.
+    const int s = block.GetFrameSlotWidth();
+    for (const int x : {press.X + 20, block.SlotLeft(2) + s / 2 - 4, block.SlotLeft(2) + s / 2 + 4}) {
+        Host.ManualClock().Advance(10);
+        Host.Move(ssLeft, {x, press.Y});
+        Host.Serve();
+    }
+    const int drop = block.GetDropIndex();
+    ASSERT_EQ(drop, 3);
+    const int barX = block.SlotLeft(drop) + 1;
+    EXPECT_EQ(Host.Shown.Pixel(barX, 60), 0xFFFFFFFFu) << "the bar shows the drop place";
+    EXPECT_NE(Host.Shown.Pixel(block.SlotLeft(2) + 1, 60), 0xFFFFFFFFu) << "and only there";
+}
