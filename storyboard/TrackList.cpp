@@ -41,6 +41,9 @@ bool TTrackList::InsertTrack(int Index, std::unique_ptr<TMusicTrack> Track) {
         return AddTrack(std::move(Track)) != -1;
     Track->FParent = this;
     FList.insert(FList.begin() + Index, std::move(Track));
+    // The selected track moved one place on.
+    if (FParent && FParent->TrackIndex() >= Index)
+        FParent->SetTrackIndex(FParent->TrackIndex() + 1);
     Repaint();
     return true;
 }

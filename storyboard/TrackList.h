@@ -28,7 +28,8 @@ public:
     // Appends the track, which then belongs to this list, and repaints the control; its index,
     // -1 for none.
     int AddTrack(std::unique_ptr<TMusicTrack> Track);
-    // A negative Index counts as 0; from the end on, appends. False for none.
+    // A negative Index counts as 0; from the end on, appends. The control's TrackIndex stays on
+    // its track. False for none.
     bool InsertTrack(int Index, std::unique_ptr<TMusicTrack> Track);
     // False when OldIndex is outside the list; a NewIndex outside it throws EListError. The
     // control's TrackIndex follows the selected track wherever the move puts it.

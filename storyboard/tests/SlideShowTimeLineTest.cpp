@@ -130,6 +130,24 @@ TEST_F(TLinked, SlideListEditsReachTheStoryboard) {
     EXPECT_EQ(Line.FrameIndex(), -1);
 }
 
+TEST_F(TLinked, InsertedSlidesAndDuplicatedTracksLeaveTheSelectionWhereItWas) {
+    TSlideShowTimeLine link(Show, Line);
+    for (const char* name : {"a", "b", "c"})
+        Show.AddSlide(Slide(name, 1, -1, false, -1, -1), false);
+    Line.SelectFrame(1, false);
+    Show.InsertSlide(0, Slide("x", 1, -1, false, -1, -1));
+    EXPECT_EQ(Frame(Line.FrameIndex()).Name, "b");
+
+    const TSoundParams a = Track("a.mp3", 10000), b = Track("b.mp3", 20000);
+    Show.AddTrack(&a);
+    Show.AddTrack(&b);
+    Line.SelectMusic(1);
+    ASSERT_TRUE(Show.DuplicateTrack(0));
+    ASSERT_EQ(Line.TrackIndex(), 2);
+    EXPECT_EQ(Line.TrackList().GetTrack(2)->FileName, b.FileName);
+    EXPECT_TRUE(Line.TrackList().GetTrack(2)->Select());
+}
+
 TEST_F(TLinked, TrackListEditsReachTheStoryboard) {
     TSlideShowTimeLine link(Show, Line);
     const TSoundParams a = Track("a.mp3", 10000), b = Track("b.mp3", 20000);

@@ -144,3 +144,24 @@ TEST_F(TStoryboard, TheHoveredFrameShowsItsHalo) {
     EXPECT_EQ(picture.Pixel(142 - 7, 50), KFrameMove);
     EXPECT_EQ(picture.Pixel(20 - 7, 50), KBackground);
 }
+
+TEST_F(TStoryboard, HidingTheMusicBarLaysTheStripOutAgain) {
+    AddFrames(20);
+    Paint();
+    const int withBar = Block().ThumbWidth();
+    const int arrow = Line.ArrowButton2().Width();
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible);
+        Line.SetMusicBarVisible(visible);
+        EXPECT_EQ(Block().ThumbWidth() > withBar, !visible);
+        EXPECT_EQ(Block().State(ssFrameNormal).Width(),
+                  Block().ThumbWidth() + 2 * Line.StoryBoardOutBorder);
+        EXPECT_EQ(Line.ScrollBar().Max(), Block().GetWidth());
+        Line.ScrollToFrame(19);
+        Paint();
+        ASSERT_FALSE(Line.CurrentFrames().empty());
+        EXPECT_EQ(Line.CurrentFrames().back().Index, 19);
+        EXPECT_LE(Line.CurrentFrames().back().FrameRect.Right, Line.Width() - arrow)
+            << "the last frame can be scrolled to";
+    }
+}

@@ -110,6 +110,41 @@ TEST_F(TStoryboard, DeletingFramesKeepsTheCurrentIndexOnItsFrame) {
     EXPECT_EQ(Line.FrameIndex(), -1);
 }
 
+TEST_F(TStoryboard, InsertingOrMovingFramesAndTracksKeepsTheIndicesOnTheirOwn) {
+    AddFrames(4);
+    AddTrack("a.mp3", 60000);
+    AddTrack("b.mp3", 60000);
+    Line.SelectFrame(1, true);
+    Line.SetFocus();
+    TFrame* current = Line.FrameList().GetFrame(1);
+    const auto at = [&] { return Line.FrameList().IndexOf(current); };
+    Line.InsertFrame(0, std::make_unique<TFrame>());
+    EXPECT_EQ(Line.FrameIndex(), at());
+    Line.InsertEmptyFrame(2);
+    Line.InsertEmptyFrame(4);
+    Line.InsertEmptyFrame(99);
+    EXPECT_EQ(Line.FrameIndex(), at());
+    ASSERT_EQ(at(), 3);
+    Line.MoveFrame(3, 6);
+    EXPECT_EQ(Line.FrameIndex(), 6);
+    Line.MoveFrame(0, 6);
+    EXPECT_EQ(Line.FrameIndex(), 5);
+    Host.KeyDown(vkRight, 0);
+    EXPECT_EQ(Line.FrameIndex(), 6) << "the key selects the next frame, not the same again";
+
+    Line.SelectMusic(1);
+    TMusicTrack* track = Line.TrackList().GetTrack(1);
+    Line.TrackList().InsertTrack(0, std::make_unique<TMusicTrack>());
+    Line.TrackList().InsertTrack(1, std::make_unique<TMusicTrack>());
+    EXPECT_EQ(Line.TrackIndex(), Line.TrackList().IndexOf(track));
+    EXPECT_EQ(Line.TrackIndex(), 3);
+    Line.TrackList().InsertTrack(9, std::make_unique<TMusicTrack>());
+    EXPECT_EQ(Line.TrackIndex(), 3);
+    Host.KeyDown(vkLeft, 0);
+    EXPECT_EQ(Line.TrackIndex(), 2);
+    EXPECT_TRUE(Line.TrackList().GetTrack(2)->Select());
+}
+
 TEST_F(TStoryboard, KeysMoveTheSelectionAndDeleteAsksTheApplication) {
     AddFrames(4);
     AddTrack("a.mp3", 60000);
@@ -230,6 +265,32 @@ TEST_F(TEditing, StarAndTextButtonsClickWhenPressedAndReleasedOverThem) {
     Host.Click({star.Right, star.Top}); // the right edge is outside
     EXPECT_EQ(stars, std::vector<int>{1});
     EXPECT_EQ(texts, std::vector<int>{2});
+}
+
+TEST_F(TEditing, ATimelineShowsNoFramesAndAnswersNoClicksOrHoverOnThem) {
+    int stars = 0, texts = 0;
+    Line.OnStarClick = [&](TTimeLine&, int) { ++stars; };
+    Line.OnTextClick = [&](TTimeLine&, int) { ++texts; };
+    const TRect add = Line.AddFrameRect();
+    const TPoint places[] = {Centre(0, &TFrameImageInfo::FrameStarButtonRect),
+                             Centre(0, &TFrameImageInfo::FrameTextButtonRect), TimeArea(1),
+                             EffectTimeArea(1), {(add.Left + add.Right) / 2, add.Top + 5}};
+    Line.SetMode(tlmTimeLine);
+    Paint();
+    EXPECT_TRUE(Line.CurrentFrames().empty());
+    for (const TPoint& p : places) {
+        Host.Move(0, p);
+        EXPECT_EQ(Line.CursorDragTag(), cdtNothing) << p.X;
+        Host.Click(p);
+        Host.ManualClock().Advance(1000);
+    }
+    EXPECT_EQ(stars + texts, 0);
+    EXPECT_FALSE(Line.Editor().Visible());
+
+    Line.SetMode(tlmStoryBoard);
+    Paint();
+    Host.Click(places[0]);
+    EXPECT_EQ(stars, 1) << "the storyboard answers again";
 }
 
 TEST_F(TEditing, HoveringATimeOrButtonShowsItsBalloonBelowTheCursor) {
