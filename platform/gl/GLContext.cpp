@@ -1,6 +1,7 @@
 #include "platform/gl/GLContext.h"
 
 #include <SDL2/SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -117,6 +118,15 @@ bool TGLContext::Open(SDL_Window* Window, std::string& Error) {
     // Frames are paced by the animator's timers, never by the display.
     SDL_GL_SetSwapInterval(0);
     FCaps = GLCurrentCaps();
+    // BGRA pictures, edge clamping and mipmaps that GL builds itself are all GL 1.4.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+        major * 10 + minor < 14) {
+        Error = std::string("OpenGL ") + (version ? version : "of no version") +
+                " is older than 1.4";
+        return false;
+    }
     return true;
 }
 

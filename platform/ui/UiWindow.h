@@ -37,12 +37,15 @@ public:
         std::string Caption;
         int Width = 0; // ignored for FullScreen
         int Height = 0;
-        bool OpenGL = false; // the window will carry an OpenGL context
+        // The window will carry an OpenGL context. Where the display has no OpenGL for it (an
+        // X server without GLX), the window is made without and shows pictures by Present.
+        bool OpenGL = false;
         // The mouse passes through to the windows below (a Floating picture that follows it).
         bool MouseTransparent = false;
     };
 
-    // Made hidden; Show() maps it. Valid() is false when the desktop refused the window.
+    // Made hidden; Show() maps it. Valid() is false when the desktop refused the window; Error()
+    // then says why, or, for a window that was asked for OpenGL and made without it, why not.
     TUiWindow(TUiSystem& System, const TOptions& Options);
     ~TUiWindow();
     TUiWindow(const TUiWindow&) = delete;
@@ -57,6 +60,8 @@ public:
     static std::optional<TPoint> ForeignWindowSize(TUiSystem& System, unsigned long Window);
 
     bool Valid() const { return FWindow != nullptr; }
+    bool OpenGL() const { return FOpenGL; }
+    const std::string& Error() const { return FError; }
     SDL_Window* Native() const { return FWindow; }
     // The window's X11 id; 0 with another video driver.
     unsigned long XWindow() const;
@@ -106,4 +111,6 @@ private:
     TKind FKind = TKind::Dialog;
     // Inside a window of another program, which may have gone with our window in it.
     bool FForeignParent = false;
+    bool FOpenGL = false;
+    std::string FError;
 };

@@ -73,11 +73,11 @@ std::optional<TPoint> ForeignSize(Display* Dpy, unsigned long Window) {
 } // namespace
 
 TUiWindow::TUiWindow(TUiSystem& System, const TOptions& Options) : FSystem(System) {
-    if (!System.Valid())
+    if (!System.Valid()) {
+        FError = "no display";
         return;
+    }
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (Options.OpenGL)
-        flags |= SDL_WINDOW_OPENGL;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     int w = Options.Width, h = Options.Height;
     switch (Options.Kind) {
@@ -100,11 +100,23 @@ TUiWindow::TUiWindow(TUiSystem& System, const TOptions& Options) : FSystem(Syste
     case TKind::Dialog:
         break;
     }
-    FWindow = SDL_CreateWindow(Options.Caption.c_str(), x, y, std::max(w, 1), std::max(h, 1),
-                               flags);
+    const auto make = [&](Uint32 Flags) {
+        return SDL_CreateWindow(Options.Caption.c_str(), x, y, std::max(w, 1), std::max(h, 1),
+                                Flags);
+    };
     FKind = Options.Kind;
+    if (Options.OpenGL) {
+        FWindow = make(flags | SDL_WINDOW_OPENGL);
+        FOpenGL = FWindow != nullptr;
+        if (!FWindow)
+            FError = std::string("no OpenGL on the display: ") + SDL_GetError();
+    }
     if (!FWindow)
+        FWindow = make(flags);
+    if (!FWindow) {
+        FError = SDL_GetError();
         return;
+    }
     Register();
     if (Options.MouseTransparent)
         if (Display* dpy = XDisplayOf(System); dpy && XWindow() != 0) {

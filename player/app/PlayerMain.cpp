@@ -78,6 +78,7 @@ int PlayContainer(const std::string& Container,
     // The renderer starts while the window is made; the window hands it the show.
     auto storage = std::make_unique<TStorageImages>(loop);
     storage->Launch(unpacker.RendererProgramPath());
+    int status = 0;
     {
         TFormView view(desktop.Ui, SlideShow(), unpacker.ContainerArchive(),
                        unpacker.ContainerFileName(), unpacker.RendererProgramPath(),
@@ -86,13 +87,18 @@ int PlayContainer(const std::string& Container,
                        std::move(storage));
         view.OnClosed = [&] { loop.Quit(0); };
         desktop.Ui.SetOnQuit([&] { view.Close(); });
-        view.Show();
-        loop.Run();
+        if (view.Window().Valid()) {
+            view.Show();
+            loop.Run();
+        } else {
+            fmt::print(stderr, "reelrunner: no window for the show: {}\n", view.Window().Error());
+            status = 1;
+        }
         desktop.Ui.SetOnQuit({});
     }
     // Lets the renderer's close request leave before the process goes.
     loop.ProcessMessages();
-    return 0;
+    return status;
 }
 
 int ShowPreview(const std::vector<std::string>& Args) {

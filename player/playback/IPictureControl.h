@@ -31,8 +31,9 @@ public:
     virtual void UnPrepareTransition() = 0;
     virtual void AbortTransition() = 0;
 
-    // The layer animation. InitOpenGL makes the context once (false when none can be made; the
-    // other calls then do nothing, and Draw leaves its target as it was).
+    // The layer animation. InitOpenGL makes the context once; false when none can be made (the
+    // show then plays its animated slides as composed pictures; the other calls do nothing, and
+    // Draw leaves its target as it was).
     virtual bool InitOpenGL() = 0;
     // Uploads the textures (which takes time the slide's animation is shortened by) and places
     // the layers; SetFrameCount then gives the animation's last frame, at which every layer

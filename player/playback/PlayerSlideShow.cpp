@@ -73,7 +73,7 @@ void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
     Playing = Starting = true;
     Paused = false;
     FPreviewMode = PreviewMode;
-    FOpenGLMode = FShow.IsOpenGLMode();
+    FOpenGLMode = LayerAnimation();
     ShowLoading();
     try {
         PrepareControls();
@@ -115,7 +115,13 @@ void TPlayerSlideShow::PrepareStart(bool PreviewMode) {
         return;
     BuildSlidesOrder();
     FOrderPrepared = true;
-    Storage->Prepare(StorageSetup(PreviewMode, FShow.IsOpenGLMode()), SlideIndexs, 0);
+    Storage->Prepare(StorageSetup(PreviewMode, LayerAnimation()), SlideIndexs, 0);
+}
+
+// Where the picture control's GL cannot start, the renderer composes animated slides into single
+// pictures, which play as a show without animated slides plays.
+bool TPlayerSlideShow::LayerAnimation() {
+    return FShow.IsOpenGLMode() && FOpenGLPlayer.InitOpenGL();
 }
 
 bool TPlayerSlideShow::Resume() {

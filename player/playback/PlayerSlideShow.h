@@ -88,6 +88,7 @@ public:
 private:
     // Start.
     bool Resume();
+    bool LayerAnimation();
     void ShowLoading();
     void PrepareControls();
     void BuildSlidesOrder();

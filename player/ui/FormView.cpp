@@ -71,15 +71,16 @@ TRect TFormView::FitPlayerRect(TPoint Client, TPoint Canvas, int BorderWidth, in
 
 void TFormView::FormCreate() {
     TMessageLoop& loop = FSystem.Loop();
-    if (FWindow.Valid()) {
-        std::string error;
-        FContext = std::shared_ptr<TGLContext>(TGLContext::Create(FWindow.Native(), error));
+    // Without GL the window shows its pictures through its own framebuffer, and an animated show
+    // plays as composed pictures.
+    std::string noOpenGL = FWindow.Error();
+    if (FWindow.OpenGL()) {
+        FContext = std::shared_ptr<TGLContext>(TGLContext::Create(FWindow.Native(), noOpenGL));
         if (FContext) {
             FPresenter = std::make_unique<TGLPicturePresenter>();
             // Also after the animator's frames, which reach the window without this form.
             FContext->SetOnSwapped([&system = FSystem] { system.PumpEventsSoon(); });
-        } else
-            fmt::print(stderr, "no OpenGL on the player window: {}\n", error);
+        }
     }
     CursorTimer = std::make_unique<TTimer>(loop, KCursorMilliseconds, [this] { CursorTimerTimer(); });
     CursorTimer->SetEnabled(true);
@@ -103,6 +104,7 @@ void TFormView::FormCreate() {
     OpenGLPlayer->SetOpenGLContext(FContext);
     FOpenGLPlayerPort = std::make_unique<TOpenGLPlayerPort>(*OpenGLPlayer, TransitionList1->List(),
                                                             [this] { Invalidate(); });
+    FOpenGLPlayerPort->SetOpenGLError(std::move(noOpenGL));
     BassPlayer = std::make_unique<TBassMusic>(loop, FMusicLibraries);
 
     TPlayerSlideShow::TPorts ports;

@@ -1,6 +1,7 @@
 #include "player/ui/OpenGLPlayerPort.h"
 
 #include <algorithm>
+#include <utility>
 #include <fmt/format.h>
 
 #include "platform/win/MessageLoop.h"
@@ -98,8 +99,14 @@ void TOpenGLPlayerPort::AbortTransition() {
 
 bool TOpenGLPlayerPort::InitOpenGL() {
     FControl.InitOpenGL();
-    if (!FControl.Init())
+    if (!FControl.Init()) {
+        // Once: the engine asks at every start.
+        if (!std::exchange(FOpenGLFailureTold, true))
+            fmt::print(stderr, "reelrunner: the show plays without its layer animation: {}\n",
+                       FOpenGLError.empty() ? "OpenGL does not start on the window"
+                                            : FOpenGLError);
         return false;
+    }
     TFgeSlideShow& animator = FControl.OpenGL();
     animator.MakeCurrent();
     while (animator.Textures().Count() < KSlideLayerCount) {

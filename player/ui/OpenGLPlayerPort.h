@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "player/playback/IPictureControl.h"
 
@@ -23,6 +24,10 @@ public:
     TOpenGLPlayerPort(TOpenGLPlayer& Control, TTransitionList& Transitions,
                       std::function<void()> Changed);
     ~TOpenGLPlayerPort() override;
+
+    // Why the window has no GL context, for the line InitOpenGL writes to stderr when the
+    // animator cannot start.
+    void SetOpenGLError(std::string Why) { FOpenGLError = std::move(Why); }
 
     TPoint ClientSize() const override;
     void SetVisible(bool Visible) override;
@@ -54,6 +59,8 @@ private:
     TOpenGLPlayer& FControl;
     TTransitionList& FTransitions;
     std::function<void()> FChanged;
+    std::string FOpenGLError;
+    bool FOpenGLFailureTold = false;
     // Counts prepared runs; an end that belongs to an earlier one is dropped.
     int FRun = 0;
     // The engine's end of the latest run; dropped by an abort.

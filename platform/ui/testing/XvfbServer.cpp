@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-TXvfbServer::TXvfbServer(int Width, int Height) {
+TXvfbServer::TXvfbServer(int Width, int Height, const std::vector<std::string>& Extra) {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
@@ -21,6 +21,7 @@ TXvfbServer::TXvfbServer(int Width, int Height) {
     std::vector<std::string> args = {"Xvfb",   "-displayfd", displayFd, "-screen",
                                      "0",      screen,       "-nolisten", "tcp",
                                      "-noreset"};
+    args.insert(args.end(), Extra.begin(), Extra.end());
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());

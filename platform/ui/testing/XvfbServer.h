@@ -5,11 +5,13 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class TXvfbServer {
 public:
-    // Width x Height at 24 bits. Started() is false when Xvfb could not be run.
-    TXvfbServer(int Width = 1024, int Height = 768);
+    // Width x Height at 24 bits; Extra goes to Xvfb as it is (e.g. {"-extension", "GLX"} for a
+    // server without OpenGL). Started() is false when Xvfb could not be run.
+    TXvfbServer(int Width = 1024, int Height = 768, const std::vector<std::string>& Extra = {});
     ~TXvfbServer();
     TXvfbServer(const TXvfbServer&) = delete;
     TXvfbServer& operator=(const TXvfbServer&) = delete;

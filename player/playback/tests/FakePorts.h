@@ -57,7 +57,8 @@ struct TControl : IPictureControl {
         PendingEnd = nullptr;
         Log.push_back("abort");
     }
-    bool InitOpenGL() override { return true; }
+    bool OpenGL = true; // whether GL starts
+    bool InitOpenGL() override { return OpenGL; }
     void SetLayers(TSlideLayerSetup setup) override {
         Layers.push_back(std::move(setup));
         Log.push_back("layers");

@@ -299,3 +299,21 @@ TEST_F(Engine, FlatShowChangesThroughTheControlFromOnePictureToTheNext) {
     EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFF000001u);
     EXPECT_TRUE(Pane.Shown.Empty());
 }
+
+// A window whose GL cannot start plays an animated show as composed pictures, as a flat one.
+TEST_F(Engine, AnimatedShowWithoutOpenGLAsksForComposedPicturesAndChangesThroughTheControl) {
+    for (int i = 0; i < 2; ++i)
+        Show.AddSlide(MakeSlide(Show, 1000, 3, 500, true), false);
+    Control.OpenGL = false;
+    Make().PrepareStart(false);
+    EXPECT_FALSE(Storage->PreparedSetup.OpenGLMode);
+    Player->Start(false, -1, true);
+    EXPECT_FALSE(Storage->Setup.OpenGLMode);
+    EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFF000000u);
+    Control.Log.clear();
+    Run(1060);
+    EXPECT_EQ(Control.Log,
+              (std::vector<std::string>{"prepare 3", "picture", "execute", "unprepare"}));
+    EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFF000001u) << "one picture a slide";
+    EXPECT_TRUE(Control.Layers.empty());
+}

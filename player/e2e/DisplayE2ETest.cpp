@@ -1,0 +1,242 @@
+// The player on displays that offer less than the layer animation wants: an X server without
+// OpenGL, an OpenGL too old for the animator, one without framebuffer objects. Each case plays a
+// real animated show on its own Xvfb and looks at the screen: a window appears, the slides are
+// neither black nor missing, and a transition shows a mix of the two slides, not black frames.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/model/BackgroundObject.h"
+#include "core/model/ImageObject.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Strings.h"
+#include "platform/ui/testing/XScreen.h"
+#include "platform/ui/testing/XvfbServer.h"
+#include "tests/TestSupport.h"
+#include "tools/fetchslides/PngWriter.h"
+#include "tools/mkshow/ShowBuilder.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int KScreenWidth = 640, KScreenHeight = 480;
+constexpr TColor32 KRed = 0xFFE01010, KBlue = 0xFF1030E0;
+
+bool Near(TColor32 a, TColor32 b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+// Halfway through a blend from red to blue.
+bool Mix(TColor32 c) {
+    const int r = c >> 16 & 0xFF, b = c & 0xFF;
+    return r > 0x50 && r < 0xB0 && b > 0x50 && b < 0xB0;
+}
+
+// Two slides whose photos slowly zoom in, so the show plays as a layer animation: red, left
+// through a two-second blend, then blue.
+std::string AnimatedProject(const std::string& RedPhoto, const std::string& BluePhoto) {
+    TSlideShow show;
+    show.SetScreenProportion(sp4_3);
+    show.WindowTitle = "e2e show";
+    const struct {
+        std::string Photo;
+        int Effect, EffectTime;
+    } slides[] = {{RedPhoto, 0, 2000}, {BluePhoto, 45, 300}};
+    for (const auto& s : slides) {
+        auto slide = std::make_unique<TSlide>(&show);
+        slide->SetEffectIndex(s.Effect);
+        slide->TimeDelay = 1500;
+        slide->EffectDelay = s.EffectTime;
+        slide->ThemeEnabled = false;
+        slide->AddObject(std::make_unique<TBackgroundObject>());
+        auto image = std::make_unique<TImageObject>();
+        image->FileName = s.Photo;
+        image->Stretch = true;
+        TEffectsObject& effects = image->EffectsObject();
+        effects.IsDefault = false;
+        effects.PanZoomEnabled = true;
+        effects.ZoomValue = 20;
+        slide->AddObject(std::move(image));
+        show.AddSlide(std::move(slide), false);
+    }
+    return show.SaveToText("", smxFileProject);
+}
+
+std::vector<uint8_t> Utf16File(const std::string& text) {
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(text))
+        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    return bytes;
+}
+
+struct TProcess {
+    pid_t Pid = -1;
+    int Status = -1;
+
+    bool Running() {
+        if (Pid <= 0 || Status != -1)
+            return false;
+        int status = 0;
+        const pid_t done = ::waitpid(Pid, &status, WNOHANG);
+        if (done == Pid)
+            Status = status;
+        return done == 0;
+    }
+    bool WaitExit(std::chrono::milliseconds timeout) {
+        return TXScreen::WaitFor([&] { return !Running(); }, timeout);
+    }
+    ~TProcess() {
+        if (Running()) {
+            ::kill(Pid, SIGKILL);
+            WaitExit(5s);
+        }
+    }
+};
+
+struct TDisplayCase {
+    const char* Name;
+    std::vector<std::string> ServerOptions;
+    std::vector<std::string> Environment;
+    // The player says once on stderr that it plays without its layer animation.
+    bool Flat;
+};
+
+void PrintTo(const TDisplayCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class DisplayE2E : public testing::TestWithParam<TDisplayCase> {
+protected:
+    // A container of the animated show, built with the test's own player and renderer.
+    std::string AnimatedContainer() {
+        TBitmap32 red, blue;
+        EXPECT_TRUE(red.SetSize(400, 300) && blue.SetSize(400, 300));
+        red.Clear(KRed);
+        blue.Clear(KBlue);
+        const std::string redPath = Folder.Path() + "red.png";
+        const std::string bluePath = Folder.Path() + "blue.png";
+        EXPECT_TRUE(WritePng(redPath, red) && WritePng(bluePath, blue));
+        TShowOptions options;
+        options.Extra = {{"red.png", redPath}, {"blue.png", bluePath}};
+        options.OutPath = Folder.Path() + "animated.show";
+        options.PlayerPath = REELRUNNER_PROGRAM;
+        options.RendererPath = FRAMEFEEDER_PROGRAM;
+        options.ProjectPath =
+            Folder.Write("animated.xml", Utf16File(AnimatedProject("red.png", "blue.png")));
+        EXPECT_TRUE(BuildShow(options));
+        return options.OutPath;
+    }
+    void Start(TProcess& process, const std::string& show,
+               const std::vector<std::string>& extraEnvironment) {
+        StderrPath = Folder.Path() + "stderr.txt";
+        const std::string temp = Folder.Path() + "tmp";
+        (void)::mkdir(temp.c_str(), 0700);
+        std::vector<std::string> args = {REELRUNNER_PROGRAM, show};
+        std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
+                                        "TMPDIR=" + temp, "XDG_RUNTIME_DIR=" + temp,
+                                        "HOME=" + Folder.Path(), "ASAN_OPTIONS=detect_leaks=0",
+                                        "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> argv, envp;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(posix_spawn(&process.Pid, argv[0], &actions, nullptr, argv.data(), envp.data()),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    std::string Stderr() const {
+        std::ifstream in(StderrPath);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    TTestFolder Folder;
+    std::string StderrPath;
+};
+
+// Runs until Done holds, writing the screen to $RR_E2E_SHOT when it does not.
+bool WaitForScreen(TXScreen& screen, const std::function<bool(TColor32)>& Done,
+                   std::chrono::milliseconds timeout, TColor32& seen) {
+    const bool done = TXScreen::WaitFor(
+        [&] { return Done(seen = screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2)); },
+        timeout);
+    if (!done)
+        if (const char* shot = std::getenv("RR_E2E_SHOT"))
+            (void)WritePng(shot, screen.Screenshot());
+    return done;
+}
+
+} // namespace
+
+TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
+    const TDisplayCase& c = GetParam();
+    TXvfbServer server(KScreenWidth, KScreenHeight, c.ServerOptions);
+    ASSERT_TRUE(server.Started());
+    TXScreen screen;
+    ASSERT_TRUE(screen.Connected());
+    const std::string show = AnimatedContainer();
+    TProcess player;
+    Start(player, show, c.Environment);
+
+    ASSERT_TRUE(TXScreen::WaitFor(
+        [&] {
+            const auto names = screen.MappedWindowNames();
+            return std::count(names.begin(), names.end(), "e2e show") > 0 || !player.Running();
+        },
+        10s));
+    ASSERT_TRUE(player.Running()) << Stderr();
+    TColor32 seen = 0;
+    EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KRed); }, 10s, seen))
+        << std::hex << seen << "\n" << Stderr();
+    EXPECT_TRUE(WaitForScreen(screen, Mix, 6s, seen))
+        << "no frame of the blend\n" << std::hex << seen << "\n" << Stderr();
+    EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KBlue); }, 6s, seen))
+        << std::hex << seen << "\n" << Stderr();
+
+    const std::string log = Stderr();
+    const auto lines = std::count(log.begin(), log.end(), '\n');
+    if (c.Flat) {
+        EXPECT_EQ(lines, 1) << log;
+        EXPECT_NE(log.find("without its layer animation"), std::string::npos) << log;
+    } else {
+        EXPECT_EQ(lines, 0) << log;
+    }
+    screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(5s));
+    EXPECT_TRUE(WIFEXITED(player.Status));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DisplayE2E,
+    testing::Values(
+        TDisplayCase{"FullOpenGL", {}, {}, false},
+        TDisplayCase{"NoGlx", {"-extension", "GLX"}, {}, true},
+        TDisplayCase{"OpenGL14", {}, {"MESA_GL_VERSION_OVERRIDE=1.4"}, true},
+        // GL 2.1 with only the older extension's framebuffer objects.
+        TDisplayCase{"OpenGL21WithoutArbFramebufferObjects",
+                     {},
+                     {"MESA_GL_VERSION_OVERRIDE=2.1",
+                      "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object"},
+                     false}),
+    [](const testing::TestParamInfo<TDisplayCase>& info) { return info.param.Name; });
