@@ -33,6 +33,7 @@ TGLCaps GLCurrentCaps() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const int major = version ? std::atoi(version) : 0;
     caps.Framebuffers = major >= 3 || HasExtension("GL_ARB_framebuffer_object");
+    caps.ExtFramebuffers = HasExtension("GL_EXT_framebuffer_object");
     caps.NonPowerOfTwo = major >= 2 || HasExtension("GL_ARB_texture_non_power_of_two");
     return caps;
 }

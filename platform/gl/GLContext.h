@@ -34,6 +34,7 @@ struct TGLCaps {
     bool Anisotropy = false;     // GL_EXT_texture_filter_anisotropic
     float MaxAnisotropy = 1.0f;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT when present
     bool Framebuffers = false;   // framebuffer objects and glGenerateMipmap (GL 3.0 or an extension)
+    bool ExtFramebuffers = false; // the older GL_EXT_framebuffer_object
     bool NonPowerOfTwo = false;  // textures of any size (GL 2.0 or an extension)
 };
 

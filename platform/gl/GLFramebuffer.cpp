@@ -3,49 +3,123 @@
 #include "platform/gl/GLContext.h"
 #include "platform/gr32/Bitmap32.h"
 
+#include <SDL2/SDL.h>
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-std::unique_ptr<TGLFramebuffer> TGLFramebuffer::Create(const TGLCaps& Caps, TPoint Size) {
-    if (!Caps.Framebuffers || Size.X <= 0 || Size.Y <= 0)
+// The two framebuffer-object families have the same calls and tokens under two sets of names.
+struct TGLFramebuffer::TCalls {
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus;
+};
+
+namespace {
+
+const TGLFramebuffer::TCalls* CoreCalls() {
+    static const TGLFramebuffer::TCalls calls{
+        glGenFramebuffers,       glDeleteFramebuffers,    glBindFramebuffer,
+        glGenRenderbuffers,      glDeleteRenderbuffers,   glBindRenderbuffer,
+        glRenderbufferStorage,   glFramebufferRenderbuffer, glCheckFramebufferStatus};
+    return &calls;
+}
+
+// The extension's entry points are looked up, as extensions must be; none when one is missing.
+const TGLFramebuffer::TCalls* ExtCalls() {
+    static const std::optional<TGLFramebuffer::TCalls> calls = []() -> std::optional<TGLFramebuffer::TCalls> {
+        bool complete = true;
+        const auto find = [&complete](auto& Entry, const char* Name) {
+            Entry = reinterpret_cast<std::remove_reference_t<decltype(Entry)>>(
+                SDL_GL_GetProcAddress(Name));
+            complete = complete && Entry != nullptr;
+        };
+        TGLFramebuffer::TCalls c{};
+        find(c.GenFramebuffers, "glGenFramebuffersEXT");
+        find(c.DeleteFramebuffers, "glDeleteFramebuffersEXT");
+        find(c.BindFramebuffer, "glBindFramebufferEXT");
+        find(c.GenRenderbuffers, "glGenRenderbuffersEXT");
+        find(c.DeleteRenderbuffers, "glDeleteRenderbuffersEXT");
+        find(c.BindRenderbuffer, "glBindRenderbufferEXT");
+        find(c.RenderbufferStorage, "glRenderbufferStorageEXT");
+        find(c.FramebufferRenderbuffer, "glFramebufferRenderbufferEXT");
+        find(c.CheckFramebufferStatus, "glCheckFramebufferStatusEXT");
+        if (!complete)
+            return std::nullopt;
+        return c;
+    }();
+    return calls ? &*calls : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<TGLFramebuffer> TGLFramebuffer::Create(const TGLCaps& Caps, TPoint Size,
+                                                       TPoint WindowSize) {
+    if (Size.X <= 0 || Size.Y <= 0)
         return nullptr;
     std::unique_ptr<TGLFramebuffer> buffer(new TGLFramebuffer);
     buffer->FSize = Size;
-    glGenRenderbuffers(1, &buffer->FColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffer->FColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Size.X, Size.Y);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &buffer->FFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, buffer->FFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              buffer->FColor);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    BindWindow();
+    buffer->FCalls = Caps.Framebuffers      ? CoreCalls()
+                     : Caps.ExtFramebuffers ? ExtCalls()
+                                            : nullptr;
+    if (!buffer->FCalls) {
+        if (Size.X > WindowSize.X || Size.Y > WindowSize.Y)
+            return nullptr;
+        buffer->FKind = TKind::BackBuffer;
+        return buffer;
+    }
+    buffer->FKind = Caps.Framebuffers ? TKind::Object : TKind::ExtObject;
+    const TCalls& gl = *buffer->FCalls;
+    gl.GenRenderbuffers(1, &buffer->FColor);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, buffer->FColor);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Size.X, Size.Y);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.GenFramebuffers(1, &buffer->FFramebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, buffer->FFramebuffer);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                               buffer->FColor);
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    buffer->BindWindow();
     if (!complete)
         return nullptr;
     return buffer;
 }
 
 TGLFramebuffer::~TGLFramebuffer() {
+    if (!FCalls)
+        return;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     if (FFramebuffer && static_cast<GLuint>(bound) == FFramebuffer)
         BindWindow();
     if (FFramebuffer)
-        glDeleteFramebuffers(1, &FFramebuffer);
+        FCalls->DeleteFramebuffers(1, &FFramebuffer);
     if (FColor)
-        glDeleteRenderbuffers(1, &FColor);
+        FCalls->DeleteRenderbuffers(1, &FColor);
 }
 
 void TGLFramebuffer::Bind() {
-    glBindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+    if (FCalls) {
+        FCalls->BindFramebuffer(GL_FRAMEBUFFER, FFramebuffer);
+        return;
+    }
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
 }
 
 void TGLFramebuffer::BindWindow() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (FCalls)
+        FCalls->BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GLReadPixels(TBitmap32& Bitmap, TPoint Size) {

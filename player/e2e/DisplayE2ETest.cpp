@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -209,10 +210,24 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
     TColor32 seen = 0;
     EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KRed); }, 10s, seen))
         << std::hex << seen << "\n" << Stderr();
-    EXPECT_TRUE(WaitForScreen(screen, Mix, 6s, seen))
-        << "no frame of the blend\n" << std::hex << seen << "\n" << Stderr();
-    EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KBlue); }, 6s, seen))
-        << std::hex << seen << "\n" << Stderr();
+    // From red to blue every colour on the way is a mix of the two, never black.
+    std::vector<TColor32> way;
+    EXPECT_TRUE(WaitForScreen(
+        screen,
+        [&](TColor32 c) {
+            if (way.empty() || way.back() != c)
+                way.push_back(c);
+            return Near(c, KBlue);
+        },
+        10s, seen));
+    const bool mixed = std::any_of(way.begin(), way.end(), Mix);
+    const bool black = std::any_of(way.begin(), way.end(), [](TColor32 c) {
+        return (c >> 16 & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+    });
+    std::ostringstream colours;
+    for (const TColor32 c : way)
+        colours << std::hex << c << " ";
+    EXPECT_TRUE(mixed && !black) << colours.str() << "\n" << Stderr();
 
     const std::string log = Stderr();
     const auto lines = std::count(log.begin(), log.end(), '\n');

@@ -85,7 +85,7 @@ bool TFgeSlideShow::BeginPrint(TPoint Size) {
     if (!mContext)
         return false;
     mContext->MakeCurrent();
-    mBuffer = TGLFramebuffer::Create(mContext->Caps(), Size);
+    mBuffer = TGLFramebuffer::Create(mContext->Caps(), Size, mContext->DrawableSize());
     if (!mBuffer)
         return false;
     mBufferSize = mBuffer->Size();
@@ -106,7 +106,7 @@ void TFgeSlideShow::PrintFrame32(TBitmap32& Bitmap, int Frame, const TRect& Scis
     mLayers.Draw(Frame);
     GLSetScissor(false);
     GLReadPixels(Bitmap, mBufferSize);
-    TGLFramebuffer::BindWindow();
+    mBuffer->BindWindow();
     SetViewport(mScreenRect);
 }
 

@@ -127,22 +127,44 @@ TEST(GLPicturePresenter, LeavesTheAnimatorsStateAlone) {
     EXPECT_FLOAT_EQ(clear[0], 0.5f);
 }
 
-TEST(GLFramebuffer, DrawsOffScreenAndReadsBackUpright) {
-    RR_GL_CONTEXT_OR_SKIP(context, 8, 8);
-    auto buffer = TGLFramebuffer::Create(context->Caps(), {33, 17});
-    ASSERT_TRUE(buffer) << "framebuffer objects missing";
-    buffer->Bind();
-    const TBitmap32 picture = Pattern(33, 17);
-    TGLPicturePresenter presenter;
-    presenter.SetPicture(picture);
-    presenter.Draw(buffer->Size());
-    TBitmap32 shown;
-    ASSERT_TRUE(GLReadPixels(shown, buffer->Size()));
-    ExpectOpaqueCopy(shown, picture.View());
-    buffer.reset();
-    GLint bound = -1;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    EXPECT_EQ(bound, 0);
+// Each kind the context may offer: framebuffer objects of GL 3, those of the older extension, and
+// without either the window's back buffer.
+TEST(GLFramebuffer, DrawsOffScreenAndReadsBackUprightWhateverKindTheContextOffers) {
+    RR_GL_CONTEXT_OR_SKIP(context, 40, 20);
+    const struct {
+        bool Framebuffers, ExtFramebuffers;
+        TGLFramebuffer::TKind Kind;
+    } cases[] = {{true, true, TGLFramebuffer::TKind::Object},
+                 {false, true, TGLFramebuffer::TKind::ExtObject},
+                 {false, false, TGLFramebuffer::TKind::BackBuffer}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        TGLCaps caps = context->Caps();
+        if (c.Framebuffers && !caps.Framebuffers)
+            continue;
+        if (c.ExtFramebuffers && !caps.ExtFramebuffers)
+            continue;
+        caps.Framebuffers = c.Framebuffers;
+        caps.ExtFramebuffers = c.ExtFramebuffers;
+        auto buffer = TGLFramebuffer::Create(caps, {33, 17}, context->DrawableSize());
+        ASSERT_TRUE(buffer);
+        EXPECT_EQ(buffer->Kind(), c.Kind);
+        buffer->Bind();
+        const TBitmap32 picture = Pattern(33, 17);
+        TGLPicturePresenter presenter;
+        presenter.SetPicture(picture);
+        presenter.Draw(buffer->Size());
+        TBitmap32 shown;
+        ASSERT_TRUE(GLReadPixels(shown, buffer->Size()));
+        ExpectOpaqueCopy(shown, picture.View());
+        buffer.reset();
+        GLint bound = -1;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        EXPECT_EQ(bound, 0);
+        // The back buffer holds no picture larger than the window.
+        if (c.Kind == TGLFramebuffer::TKind::BackBuffer)
+            EXPECT_FALSE(TGLFramebuffer::Create(caps, {41, 17}, context->DrawableSize()));
+    }
 }
 
 TEST(GLFramebuffer, RefusesAnEmptySize) {
