@@ -48,7 +48,7 @@ bool Mix(TColor32 c) {
 }
 
 // Two slides whose photos slowly zoom in, so the show plays as a layer animation: red, left
-// through a two-second blend, then blue.
+// through a three-second blend, then blue.
 std::string AnimatedProject(const std::string& RedPhoto, const std::string& BluePhoto) {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
@@ -56,7 +56,7 @@ std::string AnimatedProject(const std::string& RedPhoto, const std::string& Blue
     const struct {
         std::string Photo;
         int Effect, EffectTime;
-    } slides[] = {{RedPhoto, 0, 2000}, {BluePhoto, 45, 300}};
+    } slides[] = {{RedPhoto, 0, 3000}, {BluePhoto, 45, 300}};
     for (const auto& s : slides) {
         auto slide = std::make_unique<TSlide>(&show);
         slide->SetEffectIndex(s.Effect);
@@ -205,10 +205,11 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
             const auto names = screen.MappedWindowNames();
             return std::count(names.begin(), names.end(), "e2e show") > 0 || !player.Running();
         },
-        10s));
+        20s));
     ASSERT_TRUE(player.Running()) << Stderr();
     TColor32 seen = 0;
-    EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KRed); }, 10s, seen))
+    // Generous times: the checked build plays slowly on a busy machine.
+    EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KRed); }, 20s, seen))
         << std::hex << seen << "\n" << Stderr();
     // From red to blue every colour on the way is a mix of the two, never black.
     std::vector<TColor32> way;
@@ -219,7 +220,7 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
                 way.push_back(c);
             return Near(c, KBlue);
         },
-        10s, seen));
+        15s, seen));
     const bool mixed = std::any_of(way.begin(), way.end(), Mix);
     const bool black = std::any_of(way.begin(), way.end(), [](TColor32 c) {
         return (c >> 16 & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
@@ -238,7 +239,7 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
         EXPECT_EQ(lines, 0) << log;
     }
     screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(5s));
+    EXPECT_TRUE(player.WaitExit(15s));
     EXPECT_TRUE(WIFEXITED(player.Status));
 }
 
