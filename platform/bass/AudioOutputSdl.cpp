@@ -1,6 +1,7 @@
 #include "platform/bass/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 namespace {
 
@@ -8,12 +9,46 @@ namespace {
 // millisecond sleeps; a power of two keeps it within 0.2 % of real time.
 constexpr Uint16 PeriodFrames = 1024;
 
+// ALSA reports every step of a failed device lookup on standard error, eight lines on a machine
+// without a sound card, before SDL moves on; the silent fallback says enough. SDL loads the
+// library itself, so its error handler is reached the same way, and only while devices are
+// probed: errors of a device that plays are still reported.
+class TQuietAlsa {
+public:
+    TQuietAlsa() {
+        FLibrary = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (FLibrary)
+            FSetHandler = reinterpret_cast<TSetHandler>(::dlsym(FLibrary, "snd_lib_error_set_handler"));
+        if (FSetHandler)
+            FSetHandler(&Ignore);
+    }
+    ~TQuietAlsa() {
+        if (FSetHandler)
+            FSetHandler(nullptr); // ALSA's own handler again
+        if (FLibrary)
+            ::dlclose(FLibrary);
+    }
+    TQuietAlsa(const TQuietAlsa&) = delete;
+    TQuietAlsa& operator=(const TQuietAlsa&) = delete;
+
+private:
+    using THandler = void (*)(const char* File, int Line, const char* Function, int Error,
+                              const char* Format, ...);
+    using TSetHandler = int (*)(THandler Handler);
+
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* FLibrary = nullptr;
+    TSetHandler FSetHandler = nullptr;
+};
+
 } // namespace
 
 std::unique_ptr<TAudioOutput> TAudioOutput::Open(int Rate, TMixProc Mix, void* User, std::string& Error) {
     std::unique_ptr<TAudioOutput> output(new TAudioOutput());
     output->FMix = Mix;
     output->FUser = User;
+    const TQuietAlsa quiet;
     output->FSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (output->FSubsystem && output->OpenDevice(Rate))
         return output;
