@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 extern "C" {
@@ -26,6 +27,16 @@ constexpr const char* WmaFormats = "asf";
 
 // A packet the decoder refuses is skipped; this many in a row end the stream.
 constexpr int MaxBadPackets = 16;
+
+// A seek lands this many codec blocks before the asked frame, and at least a fifth of a second:
+// decoders need the blocks before a frame to give it (an MP3 frame takes part of its data from up
+// to a dozen frames before it and overlaps the one before; others overlap one block), or they give
+// silence first. What comes before the frame is dropped.
+constexpr int PrerollBlocks = 16;
+constexpr int PrerollPerSecond = 5;
+// Of the blocks decoded before the asked frame, the last twentieth of a second also goes through
+// the resampler, whose filter needs what comes before its first sample as much.
+constexpr int WarmUpPerSecond = 20;
 
 // The highest sample rate any music format records at. A header may state any number up to
 // two billion, and the resampler's filter for a rate that high takes gigabytes and minutes to
@@ -56,6 +67,8 @@ bool IsEngineCodec(AVCodecID id) {
     case AV_CODEC_ID_OPUS:
     case AV_CODEC_ID_FLAC:
     case AV_CODEC_ID_AAC:
+    case AV_CODEC_ID_ADPCM_IMA_WAV:
+    case AV_CODEC_ID_ADPCM_MS:
         return true;
     default:
         // Every plain PCM form a WAV file holds.
@@ -143,27 +156,31 @@ std::int32_t TFFmpegDecoder::OpenFile(const char* Path) {
         std::fclose(probe);
     else
         return BassErrorFileOpen;
+    FPath = Path;
+    return OpenInput(FFormat, FStream);
+}
 
-    FFormat = avformat_alloc_context();
-    if (!FFormat)
+std::int32_t TFFmpegDecoder::OpenInput(AVFormatContext*& Format, int& Stream) const {
+    Format = avformat_alloc_context();
+    if (!Format)
         return BassErrorMemory;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", FFamily == TFamily::Wma ? WmaFormats : EngineFormats, 0);
     // "file:" keeps a path with a colon in it from being read as another protocol.
-    const std::string url = std::string("file:") + Path;
-    int result = avformat_open_input(&FFormat, url.c_str(), nullptr, &options);
+    const std::string url = "file:" + FPath;
+    int result = avformat_open_input(&Format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0)
-        return OpenError(result); // FFormat is freed and cleared on failure
-    if (avformat_find_stream_info(FFormat, nullptr) < 0)
+        return OpenError(result); // Format is freed and cleared on failure
+    if (avformat_find_stream_info(Format, nullptr) < 0)
         return BassErrorFileFormat;
-    FStream = av_find_best_stream(FFormat, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (FStream < 0)
+    Stream = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (Stream < 0)
         return BassErrorFileFormat;
-    for (unsigned i = 0; i < FFormat->nb_streams; ++i)
-        if (static_cast<int>(i) != FStream)
-            FFormat->streams[i]->discard = AVDISCARD_ALL; // cover pictures and the like
+    for (unsigned i = 0; i < Format->nb_streams; ++i)
+        if (static_cast<int>(i) != Stream)
+            Format->streams[i]->discard = AVDISCARD_ALL; // cover pictures and the like
     return BassOk;
 }
 
@@ -178,8 +195,10 @@ std::int32_t TFFmpegDecoder::OpenCodec() {
     if (!codec)
         return BassErrorCodec;
     FCodec = avcodec_alloc_context3(codec);
-    FPacket = av_packet_alloc();
-    FFrame = av_frame_alloc();
+    if (!FPacket)
+        FPacket = av_packet_alloc();
+    if (!FFrame)
+        FFrame = av_frame_alloc();
     if (!FCodec || !FPacket || !FFrame)
         return BassErrorMemory;
     if (avcodec_parameters_to_context(FCodec, stream->codecpar) < 0)
@@ -212,6 +231,42 @@ void TFFmpegDecoder::ComputeLength() {
     if (frames > 0 && FFamily == TFamily::Wma)
         frames += av_rescale(FFirstBlock, FInfo.SampleRate, FCodec->sample_rate);
     FInfo.Frames = frames > 0 ? frames : -1;
+    // A header may not state the length (a FLAC written to a pipe), and a chained Ogg file's
+    // header states its last part's: the blocks tell. Only their headers are read, through an
+    // input of its own, so this one stays at the start.
+    if (FInfo.Frames < 0 || std::strcmp(FFormat->iformat->name, "ogg") == 0)
+        ScanBlocks();
+}
+
+void TFFmpegDecoder::ScanBlocks() {
+    AVFormatContext* format = nullptr;
+    int index = -1;
+    if (OpenInput(format, index) != BassOk || index != FStream) {
+        avformat_close_input(&format);
+        return;
+    }
+    AVPacket* packet = av_packet_alloc();
+    std::int64_t total = 0;
+    std::int64_t last = AV_NOPTS_VALUE;
+    bool restarted = false;
+    while (packet && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == index) {
+            if (packet->duration > 0)
+                total += packet->duration;
+            if (packet->pts != AV_NOPTS_VALUE) {
+                restarted = restarted || (last != AV_NOPTS_VALUE && packet->pts < last);
+                last = packet->pts;
+            }
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    const AVRational base = format->streams[index]->time_base;
+    avformat_close_input(&format);
+    // Timestamps that start again midway cannot place a block: blocks are counted instead.
+    FCountedTimeline = restarted;
+    if ((FInfo.Frames < 0 || restarted) && total > 0 && base.num > 0 && base.den > 0)
+        FInfo.Frames = av_rescale_q(total, base, AVRational{1, FInfo.SampleRate});
 }
 
 std::int64_t TFFmpegDecoder::FrameOfTimestamp(std::int64_t Timestamp) const {
@@ -299,29 +354,21 @@ void TFFmpegDecoder::TakeFrame() {
     }
     // A block whose rate differs from the stream's (never seen in practice) is placed by count.
     std::int64_t start = FNextFrame;
-    if (ts != AV_NOPTS_VALUE && FFrame->sample_rate == FInfo.SampleRate)
+    if (!FCountedTimeline && ts != AV_NOPTS_VALUE && FFrame->sample_rate == FInfo.SampleRate)
         start = FrameOfTimestamp(ts);
-    std::int64_t skip = 0;
+    FNextFrame = start + FFrame->nb_samples;
     if (FSkipTo >= 0) {
-        if (start + FFrame->nb_samples <= FSkipTo) {
-            FNextFrame = start + FFrame->nb_samples;
+        // Blocks well before the asked frame only bring the decoder up to it; from the last
+        // ones on the resampler takes part, and its output before the frame is dropped.
+        if (FNextFrame <= FSkipTo - FFrame->sample_rate / WarmUpPerSecond)
             return;
-        }
-        skip = std::max<std::int64_t>(0, FSkipTo - start);
+        FDropOutput = av_rescale(std::max<std::int64_t>(0, FSkipTo - start), FMixRate,
+                                 std::max(FFrame->sample_rate, 1));
         FSkipTo = -1;
     }
-    FNextFrame = start + FFrame->nb_samples;
     if (!SetUpResampler())
         return;
-    const int planes = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(FFrame->format))
-                           ? FFrame->ch_layout.nb_channels
-                           : 1;
-    const int step = av_get_bytes_per_sample(static_cast<AVSampleFormat>(FFrame->format)) *
-                     (planes == 1 ? FFrame->ch_layout.nb_channels : 1);
-    std::vector<const std::uint8_t*> input(static_cast<std::size_t>(planes));
-    for (int p = 0; p < planes; ++p)
-        input[static_cast<std::size_t>(p)] = FFrame->extended_data[p] + skip * step;
-    Resample(input.data(), FFrame->nb_samples - static_cast<int>(skip));
+    Resample(FFrame->extended_data, FFrame->nb_samples);
 }
 
 bool TFFmpegDecoder::SetUpResampler() {
@@ -358,6 +405,13 @@ bool TFFmpegDecoder::Resample(const std::uint8_t* const* Input, int Count) {
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(FPending.data() + used);
     const int made = swr_convert(FResampler, &out, room, const_cast<const std::uint8_t**>(Input), Count);
     FPending.resize(used + static_cast<std::size_t>(std::max(made, 0)) * 2);
+    if (FDropOutput > 0) {
+        const std::size_t drop =
+            std::min<std::size_t>(static_cast<std::size_t>(FDropOutput), (FPending.size() - used) / 2);
+        FPending.erase(FPending.begin() + static_cast<std::ptrdiff_t>(used),
+                       FPending.begin() + static_cast<std::ptrdiff_t>(used + drop * 2));
+        FDropOutput -= static_cast<std::int64_t>(drop);
+    }
     // Float formats carry whatever bits the file holds, and the float decoders can compute
     // infinities from damaged blocks; one such sample would sound at full scale or silence the
     // whole mix, so it becomes silence alone.
@@ -371,14 +425,45 @@ bool TFFmpegDecoder::FlushResampler() {
     return FResampler && Resample(nullptr, 0);
 }
 
+std::int64_t TFFmpegDecoder::Preroll() const {
+    const AVCodecParameters* codec = FFormat->streams[FStream]->codecpar;
+    return std::max<std::int64_t>({codec->seek_preroll, std::int64_t{PrerollBlocks} * FCodec->frame_size,
+                                   FInfo.SampleRate / PrerollPerSecond});
+}
+
+bool TFFmpegDecoder::Restart() {
+    AVFormatContext* format = FFormat;
+    AVCodecContext* codec = FCodec;
+    const int stream = FStream;
+    FFormat = nullptr;
+    FCodec = nullptr;
+    if (OpenInput(FFormat, FStream) != BassOk || FStream != stream || OpenCodec() != BassOk) {
+        avcodec_free_context(&FCodec);
+        avformat_close_input(&FFormat);
+        FFormat = format;
+        FCodec = codec;
+        FStream = stream;
+        return false;
+    }
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return true;
+}
+
 bool TFFmpegDecoder::Seek(std::int64_t Frame) {
     if (Frame < 0)
         return false;
     const AVStream* stream = FFormat->streams[FStream];
-    const std::int64_t target = FOrigin + av_rescale_q(Frame, AVRational{1, FInfo.SampleRate}, stream->time_base);
-    // A file that cannot seek to the frame is read again from its start up to it.
-    std::int64_t landed = Frame;
-    if (av_seek_frame(FFormat, FStream, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    const std::int64_t from = std::max<std::int64_t>(0, Frame - Preroll());
+    const std::int64_t target = FOrigin + av_rescale_q(from, AVRational{1, FInfo.SampleRate}, stream->time_base);
+    // A file that cannot seek to the frame, or whose blocks are counted, is read again from its
+    // start up to it.
+    std::int64_t landed = from;
+    if (FCountedTimeline) {
+        if (!Restart())
+            return false;
+        landed = 0;
+    } else if (av_seek_frame(FFormat, FStream, target, AVSEEK_FLAG_BACKWARD) < 0) {
         if (av_seek_frame(FFormat, FStream, FOrigin, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
             return false;
         landed = 0;
@@ -390,6 +475,7 @@ bool TFFmpegDecoder::Seek(std::int64_t Frame) {
     FPendingPos = 0;
     FNextFrame = landed;
     FSkipTo = Frame;
+    FDropOutput = 0;
     FBadPackets = 0;
     FDemuxEnded = false;
     FDrained = false;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/bass/AudioPlugin.h"
@@ -48,8 +49,16 @@ public:
 private:
     TFFmpegDecoder(TFamily Family, std::int32_t MixRate);
     std::int32_t OpenFile(const char* Path);
+    // Opens FPath and finds its music stream.
+    std::int32_t OpenInput(AVFormatContext*& Format, int& Stream) const;
     std::int32_t OpenCodec();
     void ComputeLength();
+    // Reads through the blocks for the length and for timestamps that start again.
+    void ScanBlocks();
+    // Opens the file again, at its start; false (and nothing changed) when it no longer opens.
+    bool Restart();
+    // Frames a seek lands before the asked one.
+    std::int64_t Preroll() const;
     // Decodes until at least one more frame waits in FPending; false at the end of the stream.
     bool DecodeMore();
     bool FeedPacket();
@@ -61,6 +70,7 @@ private:
 
     TFamily FFamily;
     std::int32_t FMixRate;
+    std::string FPath;
     TAudioStreamInfo FInfo;
     AVFormatContext* FFormat = nullptr;
     AVCodecContext* FCodec = nullptr;
@@ -73,6 +83,10 @@ private:
     std::int64_t FOrigin = INT64_MIN;
     std::int64_t FNextFrame = 0;  // file frame of the next decoded sample
     std::int64_t FSkipTo = -1;    // after a seek: decoded samples before this frame are dropped
+    std::int64_t FDropOutput = 0; // resampled frames still to drop before the asked one
+    // The timestamps start again midway (the parts of a chained Ogg file): blocks are placed by
+    // count, and a seek reads from the start.
+    bool FCountedTimeline = false;
     int FFirstBlock = 0;          // frames in the first decoded block
     int FBadPackets = 0;          // packets in a row the decoder refused
     bool FDemuxEnded = false;

@@ -11,7 +11,10 @@
 #include <mutex>
 #include <thread>
 
+#include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/util/Stream.h"
 #include "platform/bass/BassApi.h"
@@ -147,6 +150,130 @@ TEST_P(FormatTest, LengthSeekAndPlayedSound) {
 
 INSTANTIATE_TEST_SUITE_P(Music, FormatTest,
                          testing::Values("mp3", "wma", "ogg", "opus", "flac", "wav", "m4a"));
+
+// ---- Seeks ---------------------------------------------------------------------------------
+
+struct TToneFile {
+    const char* Label;
+    const char* Name;
+    int Rate;
+    std::vector<std::string> Options;
+};
+
+void PrintTo(const TToneFile& file, std::ostream* out) { *out << file.Label; }
+
+class SeekTest : public EngineTest, public testing::WithParamInterface<TToneFile> {};
+
+// A seek into a steady tone: the tone sounds at full level from the first frame the stream
+// plays, which is the first of an output period, and on without a gap.
+TEST_P(SeekTest, ToneSoundsFromTheFirstFrame) {
+    const TToneFile& file = GetParam();
+    const std::string path = Folder.Path() + file.Name;
+    WriteMusic(path, 2.0, Tone(), file.Rate, file.Options);
+    ASSERT_NE(BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag), 0u);
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    SeekTo(stream, 1.23);
+    EXPECT_NEAR(PositionOf(stream), 1.23, 0.001);
+    const std::size_t start = PlayFromHere(stream);
+    const std::size_t enough = start + 2 * 1024 + CaptureRate / 4;
+    for (int i = 0; i < 500 && CapturedFrames(Capture) < enough; ++i)
+        std::this_thread::sleep_for(10ms);
+    const std::vector<float> played = Played();
+    const std::size_t onset = FirstLoudFrame(played, start, 0.02f);
+    ASSERT_NE(onset, std::string::npos);
+    EXPECT_LE(onset % 1024, 2u) << "the stream starts in the middle of a period";
+    EXPECT_LT(onset - start, 1024u + 2);
+    for (std::size_t from = onset; from < onset + CaptureRate / 5; from += 220)
+        ASSERT_GT(Rms(played, from, 220), 0.2) << (from - onset) * 1000 / CaptureRate << " ms in";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, SeekTest,
+    testing::Values(TToneFile{"mp3", "tone.mp3", 44100, {}}, TToneFile{"mp3_22k", "tone.mp3", 22050, {}},
+                    TToneFile{"mp3_8k", "tone.mp3", 8000, {}}, TToneFile{"wma", "tone.wma", 44100, {}},
+                    TToneFile{"ogg", "tone.ogg", 44100, {}}, TToneFile{"ogg_22k", "tone.ogg", 22050, {}},
+                    TToneFile{"opus", "tone.opus", 44100, {}}, TToneFile{"flac", "tone.flac", 44100, {}},
+                    TToneFile{"wav", "tone.wav", 44100, {}}, TToneFile{"m4a", "tone.m4a", 44100, {}},
+                    TToneFile{"ima_adpcm", "ima.wav", 44100, {"-c:a", "adpcm_ima_wav"}},
+                    TToneFile{"ms_adpcm", "ms.wav", 22050, {"-c:a", "adpcm_ms"}}),
+    [](const testing::TestParamInfo<TToneFile>& info) { return std::string(info.param.Label); });
+
+// ---- Lengths the header does not give ------------------------------------------------------
+
+// Four seconds: silence until 3 s, then tone.
+struct TUntoldLength {
+    const char* Label;
+    std::function<void(const std::string& path, TTestFolder& folder)> Write;
+};
+
+// One part of a chained Ogg file: its own serial number, as the format wants of each part.
+std::string OggPart(TTestFolder& folder, int serial, double seconds, const std::string& signal) {
+    const std::string path = folder.Path() + "part" + std::to_string(serial) + ".ogg";
+    WriteMusic(path, seconds, signal, 44100,
+               {"-fflags", "+bitexact", "-serial_offset", std::to_string(serial)});
+    return path;
+}
+
+void PrintTo(const TUntoldLength& file, std::ostream* out) { *out << file.Label; }
+
+class UntoldLengthTest : public EngineTest, public testing::WithParamInterface<TUntoldLength> {};
+
+// The length comes from the file's blocks; a seek lands in the right part, a position sync
+// fires where it is set, and the end comes at the end of the last part.
+TEST_P(UntoldLengthTest, LengthSeekAndSyncsHold) {
+    const std::string path = Folder.Path() + "music." + std::string(GetParam().Label).substr(0, 4);
+    GetParam().Write(path, Folder);
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    EXPECT_NEAR(LengthOf(stream), 4.0, Tolerance);
+
+    SeekTo(stream, 2.5);
+    EXPECT_NEAR(PositionOf(stream), 2.5, 0.001);
+    TSyncLog cuts;
+    cuts.OnCall = [](TBassHandle channel) { EXPECT_TRUE(BASS_ChannelStop(channel)); };
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncPosition, BASS_ChannelSeconds2Bytes(stream, 3.5),
+                                  &TSyncLog::Proc, &cuts),
+              0u);
+    const std::size_t start = PlayFromHere(stream);
+    ASSERT_EQ(cuts.WaitFor(1).size(), 1u);
+
+    SeekTo(stream, 3.8);
+    TSyncLog ends;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+    const std::size_t resumed = PlayFromHere(stream);
+    const auto calls = ends.WaitFor(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NEAR(calls[0].Position, 4.0, Tolerance);
+
+    const std::vector<float> played = Played();
+    const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
+    ASSERT_NE(onset, std::string::npos);
+    const double period = 1024.0 / CaptureRate;
+    EXPECT_NEAR(static_cast<double>(onset - start) / CaptureRate, 0.5, Tolerance + period);
+    // The tone up to the sync at 3.5 s, then the last 0.2 s.
+    EXPECT_GT(Rms(played, onset + CaptureRate * 4 / 10, CaptureRate / 100), 0.2);
+    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - resumed) / CaptureRate, 0.2,
+                Tolerance + period);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, UntoldLengthTest,
+    testing::Values(
+        TUntoldLength{"flac_through_a_pipe",
+                      [](const std::string& path, TTestFolder&) {
+                          WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac");
+                      }},
+        TUntoldLength{"ogg_chained_3_and_1",
+                      [](const std::string& path, TTestFolder& folder) {
+                          JoinFiles({OggPart(folder, 1, 3.0, "0"), OggPart(folder, 2, 1.0, Tone())}, path);
+                      }},
+        TUntoldLength{"ogg_chained_1_and_3",
+                      [](const std::string& path, TTestFolder& folder) {
+                          JoinFiles({OggPart(folder, 1, 1.0, "0"), OggPart(folder, 2, 3.0, ToneFrom(2.0))},
+                                    path);
+                      }}),
+    [](const testing::TestParamInfo<TUntoldLength>& info) { return std::string(info.param.Label); });
 
 TEST_F(EngineTest, WithoutThePluginOnlyWmaFailsToOpen) {
     for (const char* extension : {"mp3", "ogg", "opus", "flac", "wav", "m4a"}) {
@@ -479,6 +606,65 @@ TEST(EngineWithoutDevice, PlaysInRealTime) {
     ASSERT_EQ(ends.WaitFor(1).size(), 1u);
     // The last period may be handed over up to one period early.
     EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms);
+    EXPECT_TRUE(BASS_Free());
+}
+
+// ALSA with the given configuration as the only driver SDL tries; the engine started, with what
+// it wrote on standard error meanwhile and the SDL driver it plays through.
+struct TAlsaStart {
+    bool Started = false;
+    std::string Errors;
+    std::string Driver;
+};
+
+TAlsaStart StartThroughAlsa(TTestFolder& folder, const std::string& configuration) {
+    setenv("ALSA_CONFIG_PATH", folder.Write("asound.conf", configuration).c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    const std::string errors = folder.Path() + "errors.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    TAlsaStart start;
+    start.Started = BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr) != 0;
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    start.Driver = driver ? driver : "";
+    const std::vector<uint8_t> written = FileBytes(errors);
+    start.Errors.assign(written.begin(), written.end());
+    return start;
+}
+
+// A machine without a sound card: ALSA's lookup of the default device fails, which it would
+// report in eight lines; the engine goes on to its silent device without a word.
+TEST(EngineWithoutDevice, FallingBackToSilenceSaysNothing) {
+    TTestFolder folder;
+    const TAlsaStart start = StartThroughAlsa(
+        folder, "pcm.!default { @func refer name \"cards.NoSuchCard.pcm.default\" }\n");
+    EXPECT_TRUE(start.Started);
+    EXPECT_EQ(start.Errors, "");
+    EXPECT_EQ(start.Driver, "dummy");
+    EXPECT_TRUE(BASS_Free());
+}
+
+// With a device ALSA opens, the engine plays through it.
+TEST(EngineWithDevice, PlaysThroughAlsa) {
+    TTestFolder folder;
+    const std::string path = folder.Path() + "tone.wav";
+    WriteMusic(path, 0.3, Tone());
+    const TAlsaStart start = StartThroughAlsa(folder, "pcm.!default { type null }\n");
+    ASSERT_TRUE(start.Started);
+    EXPECT_EQ(start.Errors, "");
+    EXPECT_EQ(start.Driver, "alsa");
+    const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
+    ASSERT_NE(stream, 0u);
+    TSyncLog ends;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    EXPECT_EQ(ends.WaitFor(1).size(), 1u);
     EXPECT_TRUE(BASS_Free());
 }
 
