@@ -48,6 +48,8 @@ bool TBassPlayer::Init(HWND Window) {
     if (BassDLL && FileExists(FBassWMALibrary) && BassDLL->BASS_PluginLoad && BassDLL->BASS_PluginFree)
         PluginWMA = BassDLL->BASS_PluginLoad(FBassWMALibrary.c_str(), BassPathFlag);
     FBassLoaded = BassDLL && BassDLL->AllBound();
+    if (FBassLoaded)
+        FChannelStop = BassDLL->BASS_ChannelStop;
     return result;
 }
 
@@ -65,6 +67,7 @@ void TBassPlayer::FreeBassLocked() {
     if (PluginWMA != 0 && BassDLL->BASS_PluginFree)
         BassDLL->BASS_PluginFree(PluginWMA);
     PluginWMA = 0;
+    FChannelStop = nullptr;
     if (BassDLL->BASS_Free)
         BassDLL->BASS_Free();
     BassDLL.reset();
@@ -94,7 +97,8 @@ std::uint32_t TBassPlayer::Open() {
     if (StreamHandle != 0) {
         PlaySync1 = BassDLL->BASS_ChannelSetSync(StreamHandle, BassSyncEnd, 0, &TBassPlayer::SyncProc, this);
         PlaySync2 = 0;
-        if (FMaxPosition > 0 && LengthLocked() > FMaxPosition) {
+        const std::optional<std::int64_t> length = KnownLengthLocked();
+        if (FMaxPosition > 0 && (!length || *length > FMaxPosition)) {
             const std::uint64_t at = BassDLL->BASS_ChannelSeconds2Bytes(StreamHandle, static_cast<double>(FMaxPosition) / 1000.0);
             PlaySync2 = BassDLL->BASS_ChannelSetSync(StreamHandle, BassSyncPosition, at, &TBassPlayer::SyncProc, this);
         }
@@ -227,20 +231,27 @@ void TBassPlayer::SetPositionLocked(std::int64_t Value) {
     RequireBass();
     if (Value == PositionLocked())
         return;
-    Value = std::clamp<std::int64_t>(Value, 0, std::max<std::int64_t>(0, LengthLocked()));
     if (StreamHandle == 0)
         return;
+    const std::optional<std::int64_t> length = KnownLengthLocked();
+    Value = std::max<std::int64_t>(Value, 0);
+    if (length)
+        Value = std::min(Value, std::max<std::int64_t>(0, *length));
     const std::uint64_t bytes = BassDLL->BASS_ChannelSeconds2Bytes(StreamHandle, static_cast<double>(Value) / 1000.0);
     BassDLL->BASS_ChannelSetPosition(StreamHandle, bytes, BassPosByte);
 }
 
 std::int64_t TBassPlayer::LengthLocked() const {
+    return KnownLengthLocked().value_or(0);
+}
+
+std::optional<std::int64_t> TBassPlayer::KnownLengthLocked() const {
     RequireBass();
     if (StreamHandle == 0)
         return 0;
     const std::uint64_t bytes = BassDLL->BASS_ChannelGetLength(StreamHandle, BassPosByte);
     if (bytes == BassNoPosition)
-        return 0;
+        return std::nullopt;
     return Milliseconds(BassDLL->BASS_ChannelBytes2Seconds(StreamHandle, bytes));
 }
 
@@ -271,6 +282,10 @@ void TBassPlayer::ApplyVolume() {
 void TBassPlayer::SyncProc(std::uint32_t, std::uint32_t Channel, std::uint32_t, void* User) {
     // The component outlives this call: closing removes its syncs, which waits for it.
     auto* self = static_cast<TBassPlayer*>(User);
+    // The music past a cut end must not sound while the loop is busy; the stream stays open for
+    // the loop to close (a stream that ended has stopped already).
+    if (const TBassChannelStopProc stop = self->FChannelStop.load())
+        stop(Channel);
     std::weak_ptr<TBassPlayer*> alive = self->FAlive;
     (void)self->FLoop.Queue([alive, Channel] {
         if (std::shared_ptr<TBassPlayer*> player = alive.lock())

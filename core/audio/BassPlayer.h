@@ -6,7 +6,8 @@
 //
 // Threads: any thread may call every member; FStateLock guards every field, so the GUI thread,
 // the fader thread and the engine's sync thread see one consistent state. The engine's sync
-// thread only posts the end to the owner's message loop (given at creation); there the stream is
+// thread stops the channel at once, so the sound ends at the cut end however busy the owner's
+// message loop (given at creation) is, and posts the end to that loop; there the stream is
 // closed and OnEndPlaying runs, never while FStateLock is held, so the handler may drive the
 // component, read the archive and show message boxes. The component is created and destroyed on
 // that loop's thread, and the loop outlives it.
@@ -16,13 +17,16 @@
 // Errors: every operation that needs the engine raises EBassError when the library is not
 // bound; ErrorCode then gives -17.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "platform/bass/BassApi.h"
 #include "platform/win/Messages.h"
 
 class TBassLibrary;
@@ -93,7 +97,8 @@ public:
     std::string BassWMALibrary() const;
     void SetBassWMALibrary(const std::string& Value);
 
-    // In ms; 0 while closed. Writing clamps to 0..Length and seeks.
+    // In ms; 0 while closed. Writing clamps to 0..Length (a length the file does not tell sets
+    // no upper bound) and seeks.
     std::int64_t Position() const;
     void SetPosition(std::int64_t Value);
     std::int64_t Length() const;
@@ -133,6 +138,8 @@ private:
     std::int64_t PositionLocked() const;
     void SetPositionLocked(std::int64_t Value);
     std::int64_t LengthLocked() const;
+    // The length in ms, none when the engine cannot tell it.
+    std::optional<std::int64_t> KnownLengthLocked() const;
     int VolumeLocked() const;
     void SetVolumeLocked(int Value);
     // Sets the channel's volume from FVolume and FMute.
@@ -148,6 +155,10 @@ private:
     // Posted end events hold it weakly, so those that arrive after destruction are dropped.
     std::shared_ptr<TBassPlayer*> FAlive;
     mutable std::mutex FStateLock;
+    // The engine's stop, for the sync procedure, which must not wait for FStateLock (closing
+    // waits for a running procedure under it). Set while the engine is bound; the engine is
+    // freed only after every sync of ours is removed.
+    std::atomic<TBassChannelStopProc> FChannelStop{nullptr};
 
     std::uint32_t StreamHandle = 0;
     std::uint32_t PlaySync1 = 0; // end of the stream

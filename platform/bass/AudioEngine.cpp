@@ -10,7 +10,10 @@
 
 namespace {
 
-thread_local std::int32_t LastErrorCode = BassOk;
+// In the static TLS block: a library loaded and unloaded at run time otherwise leaves each
+// calling thread a dynamic TLS slot pointing at freed memory, which leak checkers walking the
+// threads at exit trip over. Four bytes fit the room the C library keeps for such libraries.
+[[gnu::tls_model("initial-exec")]] thread_local std::int32_t LastErrorCode = BassOk;
 
 // Sets the calling thread's error code and gives back the value to return.
 template <class T> T Fail(std::int32_t code, T result) {

@@ -208,6 +208,65 @@ TEST_F(BassPlayerTest, PlayedSoundFadesInAndOutAndStopsAtTheCutEnd) {
         << "sound until " << (static_cast<double>(EndOfSound(played, 1e-6f)) - start) * 1000 / CaptureRate << " ms";
 }
 
+// With no fade-out and the loop busy past the cut end, the sound still ends at the cut end; the
+// end event comes once the loop runs again.
+TEST_F(BassPlayerTest, CutEndStopsTheSoundWhileTheLoopIsBusy) {
+    Player->SetMaxPosition(1000);
+    OpenFile(Music("tone.wav"));
+    const std::size_t start = CapturedFrames(Capture);
+    ASSERT_TRUE(Player->Play());
+    std::this_thread::sleep_for(1800ms); // the loop handles nothing meanwhile
+    EXPECT_EQ(Ends, 0);
+    ASSERT_TRUE(RunUntil([&] { return Ends > 0; }));
+    EXPECT_EQ(Player->Mode(), bsmClose);
+    const std::vector<float> played = Played();
+    const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
+    ASSERT_NE(onset, std::string::npos);
+    // Up to the period being mixed at the cut end, and the next when the machine is slow.
+    const double heard = static_cast<double>(EndOfSound(played, 1e-6f) - onset) / CaptureRate;
+    EXPECT_GT(heard, 0.97);
+    EXPECT_LT(heard, 1.0 + 3 * 1024.0 / CaptureRate);
+}
+
+// A cut range inside files whose header does not give their length: a FLAC written through a
+// pipe, a chained Ogg file. Silence until 3 s, then tone; the cut 2.5 to 3.5 s plays half a
+// second of silence, half a second of tone, and ends.
+TEST_F(BassPlayerTest, CutRangeHoldsInFilesWhoseHeaderDoesNotTellTheLength) {
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Write;
+    } files[] = {
+        {"piped.flac", [](const std::string& path) { WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac"); }},
+        {"chained.ogg", [](const std::string& path) { WriteChainedOgg(path, {{3.0, "0"}, {1.0, Tone()}}); }},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.Name);
+        Capture = Folder.Path() + file.Name + ".raw";
+        CaptureOutputTo(Capture);
+        ASSERT_TRUE(Player->Init(FirstWindowHandle));
+        Ends = 0;
+        const std::string path = Folder.Path() + file.Name;
+        file.Write(path);
+        Player->SetMinPosition(2500);
+        Player->SetMaxPosition(3500);
+        OpenFile(path);
+        EXPECT_NEAR(Player->Length(), 4000, 30);
+        Player->SetPosition(2500);
+        EXPECT_EQ(Player->Position(), 2500);
+        const std::size_t start = CapturedFrames(Capture);
+        ASSERT_TRUE(Player->Play());
+        ASSERT_TRUE(RunUntil([&] { return Ends > 0; }));
+        const std::vector<float> played = Played();
+        const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
+        ASSERT_NE(onset, std::string::npos);
+        const double period = 1024.0 / CaptureRate;
+        EXPECT_NEAR(static_cast<double>(onset - start) / CaptureRate, 0.5, 0.03 + period);
+        const double heard = static_cast<double>(EndOfSound(played, 1e-6f) - onset) / CaptureRate;
+        EXPECT_GT(heard, 0.47);
+        EXPECT_LT(heard, 0.5 + 3 * period);
+    }
+}
+
 // ---- Volume, mute, position ----------------------------------------------------------------
 
 TEST_F(BassPlayerTest, MuteAndBackRestoresTheVolume) {

@@ -204,16 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Four seconds: silence until 3 s, then tone.
 struct TUntoldLength {
     const char* Label;
-    std::function<void(const std::string& path, TTestFolder& folder)> Write;
+    std::function<void(const std::string& path)> Write;
 };
-
-// One part of a chained Ogg file: its own serial number, as the format wants of each part.
-std::string OggPart(TTestFolder& folder, int serial, double seconds, const std::string& signal) {
-    const std::string path = folder.Path() + "part" + std::to_string(serial) + ".ogg";
-    WriteMusic(path, seconds, signal, 44100,
-               {"-fflags", "+bitexact", "-serial_offset", std::to_string(serial)});
-    return path;
-}
 
 void PrintTo(const TUntoldLength& file, std::ostream* out) { *out << file.Label; }
 
@@ -223,7 +215,7 @@ class UntoldLengthTest : public EngineTest, public testing::WithParamInterface<T
 // fires where it is set, and the end comes at the end of the last part.
 TEST_P(UntoldLengthTest, LengthSeekAndSyncsHold) {
     const std::string path = Folder.Path() + "music." + std::string(GetParam().Label).substr(0, 4);
-    GetParam().Write(path, Folder);
+    GetParam().Write(path);
     const TBassHandle stream = Open(path);
     ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
     EXPECT_NEAR(LengthOf(stream), 4.0, Tolerance);
@@ -261,17 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
     Music, UntoldLengthTest,
     testing::Values(
         TUntoldLength{"flac_through_a_pipe",
-                      [](const std::string& path, TTestFolder&) {
+                      [](const std::string& path) {
                           WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac");
                       }},
         TUntoldLength{"ogg_chained_3_and_1",
-                      [](const std::string& path, TTestFolder& folder) {
-                          JoinFiles({OggPart(folder, 1, 3.0, "0"), OggPart(folder, 2, 1.0, Tone())}, path);
+                      [](const std::string& path) {
+                          WriteChainedOgg(path, {{3.0, "0"}, {1.0, Tone()}});
                       }},
         TUntoldLength{"ogg_chained_1_and_3",
-                      [](const std::string& path, TTestFolder& folder) {
-                          JoinFiles({OggPart(folder, 1, 1.0, "0"), OggPart(folder, 2, 3.0, ToneFrom(2.0))},
-                                    path);
+                      [](const std::string& path) {
+                          WriteChainedOgg(path, {{1.0, "0"}, {3.0, ToneFrom(2.0)}});
                       }}),
     [](const testing::TestParamInfo<TUntoldLength>& info) { return std::string(info.param.Label); });
 
