@@ -53,11 +53,14 @@ void TPlayerMusic::StartMusic(const std::vector<const TSlide*>& ListSlides, int 
     const auto start = FTracks.StartAt(t);
     if (!start)
         return;
+    const auto cut = FTracks.CutRange(start->Index, FShow, PreviewMode);
+    if (!cut)
+        return;
     IndexTrack = start->Index;
     if (t > 0)
         FComponent.SetVolume(100);
     try {
-        OpenTrack(IndexTrack, PreviewMode);
+        OpenTrack(IndexTrack, *cut);
         if (FComponent.IsOpen())
             FComponent.SetPosition(start->Offset);
     } catch (const std::exception& e) {
@@ -76,16 +79,19 @@ void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
     if (!FromComponent)
         return;
     ++IndexTrack;
-    if (IndexTrack >= FTracks.Count()) {
+    auto cut = IndexTrack < FTracks.Count() ? FTracks.CutRange(IndexTrack, FShow, PreviewMode)
+                                            : std::nullopt;
+    if (!cut) {
         if ((FShow.RepeatMusic || FShow.BeginPlayMusic) && FShow.EventEndShow != eesConfirmUser &&
             !FTracks.Empty())
-            IndexTrack = 0;
-        else
+            cut = FTracks.CutRange(0, FShow, PreviewMode);
+        if (!cut)
             return;
+        IndexTrack = 0;
     }
     try {
-        OpenTrack(IndexTrack, PreviewMode);
-        FComponent.SetPosition(FTracks[IndexTrack].Track->Params.CutBegin);
+        OpenTrack(IndexTrack, *cut);
+        FComponent.SetPosition(cut->Begin);
         FComponent.Play();
     } catch (const std::exception& e) {
         ShowMessageBox(fmt::format("{}\r\n({})", BuiltinText(kTextCannotOpenMusic), e.what()),
@@ -105,11 +111,10 @@ std::string TPlayerMusic::WriteTrackFile(int Index) const {
     return path;
 }
 
-void TPlayerMusic::OpenTrack(int Index, bool PreviewMode) {
-    const TSoundParams& params = FTracks[Index].Track->Params;
+void TPlayerMusic::OpenTrack(int Index, const TTrackList::TCut& Cut) {
     const std::string file = WriteTrackFile(Index);
     FComponent.SetFaders(FShow.FaderIn, FShow.FaderOut);
     FComponent.SetFileName(file);
-    FComponent.SetRange(params.CutBegin, FTracks.MaxPosition(Index, FShow, PreviewMode));
+    FComponent.SetRange(Cut.Begin, Cut.End);
     FComponent.Open();
 }

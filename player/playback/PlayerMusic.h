@@ -29,7 +29,9 @@ public:
                     bool PreviewMode);
     // OnEndTrack: closes the open track and deletes its file; then, when the component ended it
     // (FromComponent), the next track is written, opened and played. A track that cannot be
-    // opened is reported in an error box.
+    // opened is reported in an error box. When the music ends with the show, the tracks listed
+    // after its end are passed over like the end of the list: the music starts again with the
+    // first.
     void OnEndTrack(bool FromComponent, bool PreviewMode);
     // After the show was stopped: the list counts as played out.
     void PlayedOut() { IndexTrack = FTracks.Count(); }
@@ -39,7 +41,8 @@ public:
 
 private:
     std::string WriteTrackFile(int Index) const;
-    void OpenTrack(int Index, bool PreviewMode);
+    // Opens the listed track over Cut.
+    void OpenTrack(int Index, const TTrackList::TCut& Cut);
 
     const TSlideShow& FShow;
     const TFileArchive& FArchive;

@@ -52,13 +52,16 @@ std::optional<TTrackList::TStart> TTrackList::StartAt(std::int64_t T) const {
     return std::nullopt;
 }
 
-std::int64_t TTrackList::MaxPosition(int Index, const TSlideShow& Show, bool PreviewMode) const {
+std::optional<TTrackList::TCut> TTrackList::CutRange(int Index, const TSlideShow& Show,
+                                                       bool PreviewMode) const {
     const TEntry& entry = FEntries[std::size_t(Index)];
     const TSoundParams& params = entry.Track->Params;
     const std::int64_t showLength = Show.GetDurationShow(-1);
     const bool endsWithShow =
         Show.AutoMode && (Show.EventEndShow != eesReplay || PreviewMode || Show.BeginPlayMusic);
-    if (SaturatingAdd(entry.StartTime, Length(*entry.Track)) > showLength && endsWithShow)
-        return SaturatingAdd(showLength, SaturatingSub(params.CutBegin, entry.StartTime));
-    return params.CutEnd;
+    if (!endsWithShow || SaturatingAdd(entry.StartTime, Length(*entry.Track)) <= showLength)
+        return TCut{params.CutBegin, params.CutEnd};
+    if (entry.StartTime >= showLength)
+        return std::nullopt;
+    return TCut{params.CutBegin, SaturatingAdd(params.CutBegin, showLength - entry.StartTime)};
 }

@@ -38,9 +38,16 @@ public:
     // music ends before T.
     std::optional<TStart> StartAt(std::int64_t T) const;
 
-    // The cut end for the listed track: its own, or, when it would run past the show's end L and
-    // the music is to end with the show, moved so that it ends there.
-    std::int64_t MaxPosition(int Index, const TSlideShow& Show, bool PreviewMode) const;
+    // The part of a listed track's file that plays (ms).
+    struct TCut {
+        std::int64_t Begin;
+        std::int64_t End;
+    };
+    // The listed track's cut range: its own, or, when it would run past the show's end and the
+    // music is to end with the show, cut to end there. None when the music ends with the show
+    // and the track starts at or after its end: no part of it belongs to the show (cut there,
+    // its end would fall at or before its start).
+    std::optional<TCut> CutRange(int Index, const TSlideShow& Show, bool PreviewMode) const;
 
     static std::int64_t Length(const TSoundObject& Track);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "core/util/MessageBox.h"
 #include "core/util/Random.h"
@@ -99,17 +100,82 @@ TEST(TrackList, StartFindsTheTrackAndOffsetOfAShowTime) {
     EXPECT_FALSE(list.StartAt(90000));
 }
 
+using TRanges = std::vector<std::optional<std::pair<std::int64_t, std::int64_t>>>;
+
+TRanges CutRanges(const TTrackList& list, const TSlideShow& show) {
+    TRanges ranges;
+    for (int i = 0; i < list.Count(); ++i) {
+        const auto cut = list.CutRange(i, show, false);
+        ranges.push_back(cut ? std::optional(std::pair(cut->Begin, cut->End)) : std::nullopt);
+    }
+    return ranges;
+}
+
+// The cut range of every listed track for a show of one slide. Tracks of 60 s cut 10..70 s and
+// of 30 s cut 10..40 s; repeated, the music is listed past the show's end. When it starts with
+// the show it also ends with it: the track running past the end is cut there, and tracks that
+// start at the end (S = L) or after it play nothing. Otherwise every track keeps its own cut.
 TEST(TrackList, MusicThatStartsWithTheShowEndsWithIt) {
-    TMusicShow m(1, 50000, {60000});
+    const auto none = std::nullopt;
+    const struct {
+        std::int64_t Show;
+        bool Repeat, BeginPlay;
+        TRanges Ranges;
+    } cases[] = {
+        {200000, true, true,
+         {std::pair(10000, 70000), std::pair(10000, 40000), std::pair(10000, 70000),
+          std::pair(10000, 40000), std::pair(10000, 30000), none}},
+        {180000, true, true,
+         {std::pair(10000, 70000), std::pair(10000, 40000), std::pair(10000, 70000),
+          std::pair(10000, 40000), none, none}},
+        {200000, true, false,
+         {std::pair(10000, 70000), std::pair(10000, 40000), std::pair(10000, 70000),
+          std::pair(10000, 40000), std::pair(10000, 70000), std::pair(10000, 40000)}},
+        {50000, false, true, {std::pair(10000, 60000), none}},
+        {60000, false, true, {std::pair(10000, 70000), none}},
+        {60000, false, false, {std::pair(10000, 70000), std::pair(10000, 40000)}},
+    };
+    for (const auto& c : cases) {
+        TMusicShow m(1, int(c.Show), {60000, 30000});
+        m.Show.DefaultEffectInterval = 0;
+        m.Show.AutoMode = true;
+        m.Show.EventEndShow = eesReplay;
+        m.Show.RepeatMusic = c.Repeat;
+        m.Show.BeginPlayMusic = c.BeginPlay;
+        for (int i = 0; i < 2; ++i) {
+            m.Show.GetTrack(i)->Params.CutBegin += 10000;
+            m.Show.GetTrack(i)->Params.CutEnd += 10000;
+        }
+        TSharedRandom random;
+        TTrackList list;
+        list.Build(m.Show, random);
+        EXPECT_EQ(CutRanges(list, m.Show), c.Ranges)
+            << "show " << c.Show << (c.Repeat ? ", repeated" : "") << (c.BeginPlay ? ", begins with it" : "");
+    }
+}
+
+// The track cut at the show's end is followed by the first one again, not by the tracks listed
+// after the end.
+TEST(PlayerMusic, AfterTheTrackCutAtTheShowsEndTheFirstPlaysAgain) {
+    TMusicShow m(1, 200000, {60000, 30000});
     m.Show.DefaultEffectInterval = 0;
     m.Show.AutoMode = true;
-    m.Show.EventEndShow = eesReplay;
-    TSharedRandom random;
-    TTrackList list;
-    list.Build(m.Show, random);
-    EXPECT_EQ(list.MaxPosition(0, m.Show, false), 60000);
+    m.Show.RepeatMusic = true;
     m.Show.BeginPlayMusic = true;
-    EXPECT_EQ(list.MaxPosition(0, m.Show, false), 50000);
+    TMusic component;
+    TPlayerMusic music(m.Show, m.Archive, component);
+    music.BuildTracksList();
+    ASSERT_EQ(music.TracksList().Count(), 6);
+    music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+    std::vector<std::pair<int, std::int64_t>> played;
+    for (int i = 0; i < 6; ++i) {
+        music.OnEndTrack(true, false);
+        played.emplace_back(music.IndexTrack, component.Max);
+        EXPECT_LT(component.Min, component.Max);
+    }
+    EXPECT_EQ(played, (std::vector<std::pair<int, std::int64_t>>{
+                          {1, 30000}, {2, 60000}, {3, 30000}, {4, 20000}, {0, 60000}, {1, 30000}}));
+    music.OnEndTrack(false, false);
 }
 
 TEST(PlayerMusic, TracksChainThroughTemporaryFilesAndAStopOpensNone) {
@@ -183,5 +249,8 @@ TEST(TrackList, HostileCutPointsNeverOverflow) {
     ASSERT_TRUE(start);
     EXPECT_EQ(start->Index, 0);
     EXPECT_EQ(start->Offset, -2);
-    EXPECT_EQ(list.MaxPosition(1, m.Show, false), 50000 - 10);
+    const auto first = list.CutRange(0, m.Show, false);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->End, low + 50000);
+    EXPECT_FALSE(list.CutRange(1, m.Show, false));
 }
