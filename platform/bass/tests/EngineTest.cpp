@@ -94,8 +94,10 @@ protected:
         WriteMusic(path, seconds, signal);
         return path;
     }
+    // Positions are exact to the frame.
     void SeekTo(TBassHandle stream, double seconds) {
         ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, seconds), BassPosByte));
+        EXPECT_NEAR(PositionOf(stream), seconds, 0.001);
     }
     // Plays the stream and returns the captured frame its first sample lands on (within the
     // period that was being mixed when Play returned).
@@ -129,7 +131,6 @@ TEST_P(FormatTest, LengthSeekAndPlayedSound) {
     EXPECT_NEAR(LengthOf(stream), 2.0, Tolerance);
 
     SeekTo(stream, 0.8);
-    EXPECT_NEAR(PositionOf(stream), 0.8, 0.001);
     TSyncLog ends;
     ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
     const std::size_t start = PlayFromHere(stream);
@@ -174,7 +175,6 @@ TEST_P(SeekTest, ToneSoundsFromTheFirstFrame) {
     const TBassHandle stream = Open(path);
     ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
     SeekTo(stream, 1.23);
-    EXPECT_NEAR(PositionOf(stream), 1.23, 0.001);
     const std::size_t start = PlayFromHere(stream);
     const std::size_t enough = start + 2 * 1024 + CaptureRate / 4;
     for (int i = 0; i < 500 && CapturedFrames(Capture) < enough; ++i)
@@ -221,7 +221,6 @@ TEST_P(UntoldLengthTest, LengthSeekAndSyncsHold) {
     EXPECT_NEAR(LengthOf(stream), 4.0, Tolerance);
 
     SeekTo(stream, 2.5);
-    EXPECT_NEAR(PositionOf(stream), 2.5, 0.001);
     TSyncLog cuts;
     cuts.OnCall = [](TBassHandle channel) { EXPECT_TRUE(BASS_ChannelStop(channel)); };
     ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncPosition, BASS_ChannelSeconds2Bytes(stream, 3.5),
