@@ -46,11 +46,18 @@ void TRadialTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, boo
     for (const TRayStep& step : FPlan->Steps(Frame, Step)) {
         const std::vector<TPoint> points = FPlan->Wedge(step);
         if (Draw) {
-            if (points.size() == 2) {
-                canvas.MoveTo(points[0].X, points[0].Y);
-                canvas.LineTo(points[1].X, points[1].Y);
-            } else {
+            if (points.size() > 2)
                 canvas.Polygon(points);
+            // The fill takes pixels by their centres and its outline runs back from the rim, so
+            // between two wedges lie pixels that the one-position steps' lines from the centre
+            // draw and neither wedge takes. Those lines are drawn too: a late frame reveals all
+            // that the frames it stands for would have. Over a pass they cost what the lines of
+            // a run that keeps up cost.
+            const int32_t count = points.size() > 2 ? std::min(step.Step, FPlan->Perimeter().MaxFrames()) : 1;
+            for (int32_t i = 0; i < count; ++i) {
+                const TPoint rim = FPlan->Perimeter().Point(step.Position - i);
+                canvas.MoveTo(step.Centre.X, step.Centre.Y);
+                canvas.LineTo(rim.X, rim.Y);
             }
         }
         TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};

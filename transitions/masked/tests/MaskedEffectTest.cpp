@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/util/Random.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "transitions/masked/BlockGrid.h"
 #include "transitions/masked/BlockTransition.h"
@@ -230,6 +231,47 @@ TEST(RadialTransition, FirstFrameIsTheRayStraightUp) {
             const bool ray = x == 10 && y <= 6;
             EXPECT_EQ(run.Frames[0].Pixel(x, y), ray ? to.Pixel(x, y) : from.Pixel(x, y)) << x << "," << y;
         }
+}
+
+// A run that falls behind turns a ray through many positions in one frame: the wedge it sweeps
+// is revealed whole. Every pixel that the ray's lines from the centre, one position at a time,
+// would have drawn by a frame shows the new picture in it (in a smooth run, once faded in).
+TEST(RadialTransition, LateRunsRevealEverySweptPixel) {
+    const int32_t w = 64, h = 40;
+    const TBitmap32 from = Noise(w, h, 51), to = Noise(w, h, 52);
+    for (uint16_t style = 1; style <= 7; ++style)
+        for (uint16_t sub : {uint16_t(1), uint16_t(style == 5 || style == 7 ? 16 : 8)})
+            // A smooth run's late frames fill whole wedges only when they step past the frames
+            // still fading in.
+            for (const auto& [smoothing, cost] : {std::pair<uint16_t, double>{0, 20}, {5, 40}}) {
+                SCOPED_TRACE(testing::Message() << style << "/" << sub << " smoothing " << smoothing);
+                auto effect = Effect<TRadialTransition>(style, sub, smoothing);
+                const TRunRecord run = RunEffect(*effect, from, to, {pf32bit, true, false, 100, cost});
+                ASSERT_GT(run.LargestStep, 10);
+                const TRadialPlan plan(style, sub, w, h, smoothing > 0);
+                // A smooth run's shape fades in over its extra frames.
+                const int32_t fading = smoothing > 0 ? SmoothExtra(smoothing) + 1 : 0;
+                TDib swept;
+                ASSERT_TRUE(swept.Setup({w, h, pf32bit}));
+                TCanvas& lines = swept.Canvas();
+                lines.Pen.Color = clWhite;
+                int32_t drawn = 0;
+                for (size_t f = 0; f + 1 < run.Frames.size(); ++f) {
+                    for (const int32_t upTo = std::min(run.FrameIndices[f] - fading, plan.FrameCount());
+                         drawn < upTo; ++drawn)
+                        for (const TRayStep& step : plan.Steps(drawn + 1, 1)) {
+                            const TPoint rim = plan.Perimeter().Point(step.Position);
+                            lines.MoveTo(step.Centre.X, step.Centre.Y);
+                            lines.LineTo(rim.X, rim.Y);
+                        }
+                    int32_t old = 0;
+                    for (int32_t y = 0; y < h; ++y)
+                        for (int32_t x = 0; x < w; ++x)
+                            old += lines.Pixel(x, y) != 0 &&
+                                   (run.Frames[f].Pixel(x, y) & 0xFFFFFF) != (to.Pixel(x, y) & 0xFFFFFF);
+                    EXPECT_EQ(old, 0) << "frame " << f << " at " << run.FrameIndices[f];
+                }
+            }
 }
 
 // Dual with 5 blocks: frame 1 takes blocks 1 and 5 of the order, frame 2 blocks 2 and 4, and

@@ -41,6 +41,7 @@ TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBi
         TBitmap32 work;
         EXPECT_TRUE(work.SetSize(surface.Width(), surface.Height()));
         const TTETransitionData* data = control->TransitionDevice() ? control->TransitionDevice()->Data() : nullptr;
+        record.FrameIndices.push_back(data ? data->TotalFrameIndex : 0);
         if (data) {
             record.FrameCount = data->Frames;
             record.LargestStep = std::max(record.LargestStep, data->TotalFrameIndex - lastFrame);

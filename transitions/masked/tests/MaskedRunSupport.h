@@ -30,6 +30,8 @@ struct TRunRecord {
     // Frames of the pass as the effect counted them, and the largest step between two frames.
     int32_t FrameCount = 0;
     int32_t LargestStep = 0;
+    // The frame each presented surface reached (0 where the run had no data).
+    std::vector<int32_t> FrameIndices;
     // The first presented frame after which the surface differed from the work bitmap (an
     // area changed but not presented), or -1.
     int32_t StaleFrame = -1;
