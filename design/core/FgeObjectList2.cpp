@@ -27,8 +27,12 @@ void TFgeObjectList2::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
     }
 }
 
+// A deleted item lives on only for the history's undo; stored, it would come back as an ordinary
+// one (notes hold no deleted flag).
 void TFgeObjectList2::SaveNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
     for (TFgeObject* item : Items())
-        if (auto* persistent = dynamic_cast<TFgeObject4*>(item))
+        if (item->Delete())
+            continue;
+        else if (auto* persistent = dynamic_cast<TFgeObject4*>(item))
             (void)persistent->SaveNoteChild(Note, Pack);
 }

@@ -128,7 +128,8 @@ TEST(FgePersistence, AnItemThatFailsToLoadStaysWithItsDefaults) {
     EXPECT_EQ(other->UpdateCount(), 0); // the bracket closed all the same
 }
 
-TEST(FgePersistence, ListsSaveEveryItemDeletedOnesToo) {
+// A deleted item is kept only for undo: stored, it would load as a live one.
+TEST(FgePersistence, ListsSaveTheirLiveItemsOnly) {
     auto list = FgeCreateOwned<TFgeObjectList2>();
     TTestThing::Create(list.get())->SetSize(1);
     TTestThing::Create(list.get())->SetDelete(true);
@@ -136,15 +137,15 @@ TEST(FgePersistence, ListsSaveEveryItemDeletedOnesToo) {
     TFgeXml xml;
     ASSERT_TRUE(list->Save(xml, nullptr));
     const auto notes = xml.Root().Notes();
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[1].GetProperty("Visible", true), false);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].GetProperty("Size", 10), 1);
     // As a child: the element named after the list's class.
     TFgeXml outer;
     outer.Root().SetName("Outer");
     ASSERT_TRUE(list->SaveNoteChild(outer.Root(), nullptr));
     auto back = FgeCreateOwned<TFgeObjectList2>();
     ASSERT_TRUE(back->LoadNoteChild(outer.Root(), nullptr));
-    EXPECT_EQ(back->Count(), 2);
+    EXPECT_EQ(back->Count(), 1);
 }
 
 TEST(FgePersistence, SavingWithAPackRegistersTheDocumentOnce) {

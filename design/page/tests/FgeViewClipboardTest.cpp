@@ -207,3 +207,37 @@ TEST(FgeViewClipboard, APasteThatFailsHalfWayLeavesTheViewAsItWas) {
 }
 
 } // namespace
+
+// What the user cut stays cut: a design saved and loaded again, or a page copied and pasted,
+// holds only the live pages and layers.
+TEST(FgeViewClipboard, CutPagesAndLayersStayCutThroughSaveLoadCopyAndPaste) {
+    TTestClipboard clipboard;
+    TFgeTestView a;
+    TFgePage& kept = a.Page();
+    Layer(kept, {1, 1, 20, 20});
+    TFgeLayerBitmap* cutLayer = Layer(kept, {30, 30, 60, 60});
+    a.View->SelectLayer(cutLayer, false);
+    ASSERT_TRUE(a.View->Cut(vcm_ActiveLayer));
+    TFgePage* cutPage = TFgePage::Create(a.View.get());
+    a.View->SelectPage(cutPage, false);
+    ASSERT_TRUE(a.View->Cut(vcm_ActivePage));
+    ASSERT_EQ(a.View->Pages()->Count(), 2);
+
+    TFgeXml xml;
+    ASSERT_TRUE(a.View->Save(xml, nullptr));
+    TFgeTestView loaded;
+    ASSERT_TRUE(loaded.View->Load(xml, nullptr));
+    ASSERT_EQ(loaded.View->Pages()->Count(), 1);
+    const auto* page = static_cast<TFgePage*>(loaded.View->Pages()->Items(0));
+    EXPECT_FALSE(page->Delete());
+    EXPECT_EQ(page->Layers()->Count(), 1);
+    EXPECT_EQ(Locations(*page), (std::vector<TFloatRect>{{1, 1, 20, 20}}));
+
+    a.View->SelectPage(&kept, false);
+    ASSERT_TRUE(a.View->Copy(vcm_ActivePage));
+    TFgeTestView b;
+    ASSERT_TRUE(b.View->Paste(0));
+    ASSERT_EQ(b.View->Pages()->Count(), 2);
+    const auto* pasted = static_cast<TFgePage*>(b.View->Pages()->Items(1));
+    EXPECT_EQ(pasted->Layers()->Count(), 1);
+}
