@@ -34,9 +34,9 @@ void TFgeFilterMask::Apply(TBitmap32& Buffer, const TFloatRect& Rect) {
             TBitmap32 mask;
             mask.SetResampler(Buffer.Resampler().Clone());
             mask.SetDrawMode(Buffer.DrawMode());
-            const TBitmap32& picture = mImage->Bitmap();
+            TBitmap32& picture = mImage->Bitmap();
             if (!area.IsEmpty() && mask.SetSize(area.Width(), area.Height())) {
-                mask.Draw(mask.BoundsRect(), picture.BoundsRect(), picture);
+                FgeStretchFill(mask, mask.BoundsRect(), picture);
                 Buffer.SetClipRect(area);
                 ApplyMask(Buffer, mask, true, mInverse);
             }

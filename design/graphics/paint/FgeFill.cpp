@@ -68,6 +68,9 @@ void TFgeFill::BeginCache(TBitmap32* Surface, const TRect& Rect) {
         auto cache = std::make_unique<TBitmap32>();
         cache->SetResampler(Surface->Resampler().Clone());
         cache->SetDrawMode(Surface->DrawMode());
+        // A pattern with see-through parts is merged onto the empty cache, so what shows
+        // through is what lies under the layer, not a black that the cache never held.
+        cache->SetCombineMode(Surface->CombineMode());
         // A size the bitmap cannot hold leaves the cache empty: nothing is drawn with it.
         if (cache->SetSize(std::max(0, Rect.Width()), std::max(0, Rect.Height())))
             Draw(*cache);

@@ -46,6 +46,19 @@ void FgePrepareSurface(TBitmap32& Surface, TBitmap32& Source) {
     Source.SetDrawMode(Surface.DrawMode());
 }
 
+void FgeStretchFill(TBitmap32& Target, const TRect& Dest, TBitmap32& Source) {
+    TBitmap32Resampler& resampler = Source.Resampler();
+    const TPixelAccessMode mode = resampler.PixelAccessMode();
+    resampler.SetPixelAccessMode(pamClamp);
+    try {
+        Target.Draw(Dest, Source.BoundsRect(), Source);
+    } catch (...) {
+        resampler.SetPixelAccessMode(mode);
+        throw;
+    }
+    resampler.SetPixelAccessMode(mode);
+}
+
 void TFgeImage::Construct() {
     inherited::Construct();
     mFileName.clear();
@@ -203,6 +216,7 @@ void TFgeImage::BeginCache(TBitmap32* Surface, const TRect& Rect) {
         return;
     mBitmap.SetResampler(Surface->Resampler().Clone());
     mBitmap.SetDrawMode(Surface->DrawMode());
+    mBitmap.SetCombineMode(Surface->CombineMode());
     if (!ReloadImageEn({Rect.Width(), Rect.Height()}, true))
         Unload();
 }

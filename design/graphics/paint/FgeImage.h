@@ -90,3 +90,8 @@ class TFgeImage : public TFgeObject6 {
 // then set to 0; Source ends with Surface's resampler and draw mode. Fills and images prepare the
 // bitmap they draw on this way.
 void FgePrepareSurface(TBitmap32& Surface, TBitmap32& Source);
+
+// Draws Source stretched over Dest of Target with Source's own resampler, its edge pixels
+// running out to Dest's edges: a picture stretched to fill a rectangle has no surroundings, so
+// an access mode that fades (or wraps) beyond the source would leave a faded or foreign border.
+void FgeStretchFill(TBitmap32& Target, const TRect& Dest, TBitmap32& Source);

@@ -33,10 +33,9 @@ TRect TFgePicture::Destination(TPoint Buffer) const {
 void TFgePicture::Draw(TBitmap32& Buffer) {
     BeginCache(&Buffer, Buffer.BoundsRect());
     try {
-        const TBitmap32& picture = Bitmap();
+        TBitmap32& picture = Bitmap();
         if (!picture.Empty())
-            Buffer.Draw(Destination({Buffer.Width(), Buffer.Height()}), picture.BoundsRect(),
-                        picture);
+            FgeStretchFill(Buffer, Destination({Buffer.Width(), Buffer.Height()}), picture);
     } catch (...) {
         EndCache();
         throw;

@@ -22,7 +22,7 @@ void TFgeTexture::ChangeScale(float Value, float Old) {
 void TFgeTexture::Draw(TBitmap32& Buffer) {
     BeginCache(&Buffer, Buffer.BoundsRect());
     try {
-        const TBitmap32& picture = Bitmap();
+        TBitmap32& picture = Bitmap();
         if (!picture.Empty() && !Buffer.Empty()) {
             const TFloatSize cover =
                 FitSizeToBounds({float(Buffer.Width()), float(Buffer.Height())},
@@ -31,10 +31,16 @@ void TFgeTexture::Draw(TBitmap32& Buffer) {
             const int64_t th = Round(double(cover.Height) * mScale);
             TBitmap32 tile;
             tile.SetResampler(picture.Resampler().Clone());
-            tile.SetDrawMode(picture.DrawMode());
             if (tw > 0 && th > 0 && tw <= kMaxBitmapSide && th <= kMaxBitmapSide &&
                 tile.SetSize(int32_t(tw), int32_t(th))) {
-                tile.Draw(tile.BoundsRect(), picture.BoundsRect(), picture);
+                // The tile takes the picture's pixels as they are, alpha included; they are
+                // blended once, when the tiles are drawn, as a picture fill blends them.
+                const TDrawMode mode = picture.DrawMode();
+                picture.SetDrawMode(dmOpaque);
+                FgeStretchFill(tile, tile.BoundsRect(), picture);
+                picture.SetDrawMode(mode);
+                tile.SetDrawMode(mode);
+                tile.SetCombineMode(picture.CombineMode());
                 const int32_t nx = std::max<int32_t>(1, Buffer.Width() / int32_t(tw));
                 const int32_t ny = std::max<int32_t>(1, Buffer.Height() / int32_t(th));
                 for (int32_t j = 0; j <= ny; ++j)

@@ -51,7 +51,11 @@ void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGra
                          TGradientRadialRule::Truncated);
     if (work.Empty())
         return;
+    // The pattern is stretched over the whole buffer: its edge pixels reach the buffer's edges.
+    // A resampler that fades or wraps beyond the source would show the page through them, or
+    // the ramp's other end.
     if (angle == 0) {
+        work.Resampler().SetPixelAccessMode(pamClamp);
         buffer.Draw(buffer.BoundsRect(), work.BoundsRect(), work);
         return;
     }
@@ -61,6 +65,7 @@ void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGra
     turn = turn.Then({1, 0, 0, 1, -turned.Left, -turned.Top});
     TBitmap32 rotated;
     rotated.SetResampler(buffer.Resampler().Clone());
+    rotated.Resampler().SetPixelAccessMode(pamClamp);
     if (!rotated.SetSize(std::max(1, int32_t(std::nearbyint(turned.Width()))),
                          std::max(1, int32_t(std::nearbyint(turned.Height())))))
         return;

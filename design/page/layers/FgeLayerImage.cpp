@@ -36,7 +36,7 @@ void TFgeLayerImage::DrawContent(const TFloatRect&, const TFloatRect& Client) {
         if (mFlipY)
             picture.FlipVert();
         if (!picture.Empty())
-            mBitmap.Draw(FgeRoundRect(Client), picture.BoundsRect(), picture);
+            FgeStretchFill(mBitmap, FgeRoundRect(Client), picture);
     } catch (...) {
         mImage->EndCache();
         throw;

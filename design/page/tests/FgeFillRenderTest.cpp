@@ -1,0 +1,113 @@
+// Fill patterns as the view shows them, through its own resampler: a pattern stretched over a
+// layer reaches the layer's edges, and a picture comes out the same whether it fills or tiles.
+#include "design/page/tests/FgeSampleDesign.h"
+
+#include "tests/TestSupport.h"
+
+namespace {
+
+using enum TGR32_GradientStyle;
+
+const TFloatRect kWhole{10, 10, 190, 140};
+
+// A rectangle whose fill holds nothing under its pattern.
+TFgeLayerPolygon* Rectangle(TFgePage& Page, const TFloatRect& Location = kWhole) {
+    return AddShape(Page, {FixedPoint(0, 0), FixedPoint(1, 0), FixedPoint(1, 1), FixedPoint(0, 1)},
+                    Location, 0);
+}
+
+// The view's picture, painted afresh.
+const TBitmap32& Shown(TFgeTestView& T) {
+    T.View->Paint(T.View->Buffer(), pf_Bitmap);
+    return T.View->Buffer();
+}
+
+// Counts the pixels where the view shows Layer's content (its client rectangle) that are farther
+// than 2 from Expected in any channel; reports the first.
+int Differing(const TBitmap32& Shown, const TFgeLayer& Layer, TColor32 Expected) {
+    const TRect area = FgeRoundRect(Layer.ViewToScreen(Layer.Client(), false));
+    EXPECT_GT(area.Width(), 0);
+    int differing = 0;
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x) {
+            const TColor32 c = Shown.Pixel(x, y);
+            bool near = true;
+            for (int shift : {24, 16, 8, 0})
+                near &= std::abs(int((c >> shift) & 0xFF) - int((Expected >> shift) & 0xFF)) <= 2;
+            if (!near && differing++ == 0)
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << c;
+        }
+    return differing;
+}
+
+std::string UniformPicture(const TTestFolder& Folder, const std::string& Name, TColor32 Color) {
+    TBitmap32 b;
+    EXPECT_TRUE(b.SetSize(20, 20));
+    b.Clear(Color);
+    TEncodeOptions withAlpha;
+    withAlpha.Alpha = true;
+    const TEncodeResult png = EncodePicture(b, pfPng, withAlpha);
+    EXPECT_TRUE(png.Ok()) << png.Error;
+    const std::string path = Folder.Path() + Name;
+    EXPECT_TRUE(WriteWholeFile(path, png.Bytes.data(), png.Bytes.size()).Ok());
+    return path;
+}
+
+} // namespace
+
+TEST(FgeFillRender, AGradientOfEqualStopsCoversItsLayerAtEveryStyleAndAngle) {
+    TFgeTestView t;
+    TFgeLayerPolygon* layer = Rectangle(t.Page());
+    TFgeFill& fill = *layer->Fill();
+    fill.Gradient()->SetColors({0xFF204080, 0xFF204080});
+    fill.SetMode(fm_Gradient);
+    for (const TFgeGradientStyle style :
+         {gsLinearH, gsLinearV, gsReflectedH, gsReflectedV, gsRadialC, gsDiamond})
+        for (const float angle : {0.f, 1.f, 45.f, 90.f, 180.f, 270.f}) {
+            SCOPED_TRACE(testing::Message() << "style " << int(style) << ", angle " << angle);
+            fill.BeginUpdate();
+            fill.Gradient()->SetStyle(style);
+            fill.Gradient()->SetAngle(angle);
+            fill.EndUpdate(2);
+            EXPECT_EQ(Differing(Shown(t), *layer, 0xFF204080), 0);
+        }
+}
+
+TEST(FgeFillRender, AUniformPictureTilesAndFillsWithoutSeamsOrFadedEdges) {
+    TTestFolder folder;
+    const std::string green = UniformPicture(folder, "green.png", 0xFF20C040);
+    TFgeTestView t;
+    TFgeLayerPolygon* tiled = Rectangle(t.Page(), {10, 5, 190, 70});
+    tiled->Fill()->Texture()->SetFileName(green);
+    tiled->Fill()->Texture()->SetScale(0.3f);
+    tiled->Fill()->SetMode(fm_Texture);
+    auto* image = TFgeLayerPicture::Create(&t.Page());
+    image->Image()->SetAutoProp(false);
+    image->Image()->SetFileName(green);
+    image->SetLocation({10, 80, 190, 145});
+    const TBitmap32& shown = Shown(t);
+    EXPECT_EQ(Differing(shown, *tiled, 0xFF20C040), 0) << "texture";
+    EXPECT_EQ(Differing(shown, *image, 0xFF20C040), 0) << "picture layer";
+}
+
+// A see-through picture over a black page, with nothing or black under the pattern.
+TEST(FgeFillRender, AHalfTransparentPictureTilesAsItFills) {
+    TTestFolder folder;
+    const std::string white = UniformPicture(folder, "white.png", 0x80FFFFFF);
+    TFgeTestView t;
+    t.Page().Fill()->SetSolid(0xFF000000);
+    TFgeLayerPolygon* tiled = Rectangle(t.Page(), {10, 10, 90, 140});
+    tiled->Fill()->Texture()->SetFileName(white);
+    tiled->Fill()->SetMode(fm_Texture);
+    TFgeLayerPolygon* filled = Rectangle(t.Page(), {110, 10, 190, 140});
+    filled->Fill()->Picture()->SetFileName(white);
+    filled->Fill()->SetMode(fm_Picture);
+    for (const TColor32 under : {0x00000000u, 0xFF000000u}) {
+        SCOPED_TRACE(testing::Message() << "under the pattern " << std::hex << under);
+        tiled->Fill()->SetSolid(under);
+        filled->Fill()->SetSolid(under);
+        const TBitmap32& shown = Shown(t);
+        EXPECT_EQ(Differing(shown, *tiled, 0xFF808080), 0) << "texture";
+        EXPECT_EQ(Differing(shown, *filled, 0xFF808080), 0) << "picture fill";
+    }
+}
