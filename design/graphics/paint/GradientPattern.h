@@ -30,6 +30,7 @@ TFgeGradientRamp FgeGradientRamp(std::span<const TColor32> stops, float shift, b
 // empty or there are fewer than two stops. The pattern takes the buffer's resampler with its
 // pixel access mode set to wrap; with an angle (degrees, counter-clockwise) it is first turned
 // about its centre into the box its corners then span, the corners that the turned pattern leaves
-// open filled by its repetition, and that box is stretched over the buffer.
+// open filled by its repetition, and that box is stretched over the buffer, its edge pixels
+// reaching the buffer's edges.
 void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGradientStyle style,
                      float shift, float angle, bool reverse);
