@@ -137,7 +137,7 @@ void TFrameFeederForm::TakeSettings(const TCopyData& Data) {
 }
 
 void TFrameFeederForm::TakeSlideOrder(const TCopyData& Data) {
-    IndexSlide = Data.dwData;
+    IndexSlide = FOrderStart = Data.dwData;
     IndexsSlides = DecodeSlideOrder(Data.Bytes);
 }
 
@@ -152,6 +152,9 @@ void TFrameFeederForm::LoadProject(const TCopyData& Data) {
         Show.LoadFromText(DecodeProtocolText(Data.Bytes), "", smxFileProject);
         ClearStorage();
     }
+    // A refill that ran between the order and the project has moved on from the start; what it
+    // composed is gone with the queue.
+    IndexSlide = FOrderStart;
     // Composed once the player's send has returned, so that the player is not held up meanwhile.
     FRefillPending = true;
     QueueFirstRefillStep();
@@ -239,9 +242,29 @@ void TFrameFeederForm::LoadLocalization() {
     }
 }
 
+// A request that comes while a reply is being sent (the send serves the player's messages while
+// it waits) waits its turn here instead of being answered inside that send, so a burst of any
+// size is answered in order at one depth of the stack.
 void TFrameFeederForm::NextBitmap(WPARAM Target) {
     if (Target != WPARAM(ExeHandle))
         return;
+    ++FRequestsWaiting;
+    if (FAnswering)
+        return;
+    FAnswering = true;
+    try {
+        while (FRequestsWaiting > 0 && !FLoop.Terminated()) {
+            --FRequestsWaiting;
+            AnswerRequest();
+        }
+    } catch (...) {
+        FAnswering = false;
+        throw;
+    }
+    FAnswering = false;
+}
+
+void TFrameFeederForm::AnswerRequest() {
     while (FRefillPending && Storage.empty() && !FBusy)
         FirstRefillStep();
     const TBitmap32 picture = TakeOldest();

@@ -22,6 +22,9 @@
 // or archive command that arrives while a project loads or slides are composed (through a
 // handler that serves messages meanwhile) is ignored, so neither changes under the work.
 //
+// Picture requests are answered one after another in the order they came: one that arrives
+// while a reply is being sent waits its turn rather than being answered inside that send.
+//
 // Every exception that leaves a handler or timer of the server's loop is sent to the player as
 // REPLY_ERROR ("<class>: <message>"); the server then goes on until the player closes it.
 //
@@ -124,6 +127,7 @@ class TFrameFeederForm {
     void LoadProject(const TCopyData& Data);
     void OpenArchive(const TCopyData& Data);
     void NextBitmap(WPARAM Target);
+    void AnswerRequest();
     TBitmap32 TakeOldest();
     void Refill();
     // Composes the slide at the next position into the queue; false when there is none.
@@ -151,8 +155,13 @@ class TFrameFeederForm {
     TSlideShow Show;
     std::deque<TQueuedPicture> Storage;
     int64_t IndexSlide = 0;
+    int64_t FOrderStart = 0; // the start position of the last order
     std::vector<int32_t> IndexsSlides;
     bool FBusy = false;
+    // Picture requests not answered yet, and whether they are being answered (further down the
+    // stack, in a reply's send).
+    std::uint64_t FRequestsWaiting = 0;
+    bool FAnswering = false;
     bool FRefillPending = false;
     // The first refill's photos decoded ahead, and the slides it has composed.
     std::unique_ptr<TPicturesAhead> FFirstAhead;

@@ -40,6 +40,12 @@ std::string MissingRendererText(HWND Handle) {
     return fmt::format("Frame Feeder module not found. ({:08X})", Handle);
 }
 
+std::string TooLargeProjectText(std::size_t Size) {
+    return fmt::format("ERendererError: The project is too large to hand over to the renderer "
+                       "({} MiB of text, at most {} MiB).",
+                       (Size + (1 << 20) - 1) >> 20, MaxCopyDataSize >> 20);
+}
+
 TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
     : FLoop(Loop), FReplyTimeout(ReplyTimeout),
       FWindow(
@@ -71,6 +77,8 @@ TStatus TRendererClient::AwaitRenderer(std::chrono::milliseconds Timeout) {
     const TClock::time_point deadline = TClock::now() + Timeout;
     while (!Connected()) {
         const TClock::time_point now = TClock::now();
+        if (FLoop.Terminated())
+            return TStatus::Fail(KClosingText);
         if (now >= deadline)
             return TStatus::Fail("the renderer did not report ready");
         FLoop.HandleMessage(deadline - now);
@@ -82,7 +90,22 @@ bool TRendererClient::AwaitRendererServingSent(std::chrono::milliseconds Timeout
     return FLoop.WaitServingSent([this] { return Connected(); }, Timeout);
 }
 
+// The commands are handed over without waiting for the renderer's handlers: the renderer takes
+// them in order before any later request, and a renderer that hangs meanwhile is met by the next
+// picture wait, which serves the player's input and ends when the player closes.
 TStatus TRendererClient::SendShow(const TRendererShow& Show) {
+    // Counted before the bytes are made: a project beyond a message is not copied twice over to
+    // find that out.
+    if (const std::size_t size = ProtocolTextSize(Show.ProjectText); size > MaxCopyDataSize) {
+        RendererFailed(TooLargeProjectText(size));
+        return TStatus::Fail(FErrorText);
+    }
+    // Replies travel on another connection than the commands: a picture asked for under the
+    // show sent before could still be on its way, and would be taken for one of this show.
+    if (const TWaitEnd answered = ServeUntil([this] { return FRequested == 0; });
+        answered != TWaitEnd::Done)
+        return TStatus::Fail(WaitFailure(answered, ExeHandle));
+    FArrived.clear();
     const std::array settings = EncodeRenderSettings(Show.Settings);
     // The renderer works in its own folder (RunProgram): a path relative to ours would name
     // nothing there.
@@ -94,20 +117,29 @@ TStatus TRendererClient::SendShow(const TRendererShow& Show) {
     const struct {
         WPARAM Command;
         int64_t DwData;
-        std::vector<uint8_t> Bytes;
+        std::function<std::vector<uint8_t>()> Bytes;
         const char* Name;
     } commands[] = {
-        {CMD_ARCHIVE_PATH, 1, EncodeProtocolPath(container), "archive path"},
-        {CMD_SETTINGS, 0, {settings.begin(), settings.end()}, "settings"},
-        {CMD_SLIDE_ORDER, Show.FromIndex, EncodeSlideOrder(Show.Order), "slide order"},
-        {CMD_PROJECT_TEXT, Show.FromIndex, EncodeProtocolText(Show.ProjectText), "project"},
+        {CMD_ARCHIVE_PATH, 1, [&] { return EncodeProtocolPath(container); }, "archive path"},
+        {CMD_SETTINGS, 0, [&] { return std::vector<uint8_t>(settings.begin(), settings.end()); },
+         "settings"},
+        {CMD_SLIDE_ORDER, Show.FromIndex, [&] { return EncodeSlideOrder(Show.Order); },
+         "slide order"},
+        {CMD_PROJECT_TEXT, Show.FromIndex, [&] { return EncodeProtocolText(Show.ProjectText); },
+         "project"},
     };
     for (const auto& command : commands) {
-        const TSendResult sent =
-            SendCopyData(ExeHandle, command.Command, command.DwData, command.Bytes);
-        if (!sent)
+        const TSendStatus sent =
+            SendNotifyCopyData(ExeHandle, command.Command, command.DwData, command.Bytes());
+        if (sent == TSendStatus::TooLarge) {
+            RendererFailed(fmt::format("ERendererError: The {} is too large to hand over to "
+                                       "the renderer.",
+                                       command.Name));
+            return TStatus::Fail(FErrorText);
+        }
+        if (sent != TSendStatus::Delivered)
             return TStatus::Fail(
-                fmt::format("cannot send the {}: {}", command.Name, StatusText(sent.Status)));
+                fmt::format("cannot send the {}: {}", command.Name, StatusText(sent)));
     }
     return {};
 }
@@ -118,27 +150,49 @@ TResult<TBitmap32> TRendererClient::NextImage() {
     const HWND renderer = ExeHandle;
     if (FArrived.empty() && FRequested == 0)
         RequestAhead(1);
-    const TClock::time_point deadline = TClock::now() + FReplyTimeout;
-    TClock::time_point nextCheck = TClock::now();
-    while (FArrived.empty() && !FIsError) {
-        FLoop.HandleMessage(KAliveCheckInterval);
-        if (!FArrived.empty() || FIsError || TClock::now() < nextCheck)
-            continue;
-        if (RendererGone(deadline)) {
-            // Whatever was asked for is not coming.
-            DropPicturesAhead();
-            return TResult<TBitmap32>::Fail(MissingRendererText(renderer));
-        }
-        nextCheck = TClock::now() + KAliveCheckInterval;
-    }
-    if (FIsError)
-        return TResult<TBitmap32>::Fail(FErrorText);
+    if (const TWaitEnd arrived = ServeUntil([this] { return !FArrived.empty(); });
+        arrived != TWaitEnd::Done)
+        return TResult<TBitmap32>::Fail(WaitFailure(arrived, renderer));
     std::optional<TBitmap32> picture = std::move(FArrived.front());
     FArrived.pop_front();
     if (!picture)
         return TResult<TBitmap32>::Fail(
             "The renderer sent a picture whose bytes do not fit its width.");
     return std::move(*picture);
+}
+
+TRendererClient::TWaitEnd TRendererClient::ServeUntil(const std::function<bool()>& Done) {
+    const TClock::time_point deadline = TClock::now() + FReplyTimeout;
+    TClock::time_point nextCheck = TClock::now() + KAliveCheckInterval;
+    while (!Done()) {
+        if (FIsError)
+            return TWaitEnd::Error;
+        if (FLoop.Terminated())
+            return TWaitEnd::Closing;
+        if (TClock::now() >= nextCheck) {
+            if (RendererGone(deadline)) {
+                // Whatever was asked for is not coming.
+                DropPicturesAhead();
+                return TWaitEnd::Missing;
+            }
+            nextCheck = TClock::now() + KAliveCheckInterval;
+        }
+        FLoop.HandleMessage(KAliveCheckInterval);
+    }
+    return TWaitEnd::Done;
+}
+
+std::string TRendererClient::WaitFailure(TWaitEnd End, HWND Renderer) const {
+    switch (End) {
+    case TWaitEnd::Error:
+        return FErrorText;
+    case TWaitEnd::Closing:
+        return KClosingText;
+    case TWaitEnd::Missing:
+    case TWaitEnd::Done:
+        break;
+    }
+    return MissingRendererText(Renderer);
 }
 
 void TRendererClient::RequestAhead(int Count) {
@@ -152,6 +206,16 @@ void TRendererClient::RequestAhead(int Count) {
 void TRendererClient::DropPicturesAhead() {
     FRequested = 0;
     FArrived.clear();
+}
+
+void TRendererClient::RendererFailed(const std::string& Text) {
+    (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
+    ExeHandle = 0;
+    FIsError = true;
+    FErrorText = Text;
+    DropPicturesAhead();
+    if (FOnRendererError)
+        FOnRendererError(FErrorText);
 }
 
 bool TRendererClient::RendererGone(TClock::time_point Deadline) const {
@@ -183,13 +247,7 @@ void TRendererClient::Ready(WPARAM RendererWindow) {
 // reply to no request is dropped.
 void TRendererClient::Reply(WPARAM Code, const TCopyData& Data) {
     if (Code == REPLY_ERROR) {
-        (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
-        ExeHandle = 0;
-        FIsError = true;
-        FErrorText = DecodeProtocolText(Data.Bytes);
-        DropPicturesAhead();
-        if (FOnRendererError)
-            FOnRendererError(FErrorText);
+        RendererFailed(DecodeProtocolText(Data.Bytes));
         return;
     }
     if (FRequested == 0)

@@ -43,10 +43,14 @@ TRenderSettings MakeRenderSettings(int32_t width, TScreenProportion proportion, 
 
 // "Frame Feeder module not found. (XXXXXXXX)", the handle in 8 upper-case hexadecimal digits.
 std::string MissingRendererText(HWND Handle);
+// The error of a project whose text (Size bytes as it travels) is beyond one message.
+std::string TooLargeProjectText(std::size_t Size);
 
 class TRendererClient {
   public:
     static constexpr std::chrono::milliseconds KReplyTimeout = DefaultSendTimeout;
+    // Why a wait ended early when the loop was told to quit.
+    static constexpr const char* KClosingText = "the player is closing";
 
     // ReplyTimeout: how long a picture request may stay unanswered before the renderer counts
     // as missing.
@@ -80,19 +84,27 @@ class TRendererClient {
     // waits for that handler, so nothing may be sent to it from here.
     void SetOnConnected(std::function<void()> Handler) { FOnConnected = std::move(Handler); }
 
-    // Sends CMD_ARCHIVE_PATH, CMD_SETTINGS, CMD_SLIDE_ORDER and CMD_PROJECT_TEXT, each waiting
-    // for the renderer's handler; stops at the first send that does not arrive.
+    // Waits until every picture asked for has come (they belong to the show sent before, and
+    // are dropped), then hands over CMD_ARCHIVE_PATH, CMD_SETTINGS, CMD_SLIDE_ORDER and
+    // CMD_PROJECT_TEXT without waiting for the renderer's handlers; the renderer takes them
+    // before any picture asked for later. Stops at the first command that cannot be handed
+    // over. A show too large for a message fails as a renderer error does (IsError() then
+    // holds and the error handler is told), before its text is copied.
     TStatus SendShow(const TRendererShow& Show);
 
     // The next picture, the caller's. Fails with the renderer's error text (IsError() then
     // holds, also for every later call), with MissingRendererText when the renderer is gone or
     // silent for the reply timeout, or when the reply's bytes do not make whole rows of its width.
     // A picture asked for ahead is taken first, waiting for it when it has not come yet.
+    //
+    // Every wait here (for pictures, for the handshake, for the answers SendShow waits for)
+    // serves all of the loop's messages, the player's input and timers among them, and ends
+    // with KClosingText as soon as the loop is told to quit.
     TResult<TBitmap32> NextImage();
     // Asks for the next Count pictures now, without waiting for them; their replies are kept in
     // order as the loop serves them, for NextImage.
     void RequestAhead(int Count);
-    // Forgets the pictures asked for ahead, come or not (after the show was sent anew).
+    // Forgets the pictures asked for ahead, come or not.
     void DropPicturesAhead();
     int PicturesAhead() const { return FRequested + int(FArrived.size()); }
 
@@ -102,7 +114,15 @@ class TRendererClient {
     }
 
   private:
+    enum class TWaitEnd { Done, Error, Closing, Missing };
+
     LRESULT WindowProc(const TMessage& Message);
+    // Serves the loop until Done holds, or the renderer fails, or the loop is told to quit, or
+    // the renderer is gone or silent for the reply timeout.
+    TWaitEnd ServeUntil(const std::function<bool()>& Done);
+    std::string WaitFailure(TWaitEnd End, HWND Renderer) const;
+    // What an error reply does: closes and forgets the renderer and tells the error handler.
+    void RendererFailed(const std::string& Text);
     void Ready(WPARAM RendererWindow);
     void Reply(WPARAM Code, const TCopyData& Data);
     bool RendererGone(std::chrono::steady_clock::time_point Deadline) const;

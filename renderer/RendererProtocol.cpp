@@ -118,6 +118,13 @@ std::vector<uint8_t> EncodeProtocolText(std::string_view text) {
     return UnitBytes(Utf8ToUtf16(text));
 }
 
+std::size_t ProtocolTextSize(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t pos = 0; pos < text.size();)
+        units += NextCodePoint(text, pos) >= 0x10000 ? 2 : 1;
+    return units * 2;
+}
+
 std::string DecodeProtocolText(std::span<const uint8_t> bytes) {
     return Utf16ToUtf8(BytesUnits(bytes));
 }

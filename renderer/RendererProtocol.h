@@ -91,6 +91,8 @@ std::vector<int32_t> DecodeSlideOrder(std::span<const uint8_t> bytes);
 
 // UTF-8 -> UTF-16LE, without a terminator.
 std::vector<uint8_t> EncodeProtocolText(std::string_view text);
+// The number of bytes EncodeProtocolText gives, counted without making them.
+std::size_t ProtocolTextSize(std::string_view text);
 // At most bytes.size() / 2 units, ending early at a NUL unit; UTF-16LE -> UTF-8.
 std::string DecodeProtocolText(std::span<const uint8_t> bytes);
 // The same for a file-system path, whose bytes need not be UTF-8: every byte outside well-formed

@@ -28,7 +28,7 @@ bool ValidFrame(const TFrameHeader& h, bool incoming, std::uint32_t window) {
         return false;
     if (h.Window != window)
         return false;
-    if (h.Size > 0 && !(kind == TFrameKind::Send && h.Msg == WM_COPYDATA))
+    if (h.Size > 0 && !(kind != TFrameKind::Post && h.Msg == WM_COPYDATA))
         return false;
     return h.Size <= MaxCopyDataSize;
 }
@@ -78,7 +78,14 @@ void TConnection::Close() {
 
 void TConnection::Queue(const TFrameHeader& Header, std::span<const std::uint8_t> Payload) {
     if (!Dead())
-        FOut.push_back({Header, Payload});
+        FOut.push_back({Header, Payload, {}});
+}
+
+void TConnection::Queue(const TFrameHeader& Header, std::vector<std::uint8_t> Payload) {
+    if (Dead())
+        return;
+    FOut.push_back({Header, {}, std::move(Payload)});
+    FOut.back().Payload = FOut.back().Owned;
 }
 
 bool TConnection::Flush() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <sys/types.h>
+#include <vector>
 
 #include "platform/win/BufferPool.h"
 
@@ -57,6 +58,8 @@ public:
     // Queues a frame. The payload is borrowed: it must stay valid until the frame is written,
     // withdrawn or the connection is closed.
     void Queue(const TFrameHeader& Header, std::span<const std::uint8_t> Payload = {});
+    // Queues a frame that keeps its payload until it is written.
+    void Queue(const TFrameHeader& Header, std::vector<std::uint8_t> Payload);
     // Writes as much as the socket takes now. False when the connection broke (it is closed).
     bool Flush();
     // Takes back a queued frame: dropped when no byte of it went out yet, else the connection
@@ -71,6 +74,7 @@ private:
     struct TOutFrame {
         TFrameHeader Header;
         std::span<const std::uint8_t> Payload;
+        std::vector<std::uint8_t> Owned; // what Payload views, when the frame keeps its bytes
         std::size_t Written = 0;
         std::size_t Total() const { return sizeof(Header) + Payload.size(); }
     };

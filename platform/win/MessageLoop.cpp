@@ -325,11 +325,11 @@ TSendResult TMessageLoop::SendRemote(TFrameHeader Header, std::span<const std::u
     return {TSendStatus::TimedOut, 0};
 }
 
-bool TMessageLoop::QueueRemote(const TFrameHeader& Header) {
+bool TMessageLoop::QueueRemote(const TFrameHeader& Header, std::vector<std::uint8_t> Payload) {
     const std::shared_ptr<TConnection> connection = ConnectionTo(Header.Window);
     if (!connection)
         return false;
-    connection->Queue(Header);
+    connection->Queue(Header, std::move(Payload));
     return connection->Flush();
 }
 

@@ -86,6 +86,7 @@ private:
     friend TSendResult SendCopyData(HWND, WPARAM, std::int64_t, std::span<const std::uint8_t>,
                                     std::chrono::milliseconds);
     friend bool SendNotifyMessage(HWND, UINT, WPARAM, LPARAM);
+    friend TSendStatus SendNotifyCopyData(HWND, WPARAM, std::int64_t, std::vector<std::uint8_t>);
     friend bool PostMessage(HWND, UINT, WPARAM, LPARAM);
 
     using TClock = std::chrono::steady_clock;
@@ -135,7 +136,7 @@ private:
                                     const std::shared_ptr<TSentCall>& Call, TDuration Timeout);
     TSendResult SendRemote(TFrameHeader Header, std::span<const std::uint8_t> Payload,
                            TDuration Timeout);
-    bool QueueRemote(const TFrameHeader& Header);
+    bool QueueRemote(const TFrameHeader& Header, std::vector<std::uint8_t> Payload = {});
     std::shared_ptr<TConnection> ConnectionTo(HWND Window);
 
     // Waiting and dispatching.

@@ -83,6 +83,27 @@ bool SendNotifyMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
            loop->QueueRemote(RemoteHeader(TFrameKind::Notify, message));
 }
 
+TSendStatus SendNotifyCopyData(HWND Window, WPARAM WParam, std::int64_t dwData,
+                               std::vector<std::uint8_t> Bytes) {
+    if (Bytes.size() > MaxCopyDataSize)
+        return TSendStatus::TooLarge;
+    const TMessage message{Window, WM_COPYDATA, WParam, 0, {dwData, Bytes}};
+    TMessageLoop* loop = TMessageLoop::Current();
+    if (const auto owner = LocalOwner(Window)) {
+        if (loop && owner == loop->FQueue) {
+            loop->Deliver(Window, message);
+            return TSendStatus::Delivered;
+        }
+        return owner->PushSent(ThreadCall(message)) ? TSendStatus::Delivered
+                                                    : TSendStatus::NoWindow;
+    }
+    if (!loop || !ValidHandle(Window))
+        return TSendStatus::NoWindow;
+    const TFrameHeader header = RemoteHeader(TFrameKind::Notify, message);
+    return loop->QueueRemote(header, std::move(Bytes)) ? TSendStatus::Delivered
+                                                       : TSendStatus::NoWindow;
+}
+
 bool PostMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam) {
     if (const auto owner = LocalOwner(Window))
         return owner->PushPosted({Window, Msg, WParam, LParam, {}});

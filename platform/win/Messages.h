@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <sys/types.h>
+#include <vector>
 
 using HWND = std::uint32_t;
 using UINT = std::uint32_t;
@@ -93,6 +94,14 @@ TSendResult SendCopyData(HWND Window, WPARAM WParam, std::int64_t dwData,
 // Hands a message over to be handled as a sent message without waiting for it (a window of the
 // calling thread is called directly). False when there is no such window.
 [[nodiscard]] bool SendNotifyMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
+
+// Hands WM_COPYDATA over to be handled as a sent message without waiting for it: the call takes
+// the bytes, so nothing of the caller's stays borrowed. Whatever one thread sends, notifies or
+// posts to a window of another process arrives in that order, so what is handed over this way is
+// handled before any message sent after it. Delivered once it is on its way (a
+// window of the calling thread has handled it by then); NoWindow or TooLarge otherwise.
+[[nodiscard]] TSendStatus SendNotifyCopyData(HWND Window, WPARAM WParam, std::int64_t dwData,
+                                             std::vector<std::uint8_t> Bytes);
 
 // Queues a message behind the window's other posted messages; never waits. False when there is
 // no such window. A message posted to a window that goes away before it is handled is dropped.

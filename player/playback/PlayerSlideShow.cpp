@@ -96,9 +96,10 @@ void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
             (void)GetEffectRect(FShow.Theme(), nullptr, pane.X, pane.Y, FEffectRect);
         FMusic.StartMusic(ListSlides, IndexSlide, FPreviewMode);
         PrepareSlide(nullptr);
-        if (LoadSlideImages(nullptr, true))
+        const bool loaded = LoadSlideImages(nullptr, true);
+        if (loaded)
             StartPlaying(Play);
-        FinishStart();
+        FinishStart(loaded);
     } catch (...) {
         Starting = false;
         if (FLoadingPanel)
@@ -220,7 +221,9 @@ void TPlayerSlideShow::StartPlaying(bool Play) {
     }
 }
 
-void TPlayerSlideShow::FinishStart() {
+// A renderer that cannot give the first pictures will give no later ones either: gone, failed or
+// silent, it is told once and playback stops, the window left for the user to close.
+void TPlayerSlideShow::FinishStart(bool Loaded) {
     Starting = false;
     if (FLoadingPanel) {
         FLoadingPanel(false);
@@ -228,7 +231,7 @@ void TPlayerSlideShow::FinishStart() {
     }
     if (OnProgress)
         OnProgress();
-    if (Storage->IsError())
+    if (!Loaded || Storage->IsError())
         Stop(false);
 }
 
@@ -383,8 +386,9 @@ bool TPlayerSlideShow::FetchPicture(TBitmap32& Picture) {
         Picture = std::move(*next);
         return true;
     }
-    // A renderer that reported an error has told the user already.
-    if (!Storage->IsError())
+    // A renderer that reported an error has told the user already, and a wait that the window's
+    // closing ended has nobody left to tell.
+    if (!Storage->IsError() && !FLoop.Terminated())
         ShowMessageBox(fmt::format("{}\r\n{}", BuiltinText(kTextCannotOpenPicture), next.Error()),
                        mbIconWarning);
     return false;
@@ -487,7 +491,9 @@ void TPlayerSlideShow::NextSlide() {
         FOpenGLPlayer.UnPrepareTransition();
     else if (Playing)
         FOpenGLPlayer.ExecuteTransition([this] { EndTransition(); });
-    if (Storage->IsError())
+    // A step whose pictures did not come would fail again at every later tick, each time with
+    // the box that told it: the first failure ends playback.
+    if (!loaded || Storage->IsError())
         Stop(false);
 }
 

@@ -96,7 +96,7 @@ private:
     TStorageSetup StorageSetup(bool PreviewMode, bool OpenGLMode) const;
     void StartStorage();
     void StartPlaying(bool Play);
-    void FinishStart();
+    void FinishStart(bool Loaded);
     // Timing.
     bool PrepareSlide(const TSlide* Slide);
     void SetMaskTransition(const TSlide& Slide);

@@ -94,10 +94,9 @@ void TStorageImages::CreateStorage(const TStorageSetup& Setup,
     const TRendererShow show = MakeShow(Setup, Order, FromIndex);
     if (ahead && preparedSent && prepared == show)
         return;
+    // Whatever was asked for ahead belongs to the show sent before: the client lets it come and
+    // drops it before the show goes.
     SendShow(show);
-    // Whatever was asked for ahead belongs to the show sent before, and has come by now: the
-    // renderer answers in the order it is asked, before it takes the next command.
-    FClient.DropPicturesAhead();
 }
 
 TResult<TBitmap32> TStorageImages::NextImage() {

@@ -212,11 +212,14 @@ TEST(RendererProcess, ErrorReachesThePlayerAndTheRendererIsClosed) {
     const auto pid = WindowProcess(client.RendererHandle());
     ASSERT_TRUE(pid);
     ASSERT_TRUE(client.SendShow(ShowOf(container, "<?xml version=\"1.0\"?><Other/>", false)));
+    // The picture wait is where the player meets it.
+    EXPECT_FALSE(client.NextImage());
     EXPECT_EQ(reported,
               std::vector<std::string>{"EProjectFormatError: Файл проекта имеет неверный формат."});
     EXPECT_TRUE(client.IsError());
     EXPECT_FALSE(client.NextImage());
-    EXPECT_TRUE(WaitForExit(*pid, KEndWait));
+    // The renderer may be answering the picture request meanwhile: the player serves it.
+    EXPECT_TRUE(ServeUntil(loop, [&] { return WaitForExit(*pid, 0ms); }));
 }
 
 TEST(RendererProcess, WatchdogEndsTheRendererWhenThePlayerWindowGoes) {
@@ -351,6 +354,83 @@ TEST(RendererProcess, PicturesArriveInPlayOrderFivePerSlideInOpenGLMode) {
         client.reset();
         EXPECT_EQ(renderer.Wait(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The slide a test picture shows; -1 for the green picture of an empty queue.
+int SlideShown(const TBitmap32& picture) {
+    return IsGreen(picture) ? -1 : SlideOf(picture.Pixel(0, 0));
+}
+
+TEST(RendererProcess, ShowSentAgainIsAnsweredWithItsOwnSlidesThoughPicturesWereInFlight) {
+    // The pictures asked for under the first order travel back on another connection than the
+    // second show: none of them may be taken for a picture of the second.
+    TTestFolder folder;
+    const std::string container = BuildContainer(folder, "show", ProjectText(4), "/bin/true");
+    for (const bool openGL : {false, true}) {
+        SCOPED_TRACE(openGL ? "OpenGL mode" : "flat mode");
+        TChild renderer(ForkedRenderer);
+        TMessageLoop loop;
+        auto client = std::make_unique<TRendererClient>(loop);
+        renderer.Write(client->Handle());
+        ASSERT_TRUE(client->AwaitRenderer(10s));
+        TRendererShow show = ShowOf(container, ProjectText(4), openGL);
+        show.Order = {0, 1, 2, 3};
+        ASSERT_TRUE(client->SendShow(show));
+        client->RequestAhead(3);
+        show.Order = {3, 2, 1, 0};
+        ASSERT_TRUE(client->SendShow(show));
+        EXPECT_EQ(client->PicturesAhead(), 0);
+        for (const int slide : {3, 2, 1, 0})
+            for (int layer = 0; layer < (openGL ? KLayerPictureCount : 1); ++layer) {
+                auto picture = client->NextImage();
+                ASSERT_TRUE(picture) << picture.Error();
+                if (openGL && layer == KEmptyLayer) {
+                    EXPECT_TRUE(picture->Empty()) << "slide " << slide;
+                    continue;
+                }
+                ASSERT_FALSE(picture->Empty()) << "slide " << slide << " layer " << layer;
+                EXPECT_EQ(picture->Pixel(7, 5), openGL ? LayerColor(slide, layer, true)
+                                                       : FlatColor(slide, true, true))
+                    << "slide " << slide << " layer " << layer;
+            }
+        client.reset();
+        EXPECT_EQ(renderer.Wait(), 0);
+    }
+}
+
+TEST(RendererProcess, BurstOfRequestsIsAnsweredInOrderEveryOne) {
+    // Far more requests than the queue holds, all asked for before the first answer comes: the
+    // show's two pictures, then the green picture for every other.
+    constexpr int KRequests = 5000;
+    TTestFolder folder;
+    const std::string project = ProjectText(2, eesExit);
+    const std::string container = BuildContainer(folder, "show", project, "/bin/true");
+    TChild renderer(ForkedRenderer);
+    TMessageLoop loop;
+    auto client = std::make_unique<TRendererClient>(loop);
+    renderer.Write(client->Handle());
+    ASSERT_TRUE(client->AwaitRenderer(10s));
+    TRendererShow show = ShowOf(container, project, false);
+    show.Order = {0, 1};
+    ASSERT_TRUE(client->SendShow(show));
+    client->RequestAhead(KRequests);
+    std::vector<int> shown;
+    for (int i = 0; i < KRequests; ++i) {
+        auto picture = client->NextImage();
+        ASSERT_TRUE(picture) << i << ": " << picture.Error();
+        shown.push_back(SlideShown(*picture));
+    }
+    std::vector<int> expected(KRequests, -1);
+    expected[0] = 0;
+    expected[1] = 1;
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(client->IsError());
+    client.reset();
+    EXPECT_EQ(renderer.Wait(), 0);
 }
 
 } // namespace

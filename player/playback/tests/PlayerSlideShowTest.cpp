@@ -235,7 +235,7 @@ TEST_F(Engine, InvisibleLayerPicturesGoToTheirTexturesEmpty) {
     EXPECT_EQ(setup.Layers[2].OpacityEnd, 0.0f);
 }
 
-TEST_F(Engine, FailedPictureRequestAbandonsTheStepAndLeavesTheSlideAsItWas) {
+TEST_F(Engine, FailedPictureRequestAbandonsTheStepTellsItOnceAndStopsPlayback) {
     for (int i = 0; i < 3; ++i)
         Show.AddSlide(MakeSlide(Show, 1000, 0, 500, true), false);
     Make().Start(false, -1, true);
@@ -245,13 +245,16 @@ TEST_F(Engine, FailedPictureRequestAbandonsTheStepAndLeavesTheSlideAsItWas) {
     Run(1060);
     EXPECT_EQ(Control.Layers.size(), 1u) << "no layer of the failed slide reached the control";
     EXPECT_EQ(std::count(Control.Log.begin(), Control.Log.end(), "execute"), 0);
-    EXPECT_EQ(Control.Log.back(), "unprepare");
+    EXPECT_NE(std::find(Control.Log.begin(), Control.Log.end(), "unprepare"), Control.Log.end());
     EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFFFF0000u) << "the leaving slide's frame stays";
+    // A renderer that is gone would fail every later step: one box, and the show stops.
+    Run(5000);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, "Не удалось открыть файл изображения.\r\n"
                                       "Frame Feeder module not found. (00000000)");
     EXPECT_EQ(Boxes.Messages[0].Flags, mbIconWarning);
-    EXPECT_TRUE(Player->IsPlaying());
+    EXPECT_FALSE(Player->IsPlaying());
+    EXPECT_FALSE(Player->DurationTimer().Enabled());
 }
 
 TEST_F(Engine, RendererErrorStopsPlaybackWithoutABoxOfItsOwn) {
