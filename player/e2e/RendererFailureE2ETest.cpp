@@ -1,0 +1,239 @@
+// The player end to end when its renderer fails it: stopped, killed or never ready. Real
+// containers played under a private X server, the renderer process met with real signals; only
+// whether and how promptly the player answers the user is judged, with generous bounds.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/model/BackgroundObject.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Strings.h"
+#include "platform/ui/testing/XScreen.h"
+#include "platform/ui/testing/XvfbServer.h"
+#include "tests/TestSupport.h"
+#include "tools/mkshow/ShowBuilder.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int KScreenWidth = 640, KScreenHeight = 480;
+constexpr const char* KTitle = "e2e failing renderer";
+constexpr TColor32 KRed = 0xFFE01010, KGreen = 0xFF10C020;
+
+class TE2EEnvironment : public testing::Environment {
+  public:
+    void SetUp() override {
+        Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
+        ASSERT_TRUE(Server->Started());
+    }
+    void TearDown() override { Server.reset(); }
+    std::unique_ptr<TXvfbServer> Server;
+};
+const auto* const GEnvironment = testing::AddGlobalTestEnvironment(new TE2EEnvironment);
+
+// Flat slides in the colours, each shown for a second and left by the cut; as UTF-16LE text.
+std::vector<uint8_t> ColourProject(const std::vector<TColor32>& colours) {
+    TSlideShow show;
+    show.SetScreenProportion(sp4_3);
+    show.WindowTitle = KTitle;
+    for (const TColor32 colour : colours) {
+        auto slide = std::make_unique<TSlide>(&show);
+        slide->SetEffectIndex(45);
+        slide->TimeDelay = 1000;
+        slide->EffectDelay = 0;
+        slide->ThemeEnabled = false;
+        auto fill = std::make_unique<TBackgroundObject>();
+        // Stored as $00BBGGRR.
+        fill->FillColor1 = int32_t(colour & 0xFF) << 16 | int32_t(colour & 0xFF00) |
+                           int32_t(colour >> 16 & 0xFF);
+        slide->AddObject(std::move(fill));
+        show.AddSlide(std::move(slide), false);
+    }
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
+        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    return bytes;
+}
+
+bool Near(TColor32 a, TColor32 b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+class RendererFailureE2E : public testing::Test {
+  protected:
+    void SetUp() override {
+        TempRoot = Folder.Path() + "tmp";
+        fs::create_directories(TempRoot);
+    }
+    void TearDown() override {
+        for (const pid_t pid : Processes("")) {
+            ::kill(pid, SIGKILL);
+            ::kill(pid, SIGCONT);
+        }
+        if (Player > 0) {
+            ::kill(Player, SIGKILL);
+            ::waitpid(Player, nullptr, 0);
+        }
+    }
+
+    std::string Container(const std::string& renderer = FRAMEFEEDER_PROGRAM) {
+        TShowOptions options;
+        options.OutPath = Folder.Path() + "failing.show";
+        options.PlayerPath = REELRUNNER_PROGRAM;
+        options.RendererPath = renderer;
+        options.ProjectPath = Folder.Write("failing.xml", ColourProject({KRed, KGreen}));
+        EXPECT_TRUE(BuildShow(options));
+        return options.OutPath;
+    }
+    // Plays the show with its temporary files under TempRoot and its standard error in a file.
+    void Play(const std::string& show, std::vector<std::string> env = {}) {
+        StderrPath = Folder.Path() + "stderr.txt";
+        std::string program = REELRUNNER_PROGRAM, container = show;
+        char* argv[] = {program.data(), container.data(), nullptr};
+        for (const std::string& setting :
+             {"DISPLAY=" + std::string(std::getenv("DISPLAY")), "TMPDIR=" + TempRoot,
+              "HOME=" + Folder.Path(), std::string("SDL_AUDIODRIVER=dummy"),
+              // The desktop's message box runs in a forked copy of the program, whose exit the
+              // leak checker would fail; leaks are the unit tests' business.
+              std::string("ASAN_OPTIONS=detect_leaks=0")})
+            if (std::none_of(env.begin(), env.end(), [&](const std::string& e) {
+                    return e.substr(0, e.find('=')) == setting.substr(0, setting.find('='));
+                }))
+                env.push_back(setting);
+        if (std::none_of(env.begin(), env.end(),
+                         [](const std::string& e) { return e.starts_with("XDG_RUNTIME_DIR="); }))
+            env.push_back("XDG_RUNTIME_DIR=" + TempRoot);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            if (!e.ends_with("="))
+                envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_EQ(posix_spawn(&Player, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    bool PlayerEnds(std::chrono::milliseconds timeout) {
+        const bool ended = TXScreen::WaitFor(
+            [&] { return ::waitpid(Player, &Status, WNOHANG) == Player; }, timeout);
+        if (ended)
+            Player = -1;
+        return ended;
+    }
+    bool PlayerRunning() { return Player > 0 && ::waitpid(Player, &Status, WNOHANG) == 0; }
+    std::string Stderr() const {
+        std::ifstream in(StderrPath);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    int Boxes() const {
+        const std::string log = Stderr();
+        int count = 0;
+        for (std::size_t at = 0; (at = log.find("message box:", at)) != std::string::npos; ++at)
+            ++count;
+        return count;
+    }
+    int WindowsShown() const {
+        const auto names = Screen.MappedWindowNames();
+        return int(std::count(names.begin(), names.end(), KTitle));
+    }
+    bool WaitForColour(TColor32 colour, std::chrono::milliseconds timeout) {
+        return TXScreen::WaitFor(
+            [&] { return Near(Screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2), colour); },
+            timeout);
+    }
+    // This test's processes (by their temporary root) whose program name starts with name.
+    std::vector<pid_t> Processes(const std::string& name) const {
+        std::vector<pid_t> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            std::ifstream comm(entry.path() / "comm");
+            std::string program;
+            if (!(comm >> program) || program.rfind(name.substr(0, 15), 0) != 0)
+                continue;
+            std::ifstream environ(entry.path() / "environ");
+            const std::string all(std::istreambuf_iterator<char>(environ), {});
+            const pid_t pid = std::atoi(entry.path().filename().c_str());
+            if (pid != Player && all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos)
+                found.push_back(pid);
+        }
+        return found;
+    }
+    pid_t Renderer() const {
+        const std::vector<pid_t> renderers = Processes("framefeeder");
+        return renderers.size() == 1 ? renderers[0] : -1;
+    }
+
+    TTestFolder Folder;
+    std::string TempRoot;
+    std::string StderrPath;
+    TXScreen Screen;
+    pid_t Player = -1;
+    int Status = -1;
+};
+
+} // namespace
+
+TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
+    // A renderer stopped in the middle of the show, and one that never reports ready: the
+    // player waits on each, and a key must end that wait, not the renderer's time-out.
+    const std::string sleeper = Folder.Write("sleeper", "#!/bin/sh\nexec sleep 60\n");
+    ::chmod(sleeper.c_str(), 0700);
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped renderer" : "renderer never ready");
+        Play(Container(stopped ? FRAMEFEEDER_PROGRAM : sleeper));
+        if (stopped) {
+            ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+            const pid_t renderer = Renderer();
+            ASSERT_GT(renderer, 0);
+            ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
+            // Past the first slide's time: the step to the next waits for the renderer.
+            std::this_thread::sleep_for(2s);
+        } else {
+            ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, 10s)) << Stderr();
+            std::this_thread::sleep_for(1s); // the show has started and waits for the handshake
+        }
+        ASSERT_TRUE(PlayerRunning()) << Stderr();
+        Screen.TapKey("space");
+        EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
+        EXPECT_EQ(Boxes(), 0) << Stderr();
+        TearDown();
+    }
+}
+
+TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
+    Play(Container());
+    ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+    const pid_t renderer = Renderer();
+    ASSERT_GT(renderer, 0);
+    ASSERT_EQ(::kill(renderer, SIGKILL), 0);
+    // The box shows over the window; more show time passes under it than a slide lasts.
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 2; }, 10s)) << Stderr();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Boxes(), 1) << Stderr();
+    EXPECT_NE(Stderr().find("Frame Feeder module not found."), std::string::npos) << Stderr();
+    Screen.TapKey("Return"); // closes the box
+    std::this_thread::sleep_for(2500ms);
+    EXPECT_EQ(Boxes(), 1) << Stderr();
+    EXPECT_TRUE(PlayerRunning());
+    EXPECT_EQ(WindowsShown(), 1);
+    Screen.TapKey("space");
+    EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
+}
