@@ -12,32 +12,60 @@ namespace {
 
 constexpr const char* FolderName = "reelrunner";
 
+// Where a process finds the folder its parent made under a name nobody could foresee.
+constexpr const char* InheritedVariable = "REELRUNNER_RUN_FOLDER";
+
 // Room for the folder, "/" and a ten-digit handle in a socket address.
 constexpr std::size_t MaxFolderLength = sizeof(sockaddr_un{}.sun_path) - 12;
 
 struct TRunFolder {
     std::string Path;
     std::string Error;
+    // Made under a name of its own, by this process or the one that started it.
+    bool Fresh = false;
 };
+
+// Nothing else uses a fresh folder: whichever of its processes ends last, when its sockets have
+// gone, takes it away.
+struct TRemoveWhenEmpty {
+    std::string Path;
+    ~TRemoveWhenEmpty() {
+        if (!Path.empty())
+            ::rmdir(Path.c_str());
+    }
+};
+
+std::string Problem(const std::string& path, const char* what) {
+    return path + ": " + what;
+}
+
+// A real folder of ours that nobody else can enter, or why not.
+std::string CheckPrivate(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return Problem(path, std::strerror(errno));
+    if (!S_ISDIR(st.st_mode))
+        return Problem(path, "not a folder");
+    if (st.st_uid != ::geteuid())
+        return Problem(path, "owned by another user");
+    if ((st.st_mode & 077) != 0)
+        return Problem(path, "open to other users");
+    return "";
+}
 
 // Makes the folder (or finds it) and checks that nobody else can have a hand in it. A folder of
 // ours with a looser mode is tightened: sockets planted there by another user are refused by the
 // peer check anyway.
 std::string PrepareFolder(const std::string& path) {
     if (path.size() > MaxFolderLength)
-        return path + ": path too long for a socket";
+        return Problem(path, "path too long for a socket");
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return path + ": " + std::strerror(errno);
+        return Problem(path, std::strerror(errno));
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return path + ": " + std::strerror(errno);
-    if (!S_ISDIR(st.st_mode))
-        return path + ": not a folder";
-    if (st.st_uid != ::geteuid())
-        return path + ": owned by another user";
-    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
-        return path + ": " + std::strerror(errno);
-    return "";
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+        return Problem(path, std::strerror(errno));
+    return CheckPrivate(path);
 }
 
 // $XDG_RUNTIME_DIR counts only when it is an absolute path to a folder of ours that others
@@ -53,8 +81,32 @@ std::string RuntimeBase() {
     return base;
 }
 
+std::string TempBase() {
+    const char* base = std::getenv("TMPDIR");
+    return base && base[0] == '/' ? base : "/tmp";
+}
+
+// A folder under the temporary folder's name that is foreseeable (so another user can make it
+// first) is passed over for a fresh one whose name is not; the programs this process starts
+// are told where it is.
+bool MakeFreshFolder(TRunFolder& folder, const std::string& prefix) {
+    std::string path = prefix + "-XXXXXX";
+    if (path.size() > MaxFolderLength || !::mkdtemp(path.data()))
+        return false;
+    folder.Path = path;
+    folder.Fresh = true;
+    ::setenv(InheritedVariable, path.c_str(), 1);
+    return true;
+}
+
 TRunFolder MakeRunFolder() {
     TRunFolder folder;
+    if (const char* inherited = std::getenv(InheritedVariable);
+        inherited && inherited[0] == '/' && CheckPrivate(inherited).empty()) {
+        folder.Path = inherited;
+        folder.Fresh = true;
+        return folder;
+    }
     const std::string base = RuntimeBase();
     if (!base.empty()) {
         const std::string path = base + "/" + FolderName;
@@ -63,15 +115,22 @@ TRunFolder MakeRunFolder() {
             return folder;
         }
     }
-    const std::string path = std::string("/tmp/") + FolderName + "-" + std::to_string(::geteuid());
+    const std::string path = TempBase() + "/" + FolderName + "-" + std::to_string(::geteuid());
     folder.Error = PrepareFolder(path);
-    if (folder.Error.empty())
+    if (folder.Error.empty()) {
         folder.Path = path;
+        return folder;
+    }
+    if (MakeFreshFolder(folder, path))
+        folder.Error.clear();
+    else
+        folder.Error += std::string("; no fresh folder beside it: ") + std::strerror(errno);
     return folder;
 }
 
 const TRunFolder& TheRunFolder() {
     static const TRunFolder folder = MakeRunFolder();
+    static const TRemoveWhenEmpty removal{folder.Fresh ? folder.Path : std::string()};
     return folder;
 }
 

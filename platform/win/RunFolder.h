@@ -1,7 +1,11 @@
 #pragma once
 // The private run folder where published windows keep their sockets: "reelrunner" inside
-// $XDG_RUNTIME_DIR, else /tmp/reelrunner-<uid>. It is a real folder (not a link) owned by this
-// user with mode 0700, so only this user's processes can reach or plant anything there.
+// $XDG_RUNTIME_DIR, else reelrunner-<uid> in $TMPDIR (or /tmp). It is a real folder (not a link)
+// owned by this user with mode 0700, so only this user's processes can reach or plant anything
+// there. When that name is taken by something else (another user may make it first), a fresh
+// folder with an unforeseeable name beside it serves instead; the programs this process starts
+// from then on learn it through their environment, so a renderer still reaches its player. A
+// fresh folder is removed, once empty, when the last process using it ends.
 
 #include <string>
 

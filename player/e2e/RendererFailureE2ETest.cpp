@@ -237,3 +237,43 @@ TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     Screen.TapKey("space");
     EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
 }
+
+TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlays) {
+    // The run folder's foreseeable name in the temporary folder, taken first: by a folder of
+    // another user (only root can make one here), or by a link to a folder elsewhere.
+    const std::string prefix = "reelrunner-" + std::to_string(::geteuid());
+    const std::string taken = TempRoot + "/" + prefix;
+    const std::string elsewhere = Folder.Path() + "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const bool foreignOwner : {true, false}) {
+        SCOPED_TRACE(foreignOwner ? "another user's folder" : "a link");
+        if (foreignOwner && ::geteuid() != 0)
+            continue;
+        fs::remove_all(taken);
+        if (foreignOwner) {
+            fs::create_directory(taken);
+            ASSERT_EQ(::chown(taken.c_str(), 4242, 4242), 0);
+        } else {
+            fs::create_directory_symlink(elsewhere, taken);
+        }
+        const auto freshFolders = [&] {
+            int count = 0;
+            for (const auto& entry : fs::directory_iterator(TempRoot))
+                count += entry.path().filename().string().starts_with(prefix + "-");
+            return count;
+        };
+        Play(Container(), {"XDG_RUNTIME_DIR="});
+        EXPECT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+        EXPECT_EQ(Boxes(), 0) << Stderr();
+        EXPECT_EQ(freshFolders(), 1) << "the player and its renderer meet in one fresh folder";
+        Screen.TapKey("space");
+        EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
+        struct stat st {};
+        ASSERT_EQ(::lstat(taken.c_str(), &st), 0);
+        EXPECT_EQ(foreignOwner ? st.st_uid == 4242u : S_ISLNK(st.st_mode), true);
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        // The fresh folder goes with the last of the two programs.
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders() == 0; }, 5s));
+        TearDown();
+    }
+}
