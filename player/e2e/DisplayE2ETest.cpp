@@ -7,22 +7,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Strings.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "player/e2e/E2EProcess.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
@@ -77,37 +72,6 @@ std::string AnimatedProject(const std::string& RedPhoto, const std::string& Blue
     return show.SaveToText("", smxFileProject);
 }
 
-std::vector<uint8_t> Utf16File(const std::string& text) {
-    std::vector<uint8_t> bytes = {0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(text))
-        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-    return bytes;
-}
-
-struct TProcess {
-    pid_t Pid = -1;
-    int Status = -1;
-
-    bool Running() {
-        if (Pid <= 0 || Status != -1)
-            return false;
-        int status = 0;
-        const pid_t done = ::waitpid(Pid, &status, WNOHANG);
-        if (done == Pid)
-            Status = status;
-        return done == 0;
-    }
-    bool WaitExit(std::chrono::milliseconds timeout) {
-        return TXScreen::WaitFor([&] { return !Running(); }, timeout);
-    }
-    ~TProcess() {
-        if (Running()) {
-            ::kill(Pid, SIGKILL);
-            WaitExit(5s);
-        }
-    }
-};
-
 struct TDisplayCase {
     const char* Name;
     std::vector<std::string> ServerOptions;
@@ -137,7 +101,7 @@ protected:
         options.PlayerPath = REELRUNNER_PROGRAM;
         options.RendererPath = FRAMEFEEDER_PROGRAM;
         options.ProjectPath =
-            Folder.Write("animated.xml", Utf16File(AnimatedProject("red.png", "blue.png")));
+            Folder.Write("animated.xml", Utf16Bytes(AnimatedProject("red.png", "blue.png"), false));
         EXPECT_TRUE(BuildShow(options));
         return options.OutPath;
     }
@@ -146,26 +110,12 @@ protected:
         StderrPath = Folder.Path() + "stderr.txt";
         const std::string temp = Folder.Path() + "tmp";
         (void)::mkdir(temp.c_str(), 0700);
-        std::vector<std::string> args = {REELRUNNER_PROGRAM, show};
-        std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
+            std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
                                         "TMPDIR=" + temp, "XDG_RUNTIME_DIR=" + temp,
                                         "HOME=" + Folder.Path(), "ASAN_OPTIONS=detect_leaks=0",
                                         "SDL_AUDIODRIVER=dummy"};
         env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
-        std::vector<char*> argv, envp;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_EQ(posix_spawn(&process.Pid, argv[0], &actions, nullptr, argv.data(), envp.data()),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_TRUE(process.Spawn({REELRUNNER_PROGRAM, show}, std::move(env), StderrPath));
     }
     std::string Stderr() const {
         std::ifstream in(StderrPath);

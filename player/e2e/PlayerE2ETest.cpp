@@ -22,6 +22,7 @@
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "player/e2e/E2EProcess.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
@@ -151,33 +152,6 @@ bool Near(TColor32 a, TColor32 b) {
     return true;
 }
 
-struct TProcess {
-    pid_t Pid = -1;
-    int Status = -1;
-
-    bool Running() {
-        if (Pid <= 0)
-            return false;
-        if (Status != -1)
-            return false;
-        int status = 0;
-        const pid_t done = ::waitpid(Pid, &status, WNOHANG);
-        if (done == Pid)
-            Status = status;
-        return done == 0;
-    }
-    bool WaitExit(std::chrono::milliseconds timeout) {
-        return TXScreen::WaitFor([&] { return !Running(); }, timeout);
-    }
-    void Kill() {
-        if (Running()) {
-            ::kill(Pid, SIGKILL);
-            WaitExit(5s);
-        }
-    }
-    ~TProcess() { Kill(); }
-};
-
 class PlayerE2E : public testing::Test {
 protected:
     void SetUp() override {
@@ -202,10 +176,6 @@ protected:
                const std::string& capture = "") {
         StderrPath = Folder.Path() + "stderr.txt";
         args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
                                         "TMPDIR=" + TempRoot, "XDG_RUNTIME_DIR=" + TempRoot,
                                         "HOME=" + Folder.Path()};
@@ -218,18 +188,7 @@ protected:
             env.push_back("SDL_AUDIODRIVER=disk");
             env.push_back("SDL_DISKAUDIOFILE=" + capture);
         }
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_EQ(posix_spawn(&process.Pid, program.c_str(), &actions, nullptr, argv.data(),
-                              envp.data()),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_TRUE(process.Spawn(std::move(args), std::move(env), StderrPath));
     }
     std::string Stderr() const {
         std::ifstream in(StderrPath);
