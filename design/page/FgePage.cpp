@@ -116,8 +116,11 @@ void TFgePage::EndUpdateLayers(int Level) {
 
 void TFgePage::Update() {
     SetMargin(mEffects->CalcBorder(this));
-    if (UpdateLevel() > 0)
+    // Only a shown (or printing) page needs its background: a design may hold many large pages.
+    if (UpdateLevel() > 0 && (Visible() || PrintMode()))
         RenderBackground();
+    else if (UpdateLevel() > 0)
+        (void)mBitmap.SetSize(0, 0);
     inherited::Update();
 }
 

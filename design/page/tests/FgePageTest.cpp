@@ -19,9 +19,30 @@ TEST(FgePage, WithoutViewIsAHiddenPageOf800By600WithAOneUnitBorder) {
     ASSERT_EQ(page->Effects()->Count(), 2);
     EXPECT_TRUE(dynamic_cast<TFgeEffectConture*>(page->Effects()->Items(0)));
     EXPECT_TRUE(dynamic_cast<TFgeEffectBleed*>(page->Effects()->Items(1)));
-    // The background is rendered white over the position.
+    // Hidden, it holds no background; shown, the background is rendered white over the
+    // position.
+    EXPECT_TRUE(page->Bitmap().Empty());
+    page->SetVisible(true);
     EXPECT_EQ(page->Bitmap().Width(), 802);
     EXPECT_EQ(page->Bitmap().Pixel(400, 300), 0xFFFFFFFFu);
+}
+
+// A design may hold many large pages: only the shown one keeps a rendered background, and a
+// hidden page still prints its own.
+TEST(FgePage, OnlyTheShownPageHoldsItsBackground) {
+    TFgeTestView t;
+    TFgePage& first = t.Page();
+    TFgePage* second = TFgePage::Create(t.View.get());
+    second->Fill()->SetSolid(0xFF00FF00);
+    EXPECT_FALSE(first.Bitmap().Empty());
+    EXPECT_TRUE(second->Bitmap().Empty());
+    TBitmap32 printed;
+    second->Print(printed);
+    EXPECT_EQ(printed.Pixel(100, 75), 0xFF00FF00u);
+    EXPECT_TRUE(second->Bitmap().Empty()) << "printing leaves it as it was";
+    t.View->SelectPage(second, false);
+    EXPECT_TRUE(first.Bitmap().Empty());
+    EXPECT_EQ(second->Bitmap().Pixel(100, 75), 0xFF00FF00u);
 }
 
 // A bleed that counts how often it is applied.
