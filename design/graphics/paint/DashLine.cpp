@@ -31,17 +31,28 @@ double SegmentLength(TFixedPoint a, TFixedPoint b) {
     return std::hypot(q.X - p.X, q.Y - p.Y);
 }
 
+double LineLength(const TArrayOfFixedPoint& points, bool closed) {
+    const size_t segments = closed ? points.size() : points.size() - 1;
+    double total = 0;
+    for (size_t i = 1; i <= segments; ++i)
+        total += SegmentLength(points[i - 1], points[i % points.size()]);
+    return total;
+}
+
 } // namespace
+
+bool DashesTooFine(const TArrayOfFixedPoint& points, double dash, double gap, bool closed) {
+    if (points.empty() || !(dash > 0) || !(gap > 0))
+        return false;
+    return dash + gap < kMinDashPeriod || LineLength(points, closed) / (dash + gap) > kMaxDashes;
+}
 
 TArrayOfArrayOfFixedPoint BuildDashedLine(const TArrayOfFixedPoint& points, double dash, double gap,
                                           bool closed) {
     if (points.empty() || !(dash > 0) || !(gap > 0))
         return {};
     const size_t segments = closed ? points.size() : points.size() - 1;
-    double total = 0;
-    for (size_t i = 1; i <= segments; ++i)
-        total += SegmentLength(points[i - 1], points[i % points.size()]);
-    if (total / (dash + gap) > kMaxDashes)
+    if (LineLength(points, closed) / (dash + gap) > kMaxDashes)
         return {};
     TArrayOfArrayOfFixedPoint result(1, TArrayOfFixedPoint{points[0]});
     bool inDash = true;

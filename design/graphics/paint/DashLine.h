@@ -12,3 +12,9 @@
 constexpr double kMaxDashes = 1 << 20;
 TArrayOfArrayOfFixedPoint BuildDashedLine(const TArrayOfFixedPoint& points, double dash, double gap,
                                           bool closed);
+
+// The shortest dash pattern (dash and gap together, in pixels) that still shows as dashes.
+constexpr double kMinDashPeriod = 2;
+// Whether the line's dashes would be finer than kMinDashPeriod or more than kMaxDashes: a stroke
+// draws such a line solid, so its cost follows its pixels and it is never dropped.
+bool DashesTooFine(const TArrayOfFixedPoint& points, double dash, double gap, bool closed);

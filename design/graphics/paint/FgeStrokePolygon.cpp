@@ -69,15 +69,16 @@ TPolygons TFgeStrokePolygon::Outline(const TPolygon32& Polygon) const {
     for (const TArrayOfFixedPoint& points : Polygon.Points()) {
         if (points.empty())
             continue;
-        if (mStyle == ss_Solid) {
+        const double dashLength = double(mWidth) * mDashLength.X;
+        const double gapLength = double(mWidth) * mDashLength.Y;
+        if (mStyle == ss_Solid || DashesTooFine(points, dashLength, gapLength, Polygon.Closed())) {
             line.SetEndStyle(Polygon.Closed() ? esClosed : esButt);
             add(points);
             continue;
         }
         line.SetEndStyle(kDashEnds[dash]);
         for (const TArrayOfFixedPoint& piece :
-             BuildDashedLine(points, double(mWidth) * mDashLength.X, double(mWidth) * mDashLength.Y,
-                             Polygon.Closed()))
+             BuildDashedLine(points, dashLength, gapLength, Polygon.Closed()))
             add(piece);
     }
     return out;

@@ -239,3 +239,27 @@ TEST(FgeStrokePolygon, ChangesUndo) {
     EXPECT_EQ(stroke->DashLength(), (TFloatPoint{4, 1.5f}));
     EXPECT_EQ(stroke->Solid(), 0xFFFFFFFFu);
 }
+
+// Dashes finer than the pixels they fall on cannot be told apart: such a line is drawn solid, at
+// a cost that follows its pixels, however long it is.
+TEST(FgeStrokePolygon, DashesFinerThanAPixelDrawTheLineSolid) {
+    auto stroke = FgeCreateOwned<TFgeStrokePolygon>();
+    stroke->SetEnable(true);
+    stroke->SetSolid(0xFF000000);
+    stroke->SetStyle(ss_Dash);
+    stroke->SetDashLength({0.1f, 0.1f});
+    for (const int rounds : {2, 700}) {
+        SCOPED_TRACE(testing::Message() << rounds << " rounds");
+        // Down and up the columns, 180 pixels per stroke: with 700 rounds 250 000 pixels of line
+        // for dashes of a tenth of a pixel, more than a million of them.
+        TPolygon32 zigzag;
+        zigzag.SetClosed(false);
+        for (int i = 0; i < rounds * 2; ++i)
+            zigzag.Add(FixedPoint(10.5 + (i / 2 % 10) * 2, i % 2 ? 190.0 : 10.0));
+        TBitmap32 b = Painted(*stroke, zigzag, 40, 200);
+        int inked = 0;
+        for (int32_t y = 20; y < 180; ++y)
+            inked += b.Pixel(10, y) >> 24 == 0xFF;
+        EXPECT_EQ(inked, 160) << "the first stroke down is one line";
+    }
+}
