@@ -115,13 +115,34 @@ std::vector<int32_t> DecodeSlideOrder(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeProtocolText(std::string_view text) {
-    return UnitBytes(Utf8ToUtf16(text));
+    // Straight into the bytes: a project's text is the largest thing the player sends, and a
+    // UTF-16 copy on the way would double it.
+    std::vector<uint8_t> bytes;
+    bytes.reserve(ProtocolTextSize(text));
+    const auto put = [&](char32_t unit) {
+        bytes.push_back(static_cast<uint8_t>(unit));
+        bytes.push_back(static_cast<uint8_t>(unit >> 8));
+    };
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t cp = NextCodePoint(text, pos);
+        if (cp >= 0x10000) {
+            put(0xD800 + ((cp - 0x10000) >> 10));
+            put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    return bytes;
 }
 
+// Every byte but a continuation byte starts a unit; a four-byte sequence makes two.
 std::size_t ProtocolTextSize(std::string_view text) {
     std::size_t units = 0;
-    for (std::size_t pos = 0; pos < text.size();)
-        units += NextCodePoint(text, pos) >= 0x10000 ? 2 : 1;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
     return units * 2;
 }
 

@@ -91,7 +91,7 @@ std::vector<int32_t> DecodeSlideOrder(std::span<const uint8_t> bytes);
 
 // UTF-8 -> UTF-16LE, without a terminator.
 std::vector<uint8_t> EncodeProtocolText(std::string_view text);
-// The number of bytes EncodeProtocolText gives, counted without making them.
+// The number of bytes EncodeProtocolText gives for well-formed UTF-8, counted without making them.
 std::size_t ProtocolTextSize(std::string_view text);
 // At most bytes.size() / 2 units, ending early at a NUL unit; UTF-16LE -> UTF-8.
 std::string DecodeProtocolText(std::span<const uint8_t> bytes);

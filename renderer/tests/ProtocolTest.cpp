@@ -63,6 +63,7 @@ TEST(RendererProtocol, TextsAreUtf16WithoutTerminator) {
     const std::string text = "C:/Фото/𝄞.show";
     const std::vector<uint8_t> bytes = EncodeProtocolText(text);
     EXPECT_EQ(bytes.size(), 2 * 15u); // the clef takes two units
+    EXPECT_EQ(ProtocolTextSize(text), bytes.size());
     EXPECT_EQ(DecodeProtocolText(bytes), text);
 
     const struct {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "platform/win/Timer.h"
 #include "renderer/RendererClient.h"
 
 using namespace std::chrono_literals;
@@ -252,6 +253,46 @@ TEST_F(RendererClient, ClosesTheRendererWhenItGoes) {
     Client.reset();
     Loop.ProcessMessages();
     EXPECT_EQ(Renderer.Closes, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RendererClient, ProjectBeyondOneMessageFailsAsARendererErrorWithoutBeingSent) {
+    Connect();
+    std::vector<std::string> reported;
+    Client->SetOnRendererError([&](const std::string& text) { reported.push_back(text); });
+    TRendererShow show;
+    show.ProjectText.assign(MaxCopyDataSize / 2 + 1, 'x'); // one UTF-16 unit too many
+    EXPECT_FALSE(Client->SendShow(show));
+    show.ProjectText.clear();
+    EXPECT_TRUE(Renderer.Commands.empty());
+    EXPECT_TRUE(Client->IsError());
+    EXPECT_FALSE(Client->Connected());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], TooLargeProjectText(MaxCopyDataSize + 2));
+    EXPECT_NE(reported[0].find("at most 256 MiB"), std::string::npos) << reported[0];
+    EXPECT_EQ(Client->NextImage().Error(), reported[0]);
+    EXPECT_EQ(Renderer.Requests, 0);
+    Loop.ProcessMessages();
+    EXPECT_EQ(Renderer.Closes, 1);
+}
+
+TEST_F(RendererClient, QuitEndsEveryWaitAtOnce) {
+    // A renderer that never answers, and a quit that comes from a timer during the wait, as a
+    // closed window's does.
+    Client.emplace(Loop, 60s);
+    Connect();
+    TTimer quit(Loop, 50, [&] { Loop.Quit(0); });
+    quit.SetEnabled(true);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(Client->NextImage().Error(), TRendererClient::KClosingText);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s);
+    EXPECT_EQ(Client->SendShow({}).Error(), TRendererClient::KClosingText)
+        << "the request before is still unanswered";
+    Client.emplace(Loop, 60s);
+    EXPECT_EQ(Client->AwaitRenderer(60s).Error(), TRendererClient::KClosingText);
 }
 
 } // namespace
