@@ -7,18 +7,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "core/model/BackgroundObject.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
+#include "player/e2e/E2EProcess.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "tests/TestSupport.h"
@@ -86,10 +84,8 @@ class RendererFailureE2E : public testing::Test {
             ::kill(pid, SIGKILL);
             ::kill(pid, SIGCONT);
         }
-        if (Player > 0) {
-            ::kill(Player, SIGKILL);
-            ::waitpid(Player, nullptr, 0);
-        }
+        Player.Kill();
+        Player.Pid = Player.Status = -1;
     }
 
     std::string Container(const std::string& renderer = FRAMEFEEDER_PROGRAM) {
@@ -102,13 +98,13 @@ class RendererFailureE2E : public testing::Test {
         return options.OutPath;
     }
     // Plays the show with its temporary files under TempRoot and its standard error in a file.
+    // Env adds to the environment or replaces its settings; a setting without a value is left out.
     void Play(const std::string& show, std::vector<std::string> env = {}) {
         StderrPath = Folder.Path() + "stderr.txt";
-        std::string program = REELRUNNER_PROGRAM, container = show;
-        char* argv[] = {program.data(), container.data(), nullptr};
         for (const std::string& setting :
              {"DISPLAY=" + std::string(std::getenv("DISPLAY")), "TMPDIR=" + TempRoot,
-              "HOME=" + Folder.Path(), std::string("SDL_AUDIODRIVER=dummy"),
+              "XDG_RUNTIME_DIR=" + TempRoot, "HOME=" + Folder.Path(),
+              std::string("SDL_AUDIODRIVER=dummy"),
               // The desktop's message box runs in a forked copy of the program, whose exit the
               // leak checker would fail; leaks are the unit tests' business.
               std::string("ASAN_OPTIONS=detect_leaks=0")})
@@ -116,29 +112,9 @@ class RendererFailureE2E : public testing::Test {
                     return e.substr(0, e.find('=')) == setting.substr(0, setting.find('='));
                 }))
                 env.push_back(setting);
-        if (std::none_of(env.begin(), env.end(),
-                         [](const std::string& e) { return e.starts_with("XDG_RUNTIME_DIR="); }))
-            env.push_back("XDG_RUNTIME_DIR=" + TempRoot);
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            if (!e.ends_with("="))
-                envp.push_back(e.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_EQ(posix_spawn(&Player, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        std::erase_if(env, [](const std::string& e) { return e.ends_with("="); });
+        ASSERT_TRUE(Player.Spawn({REELRUNNER_PROGRAM, show}, env, StderrPath));
     }
-    bool PlayerEnds(std::chrono::milliseconds timeout) {
-        const bool ended = TXScreen::WaitFor(
-            [&] { return ::waitpid(Player, &Status, WNOHANG) == Player; }, timeout);
-        if (ended)
-            Player = -1;
-        return ended;
-    }
-    bool PlayerRunning() { return Player > 0 && ::waitpid(Player, &Status, WNOHANG) == 0; }
     std::string Stderr() const {
         std::ifstream in(StderrPath);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -171,7 +147,7 @@ class RendererFailureE2E : public testing::Test {
             std::ifstream environ(entry.path() / "environ");
             const std::string all(std::istreambuf_iterator<char>(environ), {});
             const pid_t pid = std::atoi(entry.path().filename().c_str());
-            if (pid != Player && all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos)
+            if (pid != Player.Pid && all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos)
                 found.push_back(pid);
         }
         return found;
@@ -185,8 +161,7 @@ class RendererFailureE2E : public testing::Test {
     std::string TempRoot;
     std::string StderrPath;
     TXScreen Screen;
-    pid_t Player = -1;
-    int Status = -1;
+    TProcess Player;
 };
 
 } // namespace
@@ -210,9 +185,9 @@ TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
             ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, 10s)) << Stderr();
             std::this_thread::sleep_for(1s); // the show has started and waits for the handshake
         }
-        ASSERT_TRUE(PlayerRunning()) << Stderr();
+        ASSERT_TRUE(Player.Running()) << Stderr();
         Screen.TapKey("space");
-        EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
+        EXPECT_TRUE(Player.WaitExit(5s)) << Stderr();
         EXPECT_EQ(Boxes(), 0) << Stderr();
         TearDown();
     }
@@ -232,10 +207,10 @@ TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     Screen.TapKey("Return"); // closes the box
     std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(Boxes(), 1) << Stderr();
-    EXPECT_TRUE(PlayerRunning());
+    EXPECT_TRUE(Player.Running());
     EXPECT_EQ(WindowsShown(), 1);
     Screen.TapKey("space");
-    EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
+    EXPECT_TRUE(Player.WaitExit(5s)) << Stderr();
 }
 
 TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlays) {
@@ -267,7 +242,7 @@ TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlay
         EXPECT_EQ(Boxes(), 0) << Stderr();
         EXPECT_EQ(freshFolders(), 1) << "the player and its renderer meet in one fresh folder";
         Screen.TapKey("space");
-        EXPECT_TRUE(PlayerEnds(5s)) << Stderr();
+        EXPECT_TRUE(Player.WaitExit(5s)) << Stderr();
         struct stat st {};
         ASSERT_EQ(::lstat(taken.c_str(), &st), 0);
         EXPECT_EQ(foreignOwner ? st.st_uid == 4242u : S_ISLNK(st.st_mode), true);
