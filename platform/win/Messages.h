@@ -96,10 +96,10 @@ TSendResult SendCopyData(HWND Window, WPARAM WParam, std::int64_t dwData,
 [[nodiscard]] bool SendNotifyMessage(HWND Window, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 // Hands WM_COPYDATA over to be handled as a sent message without waiting for it: the call takes
-// the bytes, so nothing of the caller's stays borrowed. Whatever one thread sends, notifies or
-// posts to a window of another process arrives in that order, so what is handed over this way is
-// handled before any message sent after it. Delivered once it is on its way (a
-// window of the calling thread has handled it by then); NoWindow or TooLarge otherwise.
+// the bytes, so nothing of the caller's stays borrowed. What one thread sends or notifies to a
+// window of another process is handled in that order, so what is handed over this way is handled
+// before any message sent or notified after it. Delivered once it is on its way (a window of the
+// calling thread has handled it by then); NoWindow or TooLarge otherwise.
 [[nodiscard]] TSendStatus SendNotifyCopyData(HWND Window, WPARAM WParam, std::int64_t dwData,
                                              std::vector<std::uint8_t> Bytes);
 

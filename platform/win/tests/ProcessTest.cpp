@@ -208,14 +208,20 @@ class TwoProcesses : public testing::Test {
     std::unique_ptr<TWindow> Window;
 };
 
-// Sends, notifications, WM_COPYDATA of many sizes (around and far above one socket read) and
-// posts, interleaved: each kind arrives complete and in order.
+// Sends, notifications, WM_COPYDATA of many sizes (around and far above one socket read), sent
+// or handed over without waiting, and posts, interleaved: each kind arrives complete and in order.
 TEST_F(TwoProcesses, ManyFramesKeepTheirOrder) {
     Start();
     const HWND peer = Peers[0];
-    constexpr int Count = 3000;
+    constexpr int Count = 2000;
     for (std::int64_t seq = 0; seq < Count; ++seq) {
-        switch (seq % 3) {
+        switch (seq % 4) {
+        case 3:
+            // The bytes are gone from here before they are written.
+            ASSERT_EQ(SendNotifyCopyData(peer, CmdSentSeq, seq,
+                                         Pattern(seq, std::size_t(seq * 7919 % 300000))),
+                      TSendStatus::Delivered);
+            break;
         case 0:
             ASSERT_TRUE(SendNotifyMessage(peer, CmdSentSeq, seq, 0));
             break;
@@ -240,7 +246,7 @@ TEST_F(TwoProcesses, ManyFramesKeepTheirOrder) {
     while (!report)
         Loop->HandleMessage(TMessageLoop::Forever);
     EXPECT_EQ(report->first, 0);
-    EXPECT_EQ(report->second, 2000 * 1000000 + 1000);
+    EXPECT_EQ(report->second, std::int64_t{Count} * 3 / 4 * 1000000 + Count / 4);
     EXPECT_EQ(Finish(), std::vector<int>{0});
 }
 
