@@ -158,14 +158,14 @@ TCursor TFgeLayer::HitTest(TFloatPoint Point, TFgeHitTestFlag) {
 }
 
 bool TFgeLayer::BufferHitTest(TFloatPoint Point) const {
-    const TFloatRect bound = BoundPosition();
+    const TFloatRect bound = BufferRect();
     const int64_t cx = Round(Point.X - bound.Left), cy = Round(Point.Y - bound.Top);
     return ScanBuffer(cx - mHitAlphaSize, cy - mHitAlphaSize, cx + mHitAlphaSize,
                       cy + mHitAlphaSize);
 }
 
 bool TFgeLayer::BufferHitTest(const TFloatRect& Rect) const {
-    const TFloatRect bound = BoundPosition();
+    const TFloatRect bound = BufferRect();
     return ScanBuffer(Round(Rect.Left - bound.Left), Round(Rect.Top - bound.Top),
                       Round(Rect.Right - bound.Left), Round(Rect.Bottom - bound.Top));
 }
@@ -268,10 +268,14 @@ void TFgeLayer::StopDrag(int Level) {
 
 void TFgeLayer::KeepForPrint() {
     mTempBuffer.Assign(mBuffer);
+    mTempBufferWindowed = mBufferWindowed;
+    mTempBufferRect = mBufferRect;
 }
 
 void TFgeLayer::RestoreAfterPrint() {
     mBuffer.Assign(mTempBuffer);
+    mBufferWindowed = mTempBufferWindowed;
+    mBufferRect = mTempBufferRect;
     (void)mTempBuffer.SetSize(0, 0);
 }
 
@@ -284,7 +288,7 @@ void TFgeLayer::Paint(TBitmap32& Buffer, TFgePaintFlag Flag) {
     }
     if (Flag & (pf_Bitmap | pf_Print)) {
         try {
-            const TRect target = FgeRoundRect(ViewToScreen(BoundPosition()));
+            const TRect target = FgeRoundRect(ViewToScreen(BufferRect()));
             mBuffer.SetMasterAlpha(uint8_t(255 - ClampInt(0, int(Round(mTransparent * 255)), 255)));
             if (!mBuffer.Empty())
                 Buffer.Draw(target, mBuffer.BoundsRect(), mBuffer);

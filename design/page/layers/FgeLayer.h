@@ -78,6 +78,9 @@ class TFgeLayer : public TFgeGraphic3 {
 
     // Whether the buffer has a pixel of alpha above 32 within HitAlphaSize of the view point, or
     // within the view rectangle.
+    // The page rectangle that Buffer covers: BoundPosition, or the part of it that the page can
+    // show when the layer reaches far beyond its page.
+    TFloatRect BufferRect() const { return mBufferWindowed ? mBufferRect : BoundPosition(); }
     bool BufferHitTest(TFloatPoint Point) const;
     bool BufferHitTest(const TFloatRect& Rect) const;
 
@@ -126,6 +129,12 @@ class TFgeLayer : public TFgeGraphic3 {
     TFgePage* mPage = nullptr;
     TBitmap32 mBuffer;
     TBitmap32 mTempBuffer;
+    // Whether mBuffer covers only mBufferRect of BoundPosition (see BufferRect), and what a
+    // print keeps of it.
+    bool mBufferWindowed = false;
+    TFloatRect mBufferRect{0, 0, 0, 0};
+    bool mTempBufferWindowed = false;
+    TFloatRect mTempBufferRect{0, 0, 0, 0};
     float mTransparent = 0;
     TFgeFilterCollection* mFilters = nullptr;
     TFgeEffectCollection* mEffects = nullptr;

@@ -1,7 +1,11 @@
 #include "design/page/layers/FgeLayerBitmap.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/imaging/BitmapSettings.h"
 #include "core/util/FloatGeometry.h"
+#include "core/util/Numbers.h"
 #include "design/graphics/effects/FgeEffect.h"
 #include "design/page/FgePage.h"
 #include "design/page/view/FgeView.h"
@@ -12,6 +16,29 @@ namespace {
 // The corner point a resize handle leaves in place: the opposite one; none for moving.
 int FixedCorner(int Handle) {
     return Handle >= 1 && Handle <= 9 && Handle != TFgeLayer::kMoveHandle ? 9 - Handle : -1;
+}
+
+// How far beyond the page a layer renders for what its effects spread into view; effects that
+// reach farther lose what they would spread from beyond it.
+constexpr float kMaxReach = 256;
+
+TFloatRect Grown(const TFloatRect& R, float D) {
+    return {R.Left - D, R.Top - D, R.Right + D, R.Bottom + D};
+}
+
+TFloatRect Common(const TFloatRect& A, const TFloatRect& B) {
+    const TFloatRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+                       std::min(A.Bottom, B.Bottom)};
+    return r.Right > r.Left && r.Bottom > r.Top ? r : TFloatRect{0, 0, 0, 0};
+}
+
+bool Inside(const TFloatRect& Inner, const TFloatRect& Outer) {
+    return Inner.Left >= Outer.Left && Inner.Top >= Outer.Top && Inner.Right <= Outer.Right &&
+           Inner.Bottom <= Outer.Bottom;
+}
+
+TFloatRect Moved(const TFloatRect& R, float Dx, float Dy) {
+    return {R.Left + Dx, R.Top + Dy, R.Right + Dx, R.Bottom + Dy};
 }
 
 } // namespace
@@ -40,39 +67,134 @@ void TFgeLayerBitmap::DrawContent(const TFloatRect&, const TFloatRect&) {
 void TFgeLayerBitmap::Update() {
     CalcCorners();
     SetBorder(mEffects->CalcBorder(this));
-    if (!mForce && UpdateLevel() > 1)
+    if (!mForce && (UpdateLevel() > 1 || WindowMissesView()))
         RenderContent();
     MapContent();
     inherited::Update();
 }
 
+bool TFgeLayerBitmap::PageArea(TFloatRect& Area) const {
+    if (!mPage)
+        return false;
+    const TFloatRect position = mPage->Position(), location = mPage->Location();
+    Area = Moved(position, -location.Left, -location.Top);
+    return true;
+}
+
+TFloatRect TFgeLayerBitmap::ContentWindow(const TFloatRect& Frame) const {
+    const TFloatRect whole{0, 0, float(Round(Frame.Right - Frame.Left)),
+                           float(Round(Frame.Bottom - Frame.Top))};
+    TFloatRect area;
+    if (!PageArea(area))
+        return whole;
+    const TFloatRect border = Border();
+    const float reach =
+        std::min(kMaxReach, std::max({std::abs(border.Left), std::abs(border.Top),
+                                      std::abs(border.Right), std::abs(border.Bottom)})) +
+        2;
+    const TFloatRect bound = BoundPosition();
+    const TFloatRect seen = Common(bound, Grown(area, reach));
+    if (Inside(bound, Grown(area, reach)))
+        return whole;
+    if (seen.Right <= seen.Left)
+        return {0, 0, 0, 0};
+    // The seen part of the page, taken back through the turn into the layer's own frame.
+    const auto corner = [&](int k) {
+        const TFloatPoint p = mCornerPosition[size_t(k)];
+        return TPathPoint{double(p.X), double(p.Y)};
+    };
+    const TPathPoint quad[4] = {corner(0), corner(2), corner(8), corner(6)};
+    const std::optional<TProjective> map =
+        TProjective::FromQuad({0, 0, double(whole.Right), double(whole.Bottom)}, quad);
+    const std::optional<TProjective> back = map ? map->Inverse() : std::nullopt;
+    if (!back)
+        return whole;
+    double left = whole.Right, top = whole.Bottom, right = 0, bottom = 0;
+    for (const TPathPoint at : {TPathPoint{seen.Left, seen.Top},
+                                {seen.Right, seen.Top},
+                                {seen.Right, seen.Bottom},
+                                {seen.Left, seen.Bottom}}) {
+        const TPathPoint p = back->Map(at);
+        left = std::min(left, p.X), top = std::min(top, p.Y);
+        right = std::max(right, p.X), bottom = std::max(bottom, p.Y);
+    }
+    return Common(whole, {float(std::floor(left)), float(std::floor(top)), float(std::ceil(right)),
+                          float(std::ceil(bottom))});
+}
+
+// A layer moved or turned far beyond its page may now show what its last rendering left out.
+bool TFgeLayerBitmap::WindowMissesView() const {
+    TFloatRect position = Position();
+    LocalPosition(position);
+    const TFloatRect window = ContentWindow(position);
+    return !(TFloatPoint{float(Round(position.Right - position.Left)),
+                         float(Round(position.Bottom - position.Top))} == mContentFrame) ||
+           !Inside(window, mContentWindow);
+}
+
 void TFgeLayerBitmap::RenderContent() {
     TFloatRect position = Position(), location = Location(), client = Client();
     LocalPosition(position, location, client);
-    FgeSizeBitmapTo(mBitmap, position);
+    const TFloatRect window = ContentWindow(position);
+    mContentWindow = window;
+    mContentFrame = {float(Round(position.Right - position.Left)),
+                     float(Round(position.Bottom - position.Top))};
+    FgeSizeBitmapTo(mBitmap, {0, 0, window.Right - window.Left, window.Bottom - window.Top});
     CopyResampler(mBuffer, mBitmap);
     if (mBitmap.Empty())
         return;
+    // The window's top-left is the bitmap's origin.
+    position = Moved(position, -window.Left, -window.Top);
+    location = Moved(location, -window.Left, -window.Top);
+    client = Moved(client, -window.Left, -window.Top);
     DrawContent(location, client);
     mFilters->Apply(mBitmap, client, ft_Pre);
     mEffects->Apply(this, mBitmap, client);
     mFilters->Apply(mBitmap, position, ft_Post);
 }
 
-// The content, turned, into a buffer the size of the turned bounds.
+// The content, turned, into a buffer the size of the turned bounds (of what the page shows of
+// them).
 void TFgeLayerBitmap::MapContent() {
     const TFloatRect bound = BoundPosition();
-    FgeSizeBitmapTo(mBuffer, {0, 0, bound.Right - bound.Left, bound.Bottom - bound.Top});
+    TFloatRect cover = bound, area;
+    if (PageArea(area) && !Inside(bound, Grown(area, 2))) {
+        // On the pixel grid of the whole bounds, so the part shows what the whole would.
+        const TFloatRect seen = Common(bound, Grown(area, 2));
+        cover = Common(bound, {bound.Left + std::floor(seen.Left - bound.Left),
+                               bound.Top + std::floor(seen.Top - bound.Top),
+                               bound.Left + std::ceil(seen.Right - bound.Left),
+                               bound.Top + std::ceil(seen.Bottom - bound.Top)});
+    }
+    mBufferWindowed = !(cover == bound);
+    mBufferRect = cover;
+    FgeSizeBitmapTo(mBuffer, {0, 0, cover.Right - cover.Left, cover.Bottom - cover.Top});
     mBuffer.Clear(0);
     if (mBitmap.Empty() || mBuffer.Empty())
         return;
     const auto local = [&](int corner) {
         const TFloatPoint p = mCornerPosition[size_t(corner)];
-        return TPathPoint{double(p.X - bound.Left), double(p.Y - bound.Top)};
+        return TPathPoint{double(p.X - cover.Left), double(p.Y - cover.Top)};
     };
     const TPathPoint quad[4] = {local(0), local(2), local(8), local(6)};
+    // The bitmap holds mContentWindow of the frame the corners stand for.
+    const TFloatRect w = mContentWindow;
+    const bool whole =
+        w.Left == 0 && w.Top == 0 && w.Right == mContentFrame.X && w.Bottom == mContentFrame.Y;
+    if (whole) {
+        const TPathBox box{0, 0, double(mBitmap.Width()), double(mBitmap.Height())};
+        if (const std::optional<TProjective> map = TProjective::FromQuad(box, quad))
+            Transform(mBuffer, mBitmap, *map);
+        return;
+    }
+    const std::optional<TProjective> frame =
+        TProjective::FromQuad({0, 0, double(mContentFrame.X), double(mContentFrame.Y)}, quad);
+    if (!frame)
+        return;
+    const TPathPoint part[4] = {frame->Map({w.Left, w.Top}), frame->Map({w.Right, w.Top}),
+                                frame->Map({w.Right, w.Bottom}), frame->Map({w.Left, w.Bottom})};
     const TPathBox box{0, 0, double(mBitmap.Width()), double(mBitmap.Height())};
-    if (const std::optional<TProjective> map = TProjective::FromQuad(box, quad))
+    if (const std::optional<TProjective> map = TProjective::FromQuad(box, part))
         Transform(mBuffer, mBitmap, *map);
 }
 

@@ -2,6 +2,7 @@
 // layer reaches the layer's edges, and a picture comes out the same whether it fills or tiles.
 #include "design/page/tests/FgeSampleDesign.h"
 
+#include "design/graphics/effects/FgeEffectGlow.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -25,7 +26,8 @@ const TBitmap32& Shown(TFgeTestView& T) {
 // Counts the pixels where the view shows Layer's content (its client rectangle) that are farther
 // than 2 from Expected in any channel; reports the first.
 int Differing(const TBitmap32& Shown, const TFgeLayer& Layer, TColor32 Expected) {
-    const TRect area = FgeRoundRect(Layer.ViewToScreen(Layer.Client(), false));
+    const TRect area =
+        IntersectRect(FgeRoundRect(Layer.ViewToScreen(Layer.Client(), false)), Shown.BoundsRect());
     EXPECT_GT(area.Width(), 0);
     int differing = 0;
     for (int32_t y = area.Top; y < area.Bottom; ++y)
@@ -110,4 +112,44 @@ TEST(FgeFillRender, AHalfTransparentPictureTilesAsItFills) {
         EXPECT_EQ(Differing(shown, *tiled, 0xFF808080), 0) << "texture";
         EXPECT_EQ(Differing(shown, *filled, 0xFF808080), 0) << "picture fill";
     }
+}
+
+// A layer far larger than its page, turned or not, or with an effect reaching far beyond it,
+// renders what the page shows of it, at a cost that follows the page.
+TEST(FgeFillRender, ALayerFarBeyondItsPageShowsWhatLiesOnThePage) {
+    TFgeTestView t(300, 200);
+    const auto bounded = [](const TFgeLayerBitmap& Layer) {
+        const TBitmap32& content = Layer.ContentBitmap();
+        return int64_t(content.Width()) * content.Height() <= int64_t(2500) * 2500;
+    };
+    // Beyond the largest bitmap the engine makes, and far beyond the page on every side.
+    TFgeLayerPolygon* huge = Rectangle(t.Page(), {-40000, -40000, 40000, 40000});
+    huge->Fill()->SetSolid(0xFF204080);
+    EXPECT_EQ(Differing(Shown(t), *huge, 0xFF204080), 0);
+    EXPECT_TRUE(bounded(*huge));
+    TBitmap32 printed;
+    t.Page().Print(printed);
+    for (const TPoint p : {TPoint{1, 1}, TPoint{150, 100}, TPoint{300, 200}, TPoint{301, 201}})
+        EXPECT_EQ(printed.Pixel(p.X, p.Y), 0xFF204080u) << p.X << ", " << p.Y;
+    huge->SetAngle(30);
+    EXPECT_EQ(Differing(Shown(t), *huge, 0xFF204080), 0) << "turned";
+    EXPECT_TRUE(bounded(*huge));
+    t.Page().Print(printed);
+    EXPECT_EQ(printed.Pixel(150, 100), 0xFF204080u);
+    EXPECT_EQ(printed.Pixel(2, 2), 0xFF204080u);
+    EXPECT_EQ(printed.Pixel(printed.Width() - 2, printed.Height() - 2), 0xFF204080u);
+    huge->SetDelete(true);
+
+    // A glow wider than the page round a small square in its middle.
+    TFgeLayerPolygon* square = Rectangle(t.Page(), {140, 90, 160, 110});
+    square->Fill()->SetSolid(0xFF000000);
+    auto* glow = square->Effects()->FindIs<TFgeEffectGlow>();
+    glow->SetColor(0xFFFF0000);
+    glow->SetSmooth(3700);
+    glow->SetEnable(true);
+    const TBitmap32& shown = Shown(t);
+    EXPECT_TRUE(bounded(*square));
+    EXPECT_GT(RedComponent(shown.Pixel(160, 30)), RedComponent(0xFF000000) + 0)
+        << "the glow reaches the page's edge";
+    EXPECT_LT(GreenComponent(shown.Pixel(160, 30)), 0xFF) << "over the white page";
 }
