@@ -2,6 +2,9 @@
 // without sound: the CPU time the whole process spends meanwhile (decoding, resampling, mixing,
 // the device thread) as a share of one core, and the time from BASS_ChannelPlay to the first
 // samples handed to the device (a position sync at frame 0 fires as that period is mixed).
+// Also the time to open a three-minute track and seek 2.5 minutes into it, as the player puts a
+// track at its cut start, for files whose length and positions the engine reads from the header
+// and for those it has to work out from the blocks.
 
 #include <benchmark/benchmark.h>
 
@@ -121,6 +124,49 @@ void BM_PlayToFirstSamples(benchmark::State& state) {
     state.counters["worst_ms"] = worst * 1000.0;
 }
 BENCHMARK(BM_PlayToFirstSamples)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Three minutes of two tones in each kind of file, made once.
+const std::string& OpenSeekFile(int kind) {
+    static TTestFolder folder;
+    static std::string paths[4];
+    const std::string signal = "0.4*sin(2*PI*440*t)|0.4*sin(2*PI*554*t)";
+    std::string& path = paths[kind];
+    if (path.empty()) {
+        switch (kind) {
+        case 0:
+            WriteMusic(path = folder.Path() + "music.mp3", 180.0, signal);
+            break;
+        case 1:
+            WriteMusic(path = folder.Path() + "music.ogg", 180.0, signal);
+            break;
+        case 2:
+            WriteMusicThroughPipe(path = folder.Path() + "piped.flac", 180.0, signal, "flac");
+            break;
+        default:
+            WriteChainedOgg(path = folder.Path() + "chained.ogg", {{60.0, signal}, {120.0, signal}});
+        }
+    }
+    return path;
+}
+
+void BM_OpenAndSeek(benchmark::State& state) {
+    const std::string& path = OpenSeekFile(static_cast<int>(state.range(0)));
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!BASS_Init(BassDefaultDevice, 44100, 0, nullptr, nullptr)) {
+        state.SkipWithError("no output");
+        return;
+    }
+    for (auto _ : state) {
+        const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
+        if (stream == 0 ||
+            !BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 150.0), BassPosByte))
+            state.SkipWithError("no seek");
+        BASS_StreamFree(stream);
+    }
+    BASS_Free();
+}
+// mp3, ogg, flac written through a pipe, chained ogg.
+BENCHMARK(BM_OpenAndSeek)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

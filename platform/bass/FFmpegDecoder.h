@@ -5,7 +5,10 @@
 //
 // Positions: frame 0 is the first sample the decoder hands out (so decoders that drop priming
 // samples start at the music itself); a seek makes the next Read start exactly at the asked
-// frame, whatever block the container lets it land on.
+// frame, whatever block the container lets it land on, with the sound the frame has when played
+// through (the decoder starts a little earlier). A file whose header does not state its length
+// (a FLAC written to a pipe) or states only its last part's (a chained Ogg file) has it worked
+// out from its blocks when it opens.
 //
 // Only music containers are probed, only local files are read (no protocol but "file"), so a
 // file cannot make FFmpeg open playlists, other files or the network.
