@@ -22,8 +22,7 @@ TSlideShowTimeLine::~TSlideShowTimeLine() {
         FShow.SetTimeLine(nullptr);
 }
 
-void TSlideShowTimeLine::FillFrame(TFrame& Frame, int Index) const {
-    TSlide& slide = *FShow.GetSlide(Index);
+void TSlideShowTimeLine::FillDetails(TFrame& Frame, const TSlide& slide) const {
     if (slide.EffectMask != -1) {
         Frame.EffectGroup = 2;
         Frame.EffectIndex = slide.EffectMask;
@@ -36,6 +35,11 @@ void TSlideShowTimeLine::FillFrame(TFrame& Frame, int Index) const {
     Frame.TextEnabled = slide.IsTextFound();
     Frame.StarEnabled = slide.EffectsEnabled();
     Frame.Name = slide.Name;
+}
+
+void TSlideShowTimeLine::FillFrame(TFrame& Frame, int Index) const {
+    TSlide& slide = *FShow.GetSlide(Index);
+    FillDetails(Frame, slide);
     Frame.DataPointer = &slide;
     if (const TStoryBoardBlock* block = FTimeLine.StoryBoard()) {
         const TPoint size = block->GetPreviewFrameSize();
@@ -75,6 +79,15 @@ void TSlideShowTimeLine::SlideChanged(int Index) {
     if (!frame || !FShow.GetSlide(Index))
         return;
     FillFrame(*frame, Index);
+    FTimeLine.InvalidateComponent(true);
+}
+
+void TSlideShowTimeLine::SlideDetailsChanged(int Index) {
+    TFrame* frame = FTimeLine.FrameList().GetFrame(Index);
+    const TSlide* slide = FShow.GetSlide(Index);
+    if (!frame || !slide)
+        return;
+    FillDetails(*frame, *slide);
     FTimeLine.InvalidateComponent(true);
 }
 

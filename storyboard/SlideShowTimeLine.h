@@ -34,6 +34,7 @@ public:
     void SlideMoved(int From, int To) override;
     void SlidesCleared() override;
     void SlideChanged(int Index) override;
+    void SlideDetailsChanged(int Index) override;
     void TrackAdded(int Index) override;
     void TrackDeleted(int Index) override;
     void TrackMoved(int From, int To) override;
@@ -43,6 +44,8 @@ public:
     std::vector<const TSlide*> SlideOrder() const override;
 
 private:
+    // Everything of the frame but its picture, which takes a drawing of the slide.
+    void FillDetails(TFrame& Frame, const TSlide& Slide) const;
     void FillFrame(TFrame& Frame, int Index) const;
     void SetRatio();
 

@@ -103,7 +103,7 @@ void TSlideShow::Renumber(int from) {
 
 void TSlideShow::NotifySlideChanged(const TSlide& slide) const {
     if (FTimeLine && slide.FParent == this)
-        FTimeLine->SlideChanged(slide.IndexSlide());
+        FTimeLine->SlideDetailsChanged(slide.IndexSlide());
 }
 
 int TSlideShow::AddSlide(std::unique_ptr<TSlide> slide, bool checkAutoText) {

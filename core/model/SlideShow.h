@@ -258,6 +258,7 @@ class TSlideShow : public TShowSettings {
     void InitAutoTextObject();
     void PlaceAutoTextObject(TTextObject* object) const;
     void UpdateSlideAutoText(TSlide& slide, bool addMissing);
+    // Tells the link that the slide's transition or times changed.
     void NotifySlideChanged(const TSlide& slide) const;
 
     // Loading into a fresh show, which then trades its contents with this one.

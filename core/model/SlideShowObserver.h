@@ -15,8 +15,10 @@ class ISlideShowObserver {
     virtual void SlideDeleted(int /*index*/) {}
     virtual void SlideMoved(int /*from*/, int /*to*/) {}
     virtual void SlidesCleared() {}
-    // The slide's transition, its times or its picture changed.
+    // The slide's picture changed, and perhaps anything else of it.
     virtual void SlideChanged(int /*index*/) {}
+    // The slide's transition or times changed, not its picture: a view need not draw it again.
+    virtual void SlideDetailsChanged(int /*index*/) {}
     virtual void TrackAdded(int /*index*/) {} // appended, or inserted at index
     virtual void TrackDeleted(int /*index*/) {}
     virtual void TrackMoved(int /*from*/, int /*to*/) {}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
 #include "core/model/TextObject.h"
@@ -146,6 +148,50 @@ TEST_F(TLinked, InsertedSlidesAndDuplicatedTracksLeaveTheSelectionWhereItWas) {
     ASSERT_EQ(Line.TrackIndex(), 2);
     EXPECT_EQ(Line.TrackList().GetTrack(2)->FileName, b.FileName);
     EXPECT_TRUE(Line.TrackList().GetTrack(2)->Select());
+}
+
+TEST_F(TLinked, ShowWideEditsRefreshTimesAndIconsWithoutDrawingTheSlidesAgain) {
+    TSlideShowTimeLine link(Show, Line);
+    for (int i = 0; i < 6; ++i)
+        Show.AddSlide(Slide("s" + std::to_string(i), 3, -1, false, 5000, 700), false);
+    const TSoundParams song = Track("song.mp3", 60000);
+    Show.AddTrack(&song);
+    const auto every = [&](const std::function<bool(const TFrame&)>& check) {
+        for (int i = 0; i < Line.FrameList().Count(); ++i)
+            if (!check(Frame(i)))
+                return false;
+        return true;
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Edit;
+        std::function<bool(const TFrame&)> Shows;
+    } edits[] = {
+        {"one transition", [&] { Show.SetEffect(2, 46, 4, false); },
+         [&](const TFrame& f) { return &f != &Frame(2) || (f.EffectGroup == 2 && f.EffectIndex == 4); }},
+        {"one slide's effect", [&] { Show.GetSlide(1)->SetEffectIndex(45); },
+         [&](const TFrame& f) { return &f != &Frame(1) || f.EffectDuration == 300; }},
+        {"a transition on all", [&] { Show.ApplyEffectOnAllSlides(9, true, -1); },
+         [](const TFrame& f) { return f.EffectGroup == 3 && f.EffectIndex == 9; }},
+        {"random transitions", [&] { Show.ApplyRandomTransitions(); },
+         [](const TFrame& f) { return f.EffectGroup == 1 || f.EffectGroup == 2; }},
+        {"default times", [&] { Show.SetDefaultTimeOnAllSlides(); },
+         [](const TFrame& f) { return f.Duration == 3000; }},
+        {"default transition times", [&] { Show.SetDefaultEffectTimeOnAllSlides(); },
+         [](const TFrame& f) { return f.EffectDuration == 2000 || f.EffectDuration == 300; }},
+        {"music spread over the slides", [&] { Show.SyncMusic(); },
+         [](const TFrame& f) { return f.Duration == 7500; }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.Name);
+        const size_t drawn = DrawnSizes.size();
+        edit.Edit();
+        EXPECT_EQ(DrawnSizes.size(), drawn) << "no slide drawn again";
+        EXPECT_TRUE(every(edit.Shows));
+    }
+    const size_t drawn = DrawnSizes.size();
+    Show.RepaintSlideVideoLine(4, false);
+    EXPECT_EQ(DrawnSizes.size(), drawn + 1) << "a repaint of a slide draws it";
 }
 
 TEST_F(TLinked, TrackListEditsReachTheStoryboard) {

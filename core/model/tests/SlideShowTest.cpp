@@ -299,6 +299,7 @@ TEST(SlideShow, ObserverSeesListChanges) {
         }
         void SlidesCleared() override { Calls += "c"; }
         void SlideChanged(int i) override { Calls += "*" + std::to_string(i); }
+        void SlideDetailsChanged(int i) override { Calls += "~" + std::to_string(i); }
     } log;
     TSlideShow show;
     show.SetTimeLine(&log);
@@ -308,7 +309,7 @@ TEST(SlideShow, ObserverSeesListChanges) {
     show.MoveSlide(1, 0);
     show.DeleteSlide(1);
     show.ClearSlides();
-    EXPECT_EQ(log.Calls, "+0+1*1m10-1c");
+    EXPECT_EQ(log.Calls, "+0+1~1m10-1c");
 }
 
 } // namespace
