@@ -1,6 +1,7 @@
 // The storyboard's repaint: a full-HD-wide strip of frames with thumbnails, transition icons and
 // two music tracks in the storyboard's own look, painted headless as a window would show it, at
-// rest and while a frame is dragged.
+// rest and while a frame is dragged. Then selecting every frame and dropping half of them
+// elsewhere, on shows of thousands of frames: both grow with the frame count, not its square.
 
 #include "platform/ui/UiHeadless.h"
 #include "storyboard/StoryBoardBlock.h"
@@ -54,6 +55,53 @@ void BM_StoryboardPaint(benchmark::State& state) {
     state.SetLabel(state.range(0) == 1 ? "dragging" : "at rest");
 }
 BENCHMARK(BM_StoryboardPaint)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// A storyboard of N frames without thumbnails.
+struct TLongBoard {
+    TUiHeadlessHost Host{{1920, 170}};
+    TTimeLine Line{Host};
+    explicit TLongBoard(int Count) {
+        Line.SetBounds({0, 0, 1920, 170});
+        Line.LockOnChange();
+        for (int i = 0; i < Count; ++i)
+            Line.AddEmptyFrame();
+        Line.UnlockOnChange();
+    }
+};
+
+// From a long show to a very long one, checked to grow in proportion.
+void OverFrameCounts(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(4)->Range(1250, 20000)->Complexity(benchmark::oN)->Unit(
+        benchmark::kMillisecond);
+}
+
+void BM_StoryboardSelectAll(benchmark::State& state) {
+    TLongBoard board(int(state.range(0)));
+    for (auto _ : state) {
+        board.Line.DeselectAll(-1);
+        board.Line.SelectAll();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StoryboardSelectAll)->Apply(OverFrameCounts);
+
+// Every other frame selected, dragged by the last of them to the start and back to the end.
+void BM_StoryboardDropSelection(benchmark::State& state) {
+    const int count = int(state.range(0));
+    TLongBoard board(count);
+    TFrameList& frames = board.Line.FrameList();
+    for (int i = 0; i < count; i += 2)
+        frames.GetFrame(i)->SetSelect(true);
+    int dragged = count - 2;
+    for (auto _ : state) {
+        const int drop = dragged < count / 2 ? count : 0;
+        const int target = frames.DropTarget(dragged, drop);
+        board.Line.MoveSelection(dragged, target);
+        dragged = target;
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_StoryboardDropSelection)->Apply(OverFrameCounts);
 
 } // namespace
 
