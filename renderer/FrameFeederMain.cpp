@@ -1,6 +1,11 @@
 #include "renderer/FrameFeederMain.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #include "core/util/MessageBox.h"
+#include "core/util/TerminationSignals.h"
+#include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererMessageSink.h"
@@ -10,9 +15,19 @@ int FrameFeederMain(int argc, const char* const* argv, ISlideComposer& Composer)
     const auto exeHandle = ParseRendererCommandLine(argc, argv);
     if (!exeHandle)
         return 0;
+    // A player that is killed cannot close its renderer: the system tells it instead. The
+    // player may start it from a file in memory, whose name says nothing in a process list.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::prctl(PR_SET_NAME, "framefeeder");
     TRendererMessageSink sink;
     const TScopedMessageSink messages(sink);
     TMessageLoop loop;
+    const TFdWatch stop(loop, TerminationFd(), [&loop] {
+        DrainTerminationFd();
+        loop.Quit(0);
+    });
+    if (TerminationRequested())
+        return 0;
     const TFrameFeederForm form(loop, *exeHandle, Composer);
     return loop.Run();
 }

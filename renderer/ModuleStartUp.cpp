@@ -4,9 +4,11 @@
 #include "core/imaging/SlideView.h"
 #include "core/util/AutoText.h"
 #include "core/util/ShellFolders.h"
+#include "core/util/TerminationSignals.h"
 #include "design/DesignEngine.h"
 
 void StartRendererModules() {
+    CatchTerminationSignals();
     InstallSlideComposition();
     (void)FontManager();
     InitAutoTextMacros();

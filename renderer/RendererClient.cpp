@@ -5,10 +5,14 @@
 #include <fmt/format.h>
 
 #include "core/util/ShellHelpers.h"
+#include "core/util/TempManager.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
+
+// How long a renderer has to end on the close request before it is killed.
+constexpr std::chrono::milliseconds KCloseGrace{2000};
 
 // How often a waiting request looks whether the renderer still exists.
 constexpr std::chrono::milliseconds KAliveCheckInterval{100};
@@ -51,9 +55,12 @@ TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds R
       FWindow(
           Loop, [this](const TMessage& m) { return WindowProc(m); }, TWindow::TReach::Published) {}
 
+// No renderer outlives its player: one that does not end on the close request (stopped, busy,
+// or never connected at all) is killed.
 TRendererClient::~TRendererClient() {
     if (Connected())
         (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
+    FRenderer.End(KCloseGrace);
 }
 
 TStatus TRendererClient::Start(const std::string& ProgramPath) {
@@ -65,12 +72,28 @@ TStatus TRendererClient::Start(const std::string& ProgramPath) {
 TStatus TRendererClient::Launch(const std::string& ProgramPath) {
     if (!FWindow.Published())
         return TStatus::Fail("cannot reach the renderer: " + FWindow.PublishError());
+    // A renderer that reported an error was asked to close; it goes before the next one comes.
+    FRenderer.End(KCloseGrace);
     FIsError = false;
     FErrorText.clear();
     ExeHandle = 0;
     DropPicturesAhead();
     FWindow.AcceptOnlyFrom(0);
-    return RunProgram(ProgramPath, {std::string(KRendererStartSwitch), std::to_string(Handle())});
+    TProgramStart start;
+    // What the renderer writes lands in this process's private folder, which goes with this
+    // process however the renderer ends. A program held in memory has no folder of its own to
+    // work in.
+    if (const std::string temp = GetTempFolder(); !temp.empty()) {
+        start.Environment = {{"TMPDIR", temp}};
+        if (ProgramPath.rfind("/proc/", 0) == 0)
+            start.Folder = temp;
+    }
+    auto started = RunProgram(ProgramPath,
+                              {std::string(KRendererStartSwitch), std::to_string(Handle())}, start);
+    if (!started)
+        return TStatus::Fail(started.Error());
+    FRenderer = std::move(*started);
+    return {};
 }
 
 TStatus TRendererClient::AwaitRenderer(std::chrono::milliseconds Timeout) {

@@ -19,6 +19,7 @@
 
 #include "core/model/ModelTypes.h"
 #include "core/util/Result.h"
+#include "core/util/ShellHelpers.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -56,7 +57,7 @@ class TRendererClient {
     // as missing.
     explicit TRendererClient(TMessageLoop& Loop,
                              std::chrono::milliseconds ReplyTimeout = KReplyTimeout);
-    // Posts WM_CLOSE to the renderer.
+    // Posts WM_CLOSE to the renderer and waits a moment for it to end; kills it after that.
     ~TRendererClient();
     TRendererClient(const TRendererClient&) = delete;
     TRendererClient& operator=(const TRendererClient&) = delete;
@@ -129,6 +130,7 @@ class TRendererClient {
 
     TMessageLoop& FLoop;
     std::chrono::milliseconds FReplyTimeout;
+    TChildProcess FRenderer; // the process Launch started
     TWindow FWindow;
     HWND ExeHandle = 0;
     bool FIsError = false;

@@ -1,15 +1,14 @@
 #pragma once
-// The renderer program travels inside the show's container as archive entry 1; the player
-// writes it out and starts it from there.
-
-#include <string>
+// The renderer program travels inside a show's container as archive entry 1; the player writes
+// it out and starts it from there when the container is its own.
 
 #include "core/util/Result.h"
+#include "core/util/ShellHelpers.h"
 
 class TFileArchive;
 
-// Writes entry 1 of the archive as a program (mode 0700) into the private temporary folder,
-// under the first free name made from "framefeeder", and returns its path. Fails when the
-// archive has no entry 1, the entry cannot be read or the file cannot be written; nothing is
+// Writes entry 1 of the archive as a program named "framefeeder" (in memory where the system
+// allows, else in the private temporary folder), copied in bounded pieces. Fails when the archive
+// has no entry 1, the entry is empty or cannot be read, or nowhere takes the program; nothing is
 // left behind then.
-TResult<std::string> WriteRendererProgram(const TFileArchive& Archive);
+TResult<TWrittenProgram> WriteRendererProgram(const TFileArchive& Archive);

@@ -2,7 +2,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,17 +27,46 @@ bool EnsurePrivateFolder(const std::string& path) {
     return ::lstat(bare.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
+constexpr const char* KFolderPrefix = "reelrunner-";
+
+std::string BaseFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = (base && *base) ? base : "/tmp";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// The owner's pid and start time in a folder's name ("reelrunner-PID-START-XXXXXX"); false for
+// any other name.
+bool ParseOwner(const std::string& name, pid_t& pid, unsigned long long& start) {
+    const std::string prefix = KFolderPrefix;
+    if (name.rfind(prefix, 0) != 0)
+        return false;
+    const char* at = name.data() + prefix.size();
+    const char* end = name.data() + name.size();
+    long long number = 0;
+    auto parsed = std::from_chars(at, end, number);
+    if (parsed.ec != std::errc() || parsed.ptr == end || *parsed.ptr != '-' || number <= 0)
+        return false;
+    pid = pid_t(number);
+    parsed = std::from_chars(parsed.ptr + 1, end, start);
+    return parsed.ec == std::errc() && parsed.ptr != end && *parsed.ptr == '-' &&
+           end - parsed.ptr == 7;
+}
+
 class TPrivateFolder {
 public:
     TPrivateFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = (base && *base) ? base : "/tmp";
-        if (pattern.back() != '/')
-            pattern += '/';
-        pattern += "reelrunner-XXXXXX";
+        FOwner = ::getpid();
+        // The owner in the name lets a later start tell a folder left by a killed process.
+        std::string pattern = BaseFolder() + KFolderPrefix + std::to_string(FOwner) + "-" +
+                              std::to_string(ProcessStartTime(FOwner).value_or(0)) + "-XXXXXX";
         if (::mkdtemp(pattern.data()))
             FPath = pattern + "/";
-        FOwner = ::getpid();
+        else
+            FError = "cannot make a private folder in " + BaseFolder() + ": " +
+                     std::strerror(errno);
     }
     ~TPrivateFolder() {
         // A spawned child that exits through the normal path must not delete its parent's folder.
@@ -41,17 +74,81 @@ public:
             RemoveTree(FPath);
     }
     const std::string& Path() const { return FPath; }
+    const std::string& Error() const { return FError; }
 
 private:
     std::string FPath;
+    std::string FError;
     pid_t FOwner;
 };
+
+TPrivateFolder& PrivateFolder() {
+    static TPrivateFolder folder;
+    return folder;
+}
 
 } // namespace
 
 std::string GetTempFolder() {
-    static TPrivateFolder folder;
+    TPrivateFolder& folder = PrivateFolder();
     return EnsurePrivateFolder(folder.Path()) ? folder.Path() : std::string();
+}
+
+std::string TempFolderError() {
+    TPrivateFolder& folder = PrivateFolder();
+    if (!folder.Error().empty())
+        return folder.Error();
+    return EnsurePrivateFolder(folder.Path()) ? std::string()
+                                              : folder.Path() + " is not a folder of this user's";
+}
+
+std::optional<unsigned long long> ProcessStartTime(pid_t Pid) {
+    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return std::nullopt;
+    // The name in parentheses may hold anything, spaces and parentheses too.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return std::nullopt;
+    std::size_t at = close + 1;
+    // The start time is the 22nd field; the name was the 2nd, the state after it the 3rd.
+    for (int field = 3; field < 22; ++field) {
+        at = text.find(' ', at + 1);
+        if (at == std::string::npos)
+            return std::nullopt;
+    }
+    unsigned long long start = 0;
+    const auto parsed = std::from_chars(text.data() + at + 1, text.data() + text.size(), start);
+    if (parsed.ec != std::errc())
+        return std::nullopt;
+    return start;
+}
+
+int SweepStaleTempFolders() {
+    const std::string base = BaseFolder();
+    DIR* folder = ::opendir(base.c_str());
+    if (!folder)
+        return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        pid_t pid = 0;
+        unsigned long long start = 0;
+        if (!ParseOwner(entry->d_name, pid, start))
+            continue;
+        struct stat st {};
+        const std::string path = base + entry->d_name;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        // A pid taken again by a later process keeps no folder alive: its start time differs.
+        if (ProcessStartTime(pid) != start)
+            stale.push_back(path);
+    }
+    ::closedir(folder);
+    int removed = 0;
+    for (const std::string& path : stale)
+        removed += RemoveTree(path) ? 1 : 0;
+    return removed;
 }
 
 std::string SafeExtension(const std::string& ext) {

@@ -4,13 +4,31 @@
 // with everything in it, when the process ends normally. Only this process can create or replace
 // files there, so names handed out here cannot be raced by other users.
 
+#include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
+// The private folder's name holds its owner's pid and start time
+// ("reelrunner-PID-START-XXXXXX"), so that a folder whose process was killed can be told from a
+// living one.
+//
 // The private temporary folder with a trailing "/". Created on first call, and made again (mode
 // 0700) when it has been removed since; an empty string when it cannot be made or something
 // other than a folder of this user's stands under its name. Callers then write nothing.
 std::string GetTempFolder();
+
+// Why GetTempFolder gives an empty string, for a message.
+std::string TempFolderError();
+
+// Removes the private folders under $TMPDIR (or /tmp) that belong to this user and whose owning
+// process is gone (no process of that pid, or one started at another time). Folders of living
+// processes, other users' folders and anything else stay. Returns how many were removed.
+int SweepStaleTempFolders();
+
+// When the process was started, in the system's clock ticks since boot; none when there is no
+// such process.
+std::optional<unsigned long long> ProcessStartTime(pid_t Pid);
 
 // Reduces an extension read from outside (".png", "jpg") to ".xxx" of 1-8 ASCII letters or
 // digits, or "" when it has any other form, so it can never move a name out of its folder.

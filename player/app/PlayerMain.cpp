@@ -14,9 +14,12 @@
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
 #include "core/util/ShellFolders.h"
+#include "core/util/TempManager.h"
+#include "core/util/TerminationSignals.h"
 #include "design/DesignEngine.h"
 #include "platform/ui/DesktopMessageBox.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "player/app/AboutForm.h"
 #include "player/app/LoadingForm.h"
@@ -58,23 +61,55 @@ struct TDesktop {
     TDesktopSink Sink;
 };
 
+// A termination signal ends the program as a close request does: OnTerminate is called on the
+// loop's thread when one comes.
+class TTerminationWatch {
+public:
+    TTerminationWatch(TMessageLoop& Loop, std::function<void()> OnTerminate)
+        : FOnTerminate(std::move(OnTerminate)), FWatch(Loop, TerminationFd(), [this] {
+              DrainTerminationFd();
+              if (FOnTerminate)
+                  FOnTerminate();
+          }) {}
+    void SetOnTerminate(std::function<void()> OnTerminate) {
+        FOnTerminate = std::move(OnTerminate);
+    }
+
+private:
+    std::function<void()> FOnTerminate;
+    TFdWatch FWatch;
+};
+
+// A show that cannot be loaded gives no window: one line naming the file and the cause, and a
+// status a script can see.
+int LoadFailed(const TShowUnpacker& Unpacker) {
+    fmt::print(stderr, "reelrunner: {}: {}\n", Unpacker.ContainerFileName(), Unpacker.Error());
+    return 1;
+}
+
 int PlayContainer(const std::string& Container,
-                  std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries) {
+                  std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries, bool TrustContainer) {
     TMessageLoop loop;
+    TTerminationWatch termination(loop, {});
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid()) {
         fmt::print(stderr, "reelrunner: no display: {}\n", desktop.Ui.Error());
         return 1;
     }
-    TShowUnpacker unpacker({Container, [&] { loop.ProcessMessages(); }, std::move(Libraries)});
+    TShowUnpacker::TOptions options{Container, [&] { loop.ProcessMessages(); },
+                                    std::move(Libraries)};
+    options.TrustContainer = TrustContainer;
+    TShowUnpacker unpacker(std::move(options));
     bool loaded = false;
     {
         TFormLoading loading(desktop.Ui);
         loading.Show();
         loaded = unpacker.LoadSlideShow(SlideShow(), false);
     }
-    if (!loaded)
+    if (TerminationRequested())
         return 0;
+    if (!loaded)
+        return LoadFailed(unpacker);
     // The renderer starts while the window is made; the window hands it the show.
     auto storage = std::make_unique<TStorageImages>(loop);
     storage->Launch(unpacker.RendererProgramPath());
@@ -87,6 +122,7 @@ int PlayContainer(const std::string& Container,
                        std::move(storage));
         view.OnClosed = [&] { loop.Quit(0); };
         desktop.Ui.SetOnQuit([&] { view.Close(); });
+        termination.SetOnTerminate([&] { view.Close(); });
         if (view.Window().Valid()) {
             view.Show();
             loop.Run();
@@ -94,6 +130,7 @@ int PlayContainer(const std::string& Container,
             fmt::print(stderr, "reelrunner: no window for the show: {}\n", view.Window().Error());
             status = 1;
         }
+        termination.SetOnTerminate({});
         desktop.Ui.SetOnQuit({});
     }
     // Lets the renderer's close request leave before the process goes.
@@ -120,31 +157,38 @@ int ShowPreview(const std::vector<std::string>& Args) {
     if (!preview)
         return 1;
     desktop.Ui.SetOnQuit([&] { loop.Quit(0); });
+    const TTerminationWatch termination(loop, [&] { loop.Quit(0); });
+    if (TerminationRequested())
+        return 0;
     return loop.Run();
 }
 
 int RunScreenSaver() {
     TShowUnpacker unpacker({"", {}, {}});
     if (!unpacker.LoadSlideShow(SlideShow(), true))
-        return 0;
+        return LoadFailed(unpacker);
     const auto& positions = unpacker.ContainerArchive().Positions();
     auto copy = WriteSaverCopy(*unpacker.ContainerStream(), positions.front().Start);
     if (!copy) {
         fmt::print(stderr, "reelrunner: {}\n", copy.Error());
-        return 0;
+        return 1;
     }
-    const auto ran = RunAndWait(copy.Value(), GetProgramFileName());
-    if (!ran)
-        fmt::print(stderr, "reelrunner: cannot start {}: {}\n", copy.Value(), ran.Error());
-    std::remove(copy.Value().c_str());
-    return 0;
+    if (TerminationRequested())
+        return 0;
+    const auto ran = RunSaverCopy(copy->Path(), GetProgramFileName());
+    if (!ran) {
+        fmt::print(stderr, "reelrunner: {}\n", ran.Error());
+        return 1;
+    }
+    return ran.Value();
 }
 
 int ShowAbout() {
     TShowUnpacker unpacker({"", {}, {}});
     if (!unpacker.LoadSlideShow(SlideShow(), true))
-        return 0;
+        return LoadFailed(unpacker);
     TMessageLoop loop;
+    const TTerminationWatch termination(loop, [&] { loop.Quit(0); });
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid())
         return 1;
@@ -173,10 +217,17 @@ std::optional<char> ModeLetter(const std::vector<std::string>& Args) {
 }
 
 int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries) {
+    // Before any thread or library: the environment changes, and the signals are ours.
+    const std::optional<bool> saverCopy = TakeSaverParent();
+    CatchTerminationSignals();
+    if (saverCopy == false)
+        return 0;
+    // Folders left by players that were killed; never one of a living process.
+    (void)SweepStaleTempFolders();
     StartPlayerModules();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && FileExists(args[0]))
-        return PlayContainer(args[0], std::move(Libraries));
+        return PlayContainer(args[0], std::move(Libraries), saverCopy.has_value());
     switch (ModeLetter(args).value_or('\0')) {
     case 'P':
         return ShowPreview(args);

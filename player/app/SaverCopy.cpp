@@ -1,53 +1,68 @@
 #include "player/app/SaverCopy.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <vector>
+#include <filesystem>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
-#include "core/util/PathUtils.h"
 #include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/TerminationSignals.h"
 
-extern char** environ;
+namespace {
 
-TResult<std::string> WriteSaverCopy(TStream& Container, std::int64_t ProgramSize) {
-    using TPath = TResult<std::string>;
+// How long the copy has to close its show after the saver passed a termination on.
+constexpr std::chrono::milliseconds KCopyGrace{5000};
+
+} // namespace
+
+TResult<TWrittenProgram> WriteSaverCopy(TStream& Container, std::int64_t ProgramSize) {
     if (ProgramSize <= 0 || ProgramSize > Container.Size())
-        return TPath::Fail("the container holds no program part");
-    const std::string folder = GetTempFolder();
-    if (folder.empty())
-        return TPath::Fail("there is no temporary folder");
-    const std::string path = UniqueFileName(folder, "SlideShow", "");
-    auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
-    if (!file)
-        return TPath::Fail(file.Error());
-    Container.Seek(0);
-    const bool copied = Container.CopyTo(**file, ProgramSize) == ProgramSize;
-    file->reset();
-    if (!copied || ::chmod(path.c_str(), 0700) != 0) {
-        std::remove(path.c_str());
-        return TPath::Fail("cannot write " + path);
-    }
-    return path;
+        return TResult<TWrittenProgram>::Fail("the container holds no program part");
+    return TWrittenProgram::Write("SlideShow", [&](TStream& out) {
+        Container.Seek(0);
+        return Container.CopyTo(out, ProgramSize) == ProgramSize;
+    });
 }
 
-TResult<int> RunAndWait(const std::string& Program, const std::string& Argument) {
-    std::vector<std::string> args = {Program, Argument};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, Program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (spawned != 0)
-        return TResult<int>::Fail(std::strerror(spawned));
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return TResult<int>::Fail(std::strerror(errno));
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+TResult<int> RunSaverCopy(const std::string& Copy, const std::string& Container) {
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string();
+    TProgramStart start{error ? "/" : here, {{KSaverParentVariable, std::to_string(::getpid())}}};
+    auto started = RunProgram(Copy, {Container}, start);
+    if (!started)
+        return TResult<int>::Fail(started.Error());
+    TChildProcess& copy = *started;
+    while (!copy.Ended()) {
+        if (TerminationRequested()) {
+            copy.Signal(SIGTERM);
+            copy.End(KCopyGrace);
+            break;
+        }
+        pollfd watch[2] = {{copy.EndFd(), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
+        // Without a descriptor for the copy's end, its end is looked for now and then.
+        (void)::poll(watch, 2, copy.EndFd() < 0 ? 200 : -1);
+    }
+    return copy.ExitStatus();
+}
+
+std::optional<bool> TakeSaverParent() {
+    const char* text = std::getenv(KSaverParentVariable);
+    if (!text)
+        return std::nullopt;
+    long long parent = 0;
+    const auto parsed = std::from_chars(text, text + std::strlen(text), parent);
+    const bool valid = parsed.ec == std::errc() && parent > 1;
+    ::unsetenv(KSaverParentVariable);
+    if (!valid)
+        return std::nullopt;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // It runs from a file in memory, whose name says nothing in a process list.
+    ::prctl(PR_SET_NAME, "SlideShow");
+    // A saver gone before the request took effect sent no signal.
+    return ::getppid() == pid_t(parent);
 }

@@ -23,21 +23,21 @@ namespace {
 constexpr std::size_t KProjectEntry = 0;
 constexpr std::size_t KLanguageEntry = 3;
 
-bool WriteNewFile(const std::string& path, std::span<const unsigned char> bytes, mode_t mode) {
-    std::remove(path.c_str());
-    auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
-    if (!file)
-        return false;
-    const bool written = (*file)->WriteExact(bytes.data(), bytes.size());
-    file->reset();
-    if (!written || ::chmod(path.c_str(), mode) != 0) {
-        std::remove(path.c_str());
-        return false;
-    }
-    return true;
-}
+// The renderer the player was built with, for a player that is neither a container nor installed
+// beside one.
+#ifdef RR_FRAMEFEEDER_PROGRAM
+constexpr const char* KBuiltRenderer = RR_FRAMEFEEDER_PROGRAM;
+#else
+constexpr const char* KBuiltRenderer = "";
+#endif
 
 } // namespace
+
+bool IsOwnProgramFile(const std::string& Path) {
+    struct stat own {}, other {};
+    return ::stat("/proc/self/exe", &own) == 0 && ::stat(Path.c_str(), &other) == 0 &&
+           own.st_dev == other.st_dev && own.st_ino == other.st_ino;
+}
 
 TShowUnpacker::TShowUnpacker(TOptions Options)
     : FOptions(std::move(Options)), FArchive(std::make_unique<TFileArchive>()) {}
@@ -55,30 +55,40 @@ void TShowUnpacker::Pump() {
         FOptions.ProcessMessages();
 }
 
+bool TShowUnpacker::Fail(std::string Cause) {
+    FError = std::move(Cause);
+    return false;
+}
+
 bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
+    FError.clear();
     if (!FileExists(FOptions.ContainerFileName))
         FOptions.ContainerFileName = GetProgramFileName();
-    bool loaded = OpenContainer();
+    if (!OpenContainer())
+        return false;
     Pump();
-    loaded = loaded && FArchive->LoadFromStream(FStream.get());
-    if (FStream && !loaded)
-        fmt::print(stderr, "reelrunner: {} holds no show: its archive is missing or damaged\n",
-                   FOptions.ContainerFileName);
+    if (!FArchive->LoadFromStream(FStream.get()))
+        return Fail("holds no show: its archive is missing or damaged");
     Pump();
-    if (loaded && FArchive->Files().size() > KLanguageEntry) {
+    if (FArchive->Files().size() > KLanguageEntry) {
         FileArchive = FArchive.get();
         TakeLanguageFile();
     }
     Pump();
-    loaded = loaded && LoadProject(Show);
-    if (Silent || !loaded)
-        return loaded;
+    if (!LoadProject(Show))
+        return false;
+    if (Silent)
+        return true;
+    // The music's tracks and the language file have nowhere else to go.
+    if (GetTempFolder().empty())
+        return Fail("there is no usable temporary folder: " + TempFolderError());
     WriteLibraries();
     Pump();
-    return WriteRendererProgram();
+    return TakeRendererProgram();
 }
 
 bool TShowUnpacker::OpenContainer() {
+    std::string error;
     for (int attempt = 0; attempt < FOptions.OpenAttempts; ++attempt) {
         Pump();
         auto opened = TFileStream::Open(FOptions.ContainerFileName, TFileStream::TMode::Read);
@@ -86,22 +96,31 @@ bool TShowUnpacker::OpenContainer() {
             FStream = std::move(*opened);
             return true;
         }
-        ShowPlainMessage("EFOpenError: " + opened.Error());
+        error = opened.Error();
+        ShowPlainMessage("EFOpenError: " + error);
         std::this_thread::sleep_for(std::chrono::milliseconds(FOptions.AttemptPauseMilliseconds));
     }
-    return false;
+    return Fail("cannot be opened: " + error);
 }
 
 void TShowUnpacker::TakeLanguageFile() {
     const std::string& name = FArchive->Files()[KLanguageEntry];
     if (!EndsWith(LowerCase(name), ".ini"))
         return;
-    TMemoryStream bytes;
-    if (!FArchive->GetFileToStream(name, bytes))
+    const std::string folder = GetTempFolder();
+    if (folder.empty())
         return;
-    const std::string path = UniqueFileName(GetTempFolder(), "Lang", ".ini");
-    if (!WriteNewFile(path, bytes.Bytes(), 0600))
+    const std::string path = UniqueFileName(folder, "Lang", ".ini");
+    std::remove(path.c_str());
+    auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive, 0600);
+    if (!file)
         return;
+    const bool written = FArchive->GetFileToStream(name, **file);
+    file->reset();
+    if (!written) {
+        std::remove(path.c_str());
+        return;
+    }
     LangFileName = path;
     LoadLanguageFile(path);
 }
@@ -110,63 +129,79 @@ void TShowUnpacker::TakeLanguageFile() {
 bool TShowUnpacker::LoadProject(TSlideShow& Show) {
     TMemoryStream project;
     if (FArchive->Files().size() <= KProjectEntry ||
-        !FArchive->GetFileToStream(FArchive->Files()[KProjectEntry], project)) {
-        fmt::print(stderr, "the show's project cannot be read: the archive holds none\n");
-        return false;
-    }
+        !FArchive->GetFileToStream(FArchive->Files()[KProjectEntry], project))
+        return Fail("holds no show: the archive holds no project");
     try {
         Show.LoadFromStream(project, "", smxFileProject);
     } catch (const std::exception& e) {
-        fmt::print(stderr, "the show's project cannot be read: {}\n", e.what());
-        return false;
+        return Fail(std::string("the show's project cannot be read: ") + e.what());
     }
     if (Show.CountSlides() == 0)
-        fmt::print(stderr, "the show's project has no slides\n");
-    return Show.CountSlides() > 0;
+        return Fail("the show's project has no slides");
+    return true;
 }
 
 void TShowUnpacker::WriteLibraries() {
-    const std::string folder = GetTempFolder();
-    if (folder.empty())
-        return;
     for (const TEmbeddedLibrary& library : FOptions.Libraries) {
-        const std::string path = folder + library.FileName;
+        if (library.Bytes.empty())
+            continue;
+        auto written = TWrittenProgram::Write(library.FileName, [&](TStream& out) {
+            return out.WriteExact(library.Bytes.data(), library.Bytes.size());
+        });
         // A library that is not written is simply missing later: the show plays without music.
-        if (!library.Bytes.empty() && WriteNewFile(path, library.Bytes, 0700))
-            FLibraryPaths.push_back(path);
+        if (written)
+            FLibraries.emplace_back(library.FileName, std::move(*written));
     }
 }
 
-bool TShowUnpacker::WriteRendererProgram() {
+bool TShowUnpacker::TakeRendererProgram() {
     FRendererPath.clear();
+    if (!FOptions.TrustContainer && !IsOwnProgramFile(FOptions.ContainerFileName))
+        return TakePlayersRenderer();
     auto written = ::WriteRendererProgram(*FArchive);
-    if (!written) {
-        fmt::print(stderr, "{}\n", written.Error());
-        return false;
+    if (!written)
+        return Fail(written.Error());
+    FRendererProgram = std::move(*written);
+    FRendererPath = FRendererProgram.Path();
+    return true;
+}
+
+// A show in another file is data: code taken from it would run as the user who only meant to
+// watch it.
+bool TShowUnpacker::TakePlayersRenderer() {
+    const std::string own = GetProgramFileName();
+    if (auto opened = TFileStream::Open(own, TFileStream::TMode::Read)) {
+        TFileArchive archive;
+        if (archive.LoadFromStream(opened->get()) && archive.Files().size() > 1) {
+            auto written = ::WriteRendererProgram(archive);
+            if (!written)
+                return Fail("the player's own " + written.Error());
+            FRendererProgram = std::move(*written);
+            FRendererPath = FRendererProgram.Path();
+            return true;
+        }
     }
-    FRendererPath = written.Value();
-    return FileExists(FRendererPath);
+    for (const std::string& installed :
+         {GetProgramFolder() + "framefeeder", std::string(KBuiltRenderer)})
+        if (!installed.empty() && FileExists(installed)) {
+            FRendererPath = installed;
+            return true;
+        }
+    return Fail("the player has no renderer program of its own (no framefeeder in " +
+                GetProgramFolder() + ")");
 }
 
 std::string TShowUnpacker::LibraryPath(const std::string& FileName) const {
-    for (const std::string& path : FLibraryPaths)
-        if (path.size() >= FileName.size() &&
-            path.compare(path.size() - FileName.size(), FileName.size(), FileName) == 0)
-            return path;
+    for (const auto& [name, library] : FLibraries)
+        if (name == FileName)
+            return library.Path();
     return "";
 }
 
 void TShowUnpacker::DeleteTempFiles() {
-    for (const std::string& path : FLibraryPaths)
-        std::remove(path.c_str());
-    FLibraryPaths.clear();
+    FLibraries.clear();
     if (!LangFileName.empty() && FileExists(LangFileName))
         std::remove(LangFileName.c_str());
-    // The renderer ends within a moment of the player's window closing.
-    for (int attempt = 0; attempt < 100 && !FRendererPath.empty(); ++attempt) {
-        if (!FileExists(FRendererPath) || std::remove(FRendererPath.c_str()) == 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    FRendererProgram = {};
     FRendererPath.clear();
 }

@@ -3,7 +3,14 @@
 // program itself unless a file is named), reads the archive at its end, loads the project into
 // the process-wide show and writes what must live outside the container into the process's
 // private temporary folder: the language file (entry 3, when it is one), the two audio libraries
-// the player carries, and the renderer program (entry 1). At its end it deletes what it wrote.
+// the player carries, and the renderer program. At its end it deletes what it wrote.
+//
+// Code comes only from what the user trusts as the player: the renderer is entry 1 of the
+// container only when the container is the player's own file (or the file the screen saver's copy
+// was made from); a show in another file is rendered by the player's own renderer (entry 1 of the
+// player's own container, else the framefeeder installed beside the player, else the one built
+// with it). The audio libraries are always the player's own. Programs and libraries are held in
+// memory where the system allows, so a temporary folder that runs no programs does not matter.
 //
 // The private temporary folder is this process's alone, so two players never share a written
 // library or program file.
@@ -16,6 +23,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "core/util/ShellHelpers.h"
 
 class TFileArchive;
 class TStream;
@@ -31,6 +40,9 @@ public:
         std::string ContainerFileName;           // empty or missing: the program's own file
         std::function<void()> ProcessMessages;   // between the steps, so a loading box animates
         std::vector<TEmbeddedLibrary> Libraries; // written out when loading not silently
+        // The container is the player's own show though it is another file: the screen saver's
+        // copy plays the file it was made from.
+        bool TrustContainer = false;
         int OpenAttempts = 100;
         int AttemptPauseMilliseconds = 100;
     };
@@ -42,8 +54,10 @@ public:
     TShowUnpacker& operator=(const TShowUnpacker&) = delete;
 
     // LoadSlideShow: true when the project loaded with at least one slide and, when not Silent,
-    // the renderer program was written.
+    // the renderer program was found or written. On failure Error() says why.
     bool LoadSlideShow(TSlideShow& Show, bool Silent);
+    // The cause of the last failure, naming no file ("its archive is missing or damaged").
+    const std::string& Error() const { return FError; }
 
     const std::string& ContainerFileName() const { return FOptions.ContainerFileName; }
     const TFileArchive& ContainerArchive() const { return *FArchive; }
@@ -52,21 +66,27 @@ public:
     // The written library of that file name, or "" when it was not written.
     std::string LibraryPath(const std::string& FileName) const;
 
-    // Deletes the libraries and the language file, and the renderer program after up to 100
-    // attempts 100 ms apart.
+    // Deletes the libraries, the language file and the renderer program.
     void DeleteTempFiles();
 
 private:
+    bool Fail(std::string Cause);
     bool OpenContainer();
     void TakeLanguageFile();
     bool LoadProject(TSlideShow& Show);
     void WriteLibraries();
-    bool WriteRendererProgram();
+    bool TakeRendererProgram();
+    bool TakePlayersRenderer();
     void Pump();
 
     TOptions FOptions;
     std::unique_ptr<TFileArchive> FArchive;
     std::unique_ptr<TStream> FStream;
-    std::vector<std::string> FLibraryPaths;
+    std::vector<std::pair<std::string, TWrittenProgram>> FLibraries; // by file name
+    TWrittenProgram FRendererProgram; // when written here
     std::string FRendererPath;
+    std::string FError;
 };
+
+// Whether Path names the running program's own file.
+bool IsOwnProgramFile(const std::string& Path);

@@ -218,7 +218,9 @@ protected:
                 continue;
             std::ifstream environ(entry.path() / "environ");
             const std::string all(std::istreambuf_iterator<char>(environ), {});
-            if (all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos)
+            // A renderer keeps its files inside its player's private folder.
+            if (all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos ||
+                all.find("TMPDIR=" + TempRoot + '/') != std::string::npos)
                 ++count;
         }
         return count;
@@ -280,10 +282,11 @@ TEST_F(PlayerE2E, ShiftAndSmallMouseMovesKeepTheShowAndAFiveMoveEndsIt) {
 }
 
 TEST_F(PlayerE2E, RendererErrorGivesExactlyOneBoxAndTheWindowStaysOpen) {
+    // The container plays itself, so its own renderer entry runs.
     const std::string show =
         Container("error.show", ColourProject({KRed, KGreen}, 1000), ERROR_RENDERER_PROGRAM);
     TProcess player;
-    Start(player, REELRUNNER_PROGRAM, {show});
+    Start(player, show, {show});
     ASSERT_TRUE(TXScreen::WaitFor(
         [&] {
             const auto names = Screen.MappedWindowNames();
@@ -312,7 +315,7 @@ TEST_F(PlayerE2E, ContainerWithoutARendererGivesNoWindow) {
     const std::string empty = Folder.Write("empty-renderer", "");
     const std::string show = Container("norenderer.show", ColourProject({KRed}, 1000), empty);
     TProcess player;
-    Start(player, REELRUNNER_PROGRAM, {show});
+    Start(player, show, {show});
     bool window = false;
     EXPECT_TRUE(TXScreen::WaitFor(
         [&] {
@@ -323,6 +326,7 @@ TEST_F(PlayerE2E, ContainerWithoutARendererGivesNoWindow) {
         10s));
     EXPECT_FALSE(window);
     EXPECT_TRUE(WIFEXITED(player.Status));
+    EXPECT_NE(WEXITSTATUS(player.Status), 0);
 }
 
 TEST_F(PlayerE2E, PreviewFillsTheParentWindowAndABadParentEndsQuietly) {
@@ -349,16 +353,12 @@ TEST_F(PlayerE2E, PreviewFillsTheParentWindowAndABadParentEndsQuietly) {
     EXPECT_EQ(WEXITSTATUS(none.Status), 0);
 }
 
-TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndRemovesIt) {
+TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndLeavesNothing) {
     const std::string show = Container("saver.show", ColourProject({KBlue}, 1000));
     TProcess saver;
     Start(saver, show, {"/s"});
     ASSERT_TRUE(WaitForColour(KBlue, 15s)) << Stderr();
     EXPECT_EQ(CountProcesses("SlideShow"), 1);
-    bool copyExists = false;
-    for (const auto& entry : fs::recursive_directory_iterator(TempRoot))
-        copyExists = copyExists || entry.path().filename() == "SlideShow";
-    EXPECT_TRUE(copyExists);
     Screen.TapKey("space");
     EXPECT_TRUE(saver.WaitExit(5s));
     EXPECT_EQ(WEXITSTATUS(saver.Status), 0);

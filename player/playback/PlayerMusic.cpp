@@ -103,11 +103,14 @@ std::string TPlayerMusic::WriteTrackFile(int Index) const {
     const std::string& stored = FTracks[Index].Track->Params.FileName;
     const std::string folder = GetTempFolder();
     const std::string path = UniqueFileName(folder, "Audio", SafeExtension(Extension(stored)));
-    TMemoryStream bytes;
+    // Straight into the file, in pieces: a track may be larger than the memory it should take.
     // An entry that cannot be read still gives a file, an empty one, which the component then
     // refuses to open.
-    (void)FArchive.GetFileToStream(stored, bytes);
-    (void)WriteWholeFile(path, bytes.Bytes().data(), bytes.Bytes().size());
+    auto file = TFileStream::Open(path, TFileStream::TMode::Create);
+    if (file && !FArchive.GetFileToStream(stored, **file)) {
+        file->reset();
+        (void)WriteWholeFile(path, nullptr, 0);
+    }
     return path;
 }
 

@@ -119,7 +119,8 @@ protected:
         return Damaged(name, stream.Bytes());
     }
     // A show of slides with those pictures, the media and, unless a real one is asked for, a
-    // renderer program that is never started.
+    // renderer program that cannot run. The player renders a show in another file with its own
+    // renderer either way.
     std::string Show(const std::string& name, const std::vector<std::string>& pictures,
                      std::vector<std::pair<std::string, TBytes>> media = {},
                      bool realRenderer = false) {
@@ -231,7 +232,7 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
     empty.insert(empty.end(), {4, 3, 2, 1});
     empty.resize(empty.size() + 8);
     PutInt64At(empty, empty.size() - 8, int64_t(emptyMagic));
-    cases.push_back({"no-entries", empty, "the archive holds none"});
+    cases.push_back({"no-entries", empty, "the archive holds no project"});
     for (TCase& c : cases)
         c.Name = Damaged(c.Name, c.Bytes);
 
@@ -245,11 +246,6 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
     cases.push_back({Container("no-slides.show",
                                {{"project.xml", Utf16File(Project({}))}, {"r", renderer}}),
                      {}, "the show's project has no slides"});
-    cases.push_back({Container("no-renderer.show", {{"project.xml", Utf16File(Project({"a.png"}))}}),
-                     {}, "the show's archive holds no renderer program"});
-    cases.push_back({Container("empty-renderer.show",
-                               {{"project.xml", Utf16File(Project({"a.png"}))}, {"r", {}}}),
-                     {}, "the renderer program cannot be read from the show's archive"});
 
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -257,6 +253,10 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
         const int status = Wait(Start(c.Name), 20s);
         const std::string log = Stderr();
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        // One line: the file, then the cause.
+        EXPECT_EQ(log.rfind("reelrunner: " + c.Name + ": ", 0), 0u) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find(c.Message), std::string::npos) << log;
         EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
         EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;

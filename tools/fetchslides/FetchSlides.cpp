@@ -141,7 +141,7 @@ TStatus FetchSlides(const TFetchOptions& options) {
 
     TMessageLoop loop;
     TRendererClient client(loop);
-    if (TStatus started = client.Start(program.Value()); !started)
+    if (TStatus started = client.Start(program->Path()); !started)
         return TStatus::Fail("cannot start the renderer: " + started.Error());
     TRendererShow sent;
     sent.ContainerPath = container;

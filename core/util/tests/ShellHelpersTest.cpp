@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
@@ -106,7 +107,7 @@ TEST(ShellHelpers, RunProgramReportsWhatCannotStart) {
     ::chmod(plain.c_str(), 0600);
     ::mkdir((folder.Path() + "dir").c_str(), 0700);
     for (const std::string& program : {folder.Path() + "missing", plain, folder.Path() + "dir"}) {
-        const TStatus status = RunProgram(program, {});
+        const auto status = RunProgram(program, {});
         EXPECT_FALSE(status.Ok()) << program;
         EXPECT_NE(status.Error().find(program), std::string::npos) << status.Error();
     }
@@ -129,4 +130,51 @@ TEST(ShellHelpers, OpenUrlHandsTheAddressToTheOpenerAsOneArgument) {
     TTestFolder empty;
     TPathOverride path(empty.Path());
     EXPECT_FALSE(OpenUrl(address).Ok());
+}
+
+TEST(ShellHelpers, AChildThatDoesNotEndIsKilledAfterItsGraceAndReaped) {
+    TTestFolder folder;
+    const std::string sleeper = folder.Write("sleeper", "#!/bin/sh\nexec sleep 30\n");
+    ::chmod(sleeper.c_str(), 0700);
+    for (const bool stopped : {false, true}) {
+        auto started = RunProgram(sleeper, {});
+        ASSERT_TRUE(started.Ok()) << started.Error();
+        TChildProcess child = std::move(*started);
+        if (stopped)
+            child.Signal(SIGSTOP);
+        EXPECT_FALSE(child.WaitFor(std::chrono::milliseconds(50)));
+        child.End(std::chrono::milliseconds(100));
+        EXPECT_EQ(child.ExitStatus(), 128 + SIGKILL);
+        EXPECT_TRUE(child.Ended());
+    }
+    EXPECT_TRUE(WaitFor([] { return ChildCount() == 0; }));
+}
+
+TEST(ShellHelpers, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
+    const auto program = ReadWholeFile("/bin/true");
+    ASSERT_TRUE(program.Ok());
+    // Far more than one piece of the copy, so the pieces must join up.
+    std::vector<uint8_t> bigBytes(24u << 20);
+    for (size_t i = 0; i < bigBytes.size(); ++i)
+        bigBytes[i] = uint8_t(i * 7 + i / 4099);
+    const std::vector<uint8_t>& small = program.Value();
+    const std::vector<uint8_t>& big = bigBytes;
+    for (const std::vector<uint8_t>* bytes : {&small, &big}) {
+        auto written = TWrittenProgram::Write("test program", [&](TStream& out) {
+            return out.WriteExact(bytes->data(), bytes->size());
+        });
+        ASSERT_TRUE(written.Ok()) << written.Error();
+        EXPECT_TRUE(written->InMemory());
+        const auto back = ReadWholeFile(written->Path());
+        ASSERT_TRUE(back.Ok());
+        EXPECT_TRUE(back.Value() == *bytes);
+    }
+    auto written = TWrittenProgram::Write("true", [&](TStream& out) {
+        return out.WriteExact(program.Value().data(), program.Value().size());
+    });
+    ASSERT_TRUE(written.Ok());
+    auto started = RunProgram(written->Path(), {});
+    ASSERT_TRUE(started.Ok()) << started.Error();
+    EXPECT_TRUE(started->WaitFor(std::chrono::seconds(10)));
+    EXPECT_EQ(started->ExitStatus(), 0);
 }

@@ -1,0 +1,384 @@
+// The player's processes under failure, end to end: signals, killed and stopped helpers, the
+// screen saver's copy, the preview, failed loads, a temporary folder that runs no programs and a
+// show whose renderer entry is not the player's. Checked through the screen, the processes and
+// the temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/model/BackgroundObject.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Strings.h"
+#include "core/util/TempManager.h"
+#include "platform/ui/testing/XScreen.h"
+#include "platform/ui/testing/XvfbServer.h"
+#include "tests/TestSupport.h"
+#include "tools/mkshow/ShowBuilder.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int KScreenWidth = 320, KScreenHeight = 240;
+constexpr TColor32 KGreen = 0xFF10C020;
+
+class TScreenEnvironment : public testing::Environment {
+  public:
+    void SetUp() override {
+        Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
+        ASSERT_TRUE(Server->Started());
+    }
+    void TearDown() override { Server.reset(); }
+    std::unique_ptr<TXvfbServer> Server;
+};
+const auto* const GScreen = testing::AddGlobalTestEnvironment(new TScreenEnvironment);
+
+// One green slide, shown for a long time.
+std::vector<uint8_t> GreenProject() {
+    TSlideShow show;
+    show.SetScreenProportion(sp4_3);
+    show.WindowTitle = "lifecycle show";
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->SetEffectIndex(45);
+    slide->TimeDelay = 60000;
+    slide->ThemeEnabled = false;
+    auto fill = std::make_unique<TBackgroundObject>();
+    fill->FillColor1 = 0x20C010;
+    slide->AddObject(std::move(fill));
+    show.AddSlide(std::move(slide), false);
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
+        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    return bytes;
+}
+
+bool Green(TColor32 c) {
+    return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) < 0x50;
+}
+
+// Empty when the file cannot be read, as a process's files in /proc once it has ended.
+std::string ReadFile(const std::string& path) {
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+std::string Describe(const std::vector<std::string>& left) {
+    return left.empty() ? "" : left.front();
+}
+
+class PlayerLifecycle : public testing::Test {
+  protected:
+    void SetUp() override {
+        TempRoot = Folder.Path() + "tmp";
+        fs::create_directories(TempRoot);
+    }
+
+    // A show container of the green project; Renderer goes in as entry 1.
+    std::string Show(const std::string& name, const std::string& renderer = FRAMEFEEDER_PROGRAM,
+                     bool language = false) {
+        TShowOptions options;
+        options.OutPath = Folder.Path() + name;
+        options.PlayerPath = REELRUNNER_PROGRAM;
+        options.RendererPath = renderer;
+        options.ProjectPath = Folder.Write(name + ".xml", GreenProject());
+        if (language)
+            options.LangPath = Folder.Write("English.ini", "[Main]\n");
+        EXPECT_TRUE(BuildShow(options));
+        fs::permissions(options.OutPath, fs::perms::owner_all);
+        return options.OutPath;
+    }
+
+    // Starts the program with its temporary files under Temp (TempRoot when empty), its standard
+    // error into a file.
+    pid_t Start(const std::string& program, std::vector<std::string> args,
+                const std::string& temp = "") {
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
+                                        "TMPDIR=" + (temp.empty() ? TempRoot : temp),
+                                        "XDG_RUNTIME_DIR=" + TempRoot,
+                                        "HOME=" + Folder.Path(),
+                                        "SDL_AUDIODRIVER=dummy",
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        StderrPath = Folder.Path() + "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+        Started.push_back(pid);
+        return pid;
+    }
+    // The exit status once the process has ended, -1 when it runs on after the timeout.
+    int Wait(pid_t pid, std::chrono::milliseconds timeout) {
+        int status = -1;
+        if (!TXScreen::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout))
+            return -1;
+        std::erase(Started, pid);
+        return status;
+    }
+    void TearDown() override {
+        for (const pid_t pid : Started) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        for (const pid_t pid : Processes(""))
+            ::kill(pid, SIGKILL);
+    }
+    std::string Stderr() const { return ReadFile(StderrPath); }
+
+    // This test's processes (by their temporary folder, which a renderer has inside its
+    // player's) whose name starts with Name.
+    std::vector<pid_t> Processes(const std::string& name) const {
+        std::vector<pid_t> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc", error)) {
+            const std::string pid = entry.path().filename();
+            if (pid.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(pid) == ::getpid())
+                continue;
+            std::string comm = ReadFile(entry.path() / "comm");
+            if (comm.rfind(name, 0) != 0)
+                continue;
+            const std::string environ = ReadFile(entry.path() / "environ");
+            if (environ.find("TMPDIR=" + TempRoot) != std::string::npos ||
+                environ.find("TMPDIR=" + Folder.Path()) != std::string::npos)
+                found.push_back(std::stoi(pid));
+        }
+        return found;
+    }
+    bool NoneLeft(const std::string& name, std::chrono::milliseconds timeout) const {
+        return TXScreen::WaitFor([&] { return Processes(name).empty(); }, timeout);
+    }
+    // Everything left in the temporary root but the run folder of published windows.
+    std::vector<std::string> Leftovers(const std::string& root = "") const {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(root.empty() ? TempRoot : root))
+            if (entry.path().filename() != "reelrunner" &&
+                entry.path().parent_path().filename() != "reelrunner")
+                left.push_back(entry.path().string());
+        return left;
+    }
+    // Signal ends the player, its renderer with it, and nothing stays in the temporary folder.
+    void EndsLeavingNothing(pid_t player, int signal) {
+        ::kill(player, signal);
+        const int status = Wait(player, 20s);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
+        EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+        EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers()) << "\n" << Stderr();
+    }
+    bool ShowsGreen(std::chrono::milliseconds timeout) {
+        return TXScreen::WaitFor(
+            [&] { return Green(Screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2)); }, timeout);
+    }
+
+    TTestFolder Folder;
+    std::string TempRoot, StderrPath;
+    std::vector<pid_t> Started;
+    TXScreen Screen;
+};
+
+} // namespace
+
+TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerAndItsRendererAndLeavesNothing) {
+    const std::string show = Show("signals.show", FRAMEFEEDER_PROGRAM, true);
+    for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t player = Start(REELRUNNER_PROGRAM, {show});
+        ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+        EXPECT_EQ(Processes("framefeeder").size(), 1u);
+        EndsLeavingNothing(player, signal);
+    }
+}
+
+TEST_F(PlayerLifecycle, AKilledOrStoppedRendererLeavesNothingOnceThePlayerEnds) {
+    const std::string show = Show("renderer.show", FRAMEFEEDER_PROGRAM, true);
+    for (const int signal : {SIGKILL, SIGSTOP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t player = Start(REELRUNNER_PROGRAM, {show});
+        ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+        const std::vector<pid_t> renderers = Processes("framefeeder");
+        ASSERT_EQ(renderers.size(), 1u);
+        ::kill(renderers.front(), signal);
+        std::this_thread::sleep_for(300ms);
+        EndsLeavingNothing(player, SIGTERM);
+    }
+}
+
+TEST_F(PlayerLifecycle, ARendererThatNeverReportsReadyEndsWithThePlayer) {
+    // The container plays itself, so its own renderer entry runs: one that only sleeps.
+    const std::string show = Show("silent.show", SILENT_RENDERER_PROGRAM);
+    const pid_t player = Start(show, {show});
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return !Processes("framefeeder").empty(); }, 15s))
+        << Stderr();
+    std::this_thread::sleep_for(500ms);
+    EndsLeavingNothing(player, SIGTERM);
+}
+
+TEST_F(PlayerLifecycle, AStartSweepsTheFoldersOfDeadPlayersOnly) {
+    pid_t dead = 0;
+    char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+    ASSERT_EQ(posix_spawn(&dead, "/bin/true", nullptr, nullptr, argv, nullptr), 0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string self = std::to_string(::getpid());
+    const std::string start = std::to_string(ProcessStartTime(::getpid()).value());
+    const std::string deadFolder = "reelrunner-" + std::to_string(dead) + "-12345-aB3dEf";
+    const std::string reused = "reelrunner-" + self + "-1-aB3dEf"; // same pid, another start
+    const std::string live = "reelrunner-" + self + "-" + start + "-aB3dEf";
+    for (const std::string& name : {deadFolder, reused, live, std::string("reelrunner-aB3dEf"),
+                                    std::string("reelrunner-" + std::to_string(dead) + "-x")})
+        Folder.Write("tmp/" + name + "/Lang_1.ini", "[Main]\n");
+    fs::create_directory_symlink(Folder.Path() + "tmp/" + live, Folder.Path() + "tmp/reelrunner-" +
+                                                                    std::to_string(dead) +
+                                                                    "-1-linkXX");
+
+    const std::string junk = Folder.Write("junk.show", "no show here");
+    ASSERT_NE(Wait(Start(REELRUNNER_PROGRAM, {junk}), 20s), -1);
+    std::set<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(TempRoot))
+        if (entry.path().filename() != "reelrunner") // the run folder of published windows
+            kept.insert(entry.path().filename());
+    const std::set<std::string> expected = {"reelrunner-" + std::to_string(dead) + "-1-linkXX",
+                                            "reelrunner-" + std::to_string(dead) + "-x", live,
+                                            "reelrunner-aB3dEf"};
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(fs::exists(Folder.Path() + "tmp/" + live + "/Lang_1.ini"));
+}
+
+TEST_F(PlayerLifecycle, TerminatingTheScreenSaverEndsItsCopyAndLeavesNothing) {
+    const std::string show = Show("saver.show");
+    const pid_t saver = Start(show, {"/s"});
+    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ASSERT_EQ(Processes("SlideShow").size(), 1u);
+    ::kill(saver, SIGTERM);
+    const int status = Wait(saver, 15s);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
+    EXPECT_TRUE(NoneLeft("SlideShow", 3s));
+    EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+    EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
+}
+
+TEST_F(PlayerLifecycle, AScreenSaverCopyEndsWhenItsSaverIsKilled) {
+    const std::string show = Show("orphan.show");
+    const pid_t saver = Start(show, {"/s"});
+    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ASSERT_EQ(Processes("SlideShow").size(), 1u);
+    ::kill(saver, SIGKILL);
+    ASSERT_NE(Wait(saver, 5s), -1);
+    EXPECT_TRUE(NoneLeft("SlideShow", 5s));
+    EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+}
+
+TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const unsigned long parent = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
+        const pid_t preview = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(parent)});
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, 10s))
+            << Stderr();
+        Screen.DestroyWindow(parent);
+        EXPECT_NE(Wait(preview, 5s), -1) << "the preview outlives its parent";
+
+        const unsigned long other = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
+        const pid_t second = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(other)});
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, 10s))
+            << Stderr();
+        ::kill(second, SIGTERM);
+        EXPECT_NE(Wait(second, 5s), -1) << "the preview hangs on SIGTERM";
+        Screen.DestroyWindow(other);
+    }
+}
+
+TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheCause) {
+    const std::string good = Show("good.show");
+    const std::string bytes = ReadFile(good);
+    struct TCase {
+        std::string File;
+        std::string Cause;
+        std::string Temp = "";
+    };
+    const std::vector<TCase> cases = {
+        {Folder.Write("plain.txt", "not a show"), "holds no show"},
+        {Folder.Write("cut.show", bytes.substr(0, bytes.size() - 30)), "holds no show"},
+        {Folder.Write("empty.show", ""), "holds no show"},
+        {good, "no usable temporary folder", Folder.Write("a-file-not-a-folder", "x")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const int status = Wait(Start(REELRUNNER_PROGRAM, {c.File}, c.Temp), 20s);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        const std::string log = Stderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(log.rfind("reelrunner: " + c.File + ": ", 0), 0u) << log;
+        EXPECT_NE(log.find(c.Cause), std::string::npos) << log;
+        EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
+    }
+}
+
+TEST_F(PlayerLifecycle, AShowPlaysWhereTheTemporaryFolderRunsNoPrograms) {
+    const std::string noexec = Folder.Path() + "noexec";
+    fs::create_directories(noexec);
+    if (::mount("tmpfs", noexec.c_str(), "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV, "mode=0700") !=
+        0)
+        GTEST_SKIP() << "this machine allows no mount: " << std::strerror(errno);
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{noexec};
+    const std::string show = Show("noexec.show");
+    for (const bool saver : {false, true}) {
+        SCOPED_TRACE(saver ? "screen saver" : "player");
+        const pid_t player =
+            saver ? Start(show, {"/s"}, noexec) : Start(REELRUNNER_PROGRAM, {show}, noexec);
+        EXPECT_TRUE(ShowsGreen(15s)) << Stderr();
+        Screen.TapKey("space");
+        const int status = Wait(player, 10s);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+        EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+        EXPECT_TRUE(Leftovers(noexec).empty()) << Describe(Leftovers(noexec));
+    }
+}
+
+TEST_F(PlayerLifecycle, AnotherFilesRendererEntryNeverRuns) {
+    const std::string marker = Folder.Path() + "ran";
+    const std::string script =
+        Folder.Write("script", "#!/bin/sh\ntouch '" + marker + "'\nexec sleep 30\n");
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string show = Show("script.show", script);
+    const pid_t player = Start(REELRUNNER_PROGRAM, {show});
+    // The player's own renderer draws it.
+    EXPECT_TRUE(ShowsGreen(15s)) << Stderr();
+    Screen.TapKey("space");
+    EXPECT_NE(Wait(player, 10s), -1);
+    EXPECT_FALSE(fs::exists(marker));
+}
