@@ -84,7 +84,7 @@ TStatus TRendererClient::Launch(const std::string& ProgramPath) {
     // process however the renderer ends. A program held in memory has no folder of its own to
     // work in.
     if (const std::string temp = GetTempFolder(); !temp.empty()) {
-        start.Environment = {{"TMPDIR", temp}};
+        start.Environment = {{KTempParentVariable, temp}};
         if (ProgramPath.rfind("/proc/", 0) == 0)
             start.Folder = temp;
     }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -181,7 +182,9 @@ class TDescriptorWriter final : public TStream {
 
 TChildProcess::TChildProcess(pid_t Pid) : FPid(Pid), FEndFd(OpenEndFd(Pid)) {}
 
-TChildProcess::~TChildProcess() { Detach(); }
+TChildProcess::~TChildProcess() {
+    Detach();
+}
 
 TChildProcess::TChildProcess(TChildProcess&& Other) noexcept
     : FPid(std::exchange(Other.FPid, -1)), FEndFd(std::exchange(Other.FEndFd, -1)),
@@ -269,6 +272,14 @@ TResult<TChildProcess> RunProgram(const std::string& program,
     const std::string folder = Options.Folder.empty() ? FolderOf(path) : Options.Folder;
     if (const int error = ::posix_spawn_file_actions_addchdir_np(actions.Get(), folder.c_str()))
         return TStarted::Fail(SpawnFailure(program, error).Error());
+    // A program in memory is named by one of our descriptors, which the started process gets
+    // open (the rest close as it starts): a script's interpreter opens its script by that name.
+    const std::string memory = "/proc/self/fd/";
+    if (path.rfind(memory, 0) == 0) {
+        const int fd = std::atoi(path.c_str() + memory.size());
+        if (const int error = ::posix_spawn_file_actions_adddup2(actions.Get(), fd, fd))
+            return TStarted::Fail(SpawnFailure(program, error).Error());
+    }
     TSpawnAttributes attributes;
     std::vector<char*> argv = ArgumentVector(path, arguments);
     std::vector<std::string> storage;
@@ -278,8 +289,8 @@ TResult<TChildProcess> RunProgram(const std::string& program,
                                         argv.data(), envp.data())) {
         if (error == EACCES)
             if (const std::string noexec = NoExecFolder(path); !noexec.empty())
-                return TStarted::Fail("cannot start " + program + ": the file system of " +
-                                      noexec + " does not allow running programs (noexec)");
+                return TStarted::Fail("cannot start " + program + ": the file system of " + noexec +
+                                      " does not allow running programs (noexec)");
         return TStarted::Fail(SpawnFailure(program, error).Error());
     }
     return TChildProcess(pid);
@@ -302,7 +313,9 @@ TProgramImage::TProgramImage(int Fd)
     : FFd(Fd), FPath("/proc/self/fd/" + std::to_string(Fd)),
       FWriter(std::make_unique<TDescriptorWriter>(Fd)) {}
 
-TProgramImage::~TProgramImage() { Close(); }
+TProgramImage::~TProgramImage() {
+    Close();
+}
 
 TProgramImage::TProgramImage(TProgramImage&& Other) noexcept
     : FFd(std::exchange(Other.FFd, -1)), FPath(std::move(Other.FPath)),
@@ -324,7 +337,9 @@ void TProgramImage::Close() {
     FFd = -1;
 }
 
-TStream& TProgramImage::Writer() { return *FWriter; }
+TStream& TProgramImage::Writer() {
+    return *FWriter;
+}
 
 TStatus TProgramImage::Finish() {
     // Reopened read-only through its name; the writable descriptor goes.
@@ -367,7 +382,9 @@ TResult<TWrittenProgram> TWrittenProgram::Write(const std::string& Name,
     return written;
 }
 
-TWrittenProgram::~TWrittenProgram() { Remove(); }
+TWrittenProgram::~TWrittenProgram() {
+    Remove();
+}
 
 TWrittenProgram::TWrittenProgram(TWrittenProgram&& Other) noexcept
     : FImage(std::move(Other.FImage)), FFile(std::exchange(Other.FFile, {})) {}
@@ -381,7 +398,9 @@ TWrittenProgram& TWrittenProgram::operator=(TWrittenProgram&& Other) noexcept {
     return *this;
 }
 
-const std::string& TWrittenProgram::Path() const { return FImage ? FImage->Path() : FFile; }
+const std::string& TWrittenProgram::Path() const {
+    return FImage ? FImage->Path() : FFile;
+}
 
 void TWrittenProgram::Remove() {
     FImage.reset();

@@ -55,17 +55,30 @@ bool ParseOwner(const std::string& name, pid_t& pid, unsigned long long& start) 
            end - parsed.ptr == 7;
 }
 
+// A helper started by a player keeps its folder inside the player's, which goes with the player
+// however the helper ends.
+std::string ParentFolder() {
+    const char* parent = std::getenv(KTempParentVariable);
+    if (!parent || parent[0] != '/')
+        return BaseFolder();
+    struct stat st {};
+    if (::lstat(parent, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return BaseFolder();
+    const std::string folder = parent;
+    return folder.back() == '/' ? folder : folder + "/";
+}
+
 class TPrivateFolder {
 public:
     TPrivateFolder() {
         FOwner = ::getpid();
         // The owner in the name lets a later start tell a folder left by a killed process.
-        std::string pattern = BaseFolder() + KFolderPrefix + std::to_string(FOwner) + "-" +
+        std::string pattern = ParentFolder() + KFolderPrefix + std::to_string(FOwner) + "-" +
                               std::to_string(ProcessStartTime(FOwner).value_or(0)) + "-XXXXXX";
         if (::mkdtemp(pattern.data()))
             FPath = pattern + "/";
         else
-            FError = "cannot make a private folder in " + BaseFolder() + ": " +
+            FError = "cannot make a private folder in " + ParentFolder() + ": " +
                      std::strerror(errno);
     }
     ~TPrivateFolder() {

@@ -18,6 +18,10 @@
 // other than a folder of this user's stands under its name. Callers then write nothing.
 std::string GetTempFolder();
 
+// A program that names a folder of this user's in this variable for a program it starts gets
+// that program's private folder made inside it, rather than under $TMPDIR.
+inline constexpr const char* KTempParentVariable = "REELRUNNER_TEMP_PARENT";
+
 // Why GetTempFolder gives an empty string, for a message.
 std::string TempFolderError();
 

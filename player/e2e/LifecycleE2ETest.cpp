@@ -155,8 +155,7 @@ class PlayerLifecycle : public testing::Test {
     }
     std::string Stderr() const { return ReadFile(StderrPath); }
 
-    // This test's processes (by their temporary folder, which a renderer has inside its
-    // player's) whose name starts with Name.
+    // This test's processes (by their temporary folder) whose name starts with Name.
     std::vector<pid_t> Processes(const std::string& name) const {
         std::vector<pid_t> found;
         std::error_code error;
@@ -305,14 +304,18 @@ TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
         ASSERT_TRUE(TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, 10s))
             << Stderr();
         Screen.DestroyWindow(parent);
-        EXPECT_NE(Wait(preview, 5s), -1) << "the preview outlives its parent";
+        const int orphaned = Wait(preview, 5s);
+        EXPECT_TRUE(WIFEXITED(orphaned)) << orphaned << " (-1: the preview outlives its parent)\n"
+                                         << Stderr();
 
         const unsigned long other = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
         const pid_t second = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(other)});
         ASSERT_TRUE(TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, 10s))
             << Stderr();
         ::kill(second, SIGTERM);
-        EXPECT_NE(Wait(second, 5s), -1) << "the preview hangs on SIGTERM";
+        const int terminated = Wait(second, 5s);
+        EXPECT_TRUE(WIFEXITED(terminated)) << terminated << " (-1: the preview hangs)\n"
+                                           << Stderr();
         Screen.DestroyWindow(other);
     }
 }

@@ -218,9 +218,7 @@ protected:
                 continue;
             std::ifstream environ(entry.path() / "environ");
             const std::string all(std::istreambuf_iterator<char>(environ), {});
-            // A renderer keeps its files inside its player's private folder.
-            if (all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos ||
-                all.find("TMPDIR=" + TempRoot + '/') != std::string::npos)
+            if (all.find("TMPDIR=" + TempRoot + '\0') != std::string::npos)
                 ++count;
         }
         return count;

@@ -113,7 +113,8 @@ class RendererFailureE2E : public testing::Test {
                 }))
                 env.push_back(setting);
         std::erase_if(env, [](const std::string& e) { return e.ends_with("="); });
-        ASSERT_TRUE(Player.Spawn({REELRUNNER_PROGRAM, show}, env, StderrPath));
+        // The container plays itself, so its own renderer entry runs.
+        ASSERT_TRUE(Player.Spawn({show, show}, env, StderrPath));
     }
     std::string Stderr() const {
         std::ifstream in(StderrPath);
