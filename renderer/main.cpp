@@ -1,7 +1,10 @@
 #include "core/util/ProcessMemory.h"
+#include "core/util/ProgramRole.h"
 #include "renderer/FrameFeederMain.h"
 #include "renderer/ModelSlideComposer.h"
 #include "renderer/ModuleStartUp.h"
+
+RR_PROGRAM_ROLE("renderer");
 
 int main(int argc, char** argv) {
     ReturnLargeBlocksAtOnce();

@@ -1,6 +1,9 @@
 #include "core/util/ProcessMemory.h"
+#include "core/util/ProgramRole.h"
 #include "player/app/EmbeddedLibraries.h"
 #include "player/app/PlayerMain.h"
+
+RR_PROGRAM_ROLE("player");
 
 int main(int argc, char** argv) {
     ReturnLargeBlocksAtOnce();

@@ -1,19 +1,33 @@
 #include "tools/drawdesign/DrawDesign.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fmt/format.h>
 
 #include "core/imaging/BitmapSettings.h"
 #include "core/util/Numbers.h"
+#include "core/util/FileSystem.h"
+#include "core/util/Stream.h"
 #include "design/DesignEngine.h"
+#include "design/files/FgeManagerFolder.h"
+#include "design/graphics/effects/FgeFilterMask.h"
+#include "design/graphics/paint/PictureFiles.h"
+#include "design/page/FgeFilterCollection.h"
+#include "design/page/FgeLayerCollection.h"
+#include "design/page/layers/FgeLayerImage.h"
 #include "design/page/FgePage.h"
 #include "design/page/view/FgeView.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/fetchslides/PngWriter.h"
 
 const char* const kDrawDesignUsage =
     "usage: drawdesign DESIGN.xml [--page N] [--scale S] --out FILE.png\n"
-    "  renders page N (default 1) of a design saved as an editor view's notes, as printing\n"
-    "  renders it, S times its size (default 1, up to 16)\n";
+    "  Renders page N (default 1) of a design saved as an editor view's notes, as printing\n"
+    "  renders it, S times its size (default 1, up to 16). Pictures named by an absolute path\n"
+    "  are read from there; relative names are looked up beside the design, then in the\n"
+    "  folder Data beside the drawdesign program. A picture that cannot be found or read fails\n"
+    "  the run.\n";
 
 namespace {
 
@@ -52,17 +66,50 @@ TBitmap32 Scaled(TBitmap32& Picture, float Scale) {
     return scaled;
 }
 
+// Every picture the page draws from a file: image layers and mask filters, of the page and of
+// its layers. The engine draws nothing for a picture it cannot read; the tool says so instead.
+void CollectPictures(const TFgeGraphicList* Filters, std::vector<std::string>& Names) {
+    for (TFgeObject* item : Filters->Items())
+        if (auto* mask = dynamic_cast<TFgeFilterMask*>(item); mask && !mask->Delete())
+            Names.push_back(mask->Image()->FileName());
+}
+
+TStatus CheckPictures(const TFgePage& Page) {
+    std::vector<std::string> names;
+    CollectPictures(Page.Filters(), names);
+    for (TFgeObject* item : Page.Layers()->Items()) {
+        auto* layer = dynamic_cast<TFgeLayer*>(item);
+        if (!layer || layer->Delete())
+            continue;
+        if (auto* image = dynamic_cast<TFgeLayerImage*>(layer))
+            names.push_back(image->Image()->FileName());
+        CollectPictures(layer->Filters(), names);
+    }
+    for (const std::string& name : names) {
+        if (name.empty())
+            continue;
+        if (!FgeIsRegularFile(name))
+            return TStatus::Fail(fmt::format(
+                "the picture {} cannot be found (relative names are looked up beside the design "
+                "and in {}Data/)",
+                name, GetProgramFolder()));
+        if (const TPoint size = FgePictureFileSize(name); size.X == 0 || size.Y == 0)
+            return TStatus::Fail(fmt::format("the picture {} cannot be decoded", name));
+    }
+    return {};
+}
+
 } // namespace
 
 TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::string>& Args) {
     TDrawDesignOptions options;
     for (size_t i = 0; i < Args.size(); ++i) {
         const std::string& arg = Args[i];
-        const bool hasValue = i + 1 < Args.size();
         if (arg == "--page" || arg == "--scale" || arg == "--out") {
-            if (!hasValue)
+            const std::optional<std::string> given = OptionValue(Args, i);
+            if (!given)
                 return TResult<TDrawDesignOptions>::Fail(arg + " needs a value");
-            const std::string& value = Args[++i];
+            const std::string& value = *given;
             if (arg == "--out") {
                 options.Out = value;
                 continue;
@@ -94,13 +141,24 @@ TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::stri
 }
 
 TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale) {
+    if (auto file = TFileStream::Open(Design, TFileStream::TMode::Read); !file)
+        return TResult<TBitmap32>::Fail("cannot read the design " + file.Error());
     StartDesignEngine();
+    // Pictures named relative to the design are found beside it, ahead of the program's folders.
+    std::error_code error;
+    const std::string folder =
+        std::filesystem::absolute(Design, error).parent_path().string() + "/";
+    std::vector<std::string>& advance = ManagerFolder()->FolderAdvance();
+    if (std::find(advance.begin(), advance.end(), folder) == advance.end())
+        advance.insert(advance.begin(), folder);
     TFgeOwned<TFgeView> view = FgeCreateOwned<TFgeView>();
     if (!view->Load(Design))
-        return TResult<TBitmap32>::Fail("cannot load the design " + Design);
+        return TResult<TBitmap32>::Fail(Design + " is not a design: it holds no saved editor view");
     TFgePage* page = NthPage(*view, Page);
     if (!page)
         return TResult<TBitmap32>::Fail(fmt::format("the design has no page {}", Page));
+    if (TStatus pictures = CheckPictures(*page); !pictures)
+        return TResult<TBitmap32>::Fail(pictures.Error());
     TBitmap32 picture;
     page->Print(picture);
     if (!picture.Empty() && Scale != 1)

@@ -16,10 +16,14 @@
 #include "storyboard/SlideShowTimeLine.h"
 #include "storyboard/StoryboardSkin.h"
 #include "storyboard/TimeLine.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/fetchslides/PngWriter.h"
 
 const char* const kDrawStoryboardUsage =
-    "usage: drawstoryboard PROJECT.xml --width W [--select I,J,...] [--scroll X] --out FILE.png\n";
+    "usage: drawstoryboard PROJECT.xml --width W [--select I,J,...] [--scroll X] --out FILE.png\n"
+    "  Draws the project's storyboard W pixels wide and 170 high (its pictures found as the\n"
+    "  project names them, relative names beside it) with frames I, J, ... selected (from 0;\n"
+    "  default the first) and the strip scrolled by X pixels, and writes it as a PNG file.\n";
 
 namespace {
 
@@ -64,7 +68,7 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
     std::map<std::string, std::string> values;
     for (size_t i = 0; i < Args.size(); ++i) {
         const std::string& arg = Args[i];
-        if (!arg.starts_with("--")) {
+        if (!arg.starts_with("-")) {
             if (!options.Project.empty())
                 return TParsed::Fail("unexpected argument " + arg);
             options.Project = arg;
@@ -72,9 +76,10 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
         }
         if (arg != "--width" && arg != "--select" && arg != "--scroll" && arg != "--out")
             return TParsed::Fail("unknown option " + arg);
-        if (i + 1 >= Args.size() || Args[i + 1].empty())
+        const std::optional<std::string> value = OptionValue(Args, i);
+        if (!value)
             return TParsed::Fail(arg + " needs a value");
-        if (!values.emplace(arg, Args[++i]).second)
+        if (!values.emplace(arg, *value).second)
             return TParsed::Fail(arg + " given twice");
     }
     if (options.Project.empty())
@@ -112,10 +117,12 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
 TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     InstallSlideComposition();
     TSlideShow show;
-    std::string error;
-    show.LoadFromFile(Options.Project, error);
-    if (!error.empty())
-        return TResult<int>::Fail(Options.Project + ": " + error);
+    // The project's own folder, as an editor opens it: its pictures are found beside it.
+    const size_t slash = Options.Project.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string("./") : Options.Project.substr(0, slash + 1);
+    if (TStatus loaded = LoadProjectFile(Options.Project, folder, show); !loaded)
+        return TResult<int>::Fail(loaded.Error());
 
     TUiHeadlessHost host({Options.Width, KStoryboardHeight});
     TTimeLine line(host);

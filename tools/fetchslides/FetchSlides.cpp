@@ -13,6 +13,7 @@
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererClient.h"
 #include "renderer/RendererProgram.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/fetchslides/PngWriter.h"
 
 const char* const kFetchUsage =
@@ -21,7 +22,9 @@ const char* const kFetchUsage =
     "  saves the pictures it returns as DIR/0000.png, DIR/0001.png, ... (an empty picture as a\n"
     "  0-byte file). N is the width of the picture area; the height follows the show's\n"
     "  proportion. --opengl asks for five layer pictures per slide instead of one. K pictures\n"
-    "  are fetched, by default one slide's worth for each slide of the show.\n";
+    "  are fetched, by default one slide's worth for each slide of the show. DIR is made when\n"
+    "  missing; numbered pictures an earlier run left in it are removed first, and a run that\n"
+    "  fails removes what it wrote.\n";
 
 namespace {
 
@@ -41,11 +44,8 @@ TStatus LoadProject(const TFileArchive& archive, TSlideShow& show) {
     TMemoryStream text;
     if (archive.Files().empty() || !archive.GetFileToStream(archive.Files()[0], text))
         return TStatus::Fail("the show's archive holds no project");
-    try {
-        show.LoadFromStream(text, "", smxFileProject);
-    } catch (const std::exception& e) {
-        return TStatus::Fail(std::string("the project cannot be read: ") + e.what());
-    }
+    if (TStatus loaded = LoadProjectStream(text, "the show's project", "", show); !loaded)
+        return loaded;
     if (show.CountSlides() < 1)
         return TStatus::Fail("the show has no slides");
     return {};
@@ -53,8 +53,35 @@ TStatus LoadProject(const TFileArchive& archive, TSlideShow& show) {
 
 TStatus SavePicture(const std::string& path, const TBitmap32& picture) {
     if (picture.Empty())
-        return WriteWholeFile(path, nullptr, 0);
+        return WriteOutputFile(path, nullptr, 0);
     return WritePng(path, picture);
+}
+
+bool PictureFits(int64_t width, TScreenProportion proportion) {
+    if (width < 1 || width > kMaxBitmapSide)
+        return false;
+    const int64_t height = RenderHeight(int32_t(width), proportion);
+    return height >= 1 && height <= kMaxBitmapSide && width * height <= kMaxBitmapPixels;
+}
+
+// A picture the renderer cannot make and hand over would come back empty: such a width is
+// refused with the widest the show allows.
+TStatus CheckPictureSize(int width, TScreenProportion proportion) {
+    if (PictureFits(width, proportion))
+        return {};
+    int widest = 0;
+    for (int low = 1, high = kMaxBitmapSide; low <= high;) {
+        const int middle = low + (high - low) / 2;
+        if (PictureFits(middle, proportion))
+            widest = middle, low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return TStatus::Fail(fmt::format(
+        "--width {} asks for pictures of {} x {} pixels, larger than the renderer can hand over "
+        "(at most {} pixels, {} on a side); this show's pictures are at most {} wide",
+        width, width, RenderHeight(width, proportion), kMaxBitmapPixels,
+        kMaxBitmapSide, widest));
 }
 
 void Pause(TMessageLoop& loop, std::chrono::milliseconds length) {
@@ -79,24 +106,24 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
             continue;
         }
         if (arg == "--width" || arg == "--count" || arg == "--out") {
-            if (i + 1 >= args.size())
+            const std::optional<std::string> value = OptionValue(args, i);
+            if (!value)
                 return TParsed::Fail(arg + " needs a value");
-            const std::string& value = args[++i];
             if (arg == "--out") {
-                if (seenOut || value.empty())
-                    return TParsed::Fail(seenOut ? "--out given twice" : "--out needs a folder");
+                if (seenOut)
+                    return TParsed::Fail("--out given twice");
                 seenOut = true;
-                options.OutDir = value;
+                options.OutDir = *value;
                 continue;
             }
-            const auto number = WholeNumber(value);
+            const auto number = WholeNumber(*value);
             const bool width = arg == "--width";
             if ((width && seenWidth) || (!width && options.Count))
                 return TParsed::Fail(arg + " given twice");
             if (!number || *number < (width ? 1 : 0))
                 return TParsed::Fail(fmt::format("{} needs a whole number of at least {}, not "
                                                  "\"{}\"",
-                                                 arg, width ? 1 : 0, value));
+                                                 arg, width ? 1 : 0, *value));
             if (width) {
                 seenWidth = true;
                 options.Width = *number;
@@ -105,7 +132,7 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
             }
             continue;
         }
-        if (arg.starts_with("--"))
+        if (arg.starts_with("-"))
             return TParsed::Fail("unknown option " + arg);
         if (!options.ContainerPath.empty())
             return TParsed::Fail("more than one container given: " + arg);
@@ -125,16 +152,18 @@ TStatus FetchSlides(const TFetchOptions& options) {
     const std::string container = std::filesystem::absolute(options.ContainerPath, error);
     auto stream = TFileStream::Open(container, TFileStream::TMode::Read);
     if (!stream)
-        return TStatus::Fail("cannot open the container: " + stream.Error());
+        return TStatus::Fail("cannot read the container " + stream.Error());
     TFileArchive archive;
     if (!archive.LoadFromStream(stream->get()))
         return TStatus::Fail(options.ContainerPath + " holds no show archive");
     TSlideShow show;
     if (TStatus loaded = LoadProject(archive, show); !loaded)
         return loaded;
-    std::filesystem::create_directories(options.OutDir, error);
-    if (error)
-        return TStatus::Fail(fmt::format("cannot make {}: {}", options.OutDir, error.message()));
+    if (TStatus fits = CheckPictureSize(options.Width, show.ScreenProportion()); !fits)
+        return fits;
+    TNumberedOutput out;
+    if (TStatus opened = out.Open(options.OutDir); !opened)
+        return opened;
     auto program = WriteRendererProgram(archive);
     if (!program)
         return TStatus::Fail(program.Error());
@@ -161,9 +190,9 @@ TStatus FetchSlides(const TFetchOptions& options) {
         auto picture = client.NextImage();
         if (!picture)
             return TStatus::Fail(fmt::format("picture {}: {}", i, picture.Error()));
-        const std::string path = fmt::format("{}/{:04}.png", options.OutDir, i);
-        if (TStatus saved = SavePicture(path, *picture); !saved)
+        if (TStatus saved = SavePicture(out.PathOf(i), *picture); !saved)
             return TStatus::Fail(fmt::format("picture {}: {}", i, saved.Error()));
     }
+    out.Keep();
     return {};
 }

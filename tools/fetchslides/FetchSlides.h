@@ -26,6 +26,8 @@ struct TFetchOptions {
 // missing or malformed value, a width below 1 or a negative count.
 TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args);
 
-// Writes DIR/0000.png, DIR/0001.png, ... (DIR is created when missing); an empty picture
-// becomes a 0-byte file of its name. Fails with a message for the user at the first problem.
+// Writes DIR/0000.png, DIR/0001.png, ... into DIR afresh (see TNumberedOutput); an empty
+// picture becomes a 0-byte file of its name. A width whose pictures the renderer cannot make and
+// hand over is refused before it starts. Fails with a message for the user at the first problem,
+// and then leaves none of the run's pictures behind.
 TStatus FetchSlides(const TFetchOptions& options);

@@ -1,7 +1,7 @@
 #include "tools/fetchslides/PngWriter.h"
 
-#include "core/util/Stream.h"
 #include "platform/imageio/PictureEncoder.h"
+#include "tools/common/ToolCommon.h"
 
 TStatus WritePng(const std::string& path, const TBitmap32& picture) {
     if (picture.Empty())
@@ -11,5 +11,5 @@ TStatus WritePng(const std::string& path, const TBitmap32& picture) {
     const TEncodeResult encoded = EncodePicture(picture, pfPng, options);
     if (!encoded.Ok())
         return TStatus::Fail(encoded.Error);
-    return WriteWholeFile(path, encoded.Bytes.data(), encoded.Bytes.size());
+    return WriteOutputFile(path, encoded.Bytes.data(), encoded.Bytes.size());
 }

@@ -6,6 +6,7 @@
 #include "core/util/Result.h"
 #include "platform/gr32/Bitmap32.h"
 
-// Writes the picture (straight alpha) as an 8-bit RGBA PNG, replacing the file. Fails for an
-// empty picture, when encoding fails or the file cannot be written.
+// Writes the picture (straight alpha) as an 8-bit RGBA PNG, replacing the file whole as
+// WriteOutputFile does. Fails for an empty picture, when encoding fails or the file cannot be
+// written ("cannot write PATH: reason").
 TStatus WritePng(const std::string& path, const TBitmap32& picture);

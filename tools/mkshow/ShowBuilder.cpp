@@ -4,19 +4,35 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include "core/imaging/ThemeFrame.h"
+#include "core/model/BackgroundObject.h"
 #include "core/model/FileArchive.h"
+#include "core/model/ImageObject.h"
+#include "core/model/Slide.h"
+#include "core/model/SlideShow.h"
+#include "core/model/SoundObject.h"
+#include "core/model/TransitionTables.h"
 #include "core/util/Stream.h"
+#include "core/util/ProgramRole.h"
 #include "core/util/Strings.h"
+#include "tools/common/ToolCommon.h"
 
 const char* const kShowUsage =
     "usage: mkshow -o OUT --player PROGRAM --renderer PROGRAM --project PROJECT.xml\n"
-    "              [--lang FILE.ini] [--add STORED_NAME=SOURCE_FILE]...";
+    "              [--lang FILE.ini] [--add STORED_NAME=SOURCE_FILE]... [--allow-missing]\n"
+    "  Builds the show container OUT: the player program (reelrunner) with an archive of the\n"
+    "  project, the renderer program (framefeeder), the language file and every added file,\n"
+    "  stored under STORED_NAME, the name the project gives it. A project that does not load, a\n"
+    "  program in the wrong place and files the project uses but that were not added are\n"
+    "  refused; --allow-missing builds the show without those files (their slides show the\n"
+    "  \"cannot be opened\" card) and only warns of them.\n";
 
 namespace {
 
@@ -85,8 +101,10 @@ TStatus RegisterSources(std::vector<TSource>& sources, TFileArchive& archive) {
 
 TStatus WriteContainer(TStream& out, TStream& player, TFileArchive& archive,
                        const std::vector<TSource>& sources, const std::string& outPath) {
+    errno = 0;
     if (player.CopyTo(out, player.Size()) != player.Size() || !archive.SaveToStream(&out))
-        return Fail(fmt::format("cannot write {}", outPath));
+        return Fail(fmt::format("cannot write {}: {}", outPath,
+                                errno != 0 ? std::strerror(errno) : "the archive could not be written"));
     // The archive turns unreadable files into empty entries; a show must not lose them.
     for (size_t i = 0; i < sources.size(); ++i) {
         const TPosition64& position = archive.Positions()[i];
@@ -128,37 +146,132 @@ private:
     std::string FPath;
 };
 
+// The files a player opens from the show's archive, under the names the project gives them.
+std::vector<std::string> FilesUsed(const TSlideShow& show) {
+    std::vector<std::string> files;
+    const auto use = [&files](const std::string& name) {
+        if (!name.empty())
+            files.push_back(name);
+    };
+    for (int i = 0; i < show.CountSlides(); ++i) {
+        const TSlide& slide = *show.GetSlide(i);
+        for (int j = 0; j < slide.GetCountObjects(); ++j) {
+            const TSlideObject* object = slide.GetObject(j);
+            if (const auto* image = dynamic_cast<const TImageObject*>(object))
+                use(image->FileName);
+            else if (const auto* background = dynamic_cast<const TBackgroundObject*>(object);
+                     background && background->FillStyle.IsValid() &&
+                     background->FillStyle.Value() == fsPicture)
+                use(background->PictureName);
+            else if (const auto* sound = dynamic_cast<const TSoundObject*>(object))
+                use(sound->Params.FileName);
+        }
+        if (slide.EffectIndex() == KMaskTransition && slide.EffectMask != -1)
+            use(slide.MaskFileName());
+    }
+    for (int i = 0; i < show.CountTracks(); ++i)
+        use(show.GetTrack(i)->Params.FileName);
+    if (!show.ThemeName().empty()) {
+        use(show.ThemeName());
+        use(ThemeMaskFileName(show.ThemeName()));
+    }
+    return files;
+}
+
+// A program holds the text of its role; the other program's role means the two were swapped.
+TStatus CheckProgram(const std::string& path, const std::string& role, const std::string& other) {
+    auto bytes = ReadWholeFile(path);
+    if (!bytes)
+        return Fail(fmt::format("cannot read the {} {}", role, bytes.Error()));
+    const auto holds = [&bytes](const std::string& text) {
+        return std::search(bytes->begin(), bytes->end(), text.begin(), text.end()) !=
+               bytes->end();
+    };
+    if (holds(ProgramRoleText(role)))
+        return {};
+    if (holds(ProgramRoleText(other)))
+        return Fail(fmt::format("{} is the {} program, not the {}: --player and --renderer are "
+                                "given the wrong way round",
+                                path, other, role));
+    return Fail(fmt::format("{} is not the {} program ({})", path, role,
+                            role == "player" ? "reelrunner" : "framefeeder"));
+}
+
 } // namespace
 
 TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args) {
     using TParsed = TResult<TShowOptions>;
     TShowOptions options;
     std::set<std::string> seen;
-    for (size_t i = 0; i < args.size(); i += 2) {
+    for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (i + 1 >= args.size() || args[i + 1].empty())
-            return TParsed::Fail(fmt::format("{} needs a value", name));
-        const std::string& value = args[i + 1];
-        if (name == "--add") {
-            const size_t equals = value.find('=');
-            if (equals == std::string::npos || equals == 0 || equals + 1 == value.size())
-                return TParsed::Fail(
-                    fmt::format("--add expects STORED_NAME=SOURCE_FILE, not \"{}\"", value));
-            options.Extra.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        if (name == "--allow-missing") {
+            if (!seen.insert(name).second)
+                return TParsed::Fail(fmt::format("{} is given twice", name));
+            options.AllowMissing = true;
             continue;
         }
         const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
                                          [&](const TOption& o) { return name == o.Name; });
-        if (option == std::end(kOptions))
+        if (name != "--add" && option == std::end(kOptions))
             return TParsed::Fail(fmt::format("unknown option \"{}\"", name));
+        std::optional<std::string> value = OptionValue(args, i);
+        if (!value || *value == "-o")
+            return TParsed::Fail(fmt::format("{} needs a value", name));
+        if (name == "--add") {
+            const size_t equals = value->find('=');
+            if (equals == std::string::npos || equals == 0 || equals + 1 == value->size())
+                return TParsed::Fail(
+                    fmt::format("--add expects STORED_NAME=SOURCE_FILE, not \"{}\"", *value));
+            options.Extra.emplace_back(value->substr(0, equals), value->substr(equals + 1));
+            continue;
+        }
         if (!seen.insert(name).second)
             return TParsed::Fail(fmt::format("{} is given twice", name));
-        options.*(option->Field) = value;
+        options.*(option->Field) = *value;
     }
     for (const TOption& option : kOptions)
         if (option.Required && !seen.contains(option.Name))
             return TParsed::Fail(fmt::format("{} is missing", option.Name));
     return options;
+}
+
+TResult<std::vector<std::string>> CheckShowInputs(const TShowOptions& options) {
+    using TChecked = TResult<std::vector<std::string>>;
+    if (TStatus player = CheckProgram(options.PlayerPath, "player", "renderer"); !player)
+        return TChecked::Fail(player.Error());
+    if (TStatus renderer = CheckProgram(options.RendererPath, "renderer", "player"); !renderer)
+        return TChecked::Fail(renderer.Error());
+    TSlideShow show;
+    if (TStatus loaded = LoadProjectFile(options.ProjectPath, "", show); !loaded)
+        return TChecked::Fail(loaded.Error());
+    if (show.CountSlides() == 0)
+        return TChecked::Fail(options.ProjectPath + " has no slides");
+    std::set<std::string> added;
+    for (const auto& [stored, path] : options.Extra)
+        added.insert(LowerCase(stored));
+    std::vector<std::string> missing;
+    for (const std::string& used : FilesUsed(show))
+        if (!added.contains(LowerCase(used)) &&
+            std::find(missing.begin(), missing.end(), used) == missing.end())
+            missing.push_back(used);
+    std::vector<std::string> warnings;
+    if (missing.empty())
+        return warnings;
+    if (!options.AllowMissing) {
+        std::string names;
+        for (const std::string& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        return TChecked::Fail(fmt::format(
+            "{} uses {} not added with --add: {} (--allow-missing builds the show without {})",
+            options.ProjectPath, missing.size() == 1 ? "a file" : "files", names,
+            missing.size() == 1 ? "it" : "them"));
+    }
+    for (const std::string& name : missing)
+        warnings.push_back(fmt::format("the project uses {}, which was not added: the show plays "
+                                       "without it",
+                                       name));
+    return warnings;
 }
 
 TStatus BuildShow(const TShowOptions& options) {
@@ -177,7 +290,7 @@ TStatus BuildShow(const TShowOptions& options) {
     {
         auto out = TFileStream::Open(part.Path(), TFileStream::TMode::Create);
         if (!out)
-            return Fail(out.Error());
+            return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
         if (TStatus written = WriteContainer(**out, **player, archive, sources, options.OutPath);
             !written)
             return written;

@@ -17,6 +17,8 @@ struct TShowOptions {
     std::string LangPath; // empty: no language file
     // Stored name (lower-cased when stored) and the file that supplies its bytes.
     std::vector<std::pair<std::string, std::string>> Extra;
+    // --allow-missing: files the project uses but that were not added are warned of, not refused.
+    bool AllowMissing = false;
 };
 
 extern const char* const kShowUsage;
@@ -24,6 +26,13 @@ extern const char* const kShowUsage;
 // Reads the arguments that follow the program name. Fails on an unknown or repeated option, a
 // missing value or a missing required option.
 TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args);
+
+// What the show will be made of, checked before anything is written: the player and the renderer
+// are this system's two programs, each in its place; the project loads as the player loads it
+// and has slides; every file it uses (pictures, masks, theme frames, music) is added under the
+// name the project gives it. The files used but not added fail the check, or with AllowMissing
+// come back as warnings, one line each.
+TResult<std::vector<std::string>> CheckShowInputs(const TShowOptions& options);
 
 // Writes the container to OutPath (mode 0755). It is built under a temporary name in the same
 // folder and renamed at the end, so on failure OutPath is left as it was and nothing else stays.

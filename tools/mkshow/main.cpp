@@ -2,19 +2,18 @@
 
 #include <cstdio>
 
-#include <fmt/format.h>
-
+#include "tools/common/ToolCommon.h"
 #include "tools/mkshow/ShowBuilder.h"
 
 int main(int argc, char** argv) {
-    const auto options = ParseShowArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options) {
-        fmt::print(stderr, "mkshow: {}\n{}\n", options.Error(), kShowUsage);
-        return 2;
-    }
-    if (const TStatus built = BuildShow(options.Value()); !built) {
-        fmt::print(stderr, "mkshow: {}\n", built.Error());
-        return 1;
-    }
-    return 0;
+    return RunTool<TShowOptions>("mkshow", kShowUsage, argc, argv, ParseShowArguments,
+                                 [](TShowOptions& options) {
+                                     const auto checked = CheckShowInputs(options);
+                                     if (!checked)
+                                         return TStatus::Fail(checked.Error());
+                                     for (const std::string& warning : checked.Value())
+                                         std::fprintf(stderr, "mkshow: warning: %s\n",
+                                                      warning.c_str());
+                                     return BuildShow(options);
+                                 });
 }

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <filesystem>
 #include <fmt/format.h>
 #include <map>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include "core/util/Stream.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "transitions/catalogue/TransitionCatalogue.h"
 #include "transitions/effects/BlendTransition.h"
@@ -30,7 +30,10 @@ const char* const kTransitionFramesUsage =
     "  Runs the transition (the mask one with the player's smoothing level 5; with --item the\n"
     "  player's catalogue item N, 0 .. 46, with its settings, or one drawn as the player draws)\n"
     "  untimed and writes presented frame i as DIR/iiii.png for every i divisible by K, and the\n"
-    "  last one. --list prints the catalogue's items with their classes and settings.\n";
+    "  last one. DIR is made when missing; numbered pictures an earlier run left in it are\n"
+    "  removed first, and a run that fails removes what it wrote. The mask transition (--effect\n"
+    "  mask, --item 46) needs --mask, a greyscale picture. --list prints the catalogue's items\n"
+    "  with their classes and settings.\n";
 
 namespace {
 
@@ -61,11 +64,14 @@ TPixelFormat FormatOfDepth(int32_t Bpp) {
 }
 
 TResult<TBitmap32> LoadFitted(const std::string& path, int32_t width, int32_t height) {
+    // The loader's own text names its routine; a user is told what is wrong with the file.
+    if (auto file = TFileStream::Open(path, TFileStream::TMode::Read); !file)
+        return TResult<TBitmap32>::Fail("cannot read the picture " + file.Error());
     TBitmap32 picture;
     const std::string error = LoadPictureToBitmap32(&picture, path, nullptr, width, height);
     if (!error.empty() || picture.Empty())
         return TResult<TBitmap32>::Fail(
-            fmt::format("cannot load {}: {}", path, error.empty() ? "no picture" : error));
+            fmt::format("{} is not a picture the player decodes", path));
     ResizeBitmap32(&picture, width, height, true, rtKernel);
     return picture;
 }
@@ -73,20 +79,20 @@ TResult<TBitmap32> LoadFitted(const std::string& path, int32_t width, int32_t he
 TResult<TDib> LoadMask(const std::string& path) {
     auto bytes = ReadWholeFile(path);
     if (!bytes)
-        return TResult<TDib>::Fail(fmt::format("cannot read the mask {}: {}", path, bytes.Error()));
+        return TResult<TDib>::Fail("cannot read the mask " + bytes.Error());
     TGrayBitmap grey;
     LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey);
     TDib mask = GreyMaskPicture(grey.Width, grey.Height, grey.Pixels);
     if (mask.Empty())
         return TResult<TDib>::Fail(
-            fmt::format("{} is not a picture the imaging code decodes", path));
+            fmt::format("the mask {} is not a picture the player decodes", path));
     return mask;
 }
 
 // Writes the frames the control presents while recording is on.
 class TFrameWriter {
   public:
-    TFrameWriter(std::string OutDir, int32_t Every) : FOutDir(std::move(OutDir)), FEvery(Every) {}
+    TFrameWriter(const TNumberedOutput& Out, int32_t Every) : FOut(Out), FEvery(Every) {}
 
     // On the presenting thread, under the presenter's lock. The control's own painting on the
     // GUI thread is not a frame of the run.
@@ -118,12 +124,11 @@ class TFrameWriter {
     void Write(const TBitmap32& Surface, int32_t Index) {
         if (!FError.empty())
             return;
-        const std::string path = fmt::format("{}/{:04}.png", FOutDir, Index);
-        if (const TStatus written = WritePng(path, Surface); !written)
-            FError = fmt::format("cannot write {}: {}", path, written.Error());
+        if (const TStatus written = WritePng(FOut.PathOf(Index), Surface); !written)
+            FError = written.Error();
     }
 
-    std::string FOutDir;
+    const TNumberedOutput& FOut;
     int32_t FEvery;
     std::thread::id FGuiThread = std::this_thread::get_id();
     std::mutex FLock; // guards the fields below
@@ -164,11 +169,12 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
         static const char* const known[] = {"--from",   "--to",   "--width", "--height", "--bpp",
                                             "--effect", "--item", "--mask",  "--every",  "--out"};
         if (std::find(std::begin(known), std::end(known), arg) == std::end(known))
-            return TParsed::Fail(arg.starts_with("--") ? "unknown option " + arg
-                                                       : "unexpected argument " + arg);
-        if (i + 1 >= args.size() || args[i + 1].empty())
+            return TParsed::Fail(arg.starts_with("-") ? "unknown option " + arg
+                                                      : "unexpected argument " + arg);
+        const std::optional<std::string> value = OptionValue(args, i);
+        if (!value)
             return TParsed::Fail(arg + " needs a value");
-        if (!values.emplace(arg, args[++i]).second)
+        if (!values.emplace(arg, *value).second)
             return TParsed::Fail(arg + " given twice");
     }
     for (const char* required : {"--from", "--to", "--width", "--height", "--out"})
@@ -224,8 +230,11 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
     options.MaskPath = values["--mask"];
     const bool maskTransition = options.Item == KNoItem ? options.Effect == TFramesEffect::Mask
                                                         : options.Item == KCatalogueMask;
-    if (options.Effect == TFramesEffect::Mask && options.MaskPath.empty())
-        return TParsed::Fail("the mask effect needs --mask FILE");
+    if (maskTransition && options.MaskPath.empty())
+        return TParsed::Fail(options.Item == KNoItem
+                                 ? std::string("the mask effect needs --mask FILE")
+                                 : fmt::format("item {} is the mask transition: it needs --mask FILE",
+                                               KCatalogueMask));
     if (!maskTransition && !options.MaskPath.empty())
         return TParsed::Fail(
             fmt::format("--mask goes with --effect mask or --item {} only", KCatalogueMask));
@@ -263,15 +272,14 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
             return TFrames::Fail(mask.Error());
         static_cast<TBmpMaskTransition&>(*effect).SetMask(&*mask);
     }
-    std::error_code error;
-    std::filesystem::create_directories(options.OutDir, error);
-    if (error)
-        return TFrames::Fail(fmt::format("cannot make {}: {}", options.OutDir, error.message()));
+    TNumberedOutput out;
+    if (TStatus opened = out.Open(options.OutDir); !opened)
+        return TFrames::Fail(opened.Error());
 
     TScreenDeviceScope screen(FormatOfDepth(options.Bpp));
     ScreenPixelFormat(true);
     TMessageLoop loop;
-    TFrameWriter writer(options.OutDir, options.Every);
+    TFrameWriter writer(out, options.Every);
     TTEImage image(loop,
                    std::make_unique<TRecordingPresenter>(
                        [&](const TBitmap32& surface, const TRect&) { writer.Presented(surface); }));
@@ -296,5 +304,7 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
         loop.HandleMessage(std::chrono::milliseconds(100));
     auto frames = writer.Finish();
     ScreenPixelFormat(true);
+    if (frames)
+        out.Keep();
     return frames;
 }

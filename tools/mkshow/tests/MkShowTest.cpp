@@ -1,51 +1,47 @@
 #include "tools/mkshow/ShowBuilder.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "core/model/FileArchive.h"
+#include "core/model/ImageObject.h"
+#include "core/model/Slide.h"
+#include "core/model/SlideShow.h"
+#include "core/model/SoundObject.h"
 #include "core/util/FileSystem.h"
+#include "core/util/ProgramRole.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "tests/TestSupport.h"
-
-extern char** environ;
+#include "tools/common/tests/ToolRun.h"
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    std::string Output; // standard output and standard error together
-};
+const std::string KPlayer = "PLAYER-PROGRAM " + ProgramRoleText("player");
+const std::string KRenderer = "RENDERER " + ProgramRoleText("renderer");
 
-TRun RunProgram(const std::vector<std::string>& argv, const std::string& outputFile) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    TRun run;
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (auto output = ReadWholeFile(outputFile))
-        run.Output.assign(output->begin(), output->end());
-    return run;
+// A project of one slide that shows the picture, with a music track, both named as on the
+// machine that made it; trackFile is a file that exists here.
+std::vector<uint8_t> ProjectUsing(const std::string& picture, const std::string& track,
+                                  const std::string& trackFile) {
+    TSlideShow show;
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->SetEffectIndex(0); // not the mask transition, which would use a mask file
+    slide->EffectMask = -1;
+    auto image = std::make_unique<TImageObject>();
+    image->FileName = picture;
+    slide->AddObject(std::move(image));
+    show.AddSlide(std::move(slide), false);
+    const TSoundParams music{trackFile};
+    EXPECT_EQ(show.AddTrack(&music), 0);
+    show.GetTrack(0)->Params.FileName = track;
+    TMemoryStream text;
+    EXPECT_TRUE(show.SaveToStream(text, "", smxFileProject));
+    return text.Bytes();
 }
 
 // The files of a small show and the options that build it.
@@ -53,12 +49,14 @@ struct TShowFixture {
     TTestFolder Folder;
     TShowOptions Options;
     TShowFixture() {
-        Options.PlayerPath = Folder.Write("bin/player", "PLAYER-PROGRAM");
-        Options.RendererPath = Folder.Write("bin/FrameFeeder", "RENDERER");
-        Options.ProjectPath = Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?>");
+        Options.PlayerPath = Folder.Write("bin/player", KPlayer);
+        Options.RendererPath = Folder.Write("bin/FrameFeeder", KRenderer);
         Options.LangPath = Folder.Write("lang/Russian.ini", "[Lang]");
         Options.Extra = {{"C:\\Фото\\Лето.JPG", Folder.Write("media/summer.jpg", "JPEG")},
                          {"Music\\Empty.MP3", Folder.Write("media/empty.mp3", "")}};
+        Options.ProjectPath =
+            Folder.Write("show/Show.xml", ProjectUsing("C:\\Фото\\Лето.JPG", "Music\\Empty.MP3",
+                                                       Options.Extra[1].second));
         Options.OutPath = Out();
         std::filesystem::create_directories(Folder.Path() + "out");
     }
@@ -126,9 +124,9 @@ TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
     const std::vector<std::string> names = {
         "project.xml", "framefeeder", "", "russian.ini", "c:\\фото\\лето.jpg", "music\\empty.mp3"};
     ASSERT_EQ(archive.Files(), names);
-    EXPECT_EQ(archive.Positions()[0].Start, 14);
-    EXPECT_EQ(Entry(archive, "project.xml"), Bytes("<?xml version=\"1.0\"?>"));
-    EXPECT_EQ(Entry(archive, "FrameFeeder"), Bytes("RENDERER"));
+    EXPECT_EQ(archive.Positions()[0].Start, int64_t(KPlayer.size()));
+    EXPECT_EQ(Entry(archive, "project.xml"), ReadWholeFile(show.Options.ProjectPath).Value());
+    EXPECT_EQ(Entry(archive, "FrameFeeder"), Bytes(KRenderer));
     EXPECT_EQ(Entry(archive, ""), Bytes(""));
     EXPECT_EQ(Entry(archive, "Russian.INI"), Bytes("[Lang]"));
     EXPECT_EQ(Entry(archive, "C:\\ФОТО\\ЛЕТО.jpg"), Bytes("JPEG"));
@@ -146,26 +144,60 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
     struct Case {
         const char* what;
         std::function<void(TShowFixture&)> spoil;
+        int status;
+        std::string message; // how the message starts after "mkshow: "
     };
+    const auto swap = [](TShowFixture& s) { std::swap(s.Options.PlayerPath, s.Options.RendererPath); };
     const Case cases[] = {
-        {"no player", [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; }},
-        {"no project", [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; }},
-        {"no added file", [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; }},
+        {"no player", [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; }, 1,
+         "cannot read the player "},
+        {"programs swapped", swap, 1, "{player} is the renderer program, not the player: "
+                                      "--player and --renderer are given the wrong way round"},
+        {"a text as the player",
+         [](TShowFixture& s) { s.Options.PlayerPath = s.Folder.Write("notes.txt", "text"); }, 1,
+         "{player} is not the player program (reelrunner)"},
+        {"the player as the renderer",
+         [](TShowFixture& s) { s.Options.RendererPath = s.Options.PlayerPath; }, 1,
+         "{renderer} is the player program, not the renderer"},
+        {"no project", [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; }, 1,
+         "cannot read {project}: No such file or directory"},
+        {"a project that does not parse",
+         [](TShowFixture& s) { s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>"); },
+         1, "{project} is not a project: "},
+        {"a picture not added", [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); },
+         1, "{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
+            "builds the show without it)"},
+        {"no added file", [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; }, 1,
+         "cannot read "},
         {"added folder",
-         [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; }},
-        {"name given twice", [](TShowFixture& s) { s.Options.Extra[1].first = "PROJECT.XML"; }},
+         [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; }, 1,
+         "cannot read "},
+        {"name given twice", [](TShowFixture& s) { s.Options.Extra.push_back({"PROJECT.XML", s.Options.PlayerPath}); }, 1,
+         "the stored name \"project.xml\" is given twice"},
         {"no output folder",
-         [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }},
+         [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }, 1,
+         "cannot create a file beside {out}: No such file or directory"},
         {"output is a folder",
-         [](TShowFixture& s) { std::filesystem::create_directory(s.Options.OutPath = s.Out()); }},
-        {"bad arguments", [](TShowFixture& s) { s.Options.Extra[0].first = ""; }},
+         [](TShowFixture& s) { std::filesystem::create_directory(s.Options.OutPath = s.Out()); }, 1,
+         "cannot write {out}: Is a directory"},
+        {"bad arguments", [](TShowFixture& s) { s.Options.Extra[0].first = ""; }, 2,
+         "--add expects STORED_NAME=SOURCE_FILE"},
+        {"an option without its value", [](TShowFixture& s) { s.Options.OutPath = "--player"; }, 2,
+         "-o needs a value"},
     };
     for (const Case& c : cases) {
         TShowFixture show;
         c.spoil(show);
-        const TRun run = RunProgram(show.Args(), show.Folder.Path() + "run.log");
-        EXPECT_NE(run.ExitCode, 0) << c.what;
-        EXPECT_TRUE(StartsWith(run.Output, "mkshow: ")) << c.what << ": " << run.Output;
+        const TToolRun run = RunToolProgram(show.Args(), show.Folder.Path() + "run.log");
+        EXPECT_EQ(run.ExitCode, c.status) << c.what << ": " << run.Output;
+        std::string message = c.message;
+        for (const auto& [name, value] :
+             {std::pair<std::string, std::string>{"{player}", show.Options.PlayerPath},
+              {"{renderer}", show.Options.RendererPath},
+              {"{project}", show.Options.ProjectPath}, {"{out}", show.Options.OutPath}})
+            if (const size_t at = message.find(name); at != std::string::npos)
+                message.replace(at, name.size(), value);
+        EXPECT_TRUE(StartsWith(run.Output, "mkshow: " + message)) << c.what << ": " << run.Output;
         EXPECT_FALSE(FileExists(show.Out())) << c.what;
         // Nothing else was left beside the output either.
         size_t left = 0;
@@ -175,12 +207,28 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
     }
 }
 
+TEST(MkShow, BuildsWithoutAFileOnlyWhenAskedAndAnswersHelp) {
+    TShowFixture show;
+    show.Options.Extra.pop_back();
+    std::vector<std::string> args = show.Args();
+    args.push_back("--allow-missing");
+    const TToolRun built = RunToolProgram(args, show.Folder.Path() + "run.log");
+    EXPECT_EQ(built.ExitCode, 0) << built.Output;
+    EXPECT_EQ(built.Output, "mkshow: warning: the project uses Music\\Empty.MP3, which was not "
+                            "added: the show plays without it\n");
+    EXPECT_TRUE(FileExists(show.Out()));
+
+    const TToolRun help = RunToolProgram({MKSHOW_PROGRAM, "--help"}, show.Folder.Path() + "help.log");
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(StartsWith(help.Output, "usage: mkshow -o OUT")) << help.Output;
+}
+
 TEST(IndependentReader, AgreesWithTheArchiveOnEveryEntry) {
     TShowFixture show;
-    const TRun built = RunProgram(show.Args(), show.Folder.Path() + "build.log");
+    const TToolRun built = RunToolProgram(show.Args(), show.Folder.Path() + "build.log");
     ASSERT_EQ(built.ExitCode, 0) << built.Output;
-    const TRun listed =
-        RunProgram({"python3", READ_CONTAINER_SCRIPT, show.Out()}, show.Folder.Path() + "list");
+    const TToolRun listed =
+        RunToolProgram({"python3", READ_CONTAINER_SCRIPT, show.Out()}, show.Folder.Path() + "list");
     ASSERT_EQ(listed.ExitCode, 0) << listed.Output;
 
     TFileArchive archive;
@@ -197,7 +245,7 @@ TEST(IndependentReader, AgreesWithTheArchiveOnEveryEntry) {
         EXPECT_EQ(fields[1], std::to_string(archive.Positions()[i].Start)) << name;
         EXPECT_EQ(fields[2], std::to_string(archive.Positions()[i].End)) << name;
         const std::string extracted = show.Folder.Write("entry", Entry(archive, name));
-        const TRun hashed = RunProgram({"sha256sum", extracted}, show.Folder.Path() + "hash");
+        const TToolRun hashed = RunToolProgram({"sha256sum", extracted}, show.Folder.Path() + "hash");
         ASSERT_EQ(hashed.ExitCode, 0) << hashed.Output;
         EXPECT_EQ(fields[3], hashed.Output.substr(0, 64)) << name;
     }

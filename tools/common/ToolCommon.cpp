@@ -1,0 +1,147 @@
+#include "tools/common/ToolCommon.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "core/model/SlideShow.h"
+#include "core/util/AtomicFile.h"
+#include "core/util/Stream.h"
+
+namespace {
+
+bool IsNumberedPicture(const std::string& Name) {
+    const size_t digits = Name.size() - std::min<size_t>(Name.size(), 4);
+    return digits >= 4 && Name.ends_with(".png") &&
+           std::all_of(Name.begin(), Name.begin() + long(digits),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
+            const std::function<TStatus(const std::vector<std::string>& Args)>& Parse,
+            const std::function<TStatus()>& Run) {
+    // Beyond the file size limit a write then fails with EFBIG, which the tool reports.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<std::string> args(Argv + 1, Argv + Argc);
+    if (std::any_of(args.begin(), args.end(),
+                    [](const std::string& arg) { return arg == "--help" || arg == "-h"; })) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (const TStatus parsed = Parse(args); !parsed) {
+        std::fprintf(stderr, "%s: %s\n%s", Name, parsed.Error().c_str(), Usage);
+        return 2;
+    }
+    if (const TStatus done = Run(); !done) {
+        std::fprintf(stderr, "%s: %s\n", Name, done.Error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I) {
+    if (I + 1 >= Args.size() || Args[I + 1].empty() || Args[I + 1].starts_with("--"))
+        return std::nullopt;
+    return Args[++I];
+}
+
+TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size) {
+    const auto failed = [&Path](const TStatus& status) {
+        // The system's reason when there is one: the status may name the file beside the target.
+        const int error = errno;
+        return TStatus::Fail(fmt::format("cannot write {}: {}", Path,
+                                         error != 0 ? std::strerror(error) : status.Error()));
+    };
+    TAtomicFile file;
+    errno = 0;
+    if (TStatus opened = file.Open(Path); !opened)
+        return failed(opened);
+    errno = 0;
+    if (!file.Stream().WriteExact(Bytes, Size))
+        return failed(TStatus::Fail("the file could not be written"));
+    errno = 0;
+    if (TStatus committed = file.Commit(); !committed)
+        return failed(committed);
+    return {};
+}
+
+TNumberedOutput::~TNumberedOutput() {
+    if (FKept || FFolder.empty())
+        return;
+    (void)RemoveNumbered();
+    for (auto made = FMade.rbegin(); made != FMade.rend(); ++made)
+        if (::rmdir(made->c_str()) != 0)
+            break;
+}
+
+TStatus TNumberedOutput::Open(const std::string& Folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::string> missing;
+    for (fs::path folder = fs::absolute(Folder, error).lexically_normal();
+         !folder.empty() && !fs::exists(folder, error); folder = folder.parent_path()) {
+        missing.insert(missing.begin(), folder.string());
+        if (folder == folder.parent_path())
+            break;
+    }
+    for (const std::string& folder : missing) {
+        if (!fs::create_directory(folder, error) && error)
+            break;
+        FMade.push_back(folder);
+    }
+    FFolder = Folder;
+    if (error)
+        return TStatus::Fail(fmt::format("cannot make {}: {}", Folder, error.message()));
+    if (!fs::is_directory(Folder, error))
+        return TStatus::Fail(fmt::format("cannot make {}: a file of that name is in the way", Folder));
+    return RemoveNumbered();
+}
+
+std::string TNumberedOutput::PathOf(int Index) const {
+    return fmt::format("{}/{:04}.png", FFolder, Index);
+}
+
+TStatus TNumberedOutput::RemoveNumbered() const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry(FFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!IsNumberedPicture(entry->path().filename().string()))
+            continue;
+        std::error_code removal;
+        if (!fs::remove(entry->path(), removal) && removal)
+            return TStatus::Fail(fmt::format("cannot remove the earlier {}: {}",
+                                             entry->path().string(), removal.message()));
+    }
+    if (error)
+        return TStatus::Fail(fmt::format("cannot read the folder {}: {}", FFolder, error.message()));
+    return {};
+}
+
+TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show) {
+    auto file = TFileStream::Open(Path, TFileStream::TMode::Read);
+    if (!file)
+        return TStatus::Fail("cannot read " + file.Error());
+    return LoadProjectStream(**file, Path, Folder, Show);
+}
+
+TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::string& Folder,
+                          TSlideShow& Show) {
+    try {
+        Show.LoadFromStream(Text, Folder, smxFileProject);
+    } catch (const EProjectFormatError&) {
+        return TStatus::Fail(fmt::format("{} is not a project: its text is no project document, "
+                                         "or holds a value that does not convert",
+                                         Label));
+    } catch (const std::exception& error) {
+        return TStatus::Fail(fmt::format("{} is not a project: {}", Label, error.what()));
+    }
+    return {};
+}

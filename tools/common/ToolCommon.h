@@ -1,0 +1,80 @@
+#pragma once
+// What the command-line tools share: their command lines, the files they write and the projects
+// they read, so that every tool answers --help, names an option that lacks its value, never
+// leaves a half-written file and tells a user in one English line what went wrong.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/util/Result.h"
+
+class TSlideShow;
+class TStream;
+
+// Runs a tool: --help (or -h) anywhere prints the usage on standard output and gives 0; a
+// command line that Parse refuses prints "NAME: reason" and the usage on standard error and gives
+// 2; a failure of Run prints "NAME: reason" and gives 1. A write beyond the file size limit fails
+// with a reason instead of ending the process.
+int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
+            const std::function<TStatus(const std::vector<std::string>& Args)>& Parse,
+            const std::function<TStatus()>& Run);
+
+// The same with a parser that gives the tool's options, which Run then takes.
+template <class TOptions>
+int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
+            TResult<TOptions> (*Parse)(const std::vector<std::string>&),
+            const std::function<TStatus(TOptions&)>& Run) {
+    std::optional<TOptions> options;
+    return RunTool(
+        Name, Usage, Argc, Argv,
+        [&](const std::vector<std::string>& Args) {
+            auto parsed = Parse(Args);
+            if (!parsed)
+                return TStatus::Fail(parsed.Error());
+            options = std::move(*parsed);
+            return TStatus();
+        },
+        [&] { return Run(*options); });
+}
+
+// The value after the option at Args[I], which moves I onto it. None when no argument follows,
+// it is empty or it is another option (it starts with "--").
+std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I);
+
+// Replaces the file at Path whole with Bytes: they go to a new file beside it that takes its
+// place only when complete, so a failed write keeps the old file and leaves nothing else. A
+// symbolic link is written through; a replaced file keeps its mode, a new one gets 0666 less the
+// umask. Fails with "cannot write PATH: reason".
+TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size);
+
+// A folder of numbered pictures (0000.png, 0001.png, ...) that one run fills afresh. Open makes
+// it when missing and removes the numbered pictures an earlier run left in it; unless Keep is
+// called, the destructor removes the numbered pictures again, and the folders Open made.
+class TNumberedOutput {
+  public:
+    TNumberedOutput() = default;
+    ~TNumberedOutput();
+    TNumberedOutput(const TNumberedOutput&) = delete;
+    TNumberedOutput& operator=(const TNumberedOutput&) = delete;
+
+    TStatus Open(const std::string& Folder);
+    std::string PathOf(int Index) const;
+    void Keep() { FKept = true; }
+
+  private:
+    TStatus RemoveNumbered() const;
+
+    std::string FFolder;
+    std::vector<std::string> FMade; // the folders Open made, the deepest last
+    bool FKept = false;
+};
+
+// Reads a project file as the player reads a show's project (the names of its media as stored,
+// Folder "") or as an editor does (Folder: the project's folder). Fails with "cannot read PATH:
+// reason" or "PATH is not a project: reason".
+TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show);
+// The same for a project's text that came from elsewhere; Label names it in the message.
+TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::string& Folder,
+                          TSlideShow& Show);
