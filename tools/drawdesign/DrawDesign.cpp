@@ -4,18 +4,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fmt/format.h>
+#include <mutex>
 
 #include "core/imaging/BitmapSettings.h"
-#include "core/util/Numbers.h"
 #include "core/util/FileSystem.h"
+#include "core/util/Numbers.h"
 #include "core/util/Stream.h"
 #include "design/DesignEngine.h"
 #include "design/files/FgeManagerFolder.h"
-#include "design/graphics/effects/FgeFilterMask.h"
 #include "design/graphics/paint/PictureFiles.h"
-#include "design/page/FgeFilterCollection.h"
-#include "design/page/FgeLayerCollection.h"
-#include "design/page/layers/FgeLayerImage.h"
 #include "design/page/FgePage.h"
 #include "design/page/view/FgeView.h"
 #include "tools/common/ToolCommon.h"
@@ -66,37 +63,14 @@ TBitmap32 Scaled(TBitmap32& Picture, float Scale) {
     return scaled;
 }
 
-// Every picture the page draws from a file: image layers and mask filters, of the page and of
-// its layers. The engine draws nothing for a picture it cannot read; the tool says so instead.
-void CollectPictures(const TFgeGraphicList* Filters, std::vector<std::string>& Names) {
-    for (TFgeObject* item : Filters->Items())
-        if (auto* mask = dynamic_cast<TFgeFilterMask*>(item); mask && !mask->Delete())
-            Names.push_back(mask->Image()->FileName());
-}
+// The pictures the engine could not read while it printed; it draws nothing in their place.
+std::mutex UnreadableLock; // guards Unreadable
+std::vector<std::string> Unreadable;
 
-TStatus CheckPictures(const TFgePage& Page) {
-    std::vector<std::string> names;
-    CollectPictures(Page.Filters(), names);
-    for (TFgeObject* item : Page.Layers()->Items()) {
-        auto* layer = dynamic_cast<TFgeLayer*>(item);
-        if (!layer || layer->Delete())
-            continue;
-        if (auto* image = dynamic_cast<TFgeLayerImage*>(layer))
-            names.push_back(image->Image()->FileName());
-        CollectPictures(layer->Filters(), names);
-    }
-    for (const std::string& name : names) {
-        if (name.empty())
-            continue;
-        if (!FgeIsRegularFile(name))
-            return TStatus::Fail(fmt::format(
-                "the picture {} cannot be found (relative names are looked up beside the design "
-                "and in {}Data/)",
-                name, GetProgramFolder()));
-        if (const TPoint size = FgePictureFileSize(name); size.X == 0 || size.Y == 0)
-            return TStatus::Fail(fmt::format("the picture {} cannot be decoded", name));
-    }
-    return {};
+void NoteUnreadable(const std::string& Path) {
+    const std::lock_guard lock(UnreadableLock);
+    if (std::find(Unreadable.begin(), Unreadable.end(), Path) == Unreadable.end())
+        Unreadable.push_back(Path);
 }
 
 } // namespace
@@ -157,10 +131,21 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     TFgePage* page = NthPage(*view, Page);
     if (!page)
         return TResult<TBitmap32>::Fail(fmt::format("the design has no page {}", Page));
-    if (TStatus pictures = CheckPictures(*page); !pictures)
-        return TResult<TBitmap32>::Fail(pictures.Error());
     TBitmap32 picture;
+    Unreadable.clear();
+    FgeSetPictureFailureHook(NoteUnreadable);
     page->Print(picture);
+    FgeSetPictureFailureHook(nullptr);
+    if (!Unreadable.empty()) {
+        const std::string& name = Unreadable.front();
+        if (!FgeIsRegularFile(name))
+            return TResult<TBitmap32>::Fail(fmt::format(
+                "the picture {} cannot be found (relative names are looked up beside the design "
+                "and in {}Data/)",
+                name, GetProgramFolder()));
+        return TResult<TBitmap32>::Fail(
+            fmt::format("the picture {} cannot be read: it is no picture the engine decodes", name));
+    }
     if (!picture.Empty() && Scale != 1)
         picture = Scaled(picture, Scale);
     if (picture.Empty())

@@ -1,5 +1,7 @@
 #include "design/graphics/paint/PictureFiles.h"
 
+#include <atomic>
+
 #include "core/util/Strings.h"
 
 #include <fcntl.h>
@@ -53,7 +55,11 @@ std::optional<std::vector<uint8_t>> FgeReadRegularFile(const std::string& path, 
     return bytes;
 }
 
-TDecodeResult FgeDecodePictureFile(const std::string& path, TPoint size) {
+namespace {
+
+std::atomic<TFgePictureFailure> PictureFailureHook{nullptr};
+
+TDecodeResult DecodeFile(const std::string& path, TPoint size) {
     if (IsMetafile(path))
         return TDecodeResult::Fail("Metafiles are not decoded");
     const std::optional<std::vector<uint8_t>> bytes = FgeReadRegularFile(path);
@@ -66,6 +72,19 @@ TDecodeResult FgeDecodePictureFile(const std::string& path, TPoint size) {
     }
     request.PixelBudget = kFgePicturePixelBudget;
     return DecodePicture(*bytes, request);
+}
+
+} // namespace
+
+void FgeSetPictureFailureHook(TFgePictureFailure hook) {
+    PictureFailureHook = hook;
+}
+
+TDecodeResult FgeDecodePictureFile(const std::string& path, TPoint size) {
+    TDecodeResult decoded = DecodeFile(path, size);
+    if (const TFgePictureFailure hook = PictureFailureHook; hook && !decoded.Ok())
+        hook(path);
+    return decoded;
 }
 
 TPoint FgePictureFileSize(const std::string& path) {

@@ -30,6 +30,12 @@ std::optional<std::vector<uint8_t>> FgeReadRegularFile(const std::string& path,
 // metafile extensions ".wmf" and ".emf", and for pictures over kFgePicturePixelBudget.
 TDecodeResult FgeDecodePictureFile(const std::string& path, TPoint size);
 
+// Told of every picture file FgeDecodePictureFile could not read or decode, with its path, on
+// the thread that tried; none by default. The engine itself draws nothing in such a picture's
+// place, so a program that renders designs for a user learns of it here.
+using TFgePictureFailure = void (*)(const std::string& path);
+void FgeSetPictureFailureHook(TFgePictureFailure hook);
+
 // The picture's stored size, upright; (0, 0) when it cannot be read.
 // FIXME: found by a decode at the smallest scale, not from the header alone.
 TPoint FgePictureFileSize(const std::string& path);

@@ -1,14 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "core/util/Stream.h"
 #include "design/page/tests/FgeSampleDesign.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
+#include "tools/common/tests/ToolRun.h"
 #include "tools/drawdesign/DrawDesign.h"
 
 namespace {
+
+TBitmap32 ReadPng(const std::string& Path) {
+    const auto bytes = ReadWholeFile(Path);
+    EXPECT_TRUE(bytes.Ok()) << Path;
+    TDecodeResult decoded = DecodePicture(bytes.Ok() ? bytes.Value() : std::vector<uint8_t>());
+    EXPECT_TRUE(decoded.Ok()) << decoded.Error;
+    return std::move(decoded.Bitmap);
+}
 
 TEST(DrawDesign, ArgumentsAreCheckedBeforeAnythingIsRead) {
     struct TCase {
@@ -82,8 +93,73 @@ TEST(DrawDesign, AScaleResamplesThePrintedPage) {
     EXPECT_EQ(small.Value().Width(), 151);
 
     EXPECT_EQ(RenderDesignPage(design, 2, 1).Error(), "the design has no page 2");
-    EXPECT_EQ(RenderDesignPage(folder.Path() + "none.xml", 1, 1).Error(),
-              "cannot load the design " + folder.Path() + "none.xml");
+}
+
+// The design the repository carries draws from any working folder, its picture found beside it.
+TEST(DrawDesign, TheExampleDrawsWithItsPicture) {
+    TTestFolder folder;
+    const std::string out = folder.Path() + "card.png";
+    const TToolRun run =
+        RunToolProgram({DRAWDESIGN_PROGRAM, EXAMPLE_DESIGN, "--out", out}, folder.Path() + "log");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const TBitmap32 drawn = ReadPng(out);
+    ASSERT_EQ(drawn.Width(), 302);
+    EXPECT_EQ(drawn.Pixel(1 + 20, 1 + 20), 0xFFFF0000u) << "the picture's red quarter";
+}
+
+// Bad command lines and designs: the status and one line naming the file and the cause, and the
+// file that was there before is kept, also when the disk takes no more (a file size limit).
+TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
+    TTestFolder folder;
+    const std::string text = folder.Write("text.xml", "not a design");
+    const std::string notPicture = folder.Write("plain.png", "not a picture");
+    const auto designOf = [&](const std::string& name, const std::string& picture) {
+        TFgeTestView t;
+        BuildSampleDesign(*t.View, picture);
+        const std::string path = folder.Path() + name;
+        EXPECT_TRUE(t.View->Save(path));
+        return path;
+    };
+    const std::string gone = designOf("gone.xml", "gone.png");
+    const std::string plain = designOf("plain.xml", notPicture);
+    const std::string out = folder.Write("out/page.png", "the old picture");
+    const struct {
+        std::vector<std::string> Args;
+        std::optional<long> FileSizeLimit;
+        int Status;
+        std::string Message;
+    } cases[] = {
+        {{folder.Path() + "none.xml"}, {}, 1,
+         "drawdesign: cannot read the design " + folder.Path() +
+             "none.xml: No such file or directory\n"},
+        {{text}, {}, 1, "drawdesign: " + text + " is not a design: it holds no saved editor view\n"},
+        {{gone}, {}, 1,
+         "drawdesign: the picture gone.png cannot be found (relative names are looked up beside "
+         "the design and in "},
+        {{plain}, {}, 1,
+         "drawdesign: the picture " + notPicture +
+             " cannot be read: it is no picture the engine decodes\n"},
+        {{EXAMPLE_DESIGN}, 1000, 1, "drawdesign: cannot write " + out + ": File too large\n"},
+        {{EXAMPLE_DESIGN, "--page"}, {}, 2, "drawdesign: --page needs a value\nusage:"},
+        {{EXAMPLE_DESIGN, "--scale", "--page", "1"}, {}, 2,
+         "drawdesign: --scale needs a value\nusage:"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {DRAWDESIGN_PROGRAM};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        args.insert(args.end(), {"--out", out});
+        const TToolRun run = RunToolProgram(args, folder.Path() + "log", c.FileSizeLimit);
+        EXPECT_EQ(run.ExitCode, c.Status) << run.Output;
+        EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+        auto kept = ReadWholeFile(out);
+        EXPECT_EQ(std::string(kept->begin(), kept->end()), "the old picture") << c.Message;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path() + "out"),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+    const TToolRun help = RunToolProgram({DRAWDESIGN_PROGRAM, "--help"}, folder.Path() + "log");
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Output.starts_with("usage: drawdesign DESIGN.xml")) << help.Output;
 }
 
 } // namespace

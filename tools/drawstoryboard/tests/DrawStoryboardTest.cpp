@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
+#include "tools/common/tests/ToolRun.h"
 #include "tools/drawstoryboard/DrawStoryboard.h"
 #include "tools/fetchslides/PngWriter.h"
 
@@ -113,4 +115,36 @@ TEST(DrawStoryboardRun, TheProgramReportsWhatItDrewAndItsErrors) {
     EXPECT_EQ(line, "3 frames drawn");
     EXPECT_EQ(std::system((std::string(DRAWSTORYBOARD_PROGRAM) + " > /dev/null 2>&1").c_str()) >> 8,
               2);
+}
+
+// Bad command lines and inputs: the status and one English line naming the file and the cause.
+TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
+    TTestFolder folder;
+    const std::string project = WriteProject(folder);
+    const std::string text = folder.Write("notes.xml", "<?xml version=\"1.0\"?><Notes/>");
+    const std::string out = folder.Path() + "b.png";
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Message;
+    } cases[] = {
+        {{folder.Path() + "none.xml", "--width", "400"}, 1,
+         "drawstoryboard: cannot read " + folder.Path() + "none.xml: No such file or directory\n"},
+        {{text, "--width", "400"}, 1,
+         "drawstoryboard: " + text + " is not a project: its text is no project document, or "
+                                     "holds a value that does not convert\n"},
+        {{project, "--width", "--select", "1"}, 2, "drawstoryboard: --width needs a value\nusage:"},
+        {{project, "--width", "0"}, 2,
+         "drawstoryboard: --width needs a whole number from 1 to 16384, not \"0\"\nusage:"},
+        {{"--help"}, 0, "usage: drawstoryboard PROJECT.xml"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {DRAWSTORYBOARD_PROGRAM};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        args.insert(args.end(), {"--out", out});
+        const TToolRun run = RunToolProgram(args, folder.Path() + "run.log");
+        EXPECT_EQ(run.ExitCode, c.Status) << run.Output;
+        EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
@@ -18,41 +16,16 @@
 #include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
 #include "tests/TestSupport.h"
+#include "tools/common/tests/ToolRun.h"
 #include "tools/fetchslides/FetchSlides.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
 
-extern char** environ;
-
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    std::string Output; // standard output and standard error together
-};
-
-TRun Fetch(const std::vector<std::string>& args, const TTestFolder& folder) {
-    const std::string outputFile = folder.Path() + "output.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv = {const_cast<char*>(FETCHSLIDES_PROGRAM)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    TRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, FETCHSLIDES_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    if (auto output = ReadWholeFile(outputFile))
-        run.Output.assign(output->begin(), output->end());
-    return run;
+TToolRun Fetch(std::vector<std::string> args, const TTestFolder& folder) {
+    args.insert(args.begin(), FETCHSLIDES_PROGRAM);
+    return RunToolProgram(args, folder.Path() + "output.txt");
 }
 
 // A show container of count empty slides; the renderer entry is the given file.
@@ -178,7 +151,7 @@ TEST(FetchSlides, WritesEachPictureAndTheGreenOnesAfterTheShowEnds) {
         std::vector<std::string> args = {container, "--width", std::to_string(c.Width), "--out",
                                          out};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
-        const TRun run = Fetch(args, folder);
+        const TToolRun run = Fetch(args, folder);
         ASSERT_EQ(run.ExitCode, 0) << run.Output;
         const int perSlide = c.OpenGL ? KLayerPictureCount : 1;
         const int shown = sampleshow::KSlideCount * perSlide;
@@ -213,7 +186,7 @@ TEST(FetchSlides, ContainerInAFolderNamedInLatin1) {
     TTestFolder folder;
     const std::string container = SampleContainer(folder, eesExit, "Fotos von M\xFCller/sample");
     const std::string out = folder.Path() + "out";
-    const TRun run = Fetch({container, "--width", "320", "--out", out}, folder);
+    const TToolRun run = Fetch({container, "--width", "320", "--out", out}, folder);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
     for (int slide = 0; slide < sampleshow::KSlideCount; ++slide)
@@ -225,37 +198,71 @@ TEST(FetchSlides, PicturesOfA6KDisplay) {
     TTestFolder folder;
     const std::string container = Container(folder, 1, eesExit, FRAMEFEEDER_PROGRAM, sp16_9);
     const std::string out = folder.Path() + "out";
-    const TRun run = Fetch({container, "--width", "6016", "--out", out}, folder);
+    const TToolRun run = Fetch({container, "--width", "6016", "--out", out}, folder);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const TBitmap32 picture = ReadPng(out + "/0000.png");
     EXPECT_EQ(picture.Width(), 6016);
     EXPECT_EQ(picture.Height(), 3384);
 }
 
-TEST(FetchSlides, FailuresSayWhatWentWrong) {
+TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
     TTestFolder folder;
     const std::string notArchive = folder.Write("plain.bin", "no archive here, only text");
     TTestFolder emptyShow;
     TTestFolder textRenderer;
+    TTestFolder sample;
+    const std::string container = Container(sample, 1, eesExit);
+    const std::string out = folder.Path() + "new/out";
+    const std::string tooWide = "fetchslides: --width {0} asks for pictures of {0} x {1} pixels, "
+                                "larger than the renderer can hand over (at most 268435456 "
+                                "pixels, 65536 on a side); this show's pictures are at most "
+                                "18918 wide";
     const struct {
-        std::string Container;
+        std::vector<std::string> Args;
+        int Status;
         std::string Message;
     } cases[] = {
-        {folder.Path() + "missing.bin", "fetchslides: cannot open the container: "},
-        {notArchive, "fetchslides: " + notArchive + " holds no show archive"},
-        {Container(emptyShow, 0, eesExit), "fetchslides: the show has no slides"},
-        {Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program")),
-         "fetchslides: cannot start the renderer: "},
+        {{folder.Path() + "missing.bin"}, 1,
+         "fetchslides: cannot read the container " + folder.Path() +
+             "missing.bin: No such file or directory"},
+        {{notArchive}, 1, "fetchslides: " + notArchive + " holds no show archive"},
+        {{Container(emptyShow, 0, eesExit)}, 1, "fetchslides: the show has no slides"},
+        {{Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program"))},
+         1, "fetchslides: cannot start the renderer: "},
+        {{container, "--width", "30000"}, 1, fmt::format(fmt::runtime(tooWide), 30000, 22500)},
+        {{container, "--width", "100000"}, 1, fmt::format(fmt::runtime(tooWide), 100000, 75000)},
+        {{container, "--width", "2147483647"}, 1, fmt::format(fmt::runtime(tooWide), 2147483647, 1610612735)},
+        {{container, "--count"}, 2, "fetchslides: --count needs a value\nusage: fetchslides"},
+        {{container, "--count", "--opengl"}, 2, "fetchslides: --count needs a value\n"},
+        {{"--width", "64"}, 2, "fetchslides: no container given\nusage: fetchslides CONTAINER"},
     };
     for (const auto& c : cases) {
-        const TRun run =
-            Fetch({c.Container, "--width", "64", "--out", folder.Path() + "out"}, folder);
-        EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        std::vector<std::string> args = c.Args;
+        if (args.size() == 1)
+            args.insert(args.end(), {"--width", "64"});
+        args.insert(args.end(), {"--out", out});
+        const TToolRun run = Fetch(args, folder);
+        EXPECT_EQ(run.ExitCode, c.Status) << run.Output;
         EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "new")) << run.Output;
     }
-    const TRun usage = Fetch({"--width", "64"}, folder);
-    EXPECT_EQ(usage.ExitCode, 2);
-    EXPECT_NE(usage.Output.find("usage: fetchslides CONTAINER"), std::string::npos) << usage.Output;
+    const TToolRun help = Fetch({"--help"}, folder);
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Output.starts_with("usage: fetchslides CONTAINER")) << help.Output;
+}
+
+// An earlier run's pictures go before the new ones come; other files in the folder stay.
+TEST(FetchSlides, AnEarlierRunsPicturesGo) {
+    TTestFolder folder;
+    const std::string container = SampleContainer(folder, eesExit);
+    const std::string out = folder.Path() + "out";
+    for (const char* name : {"0000.png", "0003.png", "0004.png", "12345.png", "notes.txt"})
+        folder.Write("out/" + std::string(name), "earlier");
+    const TToolRun run = Fetch({container, "--width", "64", "--out", out}, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(Listing(out),
+              (std::vector<std::string>{"0000.png", "0001.png", "0002.png", "notes.txt"}));
+    EXPECT_EQ(ReadPng(out + "/0000.png").Width(), 64);
 }
 
 TEST(PngWriter, KeepsEveryPixelAndItsAlpha) {
@@ -274,6 +281,32 @@ TEST(PngWriter, KeepsEveryPixelAndItsAlpha) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(read.Pixel(i % 3, i / 3), colors[i]) << i;
     EXPECT_FALSE(WritePng(path, TBitmap32()));
+}
+
+// A new file gets the mode the umask leaves; a replaced one keeps its mode, and a link stays a
+// link to the file that was written.
+TEST(PngWriter, WritesThroughALinkWithTheUsualModes) {
+    TTestFolder folder;
+    TBitmap32 picture;
+    ASSERT_TRUE(picture.SetSize(2, 2));
+    const mode_t umask = ::umask(027);
+    const std::string fresh = folder.Path() + "fresh.png";
+    EXPECT_TRUE(WritePng(fresh, picture));
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    ::umask(umask);
+
+    const std::string target = folder.Write("kept/target.png", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+    const std::string link = folder.Path() + "link.png";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WritePng(link, picture));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadPng(target).Width(), 2);
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    EXPECT_EQ(Listing(folder.Path() + "kept"), std::vector<std::string>{"target.png"});
 }
 
 } // namespace

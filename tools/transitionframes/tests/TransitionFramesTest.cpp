@@ -7,6 +7,7 @@
 #include "core/util/Stream.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
+#include "tools/common/tests/ToolRun.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "tools/transitionframes/TransitionFrames.h"
 
@@ -74,6 +75,9 @@ TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
         {With(Base(), {"--speed", "2"}), "unknown option --speed"},
         {With(Base(), {"stray"}), "unexpected argument stray"},
         {With(Base(), {"--every"}), "--every needs a value"},
+        {{"--from", "a", "--to", "b", "--width", "--height", "3", "--out", "o"},
+         "--width needs a value"},
+        {With(Base(), {"--item", "46"}), "item 46 is the mask transition: it needs --mask FILE"},
     };
     for (const TCase& c : cases) {
         const auto result = ParseFramesArguments(c.Args);
@@ -197,11 +201,53 @@ TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
     EXPECT_NE(fgets(line, sizeof line, pipe), nullptr);
     EXPECT_EQ(pclose(pipe), 0);
 
-    const std::string missing = fmt::format(
-        "{} --from {}none.png --to {}to.png --width 32 --height 16 --out {}out 2>/dev/null",
-        program, FFolder.Path(), FFolder.Path(), FFolder.Path());
-    EXPECT_EQ(WEXITSTATUS(std::system(missing.c_str())), 1);
-    EXPECT_EQ(WEXITSTATUS(std::system((program + " --width 3 2>/dev/null").c_str())), 2);
+}
+
+// Bad command lines and inputs: the status, one line naming the file and the cause, and no
+// folder left behind.
+TEST_F(TransitionFramesRun, TheProgramRefusesWhatItCannotRun) {
+    const std::string from = FFolder.Path() + "from.png", to = FFolder.Path() + "to.png";
+    const std::string text = FFolder.Write("text.png", "not a picture");
+    const std::string out = FFolder.Path() + "new/out";
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Message;
+    } cases[] = {
+        {{"--from", FFolder.Path() + "none.png", "--to", to}, 1,
+         "transitionframes: cannot read the picture " + FFolder.Path() +
+             "none.png: No such file or directory\n"},
+        {{"--from", from, "--to", text}, 1,
+         "transitionframes: " + text + " is not a picture the player decodes\n"},
+        {{"--from", from, "--to", to, "--effect", "mask", "--mask", text}, 1,
+         "transitionframes: the mask " + text + " is not a picture the player decodes\n"},
+        {{"--from", from, "--to", to, "--item", "46"}, 2,
+         "transitionframes: item 46 is the mask transition: it needs --mask FILE\nusage:"},
+        {{"--from", from, "--to"}, 2, "transitionframes: --to needs a value\nusage:"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {TRANSITIONFRAMES_PROGRAM};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        args.insert(args.end(), {"--width", "32", "--height", "16", "--out", out});
+        const TToolRun run = RunToolProgram(args, FFolder.Path() + "run.log");
+        EXPECT_EQ(run.ExitCode, c.Status) << run.Output;
+        EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(FFolder.Path() + "new"));
+    }
+    const TToolRun help =
+        RunToolProgram({TRANSITIONFRAMES_PROGRAM, "--help"}, FFolder.Path() + "run.log");
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(help.Output.starts_with("usage: transitionframes")) << help.Output;
+}
+
+// An earlier run's numbered pictures go; other files in the folder stay.
+TEST_F(TransitionFramesRun, AnEarlierRunsFramesGo) {
+    for (const char* name : {"0001.png", "0500.png", "notes.txt"})
+        FFolder.Write("out/" + std::string(name), "earlier");
+    const auto frames = WriteTransitionFrames(Options(TFramesEffect::Blend, 16, 20));
+    ASSERT_TRUE(frames) << frames.Error();
+    EXPECT_EQ(Written(),
+              (std::vector<std::string>{"0000.png", "0020.png", "0031.png", "notes.txt"}));
 }
 
 } // namespace
