@@ -72,16 +72,17 @@ TStatus CheckPictureSize(int width, TScreenProportion proportion) {
     int widest = 0;
     for (int low = 1, high = kMaxBitmapSide; low <= high;) {
         const int middle = low + (high - low) / 2;
-        if (PictureFits(middle, proportion))
-            widest = middle, low = middle + 1;
-        else
+        if (PictureFits(middle, proportion)) {
+            widest = middle;
+            low = middle + 1;
+        } else {
             high = middle - 1;
+        }
     }
     return TStatus::Fail(fmt::format(
         "--width {} asks for pictures of {} x {} pixels, larger than the renderer can hand over "
         "(at most {} pixels, {} on a side); this show's pictures are at most {} wide",
-        width, width, RenderHeight(width, proportion), kMaxBitmapPixels,
-        kMaxBitmapSide, widest));
+        width, width, RenderHeight(width, proportion), kMaxBitmapPixels, kMaxBitmapSide, widest));
 }
 
 void Pause(TMessageLoop& loop, std::chrono::milliseconds length) {

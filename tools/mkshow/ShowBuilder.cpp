@@ -20,6 +20,7 @@
 #include "core/model/SoundObject.h"
 #include "core/model/TransitionTables.h"
 #include "core/util/Stream.h"
+#include "core/util/FileSystem.h"
 #include "core/util/ProgramRole.h"
 #include "core/util/Strings.h"
 #include "tools/common/ToolCommon.h"
@@ -134,9 +135,12 @@ public:
     TPartFile& operator=(const TPartFile&) = delete;
 
     const std::string& Path() const { return FPath; }
-    // Makes the file a program and moves it to outPath.
+    // Makes the file a program, with the mode the umask leaves, and moves it to outPath.
     bool Publish(const std::string& outPath) {
-        if (::chmod(FPath.c_str(), 0755) != 0 || ::rename(FPath.c_str(), outPath.c_str()) != 0)
+        const mode_t umask = ::umask(0);
+        ::umask(umask);
+        if (::chmod(FPath.c_str(), 0777 & ~umask) != 0 ||
+            ::rename(FPath.c_str(), outPath.c_str()) != 0)
             return false;
         FPath.clear();
         return true;
@@ -283,7 +287,11 @@ TStatus BuildShow(const TShowOptions& options) {
     if (!player)
         return Fail("cannot read " + player.Error());
 
-    TPartFile part(options.OutPath);
+    // A link stays a link: the file it leads to is the one replaced.
+    const std::string target = FollowLinks(options.OutPath);
+    if (target.empty())
+        return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(ELOOP)));
+    TPartFile part(target);
     if (part.Path().empty())
         return Fail(fmt::format("cannot create a file beside {}: {}", options.OutPath,
                                 std::strerror(errno)));
@@ -297,7 +305,7 @@ TStatus BuildShow(const TShowOptions& options) {
         if (!(*out)->Sync())
             return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
     }
-    if (!part.Publish(options.OutPath))
+    if (!part.Publish(target))
         return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
     return {};
 }

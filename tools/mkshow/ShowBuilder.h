@@ -34,6 +34,8 @@ TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args);
 // come back as warnings, one line each.
 TResult<std::vector<std::string>> CheckShowInputs(const TShowOptions& options);
 
-// Writes the container to OutPath (mode 0755). It is built under a temporary name in the same
-// folder and renamed at the end, so on failure OutPath is left as it was and nothing else stays.
+// Writes the container to OutPath, a program (0777 less the umask). It is built under a temporary
+// name in the same folder and renamed at the end, so on failure OutPath is left as it was and
+// nothing else stays. An OutPath that is a symbolic link stays one: the file it leads to is
+// replaced.
 TStatus BuildShow(const TShowOptions& options);

@@ -111,10 +111,13 @@ TEST(MkShow, ArgumentsAreReadOrRefusedWithAReason) {
 
 TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
     TShowFixture show;
-    ASSERT_TRUE(BuildShow(show.Options));
+    const mode_t umask = ::umask(027);
+    const TStatus built = BuildShow(show.Options);
+    ::umask(umask);
+    ASSERT_TRUE(built) << built.Error();
     struct stat st {};
     ASSERT_EQ(::stat(show.Out().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
     auto bytes = ReadWholeFile(show.Out());
     ASSERT_TRUE(bytes);
     EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 14), "PLAYER-PROGRAM");
@@ -132,9 +135,14 @@ TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
     EXPECT_EQ(Entry(archive, "C:\\ФОТО\\ЛЕТО.jpg"), Bytes("JPEG"));
     EXPECT_EQ(Entry(archive, "music\\empty.mp3"), Bytes(""));
 
-    // Without a language file the added files follow the empty entry directly.
+    // Without a language file the added files follow the empty entry directly. Built through a
+    // link, the show replaces the file the link leads to.
     show.Options.LangPath.clear();
+    const std::string link = show.Folder.Path() + "link.show";
+    ASSERT_EQ(::symlink(show.Out().c_str(), link.c_str()), 0);
+    show.Options.OutPath = link;
     ASSERT_TRUE(BuildShow(show.Options));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
     ASSERT_TRUE(archive.LoadFromFile(show.Out()));
     ASSERT_EQ(archive.Files().size(), 5u);
     EXPECT_EQ(archive.Files()[3], "c:\\фото\\лето.jpg");
