@@ -85,8 +85,11 @@ TStatus TNumberedOutput::Open(const std::string& Folder) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<std::string> missing;
-    for (fs::path folder = fs::absolute(Folder, error).lexically_normal();
-         !folder.empty() && !fs::exists(folder, error); folder = folder.parent_path()) {
+    fs::path deepest = fs::absolute(Folder, error).lexically_normal();
+    if (!deepest.has_filename()) // a name that ends in "/"
+        deepest = deepest.parent_path();
+    for (fs::path folder = deepest; !folder.empty() && !fs::exists(folder, error);
+         folder = folder.parent_path()) {
         missing.insert(missing.begin(), folder.string());
         if (folder == folder.parent_path())
             break;
