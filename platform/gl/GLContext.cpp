@@ -122,10 +122,9 @@ bool TGLContext::Open(SDL_Window* Window, std::string& Error) {
     // BGRA pictures, edge clamping and mipmaps that GL builds itself are all GL 1.4.
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
-        major * 10 + minor < 14) {
-        Error = std::string("OpenGL ") + (version ? version : "of no version") +
-                " is older than 1.4";
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 14) {
+        Error =
+            std::string("OpenGL ") + (version ? version : "of no version") + " is older than 1.4";
         return false;
     }
     return true;

@@ -18,7 +18,8 @@
 // MakeCurrent makes it current again.
 // Failure: the factories return none and say why in Error; nothing throws. The GL library is
 // linked, not loaded at run time: a machine without GL cannot start the program at all,
-// a machine whose GL gives no context gets none here.
+// a machine whose GL gives no context, or one older than 1.4 (BGRA pictures, mipmaps GL builds
+// itself), gets none here.
 
 #include <functional>
 #include <memory>

@@ -29,15 +29,16 @@ namespace {
 
 const TGLFramebuffer::TCalls* CoreCalls() {
     static const TGLFramebuffer::TCalls calls{
-        glGenFramebuffers,       glDeleteFramebuffers,    glBindFramebuffer,
-        glGenRenderbuffers,      glDeleteRenderbuffers,   glBindRenderbuffer,
-        glRenderbufferStorage,   glFramebufferRenderbuffer, glCheckFramebufferStatus};
+        glGenFramebuffers,     glDeleteFramebuffers,      glBindFramebuffer,
+        glGenRenderbuffers,    glDeleteRenderbuffers,     glBindRenderbuffer,
+        glRenderbufferStorage, glFramebufferRenderbuffer, glCheckFramebufferStatus};
     return &calls;
 }
 
 // The extension's entry points are looked up, as extensions must be; none when one is missing.
 const TGLFramebuffer::TCalls* ExtCalls() {
-    static const std::optional<TGLFramebuffer::TCalls> calls = []() -> std::optional<TGLFramebuffer::TCalls> {
+    static const std::optional<TGLFramebuffer::TCalls> calls =
+        []() -> std::optional<TGLFramebuffer::TCalls> {
         bool complete = true;
         const auto find = [&complete](auto& Entry, const char* Name) {
             Entry = reinterpret_cast<std::remove_reference_t<decltype(Entry)>>(
@@ -69,9 +70,7 @@ std::unique_ptr<TGLFramebuffer> TGLFramebuffer::Create(const TGLCaps& Caps, TPoi
         return nullptr;
     std::unique_ptr<TGLFramebuffer> buffer(new TGLFramebuffer);
     buffer->FSize = Size;
-    buffer->FCalls = Caps.Framebuffers      ? CoreCalls()
-                     : Caps.ExtFramebuffers ? ExtCalls()
-                                            : nullptr;
+    buffer->FCalls = Caps.Framebuffers ? CoreCalls() : Caps.ExtFramebuffers ? ExtCalls() : nullptr;
     if (!buffer->FCalls) {
         if (Size.X > WindowSize.X || Size.Y > WindowSize.Y)
             return nullptr;

@@ -110,7 +110,7 @@ protected:
         StderrPath = Folder.Path() + "stderr.txt";
         const std::string temp = Folder.Path() + "tmp";
         (void)::mkdir(temp.c_str(), 0700);
-            std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
+        std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
                                         "TMPDIR=" + temp, "XDG_RUNTIME_DIR=" + temp,
                                         "HOME=" + Folder.Path(), "ASAN_OPTIONS=detect_leaks=0",
                                         "SDL_AUDIODRIVER=dummy"};
@@ -130,8 +130,7 @@ protected:
 bool WaitForScreen(TXScreen& screen, const std::function<bool(TColor32)>& Done,
                    std::chrono::milliseconds timeout, TColor32& seen) {
     const bool done = TXScreen::WaitFor(
-        [&] { return Done(seen = screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2)); },
-        timeout);
+        [&] { return Done(seen = screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2)); }, timeout);
     if (!done)
         if (const char* shot = std::getenv("RR_E2E_SHOT"))
             (void)WritePng(shot, screen.Screenshot());

@@ -78,7 +78,8 @@ public:
     void NextFrame(int Count) { mCurrentFrame.fetch_add(Count); }
 
     // The capture bracket. BeginPrint ends an open bracket, makes an off-screen buffer of Size
-    // and remembers the viewport; false when no buffer could be made. PrintFrame32 draws Frame
+    // (a framebuffer object, or, where the context has none, the window's back buffer:
+    // TGLFramebuffer) and remembers the viewport; false when no buffer could be made. PrintFrame32 draws Frame
     // into that buffer (Scissor, in the buffer's pixels counted from the bottom left, limits the
     // drawing), reads it back into Bitmap upright at the buffer's size, and leaves the window,
     // its viewport and what it shows untouched; nothing without a buffer. No buffers are

@@ -12,6 +12,10 @@
 // that picture whole; a transition frame replaces only the part of it that changed. Events the
 // drawing took off the display connection are handled in the loop's next pass.
 //
+// Without a context (a display without GL, a GL that gives none) the window's picture, composed
+// whole, goes through the window's own framebuffer (TUiWindow::Present), and an animated show
+// plays as composed pictures.
+//
 // GUI thread only. OnClosed is called once when the window closes; the owner then ends the loop
 // and destroys the window, which stops the engine and closes the renderer.
 

@@ -1,8 +1,8 @@
 #include "player/ui/OpenGLPlayerPort.h"
 
 #include <algorithm>
-#include <utility>
 #include <fmt/format.h>
+#include <utility>
 
 #include "platform/win/MessageLoop.h"
 #include "player/gl/OpenGLPlayer.h"
@@ -103,8 +103,7 @@ bool TOpenGLPlayerPort::InitOpenGL() {
         // Once: the engine asks at every start.
         if (!std::exchange(FOpenGLFailureTold, true))
             fmt::print(stderr, "reelrunner: the show plays without its layer animation: {}\n",
-                       FOpenGLError.empty() ? "OpenGL does not start on the window"
-                                            : FOpenGLError);
+                       FOpenGLError.empty() ? "OpenGL does not start on the window" : FOpenGLError);
         return false;
     }
     TFgeSlideShow& animator = FControl.OpenGL();

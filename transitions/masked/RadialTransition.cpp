@@ -53,7 +53,8 @@ void TRadialTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, boo
             // draw and neither wedge takes. Those lines are drawn too: a late frame reveals all
             // that the frames it stands for would have. Over a pass they cost what the lines of
             // a run that keeps up cost.
-            const int32_t count = points.size() > 2 ? std::min(step.Step, FPlan->Perimeter().MaxFrames()) : 1;
+            const int32_t count =
+                points.size() > 2 ? std::min(step.Step, FPlan->Perimeter().MaxFrames()) : 1;
             for (int32_t i = 0; i < count; ++i) {
                 const TPoint rim = FPlan->Perimeter().Point(step.Position - i);
                 canvas.MoveTo(step.Centre.X, step.Centre.Y);
