@@ -105,16 +105,24 @@ TUiWindow::TUiWindow(TUiSystem& System, const TOptions& Options) : FSystem(Syste
                                 Flags);
     };
     FKind = Options.Kind;
+    // SDL does not say why in every case.
+    const auto why = [] {
+        const char* error = SDL_GetError();
+        return std::string(error && *error ? error : "the display refused the window");
+    };
     if (Options.OpenGL) {
+        SDL_ClearError();
         FWindow = make(flags | SDL_WINDOW_OPENGL);
         FOpenGL = FWindow != nullptr;
         if (!FWindow)
-            FError = std::string("no OpenGL on the display: ") + SDL_GetError();
+            FError = "no OpenGL on the display: " + why();
     }
-    if (!FWindow)
-        FWindow = make(flags);
     if (!FWindow) {
-        FError = SDL_GetError();
+        SDL_ClearError();
+        FWindow = make(flags);
+    }
+    if (!FWindow) {
+        FError = why();
         return;
     }
     Register();

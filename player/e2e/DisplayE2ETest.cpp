@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -84,7 +85,7 @@ void PrintTo(const TDisplayCase& c, std::ostream* out) {
     *out << c.Name;
 }
 
-class DisplayE2E : public testing::TestWithParam<TDisplayCase> {
+class PlayerWindow : public testing::Test {
 protected:
     // A container of the animated show, built with the test's own player and renderer.
     std::string AnimatedContainer() {
@@ -125,6 +126,8 @@ protected:
     TTestFolder Folder;
     std::string StderrPath;
 };
+
+class DisplayE2E : public PlayerWindow, public testing::WithParamInterface<TDisplayCase> {};
 
 // Runs until Done holds, writing the screen to $RR_E2E_SHOT when it does not.
 bool WaitForScreen(TXScreen& screen, const std::function<bool(TColor32)>& Done,
@@ -205,3 +208,24 @@ INSTANTIATE_TEST_SUITE_P(
                       "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object"},
                      false}),
     [](const testing::TestParamInfo<TDisplayCase>& info) { return info.param.Name; });
+
+// A display on which no window can be made (here: one whose windows must all have a visual the
+// server does not have) ends the player at once, with one line on stderr and a failure status.
+TEST_F(PlayerWindow, NoWindowForTheShowEndsThePlayerWithOneLineAndAFailure) {
+    TXvfbServer server(KScreenWidth, KScreenHeight);
+    ASSERT_TRUE(server.Started());
+    const std::string show = AnimatedContainer();
+    TProcess player;
+    Start(player, show, {"SDL_VIDEO_X11_WINDOW_VISUALID=0x7fffffff"});
+    ASSERT_TRUE(player.WaitExit(30s)) << Stderr();
+    ASSERT_TRUE(WIFEXITED(player.Status));
+    EXPECT_NE(WEXITSTATUS(player.Status), 0);
+    const std::string log = Stderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.rfind("reelrunner: no window for the show: ", 0), 0u) << log;
+    // Nothing is left behind but the run folder of published windows (XDG_RUNTIME_DIR's).
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Folder.Path() + "tmp"))
+        if (entry.path().filename() != "reelrunner" &&
+            entry.path().parent_path().filename() != "reelrunner")
+            ADD_FAILURE() << entry.path() << " is left";
+}

@@ -136,7 +136,8 @@ void TFormView::FormCreate() {
     // The renderer composes the first slides while the audio engine starts and the window
     // shows; it needs the picture area's size and the settings the window forces.
     UpdateWindowParams();
-    FPlayer->PrepareStart(false);
+    if (FWindow.Valid())
+        FPlayer->PrepareStart(false);
     // The engine draws nothing on the window, so it gets no handle. Its library loads while the
     // window shows; the music waits for it.
     BassPlayer->InitInBackground(0);
