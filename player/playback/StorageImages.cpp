@@ -65,7 +65,7 @@ void TStorageImages::SendPrepared() {
 
 void TStorageImages::SendShow(const TRendererShow& Show) {
     if (TStatus sent = FClient.SendShow(Show); !sent)
-        fmt::print(stderr, "renderer: {}\n", sent.Error());
+        TellProblem(sent.Error());
 }
 
 void TStorageImages::CreateStorage(const TStorageSetup& Setup,
@@ -87,7 +87,7 @@ void TStorageImages::CreateStorage(const TStorageSetup& Setup,
                 ? FClient.AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds))
                 : FClient.Start(Setup.ProgramPath);
         if (!started) {
-            fmt::print(stderr, "renderer: {}\n", started.Error());
+            TellProblem(started.Error());
             return;
         }
     }
@@ -114,6 +114,12 @@ void TStorageImages::RendererError(const std::string& Text) {
         FUntoldError = Text;
         FUntoldAtCreate = FSendingPrepared;
     }
+}
+
+// A wait the window's closing ended is no problem worth a line.
+void TStorageImages::TellProblem(const std::string& Text) const {
+    if (!FLoop.Terminated())
+        fmt::print(stderr, "renderer: {}\n", Text);
 }
 
 void TStorageImages::TellUntoldError() {

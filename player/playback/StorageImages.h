@@ -61,6 +61,7 @@ private:
     void RendererError(const std::string& Text);
     void TellError(const std::string& Text);
     void TellUntoldError();
+    void TellProblem(const std::string& Text) const;
 
     TMessageLoop& FLoop;
     TRendererClient FClient;
