@@ -200,12 +200,16 @@ void TFgeLayerBitmap::MapContent() {
 
 void TFgeLayerBitmap::KeepForPrint() {
     mTempBitmap.Assign(mBitmap);
+    mTempContentWindow = mContentWindow;
+    mTempContentFrame = mContentFrame;
     inherited::KeepForPrint();
 }
 
 void TFgeLayerBitmap::RestoreAfterPrint() {
     inherited::RestoreAfterPrint();
     mBitmap.Assign(mTempBitmap);
+    mContentWindow = mTempContentWindow;
+    mContentFrame = mTempContentFrame;
     (void)mTempBitmap.SetSize(0, 0);
 }
 

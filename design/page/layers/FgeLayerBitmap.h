@@ -76,6 +76,9 @@ class TFgeLayerBitmap : public TFgeLayer {
     // The part of the position frame that mBitmap holds, and that frame's size when rendered.
     TFloatRect mContentWindow{0, 0, 0, 0};
     TFloatPoint mContentFrame{0, 0};
+    // What a print keeps of them.
+    TFloatRect mTempContentWindow{0, 0, 0, 0};
+    TFloatPoint mTempContentFrame{0, 0};
     // The handle of the layer under the screen point; -1 for none.
     int HandleAt(TFloatPoint Point) const;
     // mTempPosition after the mouse moved by (dx, dy) in the layer's own axes.
