@@ -22,6 +22,16 @@ int FixedCorner(int Handle) {
 // reach farther lose what they would spread from beyond it.
 constexpr float kMaxReach = 256;
 
+// Up to this many pixels (and within the bitmap's side limit) a layer renders whole wherever it
+// lies: its fill's pattern then spans the whole layer exactly, at the cost of a few full-screen
+// pictures.
+constexpr int64_t kWholeRenderPixels = int64_t(4096) * 4096;
+
+bool RendersWhole(const TFloatRect& Frame) {
+    return Frame.Right <= kMaxBitmapSide && Frame.Bottom <= kMaxBitmapSide &&
+           int64_t(Frame.Right) * int64_t(Frame.Bottom) <= kWholeRenderPixels;
+}
+
 TFloatRect Grown(const TFloatRect& R, float D) {
     return {R.Left - D, R.Top - D, R.Right + D, R.Bottom + D};
 }
@@ -85,7 +95,7 @@ TFloatRect TFgeLayerBitmap::ContentWindow(const TFloatRect& Frame) const {
     const TFloatRect whole{0, 0, float(Round(Frame.Right - Frame.Left)),
                            float(Round(Frame.Bottom - Frame.Top))};
     TFloatRect area;
-    if (!PageArea(area))
+    if (!PageArea(area) || RendersWhole(whole))
         return whole;
     const TFloatRect border = Border();
     const float reach =

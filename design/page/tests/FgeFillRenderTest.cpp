@@ -140,6 +140,12 @@ TEST(FgeFillRender, ALayerFarBeyondItsPageShowsWhatLiesOnThePage) {
     EXPECT_EQ(printed.Pixel(printed.Width() - 2, printed.Height() - 2), 0xFF204080u);
     huge->SetDelete(true);
 
+    // Few pixels, but longer than the longest side a bitmap may have.
+    TFgeLayerPolygon* band = Rectangle(t.Page(), {-40000, 90, 40000, 110});
+    band->Fill()->SetSolid(0xFF204080);
+    EXPECT_EQ(Differing(Shown(t), *band, 0xFF204080), 0) << "band";
+    band->SetDelete(true);
+
     // A glow wider than the page round a small square in its middle.
     TFgeLayerPolygon* square = Rectangle(t.Page(), {140, 90, 160, 110});
     square->Fill()->SetSolid(0xFF000000);
@@ -152,4 +158,40 @@ TEST(FgeFillRender, ALayerFarBeyondItsPageShowsWhatLiesOnThePage) {
     EXPECT_GT(RedComponent(shown.Pixel(160, 30)), RedComponent(0xFF000000) + 0)
         << "the glow reaches the page's edge";
     EXPECT_LT(GreenComponent(shown.Pixel(160, 30)), 0xFF) << "over the white page";
+}
+
+// A gradient layer reaching a few hundred pixels beyond a small page shows on the page what the
+// same layer shows on a page that holds all of it: its pattern spans the whole layer.
+TEST(FgeFillRender, AGradientReachingBeyondItsPageShowsAsOnAPageHoldingItAll) {
+    constexpr int kDx = 500, kDy = 100;
+    TFgeTestView small(300, 200), large(1300, 400);
+    TFgeLayerPolygon* clipped = Rectangle(small.Page(), {-400, -50, 700, 250});
+    TFgeLayerPolygon* whole = Rectangle(large.Page(), {-400 + kDx, -50 + kDy, 700 + kDx, 250 + kDy});
+    for (const TFgeGradientStyle style : {gsLinearH, gsLinearV, gsRadialC})
+        for (const float angle : {0.f, 30.f}) {
+            SCOPED_TRACE(testing::Message() << "style " << int(style) << ", angle " << angle);
+            for (TFgeLayerPolygon* layer : {clipped, whole}) {
+                TFgeFill& fill = *layer->Fill();
+                fill.BeginUpdate();
+                fill.Gradient()->SetColors({0xFF000000, 0xFFFFFFFF});
+                fill.Gradient()->SetStyle(style);
+                fill.Gradient()->SetAngle(angle);
+                fill.SetMode(fm_Gradient);
+                fill.EndUpdate(2);
+            }
+            const TBitmap32& a = Shown(small);
+            const TBitmap32& b = Shown(large);
+            int differing = 0;
+            for (int32_t y = 1; y <= 200; ++y)
+                for (int32_t x = 1; x <= 300; ++x) {
+                    const TColor32 p = a.Pixel(x, y), q = b.Pixel(x + kDx, y + kDy);
+                    bool near = true;
+                    for (int shift : {16, 8, 0})
+                        near &= std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) <= 2;
+                    if (!near && differing++ == 0)
+                        ADD_FAILURE() << "(" << x << ", " << y << ") is " << std::hex << p
+                                      << ", on the large page " << q;
+                }
+            EXPECT_EQ(differing, 0);
+        }
 }
