@@ -3,10 +3,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -146,4 +152,73 @@ const std::string& RunFolderError() {
 
 std::string WindowSocketPath(unsigned Handle) {
     return RunFolder() + "/" + std::to_string(Handle);
+}
+
+namespace {
+
+// How old a socket must be before the sweep may take it: a window binds its socket and listens
+// on it at once, so a socket this old that nobody holds is left over.
+constexpr std::time_t StaleSocketSeconds = 10;
+
+// The names of the sockets of ours in the folder old enough to be left over.
+std::vector<std::string> OldSocketNames(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime >= StaleSocketSeconds)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The last parts of the paths every Unix socket in this system is bound to, as the kernel lists
+// them (each line's path follows its seven other fields). Names, not whole paths: another process
+// may have spelt the folder differently (a "//", a link), and a handle's number is never reused
+// while its socket is bound, so a name bound anywhere counts as in use. Read is false when the
+// list cannot be read.
+std::unordered_set<std::string> BoundSocketNames(bool& Read) {
+    std::unordered_set<std::string> names;
+    std::ifstream list("/proc/net/unix");
+    Read = bool(list);
+    std::string line;
+    std::getline(list, line); // the heading
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 7 && fields >> field; ++i) {
+        }
+        std::string path;
+        std::getline(fields >> std::ws, path);
+        if (const std::size_t slash = path.rfind('/'); slash != std::string::npos)
+            names.insert(path.substr(slash + 1));
+    }
+    return names;
+}
+
+} // namespace
+
+int SweepStaleSockets() {
+    const std::string& folder = RunFolder();
+    if (folder.empty())
+        return 0;
+    // The folder first, then what is bound: a socket bound in between is in the kernel's list.
+    const std::vector<std::string> candidates = OldSocketNames(folder);
+    if (candidates.empty())
+        return 0;
+    bool read = false;
+    const std::unordered_set<std::string> bound = BoundSocketNames(read);
+    if (!read)
+        return 0;
+    int removed = 0;
+    for (const std::string& name : candidates)
+        if (!bound.contains(name) && ::unlink((folder + "/" + name).c_str()) == 0)
+            ++removed;
+    return removed;
 }

@@ -16,3 +16,9 @@ const std::string& RunFolderError();
 
 // The socket path of a published window: the run folder, "/" and the handle in decimal.
 std::string WindowSocketPath(unsigned Handle);
+
+// Removes the sockets that processes killed before they could remove them left in the run folder:
+// those of this user that no process holds bound any longer. A socket made in the last few
+// seconds is left alone, so a window being published meanwhile is never touched. Returns how
+// many went.
+int SweepStaleSockets();

@@ -21,6 +21,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/RunFolder.h"
 #include "player/app/AboutForm.h"
 #include "player/app/LoadingForm.h"
 #include "player/app/PreviewForm.h"
@@ -224,6 +225,7 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
         return 0;
     // Folders left by players that were killed; never one of a living process.
     (void)SweepStaleTempFolders();
+    (void)SweepStaleSockets();
     StartPlayerModules();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && FileExists(args[0]))

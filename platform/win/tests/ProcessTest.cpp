@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -412,4 +413,43 @@ TEST(RunFolder, IsAPrivateFolderOfThisUser) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+TEST(RunFolder, TheSweepTakesOnlySocketsNobodyHoldsThatAreOldEnough) {
+    ASSERT_FALSE(RunFolder().empty()) << RunFolderError();
+    const unsigned base = 0x7FFFF000u + unsigned(::getpid() % 0x400) * 4;
+    const auto bindAt = [](const std::string& path, bool listening) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        if (listening)
+            EXPECT_EQ(::listen(fd, 1), 0);
+        return fd;
+    };
+    const auto age = [](const std::string& path) {
+        const timespec past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    // A killed process's socket, one just bound and left, a live window's, and a plain file.
+    const std::string left = WindowSocketPath(base), fresh = WindowSocketPath(base + 1),
+                      live = WindowSocketPath(base + 2), file = WindowSocketPath(base + 3);
+    ::close(bindAt(left, false));
+    age(left);
+    ::close(bindAt(fresh, false));
+    const int liveFd = bindAt(live, true);
+    age(live);
+    ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
+    age(file);
+
+    EXPECT_GE(SweepStaleSockets(), 1);
+    struct stat st {};
+    EXPECT_NE(::lstat(left.c_str(), &st), 0) << "a left-over socket stays";
+    EXPECT_EQ(::lstat(fresh.c_str(), &st), 0) << "a socket just made went";
+    EXPECT_EQ(::lstat(live.c_str(), &st), 0) << "a live window's socket went";
+    EXPECT_EQ(::lstat(file.c_str(), &st), 0) << "a file that is no socket went";
+    ::close(liveFd);
+    for (const std::string& path : {fresh, live, file})
+        ::unlink(path.c_str());
 }
