@@ -40,7 +40,8 @@ struct TSignal {
     // Waits for the next signal; false after 30 s without one.
     bool Wait(int& seen) {
         std::unique_lock guard(Lock);
-        const bool came = Changed.wait_for(guard, std::chrono::seconds(30), [&] { return Count > seen; });
+        const bool came =
+            Changed.wait_for(guard, std::chrono::seconds(30), [&] { return Count > seen; });
         seen = Count;
         return came;
     }
@@ -54,7 +55,7 @@ double ProcessCpuSeconds() {
 
 // A folder with a stereo MP3 of Seconds and the engine started on the dummy device.
 class TBench {
-public:
+  public:
     explicit TBench(double seconds) {
         Path = Folder.Path() + "music.mp3";
         WriteMusic(Path, seconds, "0.4*sin(2*PI*440*t)|0.4*sin(2*PI*554*t)");
@@ -77,7 +78,8 @@ void BM_PlaybackCpuShare(benchmark::State& state) {
     }
     double cpu = 0, wall = 0;
     for (auto _ : state) {
-        const TBassHandle stream = BASS_StreamCreateFile(false, bench.Path.c_str(), 0, 0, BassPathFlag);
+        const TBassHandle stream =
+            BASS_StreamCreateFile(false, bench.Path.c_str(), 0, 0, BassPathFlag);
         TSignal ended;
         int seen = 0;
         BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSignal::Proc, &ended);
@@ -143,7 +145,8 @@ const std::string& OpenSeekFile(int kind) {
             WriteMusicThroughPipe(path = folder.Path() + "piped.flac", 180.0, signal, "flac");
             break;
         default:
-            WriteChainedOgg(path = folder.Path() + "chained.ogg", {{60.0, signal}, {120.0, signal}});
+            WriteChainedOgg(path = folder.Path() + "chained.ogg",
+                            {{60.0, signal}, {120.0, signal}});
         }
     }
     return path;

@@ -15,7 +15,8 @@ namespace {
 std::string ProjectText() {
     const std::string effects =
         "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;"
-        "&#60;TBCSEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;&#60;B&#62;10&#60;/B&#62;"
+        "&#60;TBCSEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;&#60;B&#62;10&#60;/"
+        "B&#62;"
         "&#60;/TBCSEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
     TSlideShow show;
     for (int i = 0; i < 2000; ++i) {

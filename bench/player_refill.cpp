@@ -63,7 +63,8 @@ void BM_FirstRefillOfFourCameraSlides(benchmark::State& state) {
         if (ahead) {
             std::vector<TPictureLoadPlan> plan;
             for (int i = 0; i < KSlides; ++i)
-                for (TPictureLoadPlan& load : PlanSlideFlatLoads(show.GetSlide(i), KWidth, KHeight, true))
+                for (TPictureLoadPlan& load :
+                     PlanSlideFlatLoads(show.GetSlide(i), KWidth, KHeight, true))
                     plan.push_back(std::move(load));
             decoding.emplace(plan);
         }

@@ -71,8 +71,10 @@ struct TLongBoard {
 
 // From a long show to a very long one, checked to grow in proportion.
 void OverFrameCounts(benchmark::internal::Benchmark* b) {
-    b->RangeMultiplier(4)->Range(1250, 20000)->Complexity(benchmark::oN)->Unit(
-        benchmark::kMillisecond);
+    b->RangeMultiplier(4)
+        ->Range(1250, 20000)
+        ->Complexity(benchmark::oN)
+        ->Unit(benchmark::kMillisecond);
 }
 
 void BM_StoryboardSelectAll(benchmark::State& state) {

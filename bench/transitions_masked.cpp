@@ -63,7 +63,8 @@ const TItem kItems[] = {
     {"Item08_diagonal_smooth", [](int32_t) { return Masked<TDiagonalTransition>(1, 5); }},
     {"Item09_diagonal_two_sweeps", [](int32_t) { return Masked<TDiagonalTransition>(2, 5); }},
     {"Item14_interlaced", [](int32_t) { return Masked<TInterlacedTransition>(1, 0); }},
-    {"Item15_interlaced_outlines_smooth", [](int32_t) { return Masked<TInterlacedTransition>(2, 2); }},
+    {"Item15_interlaced_outlines_smooth",
+     [](int32_t) { return Masked<TInterlacedTransition>(2, 2); }},
     {"Item25_radial_smooth", [](int32_t) { return Masked<TRadialTransition>(1, 5); }},
     {"Item26_radial_two_rays_smooth", [](int32_t) { return Masked<TRadialTransition>(2, 5); }},
     {"Item27_radial_four_rays_smooth", [](int32_t) { return Masked<TRadialTransition>(3, 5); }},
@@ -97,7 +98,8 @@ void RunItem(benchmark::State& state, const TItem& item) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        if (!image.SetPicture(from) || !image.PrepareTransition(*effect, true) || !image.SetPicture(to)) {
+        if (!image.SetPicture(from) || !image.PrepareTransition(*effect, true) ||
+            !image.SetPicture(to)) {
             state.SkipWithError("the transition cannot be prepared");
             return;
         }
@@ -117,7 +119,8 @@ void BM_MemcpyFrame(benchmark::State& state) {
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
     }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -127,8 +130,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 const bool kRegistered = [] {
     benchmark::RegisterBenchmark("MemcpyFrame", BM_MemcpyFrame)->Apply(Sizes);
     for (const TItem& item : kItems)
-        benchmark::RegisterBenchmark(item.Name, [&item](benchmark::State& state) { RunItem(state, item); })
-            ->Apply(Sizes);
+        benchmark::RegisterBenchmark(item.Name, [&item](benchmark::State& state) {
+            RunItem(state, item);
+        })->Apply(Sizes);
     return true;
 }();
 

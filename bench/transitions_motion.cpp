@@ -29,7 +29,7 @@ namespace {
 
 // Shows nothing; counts the frames presented.
 class TCountingPresenter : public TPresenter {
-public:
+  public:
     void SetSize(int32_t, int32_t) override {}
     void Present(TConstDibView, std::span<const TRect>, TPoint) override { ++Presents; }
     std::atomic<int64_t> Presents{0};
@@ -67,8 +67,9 @@ void RunTransition(benchmark::State& state, TTransitionEffect& effect, bool work
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
 }
 
-template <class TEffect> void Run(benchmark::State& state, TTEEffectDirection direction,
-                                  bool worker, void (*configure)(TEffect&) = nullptr) {
+template <class TEffect>
+void Run(benchmark::State& state, TTEEffectDirection direction, bool worker,
+         void (*configure)(TEffect&) = nullptr) {
     TEffect effect;
     effect.SetDirection(direction);
     if (configure)
@@ -76,20 +77,46 @@ template <class TEffect> void Run(benchmark::State& state, TTEEffectDirection di
     RunTransition(state, effect, worker);
 }
 
-void Squeezed(TSlideTransition& slide) { slide.SetElasticSrc(true); }
+void Squeezed(TSlideTransition& slide) {
+    slide.SetElasticSrc(true);
+}
 
-void BM_PushDown(benchmark::State& s) { Run<TPushTransition>(s, tedDown, false); }
-void BM_PushLeft(benchmark::State& s) { Run<TPushTransition>(s, tedLeft, false); }
-void BM_PushLeftWorker(benchmark::State& s) { Run<TPushTransition>(s, tedLeft, true); }
-void BM_SlideDown(benchmark::State& s) { Run<TSlideTransition>(s, tedDown, false, &Squeezed); }
-void BM_SlideLeft(benchmark::State& s) { Run<TSlideTransition>(s, tedLeft, false, &Squeezed); }
-void BM_SlideLeftWorker(benchmark::State& s) { Run<TSlideTransition>(s, tedLeft, true, &Squeezed); }
-void BM_RollDown(benchmark::State& s) { Run<TRollTransition>(s, tedDown, false); }
-void BM_RollLeft(benchmark::State& s) { Run<TRollTransition>(s, tedLeft, false); }
-void BM_PageLeft(benchmark::State& s) { Run<TPageTransition>(s, tedLeft, false); }
-void BM_PageDown(benchmark::State& s) { Run<TPageTransition>(s, tedDown, false); }
-void BM_DripRight(benchmark::State& s) { Run<TDripTransition>(s, tedRight, false); }
-void BM_DripDown(benchmark::State& s) { Run<TDripTransition>(s, tedDown, false); }
+void BM_PushDown(benchmark::State& s) {
+    Run<TPushTransition>(s, tedDown, false);
+}
+void BM_PushLeft(benchmark::State& s) {
+    Run<TPushTransition>(s, tedLeft, false);
+}
+void BM_PushLeftWorker(benchmark::State& s) {
+    Run<TPushTransition>(s, tedLeft, true);
+}
+void BM_SlideDown(benchmark::State& s) {
+    Run<TSlideTransition>(s, tedDown, false, &Squeezed);
+}
+void BM_SlideLeft(benchmark::State& s) {
+    Run<TSlideTransition>(s, tedLeft, false, &Squeezed);
+}
+void BM_SlideLeftWorker(benchmark::State& s) {
+    Run<TSlideTransition>(s, tedLeft, true, &Squeezed);
+}
+void BM_RollDown(benchmark::State& s) {
+    Run<TRollTransition>(s, tedDown, false);
+}
+void BM_RollLeft(benchmark::State& s) {
+    Run<TRollTransition>(s, tedLeft, false);
+}
+void BM_PageLeft(benchmark::State& s) {
+    Run<TPageTransition>(s, tedLeft, false);
+}
+void BM_PageDown(benchmark::State& s) {
+    Run<TPageTransition>(s, tedDown, false);
+}
+void BM_DripRight(benchmark::State& s) {
+    Run<TDripTransition>(s, tedRight, false);
+}
+void BM_DripDown(benchmark::State& s) {
+    Run<TDripTransition>(s, tedDown, false);
+}
 
 // One 32-bit frame copied: what a frame costs at least.
 void BM_MemcpyFrame(benchmark::State& state) {

@@ -4,8 +4,8 @@
 // pattern blit and frame copy. A transition runs one of these per frame, so its frames per
 // second are at most the rate shown.
 
-#include "platform/gdi/fixtures/DibFixtures.h"
 #include "platform/gdi/ScreenDevice.h"
+#include "platform/gdi/fixtures/DibFixtures.h"
 #include "transitions/pixels/MaskCopy.h"
 #include "transitions/pixels/PixelBlend.h"
 
@@ -29,7 +29,8 @@ void Label(benchmark::State& state, const TDib& picture) {
     const TFrame f = FrameOf(state);
     state.SetLabel(std::to_string(f.Width) + "x" + std::to_string(f.Height));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(picture.ByteSize()));
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 TDib Picture(const TFrame& f, TPixelFormat format, uint32_t seed) {

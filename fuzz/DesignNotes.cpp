@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RR_FUZZ_CHECK(normalised->Load(normalisedXml, nullptr));
     const std::string saved = Saved(*normalised);
     TFgeXml againXml;
-    RR_FUZZ_CHECK(againXml.LoadFromBytes({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()}));
+    RR_FUZZ_CHECK(
+        againXml.LoadFromBytes({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()}));
     auto again = FgeCreateOwned<TFgeObjectList2>();
     RR_FUZZ_CHECK(again->Load(againXml, nullptr));
     RR_FUZZ_CHECK_EQUAL(Saved(*again), saved);

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 
+#include "core/util/Stream.h"
+#include "core/util/TempManager.h"
 #include "design/DesignEngine.h"
 #include "design/core/FgeCrc32.h"
 #include "design/core/FgePacked.h"
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
 #include "fuzz/FuzzInput.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFuzzInput input(data, size);
     const bool raw = input.Take<uint8_t>() & 1;
     const std::span<const uint8_t> rest = input.Rest();
-    const std::vector<uint8_t> bytes = raw ? std::vector<uint8_t>(rest.begin(), rest.end()) : WithHeader(rest);
+    const std::vector<uint8_t> bytes =
+        raw ? std::vector<uint8_t>(rest.begin(), rest.end()) : WithHeader(rest);
 
     const std::string folder = GetTempFolder();
     const std::string packed = folder + "design.pak", out = folder + "unpacked";

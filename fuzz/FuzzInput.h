@@ -10,29 +10,29 @@
 #include <string>
 
 // Aborts with the failed condition, so the fuzzer saves the input that broke it.
-#define RR_FUZZ_CHECK(condition)                                                               \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
+#define RR_FUZZ_CHECK(condition)                                                                   \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);     \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 // The same for two texts that must be equal; both are printed.
-#define RR_FUZZ_CHECK_EQUAL(a, b)                                                              \
-    do {                                                                                       \
-        const std::string& first_ = (a);                                                       \
-        const std::string& second_ = (b);                                                      \
-        if (first_ != second_) {                                                               \
-            std::fprintf(stderr, "%s:%d: %s != %s\n<<<%s>>>\n<<<%s>>>\n", __FILE__, __LINE__, #a, \
-                         #b, first_.c_str(), second_.c_str());                                 \
-            std::abort();                                                                      \
-        }                                                                                      \
+#define RR_FUZZ_CHECK_EQUAL(a, b)                                                                  \
+    do {                                                                                           \
+        const std::string& first_ = (a);                                                           \
+        const std::string& second_ = (b);                                                          \
+        if (first_ != second_) {                                                                   \
+            std::fprintf(stderr, "%s:%d: %s != %s\n<<<%s>>>\n<<<%s>>>\n", __FILE__, __LINE__, #a,  \
+                         #b, first_.c_str(), second_.c_str());                                     \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 // Takes values off the front of the input; past its end every value is 0 and every span empty.
 class TFuzzInput {
-public:
+  public:
     TFuzzInput(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
 
     template <class T> T Take() {
@@ -52,7 +52,7 @@ public:
     std::span<const uint8_t> Rest() { return TakeBytes(FSize - FPos); }
     bool Empty() const { return FPos == FSize; }
 
-private:
+  private:
     const uint8_t* FData;
     size_t FSize;
     size_t FPos = 0;

@@ -91,8 +91,8 @@ void PeerWrites(std::span<const uint8_t> bytes) {
     bool closed = false, shut = false;
     for (int round = 0; round < 10000 && !closed; ++round) {
         if (sent < stream.size()) {
-            const ssize_t n = ::send(fd, stream.data() + sent, stream.size() - sent,
-                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(fd, stream.data() + sent, stream.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n > 0)
                 sent += size_t(n);
             else if (n < 0 && errno != EAGAIN)

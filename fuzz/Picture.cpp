@@ -18,7 +18,8 @@ constexpr int32_t KBoxes[4][2] = {{0, 0}, {64, 48}, {640, 480}, {1, 1}};
 std::vector<uint8_t> ArchiveOf(std::span<const uint8_t> picture, const std::string& name) {
     std::vector<uint8_t> bytes(picture.begin(), picture.end());
     const auto put = [&](const void* p, size_t n) {
-        bytes.insert(bytes.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(p),
+                     static_cast<const uint8_t*>(p) + n);
     };
     const int64_t magicAt = int64_t(bytes.size()), start = 0, end = magicAt;
     const uint32_t magic = 0x01020304, units = uint32_t(name.size());

@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 5:
-                (void)SendMessage(form.Handle(), MSG_NEXT_BITMAP, dwData & 1 ? player.Handle() : dwData, 0);
+                (void)SendMessage(form.Handle(), MSG_NEXT_BITMAP,
+                                  dwData & 1 ? player.Handle() : dwData, 0);
                 break;
             case 6:
                 Replies(dwData, bytes);
@@ -102,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 form.UpdateStorage();
                 break;
             default:
-                (void)SendCopyData(form.Handle(), command % 8 == 4 ? command : command % 8, dwData, bytes);
+                (void)SendCopyData(form.Handle(), command % 8 == 4 ? command : command % 8, dwData,
+                                   bytes);
                 break;
             }
             RR_FUZZ_CHECK(form.GetStorage().size() <= TFrameFeederForm::KStorageLimit + 4);

@@ -42,7 +42,8 @@ void ReadRecords(const uint8_t* data, size_t size) {
     }
     // Whatever the stored names said, every restored file is a numbered one of the folder.
     for (const std::string& file : TempManager().FilesList()) {
-        RR_FUZZ_CHECK(file.starts_with(folder) && file.find('/', folder.size()) == std::string::npos);
+        RR_FUZZ_CHECK(file.starts_with(folder) &&
+                      file.find('/', folder.size()) == std::string::npos);
         std::error_code error;
         const auto written = std::filesystem::file_size(file, error);
         RR_FUZZ_CHECK(error || written <= uint64_t(size));

@@ -181,8 +181,8 @@ void TFrameFeederForm::FirstRefillStep() {
     try {
         if (FFirstSlides == 0)
             FFirstAhead = std::make_unique<TPicturesAhead>(PlanRefillLoads());
-        composed = FFirstSlides < KSlidesPerRefill && Storage.size() < KStorageLimit &&
-                   ComposeNextSlide();
+        composed =
+            FFirstSlides < KSlidesPerRefill && Storage.size() < KStorageLimit && ComposeNextSlide();
     } catch (...) {
         EndFirstRefill();
         throw;

@@ -37,8 +37,8 @@ class ISlideComposer {
     // read, for decoding them ahead (PicturesAhead.h). None by default: everything then loads as
     // it is composed.
     virtual std::vector<TPictureLoadPlan> PlanLoads(const TSlideShow& /*show*/, int /*slideIndex*/,
-                                                    bool /*layers*/, bool /*resize*/,
-                                                    int /*width*/, int /*height*/) {
+                                                    bool /*layers*/, bool /*resize*/, int /*width*/,
+                                                    int /*height*/) {
         return {};
     }
 };

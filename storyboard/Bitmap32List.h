@@ -6,7 +6,7 @@
 #include "platform/gr32/Bitmap32.h"
 
 class TBitmap32List {
-public:
+  public:
     int Count() const { return static_cast<int>(FItems.size()); }
     // None outside 0 .. Count - 1.
     const TBitmap32* Bitmap(int Index) const {
@@ -19,6 +19,6 @@ public:
     }
     void Clear() { FItems.clear(); }
 
-private:
+  private:
     std::vector<TBitmap32> FItems;
 };

@@ -9,7 +9,7 @@
 #include "storyboard/CustomBlock.h"
 
 class TBlockItems {
-public:
+  public:
     explicit TBlockItems(TTimeLine* Parent = nullptr) : FParent(Parent) {}
     TBlockItems(const TBlockItems&) = delete;
     TBlockItems& operator=(const TBlockItems&) = delete;
@@ -34,7 +34,7 @@ public:
     TCustomBlock* FindBlock(int X, int Y) const;
     void Clear() { FList.clear(); }
 
-private:
+  private:
     TTimeLine* FParent;
     std::vector<std::unique_ptr<TCustomBlock>> FList;
 };

@@ -10,7 +10,7 @@
 class TTimeLine;
 
 class TCustomBlock {
-public:
+  public:
     explicit TCustomBlock(TTimeLine& Parent) : FParent(Parent) {}
     virtual ~TCustomBlock() = default;
     TCustomBlock(const TCustomBlock&) = delete;
@@ -30,6 +30,6 @@ public:
     virtual void MouseMove(TShiftState Shift, int X, int Y) = 0;
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) = 0;
 
-protected:
+  protected:
     TTimeLine& FParent;
 };

@@ -12,7 +12,7 @@
 class TFrameList;
 
 class TFrame {
-public:
+  public:
     // Not selected, 4000 ms on screen, a 2000 ms transition without icon, an empty thumbnail.
     explicit TFrame(TFrameList* Parent = nullptr);
     TFrame(const TFrame&) = delete;
@@ -20,8 +20,8 @@ public:
 
     TFrameList* Parent() const { return FParent; }
 
-    std::string Name;       // free text of the owner
-    std::string DataString; // free text of the owner
+    std::string Name;            // free text of the owner
+    std::string DataString;      // free text of the owner
     void* DataPointer = nullptr; // the owner's object for this frame (not owned)
     int Duration = 4000;         // display time in ms
     int EffectDuration = 2000;   // time of the transition after this frame, in ms
@@ -46,7 +46,7 @@ public:
     // Copies the picture into the thumbnail, which is then scaled with the draft resampler.
     void SetBitmap32(const TBitmap32& Picture);
 
-private:
+  private:
     friend class TFrameList;
     void BecomeCurrent();
 

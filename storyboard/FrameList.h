@@ -13,7 +13,7 @@
 class TTimeLine;
 
 class TFrameList {
-public:
+  public:
     explicit TFrameList(TTimeLine* Parent = nullptr) : FParent(Parent) {}
     TFrameList(const TFrameList&) = delete;
     TFrameList& operator=(const TFrameList&) = delete;
@@ -48,7 +48,7 @@ public:
     int DropTarget(int Index, int DropIndex) const;
     void Clear();
 
-private:
+  private:
     // The frames that move with the frame at Index: the selected ones when it is selected, else
     // that frame alone.
     bool MovesWith(int Index, int Other) const;

@@ -20,7 +20,7 @@ enum TImageButtonPicture {
 };
 
 class TImageButton : public TUiControl {
-public:
+  public:
     // 32 x 32 at (0, 0) of its parent.
     explicit TImageButton(TUiControl& Parent);
 
@@ -42,7 +42,7 @@ public:
     void MouseEnter() override;
     void MouseLeave() override;
 
-private:
+  private:
     bool Inside(TShiftState Shift, int X, int Y) const;
 
     bool FMoving = false;

@@ -51,10 +51,10 @@ void TImageScrollBar::SetPosition(int Value) {
 
 void TImageScrollBar::UpdateThumb() {
     const int width = Width();
-    const int least = std::max(
-        FPictures[sbpThumbL].Width() + FPictures[sbpThumbC].Width() + FPictures[sbpThumbR].Width(),
-        FPictures[sbpThumbL].Width() + FPictures[sbpThumbCenter].Width() +
-            FPictures[sbpThumbR].Width());
+    const int least = std::max(FPictures[sbpThumbL].Width() + FPictures[sbpThumbC].Width() +
+                                   FPictures[sbpThumbR].Width(),
+                               FPictures[sbpThumbL].Width() + FPictures[sbpThumbCenter].Width() +
+                                   FPictures[sbpThumbR].Width());
     // A bar with nothing to scroll shows its thumb over the whole track.
     const int range = FMax - FPageSize;
     FThumbW = FMax > 0 ? RoundInt(double(FPageSize) / FMax * width) : width;
@@ -66,9 +66,8 @@ void TImageScrollBar::Paint(TBitmap32& Canvas, TPoint Origin) {
     const int h = Height();
     const auto y = [&](const TBitmap32& picture) { return Origin.Y + (h - picture.Height()) / 2; };
     DrawThreePieces(Canvas, Origin.X, Origin.X + Width(), y(FPictures[sbpBackgroundC]),
-                    FPictures[sbpBackgroundL], FPictures[sbpBackgroundC],
-                    FPictures[sbpBackgroundR], y(FPictures[sbpBackgroundL]),
-                    y(FPictures[sbpBackgroundR]));
+                    FPictures[sbpBackgroundL], FPictures[sbpBackgroundC], FPictures[sbpBackgroundR],
+                    y(FPictures[sbpBackgroundL]), y(FPictures[sbpBackgroundR]));
 
     UpdateThumb();
     // Each thumb piece comes in three pictures in a row: normal, hovered, dragged.
@@ -76,8 +75,7 @@ void TImageScrollBar::Paint(TBitmap32& Canvas, TPoint Origin) {
     const TPoint cursor = CursorPos();
     if (FDragMode == sbdmThumb)
         state = 2;
-    else if (cursor.X >= FThumbX && cursor.X <= FThumbX + FThumbW && cursor.Y >= 0 &&
-             cursor.Y <= h)
+    else if (cursor.X >= FThumbX && cursor.X <= FThumbX + FThumbW && cursor.Y >= 0 && cursor.Y <= h)
         state = 1;
     TBitmap32& left = FPictures[sbpThumbL + state];
     TBitmap32& centre = FPictures[sbpThumbC + state];

@@ -37,7 +37,7 @@ enum TScrollBarPicture {
 enum TScrollBarDragMode { sbdmNone, sbdmThumb, sbdmLeft, sbdmRight };
 
 class TImageScrollBar : public TUiControl {
-public:
+  public:
     explicit TImageScrollBar(TUiControl& Parent);
 
     const TBitmap32& Picture(TScrollBarPicture Which) const { return FPictures[Which]; }
@@ -70,7 +70,7 @@ public:
     void MouseEnter() override { Invalidate(); }
     void MouseLeave() override { Invalidate(); }
 
-private:
+  private:
     void UpdateThumb();
     TScrollBarDragMode GetScrollDragMode(int X) const;
     void ScrollBarTimerTick();

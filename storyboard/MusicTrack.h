@@ -8,7 +8,7 @@
 class TTrackList;
 
 class TMusicTrack {
-public:
+  public:
     // Empty file name, zero times and paint values, not selected, not full-show.
     explicit TMusicTrack(TTrackList* Parent = nullptr) : FParent(Parent) {}
     TMusicTrack(const TMusicTrack&) = delete;
@@ -34,7 +34,7 @@ public:
     // full-show flag. Nothing for none.
     void Assign(const TMusicTrack* Track);
 
-private:
+  private:
     friend class TTrackList;
     TTrackList* FParent;
     bool FSelect = false;

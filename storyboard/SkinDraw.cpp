@@ -6,14 +6,14 @@ namespace {
 
 // Sets a picture's master alpha for one draw and puts the old one back.
 class TAlphaScope {
-public:
+  public:
     TAlphaScope(TBitmap32& Picture, std::uint8_t Alpha)
         : FPicture(Picture), FOld(Picture.MasterAlpha()) {
         Picture.SetMasterAlpha(Alpha);
     }
     ~TAlphaScope() { FPicture.SetMasterAlpha(FOld); }
 
-private:
+  private:
     TBitmap32& FPicture;
     std::uint8_t FOld;
 };

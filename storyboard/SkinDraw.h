@@ -12,7 +12,8 @@
 void DrawPicture(TBitmap32& Canvas, int X, int Y, TBitmap32& Picture, std::uint8_t Alpha = 255);
 
 // The picture stretched over Dest.
-void StretchDraw(TBitmap32& Canvas, const TRect& Dest, TBitmap32& Picture, std::uint8_t Alpha = 255);
+void StretchDraw(TBitmap32& Canvas, const TRect& Dest, TBitmap32& Picture,
+                 std::uint8_t Alpha = 255);
 
 // Left piece at x Left and y YL, right piece ending at Right at y YR, both unscaled; the centre
 // stretched between them at y YC over its own height.

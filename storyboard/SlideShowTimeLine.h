@@ -17,7 +17,7 @@ class TSlideShow;
 class TTimeLine;
 
 class TSlideShowTimeLine : public ISlideShowObserver {
-public:
+  public:
     // Mirrors what the show holds now.
     TSlideShowTimeLine(TSlideShow& Show, TTimeLine& TimeLine);
     ~TSlideShowTimeLine() override;
@@ -43,7 +43,7 @@ public:
     void PicturesUpdated() override;
     std::vector<const TSlide*> SlideOrder() const override;
 
-private:
+  private:
     // Everything of the frame but its picture, which takes a drawing of the slide.
     void FillDetails(TFrame& Frame, const TSlide& Slide) const;
     void FillFrame(TFrame& Frame, int Index) const;

@@ -17,8 +17,8 @@
 
 #include <array>
 #include <functional>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/gr32/Bitmap32.h"
@@ -34,21 +34,60 @@ class TMusicTrack;
 enum TStoryBoardPiece {
     sbBackground,
     sbHintBitmap,
-    sbFrameL, sbFrameC, sbFrameR,
-    sbFrameSelL, sbFrameSelC, sbFrameSelR,
-    sbFramePanL, sbFramePanC, sbFramePanR,
-    sbFrameMoveL, sbFrameMoveC, sbFrameMoveR,
-    sbEffectL, sbEffectC, sbEffectR,
-    sbEffectSelL, sbEffectSelC, sbEffectSelR,
-    sbEffectPanL, sbEffectPanC, sbEffectPanR,
-    sbEffectMoveL, sbEffectMoveC, sbEffectMoveR,
-    sbStarNormal, sbTextNormal, sbStarNormalMove, sbTextNormalMove, sbStarNormalDown,
-    sbTextNormalDown, sbStarOn, sbTextOn, sbStarOnMove, sbTextOnMove, sbStarOnDown, sbTextOnDown,
-    sbTrackLeft, sbTrackCenter, sbTrackRight, sbTrackSplit,
-    sbTrackLeftDown, sbTrackCenterDown, sbTrackRightDown, sbTrackSplitDown,
-    sbTrackLeftMove, sbTrackCenterMove, sbTrackRightMove, sbTrackSplitMove,
-    sbTrackEnd1, sbTrackEnd2, sbTracksIcon,
-    sbTrackAdd, sbTrackAddMove, sbTrackAddDown,
+    sbFrameL,
+    sbFrameC,
+    sbFrameR,
+    sbFrameSelL,
+    sbFrameSelC,
+    sbFrameSelR,
+    sbFramePanL,
+    sbFramePanC,
+    sbFramePanR,
+    sbFrameMoveL,
+    sbFrameMoveC,
+    sbFrameMoveR,
+    sbEffectL,
+    sbEffectC,
+    sbEffectR,
+    sbEffectSelL,
+    sbEffectSelC,
+    sbEffectSelR,
+    sbEffectPanL,
+    sbEffectPanC,
+    sbEffectPanR,
+    sbEffectMoveL,
+    sbEffectMoveC,
+    sbEffectMoveR,
+    sbStarNormal,
+    sbTextNormal,
+    sbStarNormalMove,
+    sbTextNormalMove,
+    sbStarNormalDown,
+    sbTextNormalDown,
+    sbStarOn,
+    sbTextOn,
+    sbStarOnMove,
+    sbTextOnMove,
+    sbStarOnDown,
+    sbTextOnDown,
+    sbTrackLeft,
+    sbTrackCenter,
+    sbTrackRight,
+    sbTrackSplit,
+    sbTrackLeftDown,
+    sbTrackCenterDown,
+    sbTrackRightDown,
+    sbTrackSplitDown,
+    sbTrackLeftMove,
+    sbTrackCenterMove,
+    sbTrackRightMove,
+    sbTrackSplitMove,
+    sbTrackEnd1,
+    sbTrackEnd2,
+    sbTracksIcon,
+    sbTrackAdd,
+    sbTrackAddMove,
+    sbTrackAddDown,
     sbPieceCount,
 };
 
@@ -67,13 +106,19 @@ std::string ShortenTrackName(std::string_view Name, int MaxWidth,
 
 // The composed state pictures.
 enum TStoryBoardState {
-    ssFrameNormal, ssFrameSelect, ssFramePanel, ssFrameMove,
-    ssEffectNormal, ssEffectSelect, ssEffectPanel, ssEffectMove,
+    ssFrameNormal,
+    ssFrameSelect,
+    ssFramePanel,
+    ssFrameMove,
+    ssEffectNormal,
+    ssEffectSelect,
+    ssEffectPanel,
+    ssEffectMove,
     ssStateCount,
 };
 
 class TStoryBoardBlock : public TCustomBlock {
-public:
+  public:
     static constexpr std::string_view KClassName = "TStoryBoardBlock";
 
     explicit TStoryBoardBlock(TTimeLine& Parent);
@@ -97,10 +142,10 @@ public:
     float EffectSize = 0.245f; // E as a fraction of the height
 
     // Layout.
-    int FrameHeight() const;   // FH
-    int PanelHeight() const;   // PH
-    int EffectWidth() const;   // E
-    int ThumbWidth() const;    // TW
+    int FrameHeight() const;       // FH
+    int PanelHeight() const;       // PH
+    int EffectWidth() const;       // E
+    int ThumbWidth() const;        // TW
     int GetFrameSlotWidth() const; // S
     int GetEmptySlotCount() const; // K
     int SlotLeft(int Index) const; // x(i)
@@ -143,7 +188,7 @@ public:
     // The floating picture of a frame drag; none before the first drag.
     IUiDragImage* DragImage() const { return FDragImage.get(); }
 
-private:
+  private:
     // Painting steps.
     TPoint HoverPoint() const;
     void PaintBackground(TBitmap32& Buffer);

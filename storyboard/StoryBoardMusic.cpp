@@ -78,7 +78,8 @@ void TStoryBoardBlock::LayoutTracks() {
             boxes.push_back({double(frame.Duration) - overlap, double(GetFrameSlotWidth())});
         } else {
             boxes.push_back({double(frame.Duration), double(ThumbWidth() + 2 * ob)});
-            boxes.push_back({double(frame.EffectDuration), double(EffectWidth() + 2 * lr - 2 * ob)});
+            boxes.push_back(
+                {double(frame.EffectDuration), double(EffectWidth() + 2 * lr - 2 * ob)});
         }
     }
     size_t box = 0;
@@ -87,7 +88,8 @@ void TStoryBoardBlock::LayoutTracks() {
     double x = -ob;
     for (int t = 0; t < c.FTrackList.Count(); ++t) {
         TMusicTrack& track = *c.FTrackList.GetTrack(t);
-        double needed = double(std::min(track.Duration, SaturatingSub(track.CutEnd, track.CutBegin)));
+        double needed =
+            double(std::min(track.Duration, SaturatingSub(track.CutEnd, track.CutBegin)));
         double covered = 0;
         // A box whose time is used up by the track belongs to it wholly, also a box of no time;
         // only a box the track ends inside is shared, by the share of its time, so no division
@@ -129,8 +131,9 @@ void TStoryBoardBlock::PaintMusicBar(int Top, TBitmap32& Buffer) {
     TTrackList& tracks = c.FTrackList;
 
     if (tracks.Count() == 0 || !frames) {
-        const TRect r = Narrowed({c.FScrollBarMarginLeft, Top, w - c.FScrollBarMarginRight, Top + size},
-                                 FPieces[sbTrackCenter].Height());
+        const TRect r =
+            Narrowed({c.FScrollBarMarginLeft, Top, w - c.FScrollBarMarginRight, Top + size},
+                     FPieces[sbTrackCenter].Height());
         const TPoint cursor = c.CursorPos();
         if (PtInRect(r, cursor) && FMovingMode == mmNone && frames)
             DrawThreePiecesCentred(Buffer, r, FPieces[sbTrackLeftMove], FPieces[sbTrackCenterMove],
@@ -147,7 +150,8 @@ void TStoryBoardBlock::PaintMusicBar(int Top, TBitmap32& Buffer) {
             FText.DrawCentred(Buffer, r, font, c.HintMusic);
             Buffer.SetClipRect(clip);
             TBitmap32& icon = FPieces[sbTracksIcon];
-            DrawPicture(Buffer, x - 8 - icon.Width(), r.Top + (r.Height() - icon.Height()) / 2, icon);
+            DrawPicture(Buffer, x - 8 - icon.Width(), r.Top + (r.Height() - icon.Height()) / 2,
+                        icon);
         }
         return;
     }
@@ -180,8 +184,9 @@ void TStoryBoardBlock::PaintMusicBar(int Top, TBitmap32& Buffer) {
 void TStoryBoardBlock::PaintTrack(int Index, double X, int Top, TPoint Hover, TBitmap32& Buffer) {
     TTimeLine& c = FParent;
     const TMusicTrack& track = *c.FTrackList.GetTrack(Index);
-    const TRect r = Narrowed({RoundInt(X), Top, RoundInt(X + track.PaintW), Top + c.StoryboardMusicSize},
-                             FPieces[sbTrackCenter].Height());
+    const TRect r =
+        Narrowed({RoundInt(X), Top, RoundInt(X + track.PaintW), Top + c.StoryboardMusicSize},
+                 FPieces[sbTrackCenter].Height());
     TUiFont font = KTrackFont;
     TStoryBoardPiece left = Index == 0 ? sbTrackLeft : sbTrackCenter;
     TStoryBoardPiece centre = sbTrackCenter;

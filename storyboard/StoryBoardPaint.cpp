@@ -87,8 +87,8 @@ void TStoryBoardBlock::PaintBackground(TBitmap32& Buffer) {
         StretchDraw(Buffer, {x, 0, x + w, fitted.Bottom}, background);
 }
 
-void TStoryBoardBlock::PaintFrame(int Index, int Top, TPoint Hover, int Selected,
-                                  TBitmap32& Buffer, TFrameImageInfo& Info) {
+void TStoryBoardBlock::PaintFrame(int Index, int Top, TPoint Hover, int Selected, TBitmap32& Buffer,
+                                  TFrameImageInfo& Info) {
     TTimeLine& c = FParent;
     const TFrame& frame = *c.FFrameList.GetFrame(Index);
     const int ob = c.StoryBoardOutBorder;
@@ -176,17 +176,17 @@ void TStoryBoardBlock::PaintThumbAndPanel(const TFrame& Frame, int Index, int D,
             Buffer.Draw(x, y, FPieces[which]);
         return area;
     };
-    const int starX = std::min(D + FPieces[sbFramePanL].Width() - 12,
-                               D + tw / 2 - FPieces[sbStarOn].Width());
+    const int starX =
+        std::min(D + FPieces[sbFramePanL].Width() - 12, D + tw / 2 - FPieces[sbStarOn].Width());
     Info.FrameStarButtonRect = button(sbStarNormal, sbStarOn, Frame.StarEnabled, c.FClickStar,
                                       starX, FPieces[sbStarNormal].Height());
     const int textX = starX + FPieces[sbStarNormal].Width() + 1;
     Info.FrameTextButtonRect = button(sbTextNormal, sbTextOn, Frame.TextEnabled, c.FClickText,
                                       textX, FPieces[sbTextOn].Height());
 
-    const TRect time{std::max(textX + FPieces[sbTextNormal].Width(),
-                              D + tw - FPieces[sbFramePanR].Width() + 12),
-                     panel.Top, D + tw, panel.Bottom};
+    const TRect time{
+        std::max(textX + FPieces[sbTextNormal].Width(), D + tw - FPieces[sbFramePanR].Width() + 12),
+        panel.Top, D + tw, panel.Bottom};
     FText.DrawCentred(Buffer, time, c.Font, TimeText(Frame.Duration));
     const TRect number{D, panel.Top, starX, panel.Bottom};
     TUiFont bold = c.Font;
@@ -240,7 +240,7 @@ void TStoryBoardBlock::PaintEmptySlots(int Top, TBitmap32& Buffer) {
         const int d = SlotLeft(n + j) + c.StoryBoardLeftRight;
         const TRect icon = IconRect(d, y0);
         DrawPicture(Buffer, icon.Left - ob / 2 - 1, icon.Top - ob / 2 - 1, FStates[ssEffectNormal],
-                  40);
+                    40);
         DrawPicture(Buffer, d - ob, y0 - ob, FStates[ssFrameNormal], j == 0 ? 140 : 40);
         TBitmap32& hint = FPieces[sbHintBitmap];
         if (j == 0 && !hint.Empty()) {

@@ -43,14 +43,17 @@ TColor32 Mix(TColor32 A, TColor32 B, double T) {
 TBitmap32 Gradient(int Width, int Height, TColor32 Top, TColor32 Bottom) {
     TBitmap32 picture = Blank(Width, Height);
     for (int y = 0; y < Height; ++y)
-        picture.FillRect({0, y, Width, y + 1}, Mix(Top, Bottom, Height > 1 ? y / (Height - 1.0) : 0));
+        picture.FillRect({0, y, Width, y + 1},
+                         Mix(Top, Bottom, Height > 1 ? y / (Height - 1.0) : 0));
     return picture;
 }
 
 TPolygon RoundRect(double L, double T, double R, double B, double Radius) {
     TPolygon polygon;
-    const double corners[4][3] = {{R - Radius, T + Radius, -90}, {R - Radius, B - Radius, 0},
-                                   {L + Radius, B - Radius, 90}, {L + Radius, T + Radius, 180}};
+    const double corners[4][3] = {{R - Radius, T + Radius, -90},
+                                  {R - Radius, B - Radius, 0},
+                                  {L + Radius, B - Radius, 90},
+                                  {L + Radius, T + Radius, 180}};
     for (const auto& c : corners)
         for (int step = 0; step <= 6; ++step) {
             const double a = (c[2] + step * 15) * std::numbers::pi / 180;
@@ -167,8 +170,8 @@ TBitmap32 PlusPicture(int Size, TColor32 Ring, TColor32 Ink) {
     }
     Fill(picture, {circle}, Ring);
     const double arm = Size * 0.28, bar = std::max(Size * 0.07, 1.0);
-    Fill(picture, {Rect(r - arm, r - bar, r + arm, r + bar), Rect(r - bar, r - arm, r + bar, r + arm)},
-         Ink);
+    Fill(picture,
+         {Rect(r - arm, r - bar, r + arm, r + bar), Rect(r - bar, r - arm, r + bar, r + arm)}, Ink);
     return picture;
 }
 
@@ -223,8 +226,10 @@ void ApplyDefaultSkin(TTimeLine& TimeLine) {
     for (int state = 1; state <= 3; ++state) {
         const TColor32 ink = state == 1 ? 0xC0FFFFFF : 0xFFFFFFFF;
         const TColor32 column = state == 3 ? 0x50000000 : 0x30000000;
-        TimeLine.SetSkinPicture("ArrowLeft" + std::to_string(state), Arrow(true, height, ink, column));
-        TimeLine.SetSkinPicture("ArrowRight" + std::to_string(state), Arrow(false, height, ink, column));
+        TimeLine.SetSkinPicture("ArrowLeft" + std::to_string(state),
+                                Arrow(true, height, ink, column));
+        TimeLine.SetSkinPicture("ArrowRight" + std::to_string(state),
+                                Arrow(false, height, ink, column));
     }
     const TPieces track = BoxPieces(8, 0xFF15181C, 0xFF2A2E34, 3.5, 1);
     TimeLine.SetSkinPicture("ScrollBackgroundL", track.L);

@@ -54,7 +54,7 @@ struct TFrameImageInfo {
 
 // A list refused an index it cannot place an item at.
 class EListError : public std::out_of_range {
-public:
+  public:
     explicit EListError(int Index)
         : std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")") {}
 };

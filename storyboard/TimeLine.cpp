@@ -48,8 +48,7 @@ TTimeLine::TTimeLine(TUiControlHost& Host)
 }
 
 TTimeLine::TTimeLine(TUiControl& Parent)
-    : TUiControl(Parent), FStoryBoard(this), FTimeLine(this), FFrameList(this),
-      FTrackList(this) {
+    : TUiControl(Parent), FStoryBoard(this), FTimeLine(this), FFrameList(this), FTrackList(this) {
     Create();
 }
 
@@ -85,11 +84,10 @@ void TTimeLine::CreateScrollControls() {
             *button = std::make_unique<TImageButton>(*this);
             (*button)->Cursor = TUiCursor::HandPoint;
             (*button)->OnMouseDown = [this](TUiControl& sender, TMouseButton, TShiftState, int,
-                                             int) {
+                                            int) {
                 ArrowButtonMouseDown(static_cast<TImageButton&>(sender));
             };
-            (*button)->OnMouseUp = [this](TUiControl& sender, TMouseButton, TShiftState, int,
-                                           int) {
+            (*button)->OnMouseUp = [this](TUiControl& sender, TMouseButton, TShiftState, int, int) {
                 ArrowButtonMouseUp(static_cast<TImageButton&>(sender));
             };
         }
@@ -273,8 +271,8 @@ void TTimeLine::Resize() {
 
 void TTimeLine::AlignScrollBar() {
     // Aligned to the bottom with margins, 14 pixels high.
-    FScrollBar->SetBounds({FScrollBarMarginLeft, Height() - 8 - 14, Width() - FScrollBarMarginRight,
-                           Height() - 8});
+    FScrollBar->SetBounds(
+        {FScrollBarMarginLeft, Height() - 8 - 14, Width() - FScrollBarMarginRight, Height() - 8});
 }
 
 // Frames -------------------------------------------------------------------------------------

@@ -48,7 +48,7 @@ enum : int {
 };
 
 class TTimeLine : public TUiControl {
-public:
+  public:
     // A root control of the host, or a child of Parent.
     explicit TTimeLine(TUiControlHost& Host);
     explicit TTimeLine(TUiControl& Parent);
@@ -77,10 +77,10 @@ public:
     // Shown over the music bar on a right click; not owned.
     const TUiPopupMenu* PopupTracksMenu = nullptr;
 
-    TOnFrameEvent OnChangeFrame;             // a time was edited
-    TOnMoveFramesEvent OnMoveFrames;         // a frame drag ended
+    TOnFrameEvent OnChangeFrame;     // a time was edited
+    TOnMoveFramesEvent OnMoveFrames; // a frame drag ended
     TOnDblClickFrameEvent OnDblClickFrame;
-    TNotifyEvent OnDblClickHintFrame;        // double click on the add-frame slot
+    TNotifyEvent OnDblClickHintFrame; // double click on the add-frame slot
     TOnFrameEvent OnStarClick, OnTextClick;
     TNotifyEvent OnAddTrackClick, OnTracksDblClick, OnDeleteDown;
     const TOnSelectEvent& OnSelectFrame() const { return FOnSelectFrame; }
@@ -187,7 +187,7 @@ public:
     void KeyDown(int& Key, TShiftState Shift) override;
     const TUiPopupMenu* GetPopupMenu() const override;
 
-private:
+  private:
     friend class TStoryBoardBlock;
     friend class TFrameList;
 

@@ -10,7 +10,7 @@
 class TTimeLine;
 
 class TTrackList {
-public:
+  public:
     explicit TTrackList(TTimeLine* Parent = nullptr) : FParent(Parent) {}
     TTrackList(const TTrackList&) = delete;
     TTrackList& operator=(const TTrackList&) = delete;
@@ -40,7 +40,7 @@ public:
     // Frees every track; the control's TrackIndex becomes -1.
     void Clear();
 
-private:
+  private:
     void Repaint() const;
     void SetControlTrackIndex(int Index) const;
 

@@ -18,13 +18,16 @@ TTestFolder::TTestFolder() {
     FPath = pattern + "/";
 }
 
-TTestFolder::~TTestFolder() { RemoveTree(FPath); }
+TTestFolder::~TTestFolder() {
+    RemoveTree(FPath);
+}
 
 std::string TTestFolder::Write(const std::string& relative, const std::string& content) const {
     return Write(relative, Bytes(content));
 }
 
-std::string TTestFolder::Write(const std::string& relative, const std::vector<uint8_t>& content) const {
+std::string TTestFolder::Write(const std::string& relative,
+                               const std::vector<uint8_t>& content) const {
     const std::string path = FPath + relative;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (!WriteWholeFile(path, content.data(), content.size()))
@@ -42,7 +45,9 @@ TWorkingFolder::~TWorkingFolder() {
     std::filesystem::current_path(FPrevious, ignored);
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
     std::vector<uint8_t> all;

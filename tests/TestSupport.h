@@ -8,7 +8,7 @@
 
 // A fresh folder for one test, removed with everything in it when the object goes.
 class TTestFolder {
-public:
+  public:
     TTestFolder();
     ~TTestFolder();
     TTestFolder(const TTestFolder&) = delete;
@@ -20,19 +20,19 @@ public:
     std::string Write(const std::string& relative, const std::string& content) const;
     std::string Write(const std::string& relative, const std::vector<uint8_t>& content) const;
 
-private:
+  private:
     std::string FPath;
 };
 
 // Makes a folder the working folder for the life of the object.
 class TWorkingFolder {
-public:
+  public:
     explicit TWorkingFolder(const std::string& folder);
     ~TWorkingFolder();
     TWorkingFolder(const TWorkingFolder&) = delete;
     TWorkingFolder& operator=(const TWorkingFolder&) = delete;
 
-private:
+  private:
     std::string FPrevious;
 };
 

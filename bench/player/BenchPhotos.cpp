@@ -54,13 +54,15 @@ TBitmap32 CameraPicture(int index) {
 
 TResult<std::string> CachedCameraPhoto(int Index) {
     const std::string folder = CacheFolder();
-    const std::string path = fmt::format("{}/camera-v{}-{:02}.jpg", folder, KPhotoVersion, Index + 1);
+    const std::string path =
+        fmt::format("{}/camera-v{}-{:02}.jpg", folder, KPhotoVersion, Index + 1);
     if (FileExists(path))
         return path;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return TResult<std::string>::Fail(fmt::format("cannot make {}: {}", folder, error.message()));
+        return TResult<std::string>::Fail(
+            fmt::format("cannot make {}: {}", folder, error.message()));
     const TBitmap32 picture = CameraPicture(Index);
     if (picture.Empty())
         return TResult<std::string>::Fail("no memory for a camera picture");
@@ -71,7 +73,8 @@ TResult<std::string> CachedCameraPhoto(int Index) {
     std::filesystem::rename(partial, path, error);
     if (error) {
         std::remove(partial.c_str());
-        return TResult<std::string>::Fail(fmt::format("cannot store {}: {}", path, error.message()));
+        return TResult<std::string>::Fail(
+            fmt::format("cannot store {}: {}", path, error.message()));
     }
     return path;
 }

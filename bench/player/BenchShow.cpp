@@ -19,7 +19,8 @@ namespace {
 // moved, as a show made by hand mixes them.
 constexpr int KTransitions[] = {0, 4, 11, 16, 21, 29, 38, 44};
 
-void AddPhotoSlide(TSlideShow& Show, const std::string& Photo, int Index, const TBenchShowSpec& Spec) {
+void AddPhotoSlide(TSlideShow& Show, const std::string& Photo, int Index,
+                   const TBenchShowSpec& Spec) {
     auto slide = std::make_unique<TSlide>(&Show);
     slide->SetEffectIndex(KTransitions[std::size_t(Index) % std::size(KTransitions)]);
     slide->TimeDelay = Spec.DisplayTime;

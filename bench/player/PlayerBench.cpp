@@ -80,7 +80,7 @@ bool FirstSlideShown() {
         const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
         if (!Near(b, KFirstBlue + KGrain / 2, 30))
             return false;
-        const bool low = r < 110 && g < 110, high = r > 145 && g > 145;
+        const bool low = r < 110 && g<110, high = r> 145 && g > 145;
         const bool middle = Near(r, 127, 30) && Near(g, 127, 30);
         if (probe.RedGreenLow ? !low : probe.RedGreenHigh ? !high : !middle)
             return false;
@@ -91,9 +91,9 @@ bool FirstSlideShown() {
 // Every other photo is far less blue than the first, all over, and lit in the middle: the
 // screen has moved on to another slide, not merely through a dark frame.
 bool OtherSlideShown() {
-    for (const TPoint probe : {TPoint{KScreenWidth / 2, KScreenHeight / 2},
-                               TPoint{KScreenWidth / 4, KScreenHeight / 4},
-                               TPoint{KScreenWidth * 3 / 4, KScreenHeight * 3 / 4}})
+    for (const TPoint probe :
+         {TPoint{KScreenWidth / 2, KScreenHeight / 2}, TPoint{KScreenWidth / 4, KScreenHeight / 4},
+          TPoint{KScreenWidth * 3 / 4, KScreenHeight * 3 / 4}})
         if ((Screen->PixelAt(probe.X, probe.Y) & 0xFF) > KFirstBlue - 40)
             return false;
     const TColor32 middle = Screen->PixelAt(KScreenWidth / 2, KScreenHeight / 2);
@@ -141,15 +141,16 @@ const std::string* ContainerFor(benchmark::State& state) {
 }
 
 std::string ShowLabel(bool animated) {
-    return fmt::format("{}, {} slides of 24 MP photos, {}x{}", animated ? "animated" : "flat", KSlides,
-                       KScreenWidth, KScreenHeight);
+    return fmt::format("{}, {} slides of 24 MP photos, {}x{}", animated ? "animated" : "flat",
+                       KSlides, KScreenWidth, KScreenHeight);
 }
 
 double Milliseconds(TClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-bool WaitUntil(const auto& done, std::chrono::milliseconds timeout, std::chrono::milliseconds step) {
+bool WaitUntil(const auto& done, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds step) {
     const auto until = TClock::now() + timeout;
     while (!done()) {
         if (TClock::now() > until)
@@ -227,7 +228,8 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
         int phase = 0;
         const bool passed = WaitUntil(
             [&] {
-                peakSum = std::max(peakSum, player.PlayerMemory().Now + player.RendererMemory().Now);
+                peakSum =
+                    std::max(peakSum, player.PlayerMemory().Now + player.RendererMemory().Now);
                 if (phase == 1 ? OtherSlideShown() : FirstSlideShown())
                     ++phase;
                 return phase == 3 || !player.Running();

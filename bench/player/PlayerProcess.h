@@ -24,7 +24,7 @@ struct TResidentMemory {
 TResidentMemory ResidentMemoryOf(pid_t Pid);
 
 class TPlayerProcess {
-public:
+  public:
     TPlayerProcess(const std::string& Program, const std::string& Container,
                    const std::string& Folder, TXScreen& Screen);
     ~TPlayerProcess();
@@ -43,7 +43,7 @@ public:
     bool End(std::chrono::milliseconds Timeout);
     std::string Stderr() const;
 
-private:
+  private:
     void Kill();
 
     TXScreen& FScreen;

@@ -25,8 +25,9 @@ TCameraFile::TCameraFile() {
         std::abort();
     FFolder = folder;
     FPath = FFolder + "/camera.jpg";
-    FBytes = EncodeJpeg(GrainyPicture({.Width = 6000, .Height = 4000, .BlueBase = 128, .Grain = 31}),
-                        90, jcRgb, {}, false, true);
+    FBytes =
+        EncodeJpeg(GrainyPicture({.Width = 6000, .Height = 4000, .BlueBase = 128, .Grain = 31}), 90,
+                   jcRgb, {}, false, true);
     FILE* f = std::fopen(FPath.c_str(), "wb");
     if (!f || std::fwrite(FBytes.data(), 1, FBytes.size(), f) != FBytes.size())
         std::abort();

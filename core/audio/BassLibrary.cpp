@@ -31,7 +31,9 @@ std::unique_ptr<TBassLibrary> TBassLibrary::Load(const std::string& Path) {
     return library;
 }
 
-TBassLibrary::~TBassLibrary() { dlclose(FHandle); }
+TBassLibrary::~TBassLibrary() {
+    dlclose(FHandle);
+}
 
 template <class TProc> void TBassLibrary::Bind(TProc& Proc, const char* Name) {
     Proc = reinterpret_cast<TProc>(dlsym(FHandle, Name));

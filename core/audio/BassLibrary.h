@@ -10,7 +10,7 @@
 #include "platform/bass/BassApi.h"
 
 class TBassLibrary {
-public:
+  public:
     // Loads the library at Path, which must be absolute: a bare name would make the loader search
     // its own folders for a file nobody checked. None when it does not load.
     static std::unique_ptr<TBassLibrary> Load(const std::string& Path);
@@ -42,7 +42,7 @@ public:
     TBassChannelGetAttributeProc BASS_ChannelGetAttribute = nullptr;
     TBassChannelSetAttributeProc BASS_ChannelSetAttribute = nullptr;
 
-private:
+  private:
     explicit TBassLibrary(void* Handle) : FHandle(Handle) {}
     template <class TProc> void Bind(TProc& Proc, const char* Name);
 

@@ -14,9 +14,13 @@ namespace {
 constexpr std::uint32_t MixFrequency = 44100;
 
 // Milliseconds from the engine's seconds, rounded half to even.
-std::int64_t Milliseconds(double seconds) { return static_cast<std::int64_t>(std::nearbyint(seconds * 1000.0)); }
+std::int64_t Milliseconds(double seconds) {
+    return static_cast<std::int64_t>(std::nearbyint(seconds * 1000.0));
+}
 
-std::int64_t RoundPercent(double value) { return Round(value); }
+std::int64_t RoundPercent(double value) {
+    return Round(value);
+}
 
 } // namespace
 
@@ -45,7 +49,8 @@ bool TBassPlayer::Init(HWND Window) {
         result = BassDLL->BASS_Init(BassDefaultDevice, MixFrequency, 0,
                                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(Window)),
                                     nullptr) != 0;
-    if (BassDLL && FileExists(FBassWMALibrary) && BassDLL->BASS_PluginLoad && BassDLL->BASS_PluginFree)
+    if (BassDLL && FileExists(FBassWMALibrary) && BassDLL->BASS_PluginLoad &&
+        BassDLL->BASS_PluginFree)
         PluginWMA = BassDLL->BASS_PluginLoad(FBassWMALibrary.c_str(), BassPathFlag);
     FBassLoaded = BassDLL && BassDLL->AllBound();
     if (FBassLoaded)
@@ -95,12 +100,15 @@ std::uint32_t TBassPlayer::Open() {
         FMode = bsmOpen;
     SetVolumeLocked(FVolume);
     if (StreamHandle != 0) {
-        PlaySync1 = BassDLL->BASS_ChannelSetSync(StreamHandle, BassSyncEnd, 0, &TBassPlayer::SyncProc, this);
+        PlaySync1 = BassDLL->BASS_ChannelSetSync(StreamHandle, BassSyncEnd, 0,
+                                                 &TBassPlayer::SyncProc, this);
         PlaySync2 = 0;
         const std::optional<std::int64_t> length = KnownLengthLocked();
         if (FMaxPosition > 0 && (!length || *length > FMaxPosition)) {
-            const std::uint64_t at = BassDLL->BASS_ChannelSeconds2Bytes(StreamHandle, static_cast<double>(FMaxPosition) / 1000.0);
-            PlaySync2 = BassDLL->BASS_ChannelSetSync(StreamHandle, BassSyncPosition, at, &TBassPlayer::SyncProc, this);
+            const std::uint64_t at = BassDLL->BASS_ChannelSeconds2Bytes(
+                StreamHandle, static_cast<double>(FMaxPosition) / 1000.0);
+            PlaySync2 = BassDLL->BASS_ChannelSetSync(StreamHandle, BassSyncPosition, at,
+                                                     &TBassPlayer::SyncProc, this);
         }
     }
     // With no cut end both fades come out at 0 or below and do nothing.
@@ -205,9 +213,11 @@ void TBassPlayer::FaderStepLocked() {
         std::int64_t v = 100;
         if (p > inEnd || p >= outStart) {
             if (p >= outStart && FFaderOut > 0)
-                v = 100 - RoundPercent((static_cast<double>(p) - static_cast<double>(outStart)) * 100.0 / static_cast<double>(FFaderOut));
+                v = 100 - RoundPercent((static_cast<double>(p) - static_cast<double>(outStart)) *
+                                       100.0 / static_cast<double>(FFaderOut));
         } else if (FFaderIn > 0) {
-            v = 100 - RoundPercent((static_cast<double>(inEnd) - static_cast<double>(p)) * 100.0 / static_cast<double>(FFaderIn));
+            v = 100 - RoundPercent((static_cast<double>(inEnd) - static_cast<double>(p)) * 100.0 /
+                                   static_cast<double>(FFaderIn));
         }
         // Before the cut start or past the cut end the formulas leave 0..100; the volume stays
         // inside, so unmuting never restores a negative level.
@@ -237,7 +247,8 @@ void TBassPlayer::SetPositionLocked(std::int64_t Value) {
     Value = std::max<std::int64_t>(Value, 0);
     if (length)
         Value = std::min(Value, std::max<std::int64_t>(0, *length));
-    const std::uint64_t bytes = BassDLL->BASS_ChannelSeconds2Bytes(StreamHandle, static_cast<double>(Value) / 1000.0);
+    const std::uint64_t bytes =
+        BassDLL->BASS_ChannelSeconds2Bytes(StreamHandle, static_cast<double>(Value) / 1000.0);
     BassDLL->BASS_ChannelSetPosition(StreamHandle, bytes, BassPosByte);
 }
 
@@ -311,25 +322,63 @@ void TBassPlayer::EndReached(std::uint32_t Stream) {
         handler(*this);
 }
 
-std::string TBassPlayer::FileName() const { return Read(FFileName); }
-void TBassPlayer::SetFileName(const std::string& Value) { Write(FFileName, Value); }
-TBassPlayer::TNotifyEvent TBassPlayer::OnEndPlaying() const { return Read(FOnEndPlaying); }
-void TBassPlayer::SetOnEndPlaying(TNotifyEvent Value) { Write(FOnEndPlaying, std::move(Value)); }
-std::string TBassPlayer::BassLibrary() const { return Read(FBassLibrary); }
-void TBassPlayer::SetBassLibrary(const std::string& Value) { Write(FBassLibrary, Value); }
-std::string TBassPlayer::BassWMALibrary() const { return Read(FBassWMALibrary); }
-void TBassPlayer::SetBassWMALibrary(const std::string& Value) { Write(FBassWMALibrary, Value); }
-TBassPlayerMode TBassPlayer::Mode() const { return Read(FMode); }
-bool TBassPlayer::Mute() const { return Read(FMute); }
-std::int64_t TBassPlayer::FaderIn() const { return Read(FFaderIn); }
-void TBassPlayer::SetFaderIn(std::int64_t Value) { Write(FFaderIn, Value); }
-std::int64_t TBassPlayer::FaderOut() const { return Read(FFaderOut); }
-void TBassPlayer::SetFaderOut(std::int64_t Value) { Write(FFaderOut, Value); }
-std::int64_t TBassPlayer::MinPosition() const { return Read(FMinPosition); }
-void TBassPlayer::SetMinPosition(std::int64_t Value) { Write(FMinPosition, Value); }
-std::int64_t TBassPlayer::MaxPosition() const { return Read(FMaxPosition); }
-void TBassPlayer::SetMaxPosition(std::int64_t Value) { Write(FMaxPosition, Value); }
-bool TBassPlayer::IsBassLoaded() const { return Read(FBassLoaded); }
+std::string TBassPlayer::FileName() const {
+    return Read(FFileName);
+}
+void TBassPlayer::SetFileName(const std::string& Value) {
+    Write(FFileName, Value);
+}
+TBassPlayer::TNotifyEvent TBassPlayer::OnEndPlaying() const {
+    return Read(FOnEndPlaying);
+}
+void TBassPlayer::SetOnEndPlaying(TNotifyEvent Value) {
+    Write(FOnEndPlaying, std::move(Value));
+}
+std::string TBassPlayer::BassLibrary() const {
+    return Read(FBassLibrary);
+}
+void TBassPlayer::SetBassLibrary(const std::string& Value) {
+    Write(FBassLibrary, Value);
+}
+std::string TBassPlayer::BassWMALibrary() const {
+    return Read(FBassWMALibrary);
+}
+void TBassPlayer::SetBassWMALibrary(const std::string& Value) {
+    Write(FBassWMALibrary, Value);
+}
+TBassPlayerMode TBassPlayer::Mode() const {
+    return Read(FMode);
+}
+bool TBassPlayer::Mute() const {
+    return Read(FMute);
+}
+std::int64_t TBassPlayer::FaderIn() const {
+    return Read(FFaderIn);
+}
+void TBassPlayer::SetFaderIn(std::int64_t Value) {
+    Write(FFaderIn, Value);
+}
+std::int64_t TBassPlayer::FaderOut() const {
+    return Read(FFaderOut);
+}
+void TBassPlayer::SetFaderOut(std::int64_t Value) {
+    Write(FFaderOut, Value);
+}
+std::int64_t TBassPlayer::MinPosition() const {
+    return Read(FMinPosition);
+}
+void TBassPlayer::SetMinPosition(std::int64_t Value) {
+    Write(FMinPosition, Value);
+}
+std::int64_t TBassPlayer::MaxPosition() const {
+    return Read(FMaxPosition);
+}
+void TBassPlayer::SetMaxPosition(std::int64_t Value) {
+    Write(FMaxPosition, Value);
+}
+bool TBassPlayer::IsBassLoaded() const {
+    return Read(FBassLoaded);
+}
 
 std::int64_t TBassPlayer::Position() const {
     TGuard guard(FStateLock);

@@ -44,19 +44,19 @@ inline constexpr const char* BassNotFoundText = "Не найден компон�
 inline constexpr int BassNotLoadedErrorCode = -17;
 
 class EBassError : public std::runtime_error {
-public:
+  public:
     EBassError() : std::runtime_error(BassNotFoundText) {}
 };
 
 enum TBassPlayerMode {
-    bsmOpen = 0,  // a stream is open and not playing
+    bsmOpen = 0, // a stream is open and not playing
     bsmPlay = 1,
     bsmPause = 2,
     bsmClose = 3, // no stream
 };
 
 class TBassPlayer {
-public:
+  public:
     using TNotifyEvent = std::function<void(TBassPlayer& Sender)>;
 
     // End events go to Loop, the owner's message loop.
@@ -119,7 +119,7 @@ public:
     void SetMaxPosition(std::int64_t Value);
     bool IsBassLoaded() const;
 
-private:
+  private:
     using TGuard = std::lock_guard<std::mutex>;
 
     // A field read or written under the lock.

@@ -13,7 +13,7 @@
 class TBassPlayer;
 
 class TVolumeControlThread {
-public:
+  public:
     // Starts the thread serving Player.
     explicit TVolumeControlThread(TBassPlayer& Player);
     // Clears the component and waits for the thread to end.
@@ -24,7 +24,7 @@ public:
     // Ends the loop; no step starts after this returns.
     void ClearPlayer();
 
-private:
+  private:
     void Execute();
 
     std::mutex FLock;

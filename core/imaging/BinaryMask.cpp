@@ -61,8 +61,8 @@ void TBinaryMask::CopyRectFrom(const TBinaryMask& source, const TRect& rect) {
 }
 
 void TBinaryMask::DrawOnPos(const TBinaryMask& source, int32_t x, int32_t y) {
-    const TRect area = IntersectRect({x, y, x + source.FWidth, y + source.FHeight},
-                                     {0, 0, FWidth, FHeight});
+    const TRect area =
+        IntersectRect({x, y, x + source.FWidth, y + source.FHeight}, {0, 0, FWidth, FHeight});
     if (area.IsEmpty())
         return;
     for (int32_t row = area.Top; row < area.Bottom; ++row)

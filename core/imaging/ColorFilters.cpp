@@ -117,12 +117,12 @@ void FillBlend(TBitmap32& bitmap, TColor32 color, int32_t transparency) {
     if (w == 0)
         return;
     if (w == 255) {
-        ForEachClipRow(bitmap, [&](TColor32* row, int32_t width) { std::fill_n(row, width, color); });
+        ForEachClipRow(bitmap,
+                       [&](TColor32* row, int32_t width) { std::fill_n(row, width, color); });
         return;
     }
-    ForEachClipRow(bitmap, [&](TColor32* row, int32_t width) {
-        FillBlendRow(row, row, width, color, w);
-    });
+    ForEachClipRow(bitmap,
+                   [&](TColor32* row, int32_t width) { FillBlendRow(row, row, width, color, w); });
 }
 
 TToneTable ToneTable(int32_t amount) {

@@ -49,10 +49,9 @@ void FlipBitmap(TBitmap32& bitmap, bool horizontal, bool vertical) {
 void DrawToRect(TBitmap32& target, const TBitmap32& source, const TFloatRect& relative) {
     const double width = source.Width();
     const double height = source.Height();
-    const TRect scaled = {RoundCoordinate(relative.Left * width),
-                          RoundCoordinate(relative.Top * height),
-                          RoundCoordinate(relative.Right * width),
-                          RoundCoordinate(relative.Bottom * height)};
+    const TRect scaled = {
+        RoundCoordinate(relative.Left * width), RoundCoordinate(relative.Top * height),
+        RoundCoordinate(relative.Right * width), RoundCoordinate(relative.Bottom * height)};
     const TRect part = IntersectRect(scaled, source.BoundsRect());
     if (part.IsEmpty()) {
         target.SetSize(0, 0);

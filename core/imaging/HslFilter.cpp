@@ -6,8 +6,8 @@
 //
 // RGB to HSL. The two larger-or-smaller comparisons give max, min, the 60-degree sector base
 // (0 red, 120 green, 240 blue) and num = 60 * (difference of the other two channels):
-//   R <= G: min R, max G, base 120, num (B - R) * 60;  R > G: min G, max R, base 0, num (G - B) * 60
-//   then B > max: max B, base 240, num (R - G) * 60;   else B < min: min B.
+//   R <= G: min R, max G, base 120, num (B - R) * 60;  R > G: min G, max R, base 0, num (G - B) *
+//   60 then B > max: max B, base 240, num (R - G) * 60;   else B < min: min B.
 // sum = max + min, delta = max - min, l = sum shr 1. For delta = 0 the pixel is grey: s = 0.
 // Otherwise s = (delta * 255) div sum (l < 128) or div (512 - sum), which is never 0 (sum < 510
 // for l >= 128 when delta > 0); h = num div delta + Hue + base, truncating, in -240..479, so one

@@ -39,7 +39,8 @@ void OverlayRow(TColor32* dst, const TColor32* overlay, int32_t width, TColor32 
 }
 
 // Calls rowFn(first row, second row, width) over the shared area.
-template <class TRowFn> void ForEachPairedRow(TBitmap32& first, const TBitmap32& second, TRowFn rowFn) {
+template <class TRowFn>
+void ForEachPairedRow(TBitmap32& first, const TBitmap32& second, TRowFn rowFn) {
     const TRect c1 = first.ClipRect();
     const TRect c2 = second.ClipRect();
     const TRect shifted = {c2.Left + c1.Left, c2.Top + c1.Top, c2.Right + c1.Left,

@@ -24,7 +24,6 @@ void ApplyMask(TBitmap32& bitmap, const TBitmap32& mask, bool keepLower, bool in
 void ApplyOverlay(TBitmap32& bitmap, const TBitmap32& overlay, TColor32 color, uint8_t mode);
 
 // Row loops: width pixels of dst paired with width pixels of the second picture.
-void ApplyMaskRow(TColor32* dst, const TColor32* mask, int32_t width, bool keepLower,
-                  bool inverse);
+void ApplyMaskRow(TColor32* dst, const TColor32* mask, int32_t width, bool keepLower, bool inverse);
 void ApplyOverlayRow(TColor32* dst, const TColor32* overlay, int32_t width, TColor32 color,
                      bool inverse);

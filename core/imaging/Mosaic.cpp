@@ -112,7 +112,9 @@ int32_t ClampGrout(int32_t grout, int32_t extent) {
 uint32_t Mean4(TColor32 a, TColor32 b, TColor32 c, TColor32 d) {
     auto channel = [&](int shift) {
         return ((((a >> shift) & 255u) + ((b >> shift) & 255u) + ((c >> shift) & 255u) +
-                 ((d >> shift) & 255u)) >> 2) << shift;
+                 ((d >> shift) & 255u)) >>
+                2)
+               << shift;
     };
     return channel(16) | channel(8) | channel(0);
 }
@@ -175,7 +177,7 @@ THexLattice HexLattice(int32_t width, int32_t height, int32_t cellCount, int32_t
     const int32_t r = std::max(RoundInt(std::sqrt(2 * a / (sqrt3 * 3))), 1);
     const int32_t hr = r / 2;
     const int32_t hh = RoundInt(sqrt3 * r / 2);
-    const TPoint vertices[6] = {{hr, 0},          {hr + r, 0}, {2 * r, hh},
+    const TPoint vertices[6] = {{hr, 0},          {hr + r, 0},  {2 * r, hh},
                                 {hr + r, 2 * hh}, {hr, 2 * hh}, {0, hh}};
     const TPoint centre = {r + hr / 2, hh};
     for (size_t k = 0; k < 6; ++k)
@@ -294,8 +296,8 @@ std::vector<TColor32> MosaicMeanColors(int32_t count, const TIndexMask& labels,
     return colors;
 }
 
-void MosaicPaint(TBitmapView target, const TIndexMask& labels,
-                 const std::vector<TColor32>& colors, bool softened) {
+void MosaicPaint(TBitmapView target, const TIndexMask& labels, const std::vector<TColor32>& colors,
+                 bool softened) {
     const int32_t width = std::min(labels.Width(), target.Width());
     const int32_t height = std::min(labels.Height(), target.Height());
     if (!softened || width < 3 || height < 2) {

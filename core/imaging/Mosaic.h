@@ -84,8 +84,8 @@ std::vector<TColor32> MosaicMeanColors(int32_t count, const TIndexMask& labels,
 // Paints every pixel of target (alpha kept) with the colour of its label, or, softened, with what
 // painting at supersampling factor 2 and TPixels::DownSample give; softened needs at least 3 x 2
 // pixels.
-void MosaicPaint(TBitmapView target, const TIndexMask& labels,
-                 const std::vector<TColor32>& colors, bool softened);
+void MosaicPaint(TBitmapView target, const TIndexMask& labels, const std::vector<TColor32>& colors,
+                 bool softened);
 // The reference painting: means from source (factor 1), every logical pixel of target written
 // through WritePixelAA with its label's mean, grout black.
 void MosaicCellColors(int32_t count, const TIndexMask& labels, const TPixels& source,

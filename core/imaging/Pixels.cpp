@@ -139,7 +139,8 @@ void TPixels::DownSample() {
     result.Resize(FW, FH, 1, 0);
     for (int32_t y = 0; y < FH; ++y)
         for (int32_t x = 0; x < FW; ++x) {
-            const TBgr p = ReadPixelAA(std::max(std::min(x, FW - 3), 0), std::max(std::min(y, FH - 2), 0));
+            const TBgr p =
+                ReadPixelAA(std::max(std::min(x, FW - 3), 0), std::max(std::min(y, FH - 2), 0));
             result.WritePixel(x, y, p.B, p.G, p.R);
         }
     *this = std::move(result);

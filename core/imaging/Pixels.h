@@ -71,9 +71,7 @@ class TPixels {
     void Resize(int32_t width, int32_t height, uint8_t aa, uint8_t fill);
     uint8_t* At(int32_t x, int32_t y) { return FPix.data() + Offset(x, y); }
     const uint8_t* At(int32_t x, int32_t y) const { return FPix.data() + Offset(x, y); }
-    size_t Offset(int32_t x, int32_t y) const {
-        return size_t(y) * size_t(FAbsW3) + size_t(x) * 3;
-    }
+    size_t Offset(int32_t x, int32_t y) const { return size_t(y) * size_t(FAbsW3) + size_t(x) * 3; }
 
     std::vector<uint8_t> FPix; // rows of B, G, R
     int32_t FW = 0, FH = 0;

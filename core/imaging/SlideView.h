@@ -6,8 +6,8 @@
 // Threads: GUI thread only (the layer bitmaps serve as scratch). Failure: as for the slide
 // objects (SlideObjectsDraw.h).
 
-#include "core/model/BackgroundObject.h"
 #include "core/imaging/PicturesAhead.h"
+#include "core/model/BackgroundObject.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/util/IOParamsVals.h"

@@ -1,6 +1,8 @@
 #include "core/model/ElementDocXML.h"
 
-TElementDocXML::~TElementDocXML() { Clear(); }
+TElementDocXML::~TElementDocXML() {
+    Clear();
+}
 
 TElementDocXML* TElementDocXML::AddElement(std::string name) {
     FElements.push_back(std::make_unique<TElementDocXML>(std::move(name)));

@@ -21,7 +21,7 @@ class TElementDocXML;
 using TBlockDocXML = std::vector<std::unique_ptr<TElementDocXML>>;
 
 class TElementDocXML {
-public:
+  public:
     TElementDocXML() = default;
     explicit TElementDocXML(std::string name) : FName(std::move(name)) {}
     ~TElementDocXML();
@@ -43,7 +43,7 @@ public:
     // Frees every descendant; the element's own name and text stay.
     void Clear();
 
-private:
+  private:
     std::string FText;
     std::string FName;
     TBlockDocXML FElements;

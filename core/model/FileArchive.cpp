@@ -63,7 +63,9 @@ std::string OpenFailureReason(const std::string& error, const std::string& fileN
 
 TFileArchive::TFileArchive() = default;
 
-TFileArchive::~TFileArchive() { Clear(); }
+TFileArchive::~TFileArchive() {
+    Clear();
+}
 
 void TFileArchive::Clear() {
     FFiles.clear();

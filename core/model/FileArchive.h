@@ -36,7 +36,7 @@ using TPosition64DynArray = std::vector<TPosition64>;
 // and touches only the caller's destination) as long as no thread loads, clears, adds or saves at
 // the same time. Everything else is for one thread at a time. AbortSaving may come from any thread.
 class TFileArchive {
-public:
+  public:
     using TNotifyEvent = std::function<void(TFileArchive& sender)>;
 
     TFileArchive();
@@ -87,7 +87,7 @@ public:
     // Makes a running SaveToStream stop after the entry it is writing.
     void AbortSaving() { FAbort = true; }
 
-private:
+  private:
     bool ReadDirectory(TStream& stream);
     void AppendEntry(const std::string& storedName, const std::string& sourcePath,
                      TPosition64 position);

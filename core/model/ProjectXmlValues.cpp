@@ -103,7 +103,8 @@ std::string FormatFloat(double value) {
         return fmt::format("{}{}{}{}E{}", sign, digits[0], point, digits.substr(1), exponent);
     }
     if (exponent < 0)
-        return fmt::format("{}0.{}{}", sign, std::string(static_cast<size_t>(-exponent - 1), '0'), digits);
+        return fmt::format("{}0.{}{}", sign, std::string(static_cast<size_t>(-exponent - 1), '0'),
+                           digits);
     const size_t intDigits = static_cast<size_t>(exponent) + 1;
     if (digits.size() <= intDigits)
         return fmt::format("{}{}{}", sign, digits, std::string(intDigits - digits.size(), '0'));

@@ -185,7 +185,9 @@ void XmlWriteElement(std::string& out, const TElementDocXML& element) {
     }
 }
 
-void TVerovaXML::Clear() { FDoc.Clear(); }
+void TVerovaXML::Clear() {
+    FDoc.Clear();
+}
 
 void TVerovaXML::CreateRoot(std::string name) {
     Clear();

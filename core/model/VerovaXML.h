@@ -52,7 +52,7 @@ void XmlReadElement(TTagList& tags, size_t& pos, TElementDocXML& element);
 void XmlWriteElement(std::string& out, const TElementDocXML& element);
 
 class TVerovaXML {
-public:
+  public:
     TVerovaXML() = default;
     TVerovaXML(const TVerovaXML&) = delete;
     TVerovaXML& operator=(const TVerovaXML&) = delete;
@@ -83,7 +83,7 @@ public:
     // ended by CR LF. The file is created or replaced; false when it cannot be written.
     [[nodiscard]] bool SaveAsFile(const std::string& fileName) const;
 
-private:
+  private:
     // The unnamed holder; its first child is the root.
     TElementDocXML FDoc;
 };

@@ -27,8 +27,9 @@ std::string IconvName(int codePage) {
 }
 
 class TIconv {
-public:
-    TIconv(const std::string& to, const std::string& from) : FHandle(iconv_open(to.c_str(), from.c_str())) {}
+  public:
+    TIconv(const std::string& to, const std::string& from)
+        : FHandle(iconv_open(to.c_str(), from.c_str())) {}
     ~TIconv() {
         if (Valid())
             iconv_close(FHandle);
@@ -50,14 +51,18 @@ public:
         return true;
     }
 
-private:
+  private:
     iconv_t FHandle;
 };
 
 } // namespace
 
-int SystemAnsiCodePage() { return AnsiCodePage.load(); }
-void SetSystemAnsiCodePage(int codePage) { AnsiCodePage.store(codePage); }
+int SystemAnsiCodePage() {
+    return AnsiCodePage.load();
+}
+void SetSystemAnsiCodePage(int codePage) {
+    AnsiCodePage.store(codePage);
+}
 
 std::string UnicodeToCodePage(std::string_view text, int codePage) {
     if (text.empty())

@@ -18,7 +18,9 @@ bool FolderExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool RemoveTree(const std::string& path) { return DeleteFolder(path, false, false, true); }
+bool RemoveTree(const std::string& path) {
+    return DeleteFolder(path, false, false, true);
+}
 
 std::string FollowLinks(const std::string& path) {
     constexpr int KMostLinks = 40; // as many as the system itself follows

@@ -18,7 +18,7 @@ enum : int {
 enum : int { idOk = 1, idYes = 6, idNo = 7 };
 
 class IMessageSink {
-public:
+  public:
     virtual ~IMessageSink() = default;
     // Shows a box and returns the button the user chose.
     virtual int Show(const std::string& caption, const std::string& text, int flags) = 0;
@@ -36,7 +36,7 @@ void ShowPlainMessage(const std::string& text);
 
 // Keeps every message; answers with a preset button.
 class TRecordingSink : public IMessageSink {
-public:
+  public:
     struct TMessage {
         std::string Caption;
         std::string Text;
@@ -49,18 +49,18 @@ public:
     }
     std::vector<TMessage> Messages;
 
-private:
+  private:
     int FAnswer;
 };
 
 // Installs a sink for the lifetime of the object, then restores the previous one.
 class TScopedMessageSink {
-public:
+  public:
     explicit TScopedMessageSink(IMessageSink& sink);
     ~TScopedMessageSink();
     TScopedMessageSink(const TScopedMessageSink&) = delete;
     TScopedMessageSink& operator=(const TScopedMessageSink&) = delete;
 
-private:
+  private:
     IMessageSink* FPrevious;
 };

@@ -4,7 +4,8 @@
 
 void TRandom::Randomize() {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch();
-    FSeed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
+    FSeed =
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(ticks).count());
 }
 
 int32_t TRandom::Random(int32_t n) {

@@ -7,7 +7,7 @@
 #include <mutex>
 
 class TRandom {
-public:
+  public:
     explicit TRandom(uint32_t seed = 0) : FSeed(seed) {}
 
     uint32_t Seed() const { return FSeed; }
@@ -20,7 +20,7 @@ public:
     // A value in [0, 1).
     double RandomFloat();
 
-private:
+  private:
     void Step() { FSeed = FSeed * 134775813u + 1u; }
     uint32_t FSeed;
 };
@@ -28,14 +28,14 @@ private:
 // The process-wide generator. Every call takes its lock, so the transition worker and the GUI
 // thread may both draw from it.
 class TSharedRandom {
-public:
+  public:
     uint32_t Seed();
     void SetSeed(uint32_t seed);
     void Randomize();
     int32_t Random(int32_t n);
     double RandomFloat();
 
-private:
+  private:
     std::mutex FLock; // guards FRandom
     TRandom FRandom;
 };

@@ -6,7 +6,7 @@
 #include <utility>
 
 template <class T> class [[nodiscard]] TResult {
-public:
+  public:
     TResult(T value) : FValue(std::move(value)) {}
     static TResult Fail(std::string error) {
         TResult r;
@@ -22,7 +22,7 @@ public:
     T* operator->() { return &*FValue; }
     const std::string& Error() const { return FError; }
 
-private:
+  private:
     TResult() = default;
     std::optional<T> FValue;
     std::string FError;
@@ -30,7 +30,7 @@ private:
 
 // Success or an error text, for operations without a value.
 class [[nodiscard]] TStatus {
-public:
+  public:
     TStatus() = default;
     static TStatus Fail(std::string error) {
         TStatus s;
@@ -42,7 +42,7 @@ public:
     explicit operator bool() const { return Ok(); }
     const std::string& Error() const { return FError; }
 
-private:
+  private:
     bool FFailed = false;
     std::string FError;
 };

@@ -87,7 +87,9 @@ TResult<std::unique_ptr<TFileStream>> TFileStream::Open(const std::string& path,
     return std::unique_ptr<TFileStream>(new TFileStream(fd, path));
 }
 
-TFileStream::~TFileStream() { ::close(FFd); }
+TFileStream::~TFileStream() {
+    ::close(FFd);
+}
 
 int64_t TFileStream::Size() const {
     struct stat st {};
@@ -129,7 +131,9 @@ size_t TFileStream::WriteAt(int64_t offset, const void* buffer, size_t count) {
     });
 }
 
-bool TFileStream::Sync() { return ::fsync(FFd) == 0; }
+bool TFileStream::Sync() {
+    return ::fsync(FFd) == 0;
+}
 
 TResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
     auto file = TFileStream::Open(path, TFileStream::TMode::Read);

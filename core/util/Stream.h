@@ -15,7 +15,7 @@
 #include "core/util/Result.h"
 
 class TStream {
-public:
+  public:
     virtual ~TStream() = default;
 
     virtual int64_t Size() const = 0;
@@ -28,12 +28,16 @@ public:
     virtual size_t ReadAt(int64_t offset, void* buffer, size_t count) const = 0;
 
     // Reads exactly count bytes or reports false (the position then is unspecified).
-    [[nodiscard]] bool ReadExact(void* buffer, size_t count) { return Read(buffer, count) == count; }
+    [[nodiscard]] bool ReadExact(void* buffer, size_t count) {
+        return Read(buffer, count) == count;
+    }
     [[nodiscard]] bool WriteExact(const void* buffer, size_t count) {
         return Write(buffer, count) == count;
     }
 
-    template <class T> [[nodiscard]] bool ReadValue(T& value) { return ReadExact(&value, sizeof value); }
+    template <class T> [[nodiscard]] bool ReadValue(T& value) {
+        return ReadExact(&value, sizeof value);
+    }
     template <class T> [[nodiscard]] bool WriteValue(const T& value) {
         return WriteExact(&value, sizeof value);
     }
@@ -41,13 +45,13 @@ public:
     // Copies count bytes from this stream's position to dest's position. Returns bytes copied.
     int64_t CopyTo(TStream& dest, int64_t count);
 
-protected:
+  protected:
     virtual size_t WriteAt(int64_t offset, const void* buffer, size_t count) = 0;
     int64_t FPosition = 0;
 };
 
 class TMemoryStream final : public TStream {
-public:
+  public:
     TMemoryStream() = default;
     explicit TMemoryStream(std::vector<uint8_t> bytes) : FBytes(std::move(bytes)) {}
 
@@ -61,15 +65,15 @@ public:
         FPosition = 0;
     }
 
-protected:
+  protected:
     size_t WriteAt(int64_t offset, const void* buffer, size_t count) override;
 
-private:
+  private:
     std::vector<uint8_t> FBytes;
 };
 
 class TFileStream final : public TStream {
-public:
+  public:
     enum class TMode {
         Read,           // existing file, read only
         Create,         // create or truncate, never through a symbolic link
@@ -89,10 +93,10 @@ public:
     // Flushes to the disk; false when the system reports an error.
     [[nodiscard]] bool Sync();
 
-protected:
+  protected:
     size_t WriteAt(int64_t offset, const void* buffer, size_t count) override;
 
-private:
+  private:
     TFileStream(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
     int FFd;
     std::string FPath;

@@ -69,7 +69,7 @@ std::string ParentFolder() {
 }
 
 class TPrivateFolder {
-public:
+  public:
     TPrivateFolder() {
         FOwner = ::getpid();
         // The owner in the name lets a later start tell a folder left by a killed process.
@@ -78,8 +78,8 @@ public:
         if (::mkdtemp(pattern.data()))
             FPath = pattern + "/";
         else
-            FError = "cannot make a private folder in " + ParentFolder() + ": " +
-                     std::strerror(errno);
+            FError =
+                "cannot make a private folder in " + ParentFolder() + ": " + std::strerror(errno);
     }
     ~TPrivateFolder() {
         // A spawned child that exits through the normal path must not delete its parent's folder.
@@ -89,7 +89,7 @@ public:
     const std::string& Path() const { return FPath; }
     const std::string& Error() const { return FError; }
 
-private:
+  private:
     std::string FPath;
     std::string FError;
     pid_t FOwner;
@@ -176,7 +176,9 @@ std::string SafeExtension(const std::string& ext) {
 
 TTempManager::TTempManager() : FTempPath(GetTempFolder()) {}
 
-TTempManager::~TTempManager() { ClearFiles(); }
+TTempManager::~TTempManager() {
+    ClearFiles();
+}
 
 std::string TTempManager::AddFile(const std::string& ext) {
     // Without the private folder there is nowhere safe to put a file: a name relative to the

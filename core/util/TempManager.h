@@ -41,7 +41,7 @@ std::string SafeExtension(const std::string& ext);
 // Hands out numbered names in the temporary folder and deletes those files again.
 // Not thread-safe: used from the GUI thread only.
 class TTempManager {
-public:
+  public:
     TTempManager();
     ~TTempManager();
     TTempManager(const TTempManager&) = delete;
@@ -58,7 +58,7 @@ public:
     // Deletes every listed file that exists and restarts the numbering.
     void ClearFiles();
 
-private:
+  private:
     std::string FTempPath;
     int Counter = 0;
     std::vector<std::string> FFilesList;

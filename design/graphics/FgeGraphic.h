@@ -72,8 +72,10 @@ class TFgeGraphic : public TFgeObject6 {
     // The cursor for Point (screen pixels); crNone when nothing is hit. The base hits with the
     // default cursor.
     virtual TCursor HitTest(TFloatPoint Point, TFgeHitTestFlag Flag);
-    virtual void MouseDown(TFgeMouseButton /*Button*/, TShiftState /*Shift*/, TFloatPoint /*Point*/) {}
-    virtual void MouseUp(TFgeMouseButton /*Button*/, TShiftState /*Shift*/, TFloatPoint /*Point*/) {}
+    virtual void MouseDown(TFgeMouseButton /*Button*/, TShiftState /*Shift*/,
+                           TFloatPoint /*Point*/) {}
+    virtual void MouseUp(TFgeMouseButton /*Button*/, TShiftState /*Shift*/, TFloatPoint /*Point*/) {
+    }
     virtual void MouseClick(TFgeMouseButton /*Button*/, TShiftState /*Shift*/,
                             TFloatPoint /*Point*/) {}
     virtual void MouseMove(TShiftState /*Shift*/, TFloatPoint /*Point*/) {}

@@ -71,7 +71,8 @@ TBitmap32 Picture(bool alpha) {
         std::abort();
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x)
-            p.Pixel(x, y) = TColor32((alpha ? x * 16 : 255) << 24 | (x * 15) << 16 | (y * 20) << 8 | 0x40);
+            p.Pixel(x, y) =
+                TColor32((alpha ? x * 16 : 255) << 24 | (x * 15) << 16 | (y * 20) << 8 | 0x40);
     return p;
 }
 
@@ -113,7 +114,8 @@ void ProjectSeeds(const std::string& project, const std::string& small, const st
          "[Captions]\r\nCAPTION_LABEL_CAPTION1=Slide|number\r\nCAPTION_LABEL_CAPTION2=   \r\n"
          "; comment\r\n[VERSION300]\r\nCAPTION_LABEL_CAPTION1=Name\r\n"
          "[Frame]\r\nL=10\r\nE=-3\r\nSlide [&SlideNum] of [&slidecount] [&exif-Date] [&");
-    Seed("ini_language", "utf16", Utf16LE("[Captions]\nCAPTION_LABEL_CAPTION3=Имя [&NameSlide]\n", true));
+    Seed("ini_language", "utf16",
+         Utf16LE("[Captions]\nCAPTION_LABEL_CAPTION3=Имя [&NameSlide]\n", true));
 
     // The container as mkshow builds it, with stand-ins for the two programs.
     const std::string player = folder + "/player", renderer = folder + "/renderer";
@@ -203,7 +205,8 @@ void PictureSeeds() {
         {"jpeg-progressive", EncodeJpeg(opaque, 60, jcGrey, {}, true)},
         {"jpeg-cmyk", EncodeJpeg(opaque, 70, jcCmykAdobe, {}, false, true)},
         {"png", EncodePng(png)},
-        {"gif", EncodeGif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, 1)},
+        {"gif",
+         EncodeGif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, 1)},
         {"tiff", EncodeTiff(alpha, true)},
         {"jp2", EncodeJpeg2000(opaque, false, true)},
         {"j2k", EncodeJpeg2000(alpha, true, false)},
@@ -245,10 +248,10 @@ TBytes Frame(TFrameKind kind, UINT msg, WPARAM wParam, int64_t dwData, const std
 
 void MessageSeeds() {
     TBytes peer = {0};
-    for (const TBytes& frame : {Frame(TFrameKind::Send, WM_COPYDATA, 2, 7, "project text"),
-                                Frame(TFrameKind::Notify, 0x8001, 40, 0, ""),
-                                Frame(TFrameKind::Post, WM_CLOSE, 0, 0, ""),
-                                Frame(TFrameKind::Send, 0x8002, 41, 0, "")})
+    for (const TBytes& frame :
+         {Frame(TFrameKind::Send, WM_COPYDATA, 2, 7, "project text"),
+          Frame(TFrameKind::Notify, 0x8001, 40, 0, ""), Frame(TFrameKind::Post, WM_CLOSE, 0, 0, ""),
+          Frame(TFrameKind::Send, 0x8002, 41, 0, "")})
         peer.insert(peer.end(), frame.begin(), frame.end());
     Seed("message_frames", "requests", peer);
     TBytes reply = {1};
@@ -318,7 +321,8 @@ void DesignSeeds(const std::string& folder) {
     whole.insert(whole.end(), bytes.begin(), bytes.end());
     Seed("design_packed", "whole", whole);
     Seed("design_ini", "language",
-         "[Captions]\r\nCAPTION_LABEL_CAPTION1 = Slide |number\r\n[Form1]\r\nButton1.Caption=OK\r\n");
+         "[Captions]\r\nCAPTION_LABEL_CAPTION1 = Slide "
+         "|number\r\n[Form1]\r\nButton1.Caption=OK\r\n");
     Seed("design_ini", "utf16", Utf16LE("[Раздел]\nКлюч=значение\n", true));
     Seed("design_notes", "lists",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?><TFgeObjectList2><TFgeObjectList2>"

@@ -38,7 +38,9 @@ TAudioEngine& TAudioEngine::Instance() {
     return engine;
 }
 
-std::int32_t TAudioEngine::LastError() { return LastErrorCode; }
+std::int32_t TAudioEngine::LastError() {
+    return LastErrorCode;
+}
 
 TAudioEngine::~TAudioEngine() {
     TLock lock(FLock);
@@ -189,7 +191,8 @@ TBassHandle TAudioEngine::StreamCreateFile(bool FromMemory, const void* Path, st
     return Succeed(handle);
 }
 
-template <class T, class TBody> T TAudioEngine::OnChannel(TBassHandle Handle, T Failed, TBody Body) {
+template <class T, class TBody>
+T TAudioEngine::OnChannel(TBassHandle Handle, T Failed, TBody Body) {
     TLock lock(FLock);
     TChannel* channel = Find(Handle);
     if (!channel)
@@ -216,9 +219,8 @@ void TAudioEngine::FreeChannel(TLock& Lock, TBassHandle Handle) {
 void TAudioEngine::WaitForProcedure(TLock& Lock, TBassHandle Channel, TBassHandle Sync) {
     if (std::this_thread::get_id() == FSyncThread.get_id())
         return; // a procedure freeing its own stream or sync
-    FSyncDone.wait(Lock, [&] {
-        return FRunningChannel != Channel || (Sync != 0 && FRunningSync != Sync);
-    });
+    FSyncDone.wait(
+        Lock, [&] { return FRunningChannel != Channel || (Sync != 0 && FRunningSync != Sync); });
 }
 
 bool TAudioEngine::Play(TBassHandle Handle, bool Restart) {
@@ -282,7 +284,8 @@ std::uint64_t TAudioEngine::GetPosition(TBassHandle Handle, std::uint32_t Mode) 
     return OnChannel(Handle, BassNoPosition, [&](TChannel& channel, TLock&) {
         if (Mode != BassPosByte)
             return Fail(BassErrorParameter, BassNoPosition);
-        return Succeed(static_cast<std::uint64_t>(PositionFrame(channel) * channel.BytesPerFrame()));
+        return Succeed(
+            static_cast<std::uint64_t>(PositionFrame(channel) * channel.BytesPerFrame()));
     });
 }
 
@@ -351,7 +354,6 @@ bool TAudioEngine::SetAttribute(TBassHandle Handle, std::uint32_t Attribute, flo
     });
 }
 
-
 TAudioEngine::TChannel* TAudioEngine::Find(TBassHandle Handle) {
     auto it = FChannels.find(Handle);
     return it == FChannels.end() ? nullptr : &it->second;
@@ -395,7 +397,8 @@ void TAudioEngine::Mix(float* Out, int Frames) {
 
 void TAudioEngine::MixChannel(TBassHandle Handle, TChannel& Channel, float* Out, int Frames) {
     FScratch.resize(static_cast<std::size_t>(Frames) * 2);
-    const int got = std::clamp(Channel.Table->Read(Channel.Decoder, FScratch.data(), Frames), 0, Frames);
+    const int got =
+        std::clamp(Channel.Table->Read(Channel.Decoder, FScratch.data(), Frames), 0, Frames);
     const std::int64_t from = PositionFrame(Channel);
     Channel.Mixed += got;
     const std::int64_t to = PositionFrame(Channel);

@@ -23,7 +23,7 @@
 #include "platform/bass/BassApi.h"
 
 class TAudioEngine {
-public:
+  public:
     // The process's engine.
     static TAudioEngine& Instance();
     // The calling thread's error code of its last call.
@@ -52,7 +52,7 @@ public:
     bool GetAttribute(TBassHandle Channel, std::uint32_t Attribute, float* Value);
     bool SetAttribute(TBassHandle Channel, std::uint32_t Attribute, float Value);
 
-private:
+  private:
     enum class TState { Stopped, Playing, Paused };
     struct TSync {
         TBassHandle Handle = 0;

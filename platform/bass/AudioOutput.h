@@ -10,12 +10,13 @@
 #include <string>
 
 class TAudioOutput {
-public:
+  public:
     // Fills Frames stereo frames; called every period.
     using TMixProc = void (*)(void* User, float* Out, int Frames);
 
     // None with Error set when not even the silent device opens.
-    static std::unique_ptr<TAudioOutput> Open(int Rate, TMixProc Mix, void* User, std::string& Error);
+    static std::unique_ptr<TAudioOutput> Open(int Rate, TMixProc Mix, void* User,
+                                              std::string& Error);
     ~TAudioOutput();
     TAudioOutput(const TAudioOutput&) = delete;
     TAudioOutput& operator=(const TAudioOutput&) = delete;
@@ -23,7 +24,7 @@ public:
     // The SDL driver in use ("dummy" when silent).
     const std::string& Driver() const { return FDriver; }
 
-private:
+  private:
     TAudioOutput() = default;
     bool OpenDevice(int Rate);
     static void Callback(void* User, unsigned char* Stream, int Length);

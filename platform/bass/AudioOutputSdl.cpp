@@ -14,11 +14,12 @@ constexpr Uint16 PeriodFrames = 1024;
 // library itself, so its error handler is reached the same way, and only while devices are
 // probed: errors of a device that plays are still reported.
 class TQuietAlsa {
-public:
+  public:
     TQuietAlsa() {
         FLibrary = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
         if (FLibrary)
-            FSetHandler = reinterpret_cast<TSetHandler>(::dlsym(FLibrary, "snd_lib_error_set_handler"));
+            FSetHandler =
+                reinterpret_cast<TSetHandler>(::dlsym(FLibrary, "snd_lib_error_set_handler"));
         if (FSetHandler)
             FSetHandler(&Ignore);
     }
@@ -31,7 +32,7 @@ public:
     TQuietAlsa(const TQuietAlsa&) = delete;
     TQuietAlsa& operator=(const TQuietAlsa&) = delete;
 
-private:
+  private:
     using THandler = void (*)(const char* File, int Line, const char* Function, int Error,
                               const char* Format, ...);
     using TSetHandler = int (*)(THandler Handler);
@@ -44,7 +45,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TAudioOutput> TAudioOutput::Open(int Rate, TMixProc Mix, void* User, std::string& Error) {
+std::unique_ptr<TAudioOutput> TAudioOutput::Open(int Rate, TMixProc Mix, void* User,
+                                                 std::string& Error) {
     std::unique_ptr<TAudioOutput> output(new TAudioOutput());
     output->FMix = Mix;
     output->FUser = User;
@@ -92,5 +94,6 @@ TAudioOutput::~TAudioOutput() {
 
 void TAudioOutput::Callback(void* User, unsigned char* Stream, int Length) {
     auto* self = static_cast<TAudioOutput*>(User);
-    self->FMix(self->FUser, reinterpret_cast<float*>(Stream), Length / static_cast<int>(2 * sizeof(float)));
+    self->FMix(self->FUser, reinterpret_cast<float*>(Stream),
+               Length / static_cast<int>(2 * sizeof(float)));
 }

@@ -16,7 +16,7 @@
 
 extern "C" {
 
-using TBassBool = std::int32_t; // 0 false, otherwise true
+using TBassBool = std::int32_t;    // 0 false, otherwise true
 using TBassHandle = std::uint32_t; // streams, syncs and plug-ins; 0 is never a handle
 
 // Called on the sync thread: the sync's handle, its channel, a value that depends on the sync
@@ -42,25 +42,25 @@ inline constexpr std::uint64_t BassNoPosition = ~std::uint64_t{0};
 // Error codes (BASS_ErrorGetCode).
 enum : std::int32_t {
     BassOk = 0,
-    BassErrorInit = 1,         // BASS_Init has not succeeded
-    BassErrorAlready = 2,      // BASS_Init was called twice
-    BassErrorHandle = 3,       // no such stream, sync or plug-in
-    BassErrorParameter = 4,    // a value the engine does not take
-    BassErrorType = 5,         // an unknown sync type or attribute
-    BassErrorFileOpen = 6,     // the file cannot be read
-    BassErrorFileFormat = 7,   // not a music file the engine or a plug-in recognises
-    BassErrorCodec = 8,        // recognised, but only a plug-in that is not loaded decodes it
-    BassErrorPosition = 9,     // beyond the stream's end
+    BassErrorInit = 1,       // BASS_Init has not succeeded
+    BassErrorAlready = 2,    // BASS_Init was called twice
+    BassErrorHandle = 3,     // no such stream, sync or plug-in
+    BassErrorParameter = 4,  // a value the engine does not take
+    BassErrorType = 5,       // an unknown sync type or attribute
+    BassErrorFileOpen = 6,   // the file cannot be read
+    BassErrorFileFormat = 7, // not a music file the engine or a plug-in recognises
+    BassErrorCodec = 8,      // recognised, but only a plug-in that is not loaded decodes it
+    BassErrorPosition = 9,   // beyond the stream's end
     BassErrorMemory = 10,
-    BassErrorDevice = 11,      // no output, not even the silent one
+    BassErrorDevice = 11,       // no output, not even the silent one
     BassErrorNotAvailable = 12, // the length of a stream is not known
-    BassErrorBusy = 13,        // not allowed from a sync procedure
-    BassErrorDecode = 14,      // the file is damaged beyond its first block
-    BassErrorPlugin = 15,      // the library is not one of the engine's plug-ins
+    BassErrorBusy = 13,         // not allowed from a sync procedure
+    BassErrorDecode = 14,       // the file is damaged beyond its first block
+    BassErrorPlugin = 15,       // the library is not one of the engine's plug-ins
 };
 
-TBassBool BASS_Init(std::int32_t Device, std::uint32_t Frequency, std::uint32_t Flags,
-                    void* Window, const void* ClassId);
+TBassBool BASS_Init(std::int32_t Device, std::uint32_t Frequency, std::uint32_t Flags, void* Window,
+                    const void* ClassId);
 TBassBool BASS_Free();
 TBassHandle BASS_PluginLoad(const char* Path, std::uint32_t Flags);
 TBassBool BASS_PluginFree(TBassHandle Plugin); // 0 frees every plug-in

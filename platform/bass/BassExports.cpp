@@ -7,7 +7,9 @@
 
 namespace {
 
-TAudioEngine& Engine() { return TAudioEngine::Instance(); }
+TAudioEngine& Engine() {
+    return TAudioEngine::Instance();
+}
 
 } // namespace
 
@@ -16,13 +18,17 @@ RR_EXPORT TBassBool BASS_Init(std::int32_t Device, std::uint32_t Frequency, std:
     return Engine().Init(Device, Frequency, Flags);
 }
 
-RR_EXPORT TBassBool BASS_Free() { return Engine().Free(); }
+RR_EXPORT TBassBool BASS_Free() {
+    return Engine().Free();
+}
 
 RR_EXPORT TBassHandle BASS_PluginLoad(const char* Path, std::uint32_t Flags) {
     return Engine().PluginLoad(Path, Flags);
 }
 
-RR_EXPORT TBassBool BASS_PluginFree(TBassHandle Plugin) { return Engine().PluginFree(Plugin); }
+RR_EXPORT TBassBool BASS_PluginFree(TBassHandle Plugin) {
+    return Engine().PluginFree(Plugin);
+}
 
 RR_EXPORT TBassHandle BASS_StreamCreateFile(TBassBool FromMemory, const void* Path,
                                             std::uint64_t Offset, std::uint64_t Length,
@@ -30,15 +36,21 @@ RR_EXPORT TBassHandle BASS_StreamCreateFile(TBassBool FromMemory, const void* Pa
     return Engine().StreamCreateFile(FromMemory != 0, Path, Offset, Length, Flags);
 }
 
-RR_EXPORT TBassBool BASS_StreamFree(TBassHandle Stream) { return Engine().StreamFree(Stream); }
+RR_EXPORT TBassBool BASS_StreamFree(TBassHandle Stream) {
+    return Engine().StreamFree(Stream);
+}
 
 RR_EXPORT TBassBool BASS_ChannelPlay(TBassHandle Channel, TBassBool Restart) {
     return Engine().Play(Channel, Restart != 0);
 }
 
-RR_EXPORT TBassBool BASS_ChannelPause(TBassHandle Channel) { return Engine().Pause(Channel); }
+RR_EXPORT TBassBool BASS_ChannelPause(TBassHandle Channel) {
+    return Engine().Pause(Channel);
+}
 
-RR_EXPORT TBassBool BASS_ChannelStop(TBassHandle Channel) { return Engine().Stop(Channel); }
+RR_EXPORT TBassBool BASS_ChannelStop(TBassHandle Channel) {
+    return Engine().Stop(Channel);
+}
 
 RR_EXPORT TBassHandle BASS_ChannelSetSync(TBassHandle Channel, std::uint32_t Type,
                                           std::uint64_t Param, TBassSyncProc Proc, void* User) {
@@ -70,7 +82,9 @@ RR_EXPORT std::uint64_t BASS_ChannelSeconds2Bytes(TBassHandle Channel, double Se
     return Engine().Seconds2Bytes(Channel, Seconds);
 }
 
-RR_EXPORT std::int32_t BASS_ErrorGetCode() { return TAudioEngine::LastError(); }
+RR_EXPORT std::int32_t BASS_ErrorGetCode() {
+    return TAudioEngine::LastError();
+}
 
 RR_EXPORT TBassBool BASS_ChannelGetAttribute(TBassHandle Channel, std::uint32_t Attribute,
                                              float* Value) {

@@ -86,7 +86,8 @@ std::int32_t OpenError(int error) {
 }
 
 template <TFFmpegDecoder::TFamily Family>
-void* TableOpen(const char* path, std::int32_t mixRate, TAudioStreamInfo* info, std::int32_t* error) {
+void* TableOpen(const char* path, std::int32_t mixRate, TAudioStreamInfo* info,
+                std::int32_t* error) {
     std::unique_ptr<TFFmpegDecoder> decoder = TFFmpegDecoder::Open(path, Family, mixRate, *error);
     if (!decoder)
         return nullptr;
@@ -102,7 +103,9 @@ std::int32_t TableSeek(void* decoder, std::int64_t frame) {
     return static_cast<TFFmpegDecoder*>(decoder)->Seek(frame) ? 1 : 0;
 }
 
-void TableClose(void* decoder) { delete static_cast<TFFmpegDecoder*>(decoder); }
+void TableClose(void* decoder) {
+    delete static_cast<TFFmpegDecoder*>(decoder);
+}
 
 constexpr TAudioDecoderTable EngineTable{AudioPluginVersion,
                                          TableOpen<TFFmpegDecoder::TFamily::Engine>, TableRead,
@@ -166,7 +169,8 @@ std::int32_t TFFmpegDecoder::OpenInput(AVFormatContext*& Format, int& Stream) co
         return BassErrorMemory;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", FFamily == TFamily::Wma ? WmaFormats : EngineFormats, 0);
+    av_dict_set(&options, "format_whitelist", FFamily == TFamily::Wma ? WmaFormats : EngineFormats,
+                0);
     // "file:" keeps a path with a colon in it from being read as another protocol.
     const std::string url = "file:" + FPath;
     int result = avformat_open_input(&Format, url.c_str(), nullptr, &options);
@@ -206,7 +210,8 @@ std::int32_t TFFmpegDecoder::OpenCodec() {
     FCodec->pkt_timebase = stream->time_base;
     if (avcodec_open2(FCodec, codec, nullptr) < 0)
         return BassErrorDecode;
-    FInfo.SampleRate = FCodec->sample_rate > 0 ? FCodec->sample_rate : stream->codecpar->sample_rate;
+    FInfo.SampleRate =
+        FCodec->sample_rate > 0 ? FCodec->sample_rate : stream->codecpar->sample_rate;
     FInfo.Channels = FCodec->ch_layout.nb_channels;
     if (!SaneRate(FInfo.SampleRate) || FInfo.Channels <= 0)
         return BassErrorFileFormat;
@@ -218,14 +223,17 @@ std::int32_t TFFmpegDecoder::OpenCodec() {
 // decoder dropped priming samples (MP3 encoder delay, the first WMA block).
 void TFFmpegDecoder::ComputeLength() {
     const AVStream* stream = FFormat->streams[FStream];
-    const std::int64_t firstPacket = FFirstPacketTs == INT64_MIN ? 0 : std::max<std::int64_t>(FFirstPacketTs, 0);
+    const std::int64_t firstPacket =
+        FFirstPacketTs == INT64_MIN ? 0 : std::max<std::int64_t>(FFirstPacketTs, 0);
     const std::int64_t dropped = std::max<std::int64_t>(0, FOrigin - firstPacket);
     std::int64_t frames = -1;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        frames = av_rescale_q(stream->duration - dropped, stream->time_base, AVRational{1, FInfo.SampleRate});
+        frames = av_rescale_q(stream->duration - dropped, stream->time_base,
+                              AVRational{1, FInfo.SampleRate});
     } else if (FFormat->duration != AV_NOPTS_VALUE && FFormat->duration > 0) {
         const std::int64_t droppedUs = av_rescale_q(dropped, stream->time_base, AV_TIME_BASE_Q);
-        frames = av_rescale_q(FFormat->duration - droppedUs, AV_TIME_BASE_Q, AVRational{1, FInfo.SampleRate});
+        frames = av_rescale_q(FFormat->duration - droppedUs, AV_TIME_BASE_Q,
+                              AVRational{1, FInfo.SampleRate});
     }
     // The WMA decoder gives its last block only when drained, one block past the stated end.
     if (frames > 0 && FFamily == TFamily::Wma)
@@ -285,8 +293,10 @@ std::int32_t TFFmpegDecoder::Read(float* Out, std::int32_t Frames) {
                 break;
             continue;
         }
-        const std::size_t take = std::min<std::size_t>(waiting, static_cast<std::size_t>(Frames - done));
-        std::copy_n(FPending.data() + FPendingPos, take * 2, Out + static_cast<std::size_t>(done) * 2);
+        const std::size_t take =
+            std::min<std::size_t>(waiting, static_cast<std::size_t>(Frames - done));
+        std::copy_n(FPending.data() + FPendingPos, take * 2,
+                    Out + static_cast<std::size_t>(done) * 2);
         FPendingPos += take * 2;
         done += static_cast<std::int32_t>(take);
     }
@@ -380,10 +390,11 @@ bool TFFmpegDecoder::SetUpResampler() {
         return false;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout input{};
-    if (av_channel_layout_copy(&input, &FFrame->ch_layout) < 0 || input.order == AV_CHANNEL_ORDER_UNSPEC)
+    if (av_channel_layout_copy(&input, &FFrame->ch_layout) < 0 ||
+        input.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&input, FFrame->ch_layout.nb_channels);
-    const int result = swr_alloc_set_opts2(&FResampler, &stereo, AV_SAMPLE_FMT_FLT, FMixRate, &input,
-                                           static_cast<AVSampleFormat>(FFrame->format),
+    const int result = swr_alloc_set_opts2(&FResampler, &stereo, AV_SAMPLE_FMT_FLT, FMixRate,
+                                           &input, static_cast<AVSampleFormat>(FFrame->format),
                                            FFrame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     if (result < 0 || swr_init(FResampler) < 0) {
@@ -403,11 +414,12 @@ bool TFFmpegDecoder::Resample(const std::uint8_t* const* Input, int Count) {
     const std::size_t used = FPending.size();
     FPending.resize(used + static_cast<std::size_t>(room) * 2);
     std::uint8_t* out = reinterpret_cast<std::uint8_t*>(FPending.data() + used);
-    const int made = swr_convert(FResampler, &out, room, const_cast<const std::uint8_t**>(Input), Count);
+    const int made =
+        swr_convert(FResampler, &out, room, const_cast<const std::uint8_t**>(Input), Count);
     FPending.resize(used + static_cast<std::size_t>(std::max(made, 0)) * 2);
     if (FDropOutput > 0) {
-        const std::size_t drop =
-            std::min<std::size_t>(static_cast<std::size_t>(FDropOutput), (FPending.size() - used) / 2);
+        const std::size_t drop = std::min<std::size_t>(static_cast<std::size_t>(FDropOutput),
+                                                       (FPending.size() - used) / 2);
         FPending.erase(FPending.begin() + static_cast<std::ptrdiff_t>(used),
                        FPending.begin() + static_cast<std::ptrdiff_t>(used + drop * 2));
         FDropOutput -= static_cast<std::int64_t>(drop);
@@ -427,7 +439,8 @@ bool TFFmpegDecoder::FlushResampler() {
 
 std::int64_t TFFmpegDecoder::Preroll() const {
     const AVCodecParameters* codec = FFormat->streams[FStream]->codecpar;
-    return std::max<std::int64_t>({codec->seek_preroll, std::int64_t{PrerollBlocks} * FCodec->frame_size,
+    return std::max<std::int64_t>({codec->seek_preroll,
+                                   std::int64_t{PrerollBlocks} * FCodec->frame_size,
                                    FInfo.SampleRate / PrerollPerSecond});
 }
 
@@ -455,7 +468,8 @@ bool TFFmpegDecoder::Seek(std::int64_t Frame) {
         return false;
     const AVStream* stream = FFormat->streams[FStream];
     const std::int64_t from = std::max<std::int64_t>(0, Frame - Preroll());
-    const std::int64_t target = FOrigin + av_rescale_q(from, AVRational{1, FInfo.SampleRate}, stream->time_base);
+    const std::int64_t target =
+        FOrigin + av_rescale_q(from, AVRational{1, FInfo.SampleRate}, stream->time_base);
     // A file that cannot seek to the frame, or whose blocks are counted, is read again from its
     // start up to it.
     std::int64_t landed = from;

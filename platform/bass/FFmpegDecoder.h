@@ -29,7 +29,7 @@ struct AVPacket;
 struct SwrContext;
 
 class TFFmpegDecoder {
-public:
+  public:
     enum class TFamily {
         Engine, // MP3, OGG Vorbis, Opus, FLAC, WAV, AAC/M4A
         Wma,    // WMA in ASF files
@@ -49,7 +49,7 @@ public:
     // The table whose Open makes decoders of this family.
     static const TAudioDecoderTable* Table(TFamily Family);
 
-private:
+  private:
     TFFmpegDecoder(TFamily Family, std::int32_t MixRate);
     std::int32_t OpenFile(const char* Path);
     // Opens FPath and finds its music stream.
@@ -90,11 +90,11 @@ private:
     // The timestamps start again midway (the parts of a chained Ogg file): blocks are placed by
     // count, and a seek reads from the start.
     bool FCountedTimeline = false;
-    int FFirstBlock = 0;          // frames in the first decoded block
-    int FBadPackets = 0;          // packets in a row the decoder refused
+    int FFirstBlock = 0; // frames in the first decoded block
+    int FBadPackets = 0; // packets in a row the decoder refused
     bool FDemuxEnded = false;
-    bool FDrained = false;        // the decoder gave its last frame
-    bool FFlushed = false;        // and the resampler its last samples
+    bool FDrained = false; // the decoder gave its last frame
+    bool FFlushed = false; // and the resampler its last samples
     // The resampler's input, to rebuild it when a stream changes format midway.
     int FInFormat = -1;
     int FInRate = 0;

@@ -39,7 +39,8 @@ void FillValueSpan(uint8_t* row, TPixelFormat format, int32_t x0, int32_t x1, TP
     if (x1 <= x0)
         return;
     switch (format) {
-    case pf1bit: return FillBits(row, x0, x1, value & 1);
+    case pf1bit:
+        return FillBits(row, x0, x1, value & 1);
     case pf4bit: {
         if (x0 & 1)
             TPixelAccess<pf4bit>::Write(row, x0++, value);
@@ -50,12 +51,18 @@ void FillValueSpan(uint8_t* row, TPixelFormat format, int32_t x0, int32_t x1, TP
             TPixelAccess<pf4bit>::Write(row, x0, value);
         return;
     }
-    case pf8bit: std::memset(row + x0, int(value & 0xFF), size_t(x1 - x0)); return;
+    case pf8bit:
+        std::memset(row + x0, int(value & 0xFF), size_t(x1 - x0));
+        return;
     case pf15bit:
-    case pf16bit: return FillValues<pf16bit>(row, x0, x1, value);
-    case pf24bit: return FillValues<pf24bit>(row, x0, x1, value);
-    case pf32bit: return FillValues<pf32bit>(row, x0, x1, value);
-    default: return;
+    case pf16bit:
+        return FillValues<pf16bit>(row, x0, x1, value);
+    case pf24bit:
+        return FillValues<pf24bit>(row, x0, x1, value);
+    case pf32bit:
+        return FillValues<pf32bit>(row, x0, x1, value);
+    default:
+        return;
     }
 }
 
@@ -70,9 +77,10 @@ TBrush TBrush::FromPattern(TConstDibView mono) {
             if (y >= mono.Height() || x >= mono.Width() || mono.Bits() == nullptr)
                 continue;
             const TPixelValue v = ReadPixel(mono.Row(y), x, mono.Format());
-            const bool white = mono.Format() == pf1bit
-                                   ? (v & 1)
-                                   : ColorToPixel(PixelToColor(v, mono.Format(), mono.Palette()), pf1bit, nullptr);
+            const bool white =
+                mono.Format() == pf1bit
+                    ? (v & 1)
+                    : ColorToPixel(PixelToColor(v, mono.Format(), mono.Palette()), pf1bit, nullptr);
             if (!white)
                 bits = uint8_t(bits & ~(0x80u >> x));
         }
@@ -81,7 +89,8 @@ TBrush TBrush::FromPattern(TConstDibView mono) {
     return brush;
 }
 
-TCanvas::TSpanPaint TCanvas::TSpanPaint::OfBrush(const TBrush& brush, const TDibView& target, TPoint origin) {
+TCanvas::TSpanPaint TCanvas::TSpanPaint::OfBrush(const TBrush& brush, const TDibView& target,
+                                                 TPoint origin) {
     TSpanPaint paint;
     paint.Visible = brush.Style != bsClear;
     if (brush.Style == bsPattern) {
@@ -155,10 +164,13 @@ TRect TCanvas::ClipBox() const {
 
 bool TCanvas::PtVisible(int32_t x, int32_t y) const {
     const int64_t px = int64_t(x) + FOrigin.X, py = int64_t(y) + FOrigin.Y;
-    if (px < 0 || py < 0 || px >= FTarget.Width() || py >= FTarget.Height() || FTarget.Bits() == nullptr)
+    if (px < 0 || py < 0 || px >= FTarget.Width() || py >= FTarget.Height() ||
+        FTarget.Bits() == nullptr)
         return false;
     const int32_t ix = int32_t(px), iy = int32_t(py);
-    auto inside = [&](const TRect& r) { return ix >= r.Left && ix < r.Right && iy >= r.Top && iy < r.Bottom; };
+    auto inside = [&](const TRect& r) {
+        return ix >= r.Left && ix < r.Right && iy >= r.Top && iy < r.Bottom;
+    };
     if (FHasInclude && !inside(FInclude))
         return false;
     return std::none_of(FExcludes.begin(), FExcludes.end(), inside);

@@ -87,13 +87,14 @@ class TCanvas {
     // (x, y) with a raster operation; the pattern is the brush. Pixels whose source lies
     // outside the source are left alone. src may be empty for operations that do not read it,
     // and may be this canvas's own target (overlaps are copied as if through a copy).
-    void BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, TConstDibView src, int32_t sx, int32_t sy,
-                uint32_t rop = SRCCOPY);
+    void BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, TConstDibView src, int32_t sx,
+                int32_t sy, uint32_t rop = SRCCOPY);
     // The source rectangle scaled to the destination rectangle, nearest neighbour: destination
     // column i (0-based in dst) takes source column src.Left + ((2i + 1) * |sw|) div (2 * |dw|),
     // rows alike. A negative width or height in either rectangle (Right < Left, Bottom < Top)
     // mirrors that axis. Pixels whose source lies outside the source are left alone.
-    void StretchBlt(const TRect& dst, TConstDibView src, const TRect& srcRect, uint32_t rop = SRCCOPY);
+    void StretchBlt(const TRect& dst, TConstDibView src, const TRect& srcRect,
+                    uint32_t rop = SRCCOPY);
 
     // Moves the pixels inside scroll by (dx, dy); only pixels inside clip (and the canvas's clip)
     // change, and only from pixels that were inside scroll. The uncovered part keeps its pixels.
@@ -127,8 +128,8 @@ class TCanvas {
     template <class F> void ForEachPiece(const TRect& r, F&& fn) const;
     void PaintSpans(const TSpanPaint& paint, int32_t y, std::span<const int32_t> spans);
     void PlotLine(TPoint from, TPoint to, const TSpanPaint& pen);
-    void BlitRows(const TRect& dstPixels, TConstDibView src, const int32_t* xMap, const int32_t* yMap,
-                  int32_t dstLeft, int32_t dstTop, uint8_t rop);
+    void BlitRows(const TRect& dstPixels, TConstDibView src, const int32_t* xMap,
+                  const int32_t* yMap, int32_t dstLeft, int32_t dstTop, uint8_t rop);
 
     TDibView FTarget;
     TPoint FOrigin;

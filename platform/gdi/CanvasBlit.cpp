@@ -23,9 +23,11 @@ namespace {
 class TValueConverter {
   public:
     TValueConverter(TConstDibView src, const TDibView& dst)
-        : FSrc(src.Format()), FDst(dst.Format()), FDstPalette(dst.Palette()), FEncode(dst.Format(), dst.Palette()) {
-        const bool samePalette = src.Palette() == dst.Palette() ||
-                                 (src.Palette() && dst.Palette() && *src.Palette() == *dst.Palette());
+        : FSrc(src.Format()), FDst(dst.Format()), FDstPalette(dst.Palette()),
+          FEncode(dst.Format(), dst.Palette()) {
+        const bool samePalette =
+            src.Palette() == dst.Palette() ||
+            (src.Palette() && dst.Palette() && *src.Palette() == *dst.Palette());
         if (FSrc == FDst && (FSrc == pf1bit || !IsPaletted(FSrc) || samePalette)) {
             FKind = kIdentity;
         } else if (FSrc == pf1bit) {
@@ -41,9 +43,12 @@ class TValueConverter {
     bool Identity() const { return FKind == kIdentity; }
     TPixelValue operator()(TPixelValue v) {
         switch (FKind) {
-        case kIdentity: return v;
-        case kTable: return FTable[v & 0xFF];
-        case kColor: return FEncode(PixelToColor(v, FSrc, nullptr));
+        case kIdentity:
+            return v;
+        case kTable:
+            return FTable[v & 0xFF];
+        case kColor:
+            return FEncode(PixelToColor(v, FSrc, nullptr));
         }
         return v;
     }
@@ -81,13 +86,15 @@ std::pair<int32_t, int32_t> ValidRange(const std::vector<int32_t>& map, int32_t 
 struct TSnapshot {
     std::vector<uint8_t> Bytes;
     TConstDibView View;
-    explicit TSnapshot(TConstDibView v) : Bytes(v.Bits(), v.Bits() + v.ByteSize()), View(Bytes.data(), v.Info(), v.Stride(), v.Palette()) {}
+    explicit TSnapshot(TConstDibView v)
+        : Bytes(v.Bits(), v.Bits() + v.ByteSize()),
+          View(Bytes.data(), v.Info(), v.Stride(), v.Palette()) {}
 };
 
 } // namespace
 
-void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMap, const int32_t* yMap,
-                       int32_t mapLeft, int32_t mapTop, uint8_t rop) {
+void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMap,
+                       const int32_t* yMap, int32_t mapLeft, int32_t mapTop, uint8_t rop) {
     const bool usesSource = RopUsesSource(rop);
     const bool usesPattern = RopUsesPattern(rop);
     const TPixelFormat format = FTarget.Format();
@@ -107,8 +114,11 @@ void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMa
             uint8_t* row = FTarget.Row(y);
             for (int32_t i = 0; i < n; ++i) {
                 const int32_t x = piece.Left + i;
-                const TPixelValue s = usesSource ? convert(ReadPixel(srcRow, xs[i], src.Format())) : 0;
-                const TPixelValue p = !usesPattern ? 0 : paint.Pattern ? paint.At(x, y) : paint.Solid;
+                const TPixelValue s =
+                    usesSource ? convert(ReadPixel(srcRow, xs[i], src.Format())) : 0;
+                const TPixelValue p = !usesPattern    ? 0
+                                      : paint.Pattern ? paint.At(x, y)
+                                                      : paint.Solid;
                 const TPixelValue d = ReadPixel(row, x, format);
                 WritePixel(row, x, format, Rop3(rop, p, s, d) & mask);
             }
@@ -118,7 +128,8 @@ void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMa
 
     const size_t bytesPerPixel = size_t(bits / 8);
     const size_t rowBytes = size_t(n) * bytesPerPixel;
-    std::vector<uint8_t> sourceBytes(usesSource ? rowBytes : 0), patternBytes(usesPattern ? rowBytes : 0);
+    std::vector<uint8_t> sourceBytes(usesSource ? rowBytes : 0),
+        patternBytes(usesPattern ? rowBytes : 0);
     if (usesPattern && !paint.Pattern)
         FillValueSpan(patternBytes.data(), format, 0, n, paint.Solid);
     for (int32_t y = piece.Top; y < piece.Bottom; ++y) {
@@ -129,12 +140,13 @@ void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMa
                 s = srcRow + size_t(xs[0]) * bytesPerPixel;
             } else if (convert.Identity()) {
                 for (int32_t i = 0; i < n; ++i)
-                    std::memcpy(&sourceBytes[size_t(i) * bytesPerPixel], srcRow + size_t(xs[i]) * bytesPerPixel,
-                                bytesPerPixel);
+                    std::memcpy(&sourceBytes[size_t(i) * bytesPerPixel],
+                                srcRow + size_t(xs[i]) * bytesPerPixel, bytesPerPixel);
                 s = sourceBytes.data();
             } else {
                 for (int32_t i = 0; i < n; ++i)
-                    WritePixel(sourceBytes.data(), i, format, convert(ReadPixel(srcRow, xs[i], src.Format())));
+                    WritePixel(sourceBytes.data(), i, format,
+                               convert(ReadPixel(srcRow, xs[i], src.Format())));
                 s = sourceBytes.data();
             }
         }
@@ -148,8 +160,8 @@ void TCanvas::BlitRows(const TRect& piece, TConstDibView src, const int32_t* xMa
     }
 }
 
-void TCanvas::BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, TConstDibView src, int32_t sx, int32_t sy,
-                     uint32_t rop) {
+void TCanvas::BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, TConstDibView src, int32_t sx,
+                     int32_t sy, uint32_t rop) {
     const uint8_t index = RopIndex(rop);
     const bool usesSource = RopUsesSource(index);
     if (w <= 0 || h <= 0 || FTarget.IsEmpty() || (usesSource && src.IsEmpty()))
@@ -159,7 +171,8 @@ void TCanvas::BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, TConstDibView s
     // Destination pixel (X, Y) reads source pixel (X - dx, Y - dy).
     const int64_t dx = int64_t(whole.Left) - sx, dy = int64_t(whole.Top) - sy;
     if (usesSource)
-        d = IntersectRect(d, {ClampCoord(dx), ClampCoord(dy), ClampCoord(dx + src.Width()), ClampCoord(dy + src.Height())});
+        d = IntersectRect(d, {ClampCoord(dx), ClampCoord(dy), ClampCoord(dx + src.Width()),
+                              ClampCoord(dy + src.Height())});
     if (d.IsEmpty())
         return;
     std::vector<int32_t> xMap(size_t(d.Width())), yMap(size_t(d.Height()));
@@ -170,7 +183,9 @@ void TCanvas::BitBlt(int32_t x, int32_t y, int32_t w, int32_t h, TConstDibView s
     std::optional<TSnapshot> own;
     if (usesSource && src.Bits() == FTarget.Bits())
         src = own.emplace(src).View;
-    ForEachPiece(d, [&](const TRect& p) { BlitRows(p, src, xMap.data(), yMap.data(), d.Left, d.Top, index); });
+    ForEachPiece(d, [&](const TRect& p) {
+        BlitRows(p, src, xMap.data(), yMap.data(), d.Left, d.Top, index);
+    });
 }
 
 void TCanvas::StretchBlt(const TRect& dst, TConstDibView src, const TRect& srcRect, uint32_t rop) {
@@ -179,18 +194,23 @@ void TCanvas::StretchBlt(const TRect& dst, TConstDibView src, const TRect& srcRe
     if (FTarget.IsEmpty() || (usesSource && src.IsEmpty()))
         return;
     const TRect d = ToPixels(dst);
-    const int64_t dw = std::abs(int64_t(d.Right) - d.Left), dh = std::abs(int64_t(d.Bottom) - d.Top);
-    const int64_t sw = std::abs(int64_t(srcRect.Right) - srcRect.Left), sh = std::abs(int64_t(srcRect.Bottom) - srcRect.Top);
+    const int64_t dw = std::abs(int64_t(d.Right) - d.Left),
+                  dh = std::abs(int64_t(d.Bottom) - d.Top);
+    const int64_t sw = std::abs(int64_t(srcRect.Right) - srcRect.Left),
+                  sh = std::abs(int64_t(srcRect.Bottom) - srcRect.Top);
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
         return;
     const bool mirrorX = (d.Right < d.Left) != (srcRect.Right < srcRect.Left);
     const bool mirrorY = (d.Bottom < d.Top) != (srcRect.Bottom < srcRect.Top);
     const int32_t dLeft = std::min(d.Left, d.Right), dTop = std::min(d.Top, d.Bottom);
-    const int32_t sLeft = std::min(srcRect.Left, srcRect.Right), sTop = std::min(srcRect.Top, srcRect.Bottom);
-    TRect area = IntersectRect({dLeft, dTop, ClampCoord(dLeft + dw), ClampCoord(dTop + dh)}, FTarget.BoundsRect());
+    const int32_t sLeft = std::min(srcRect.Left, srcRect.Right),
+                  sTop = std::min(srcRect.Top, srcRect.Bottom);
+    TRect area = IntersectRect({dLeft, dTop, ClampCoord(dLeft + dw), ClampCoord(dTop + dh)},
+                               FTarget.BoundsRect());
     if (area.IsEmpty())
         return;
-    auto makeMap = [](int32_t from, int32_t count, int32_t start, int64_t dLen, int32_t sStart, int64_t sLen, bool mirror) {
+    auto makeMap = [](int32_t from, int32_t count, int32_t start, int64_t dLen, int32_t sStart,
+                      int64_t sLen, bool mirror) {
         std::vector<int32_t> map(static_cast<size_t>(count));
         for (int32_t k = 0; k < count; ++k) {
             const int64_t i = int64_t(from) + k - start;
@@ -215,14 +235,16 @@ void TCanvas::StretchBlt(const TRect& dst, TConstDibView src, const TRect& srcRe
     std::optional<TSnapshot> own;
     if (usesSource && src.Bits() == FTarget.Bits())
         src = own.emplace(src).View;
-    ForEachPiece(area, [&](const TRect& p) { BlitRows(p, src, xMap.data(), yMap.data(), area.Left, area.Top, index); });
+    ForEachPiece(area, [&](const TRect& p) {
+        BlitRows(p, src, xMap.data(), yMap.data(), area.Left, area.Top, index);
+    });
 }
 
 namespace {
 
 // Row y's pixels x .. x + n - 1 of `from` copied to row y2 at x2 of `to` (same format).
-void CopyPixels(const TDibView& to, int32_t y2, int32_t x2, TConstDibView from, int32_t y, int32_t x, int32_t n,
-                std::vector<TPixelValue>& temp) {
+void CopyPixels(const TDibView& to, int32_t y2, int32_t x2, TConstDibView from, int32_t y,
+                int32_t x, int32_t n, std::vector<TPixelValue>& temp) {
     const int32_t bits = BitsPerPixel(to.Format());
     if (bits >= 8) {
         const size_t bpp = size_t(bits / 8);

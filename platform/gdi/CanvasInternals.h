@@ -18,8 +18,8 @@ inline int32_t ClampCoord(int64_t v) {
 }
 
 inline TRect OffsetRect(const TRect& r, int32_t dx, int32_t dy) {
-    return {ClampCoord(int64_t(r.Left) + dx), ClampCoord(int64_t(r.Top) + dy), ClampCoord(int64_t(r.Right) + dx),
-            ClampCoord(int64_t(r.Bottom) + dy)};
+    return {ClampCoord(int64_t(r.Left) + dx), ClampCoord(int64_t(r.Top) + dy),
+            ClampCoord(int64_t(r.Right) + dx), ClampCoord(int64_t(r.Bottom) + dy)};
 }
 
 // Appends the parts of r outside cut (at most four) to out.

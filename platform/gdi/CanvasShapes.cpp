@@ -89,12 +89,14 @@ void TCanvas::PlotLine(TPoint from, TPoint to, const TSpanPaint& pen) {
         if (x < 0 || y < 0 || x >= FTarget.Width() || y >= FTarget.Height())
             continue;
         const int32_t ix = int32_t(x), iy = int32_t(y);
-        ForEachPiece({ix, iy, ix + 1, iy + 1}, [&](const TRect&) { pen.Fill(FTarget, iy, ix, ix + 1); });
+        ForEachPiece({ix, iy, ix + 1, iy + 1},
+                     [&](const TRect&) { pen.Fill(FTarget, iy, ix, ix + 1); });
     }
 }
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
-    const TPoint from{ClampCoord(int64_t(FPenPos.X) + FOrigin.X), ClampCoord(int64_t(FPenPos.Y) + FOrigin.Y)};
+    const TPoint from{ClampCoord(int64_t(FPenPos.X) + FOrigin.X),
+                      ClampCoord(int64_t(FPenPos.Y) + FOrigin.Y)};
     const TPoint to{ClampCoord(int64_t(x) + FOrigin.X), ClampCoord(int64_t(y) + FOrigin.Y)};
     PlotLine(from, to, TSpanPaint::OfPen(Pen, FTarget));
     FPenPos = {x, y};
@@ -103,8 +105,10 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
 void TCanvas::Polyline(std::span<const TPoint> points) {
     const TSpanPaint pen = TSpanPaint::OfPen(Pen, FTarget);
     for (size_t i = 1; i < points.size(); ++i) {
-        const TPoint a{ClampCoord(int64_t(points[i - 1].X) + FOrigin.X), ClampCoord(int64_t(points[i - 1].Y) + FOrigin.Y)};
-        const TPoint b{ClampCoord(int64_t(points[i].X) + FOrigin.X), ClampCoord(int64_t(points[i].Y) + FOrigin.Y)};
+        const TPoint a{ClampCoord(int64_t(points[i - 1].X) + FOrigin.X),
+                       ClampCoord(int64_t(points[i - 1].Y) + FOrigin.Y)};
+        const TPoint b{ClampCoord(int64_t(points[i].X) + FOrigin.X),
+                       ClampCoord(int64_t(points[i].Y) + FOrigin.Y)};
         PlotLine(a, b, pen);
     }
 }
@@ -115,7 +119,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     std::vector<TPoint> p(points.size());
     int32_t top = INT32_MAX, bottom = INT32_MIN;
     for (size_t i = 0; i < points.size(); ++i) {
-        p[i] = {ClampCoord(int64_t(points[i].X) + FOrigin.X), ClampCoord(int64_t(points[i].Y) + FOrigin.Y)};
+        p[i] = {ClampCoord(int64_t(points[i].X) + FOrigin.X),
+                ClampCoord(int64_t(points[i].Y) + FOrigin.Y)};
         top = std::min(top, p[i].Y);
         bottom = std::max(bottom, p[i].Y);
     }
@@ -131,7 +136,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
                 const TPoint a = p[i], b = p[(i + 1) % p.size()];
                 const int64_t a2 = 2 * int64_t(a.Y), b2 = 2 * int64_t(b.Y);
                 if ((a2 <= yc2 && yc2 < b2) || (b2 <= yc2 && yc2 < a2))
-                    crossings.push_back(a.X + double(yc2 - a2) * (double(b.X) - a.X) / double(b2 - a2));
+                    crossings.push_back(a.X +
+                                        double(yc2 - a2) * (double(b.X) - a.X) / double(b2 - a2));
             }
             std::sort(crossings.begin(), crossings.end());
             spans.clear();
@@ -198,7 +204,8 @@ void TCanvas::Ellipse(const TRect& rect) {
             continue;
         }
         const int32_t inner[2] = {clampX(inFirst), clampX(inLast + 1)};
-        const int32_t border[4] = {clampX(s.First), clampX(inFirst), clampX(inLast + 1), clampX(s.Last + 1)};
+        const int32_t border[4] = {clampX(s.First), clampX(inFirst), clampX(inLast + 1),
+                                   clampX(s.Last + 1)};
         PaintSpans(brush, iy, inner);
         PaintSpans(pen.Visible ? pen : brush, iy, border);
     }

@@ -27,10 +27,18 @@ constexpr TColor PaletteIndex(uint8_t i) {
     return 0x01000000u | i;
 }
 
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(c); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t(c >> 8); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t(c >> 16); }
-constexpr bool IsPaletteIndex(TColor c) { return (c >> 24) == 1; }
+constexpr uint8_t GetRValue(TColor c) {
+    return uint8_t(c);
+}
+constexpr uint8_t GetGValue(TColor c) {
+    return uint8_t(c >> 8);
+}
+constexpr uint8_t GetBValue(TColor c) {
+    return uint8_t(c >> 16);
+}
+constexpr bool IsPaletteIndex(TColor c) {
+    return (c >> 24) == 1;
+}
 
 // The same colour as an opaque TColor32 (0xAARRGGBB, the 32-bit pictures' order).
 constexpr TColor32 ColorToColor32(TColor c) {

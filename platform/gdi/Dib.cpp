@@ -7,9 +7,12 @@ namespace {
 
 const TLogPalette& DefaultPalette(TPixelFormat format) {
     switch (format) {
-    case pf1bit: return MonochromePalette();
-    case pf4bit: return SixteenColorPalette();
-    default: return SystemPalette();
+    case pf1bit:
+        return MonochromePalette();
+    case pf4bit:
+        return SixteenColorPalette();
+    default:
+        return SystemPalette();
     }
 }
 
@@ -47,7 +50,8 @@ bool TDib::Setup(TDibInfo info, const TLogPalette* palette) {
     if (info.Format == pf1bit)
         FPalette = MonochromePalette();
     else if (IsPaletted(info.Format))
-        FPalette = Trimmed(palette && !palette->IsEmpty() ? *palette : DefaultPalette(info.Format), info.Format);
+        FPalette = Trimmed(palette && !palette->IsEmpty() ? *palette : DefaultPalette(info.Format),
+                           info.Format);
     else
         FPalette = {};
     const std::optional<size_t> size = info.ByteSize();

@@ -52,7 +52,8 @@ template <class TByte> class TBasicDibView {
     TBasicDibView() = default;
     // bits: the start of the block (the bottom row); stride: bytes between two rows, at least
     // TDibInfo::Stride().
-    TBasicDibView(TByte* bits, TDibInfo info, ptrdiff_t stride, const TLogPalette* palette = nullptr)
+    TBasicDibView(TByte* bits, TDibInfo info, ptrdiff_t stride,
+                  const TLogPalette* palette = nullptr)
         : FBits(bits), FInfo(info), FStride(stride), FPalette(palette) {
         assert(info.Width >= 0 && info.Height >= 0 && stride >= info.Stride());
     }

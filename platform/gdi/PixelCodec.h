@@ -23,7 +23,9 @@
 template <TPixelFormat F> struct TPixelAccess;
 
 template <> struct TPixelAccess<pf1bit> {
-    static TPixelValue Read(const uint8_t* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1u; }
+    static TPixelValue Read(const uint8_t* row, int32_t x) {
+        return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    }
     static void Write(uint8_t* row, int32_t x, TPixelValue v) {
         const uint8_t bit = uint8_t(0x80u >> (x & 7));
         row[x >> 3] = (v & 1u) ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
@@ -73,7 +75,9 @@ template <> struct TPixelAccess<pf32bit> {
         std::memcpy(&v, row + 4 * ptrdiff_t(x), 4);
         return v;
     }
-    static void Write(uint8_t* row, int32_t x, TPixelValue v) { std::memcpy(row + 4 * ptrdiff_t(x), &v, 4); }
+    static void Write(uint8_t* row, int32_t x, TPixelValue v) {
+        std::memcpy(row + 4 * ptrdiff_t(x), &v, 4);
+    }
 };
 
 // The same, choosing the format at run time (for single pixels; loops choose once).

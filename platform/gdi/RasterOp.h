@@ -20,10 +20,18 @@ constexpr uint32_t ropDstAndNotSrc = 0x00220326;
 // S where the pattern is 0 (black), D where it is 1 (white).
 constexpr uint32_t ropSrcWherePatternBlack = 0x00AC0744;
 
-constexpr uint8_t RopIndex(uint32_t rop) { return uint8_t(rop >> 16); }
-constexpr bool RopUsesSource(uint8_t index) { return ((index >> 2) ^ index) & 0x33; }
-constexpr bool RopUsesPattern(uint8_t index) { return ((index >> 4) ^ index) & 0x0F; }
-constexpr bool RopUsesDest(uint8_t index) { return ((index >> 1) ^ index) & 0x55; }
+constexpr uint8_t RopIndex(uint32_t rop) {
+    return uint8_t(rop >> 16);
+}
+constexpr bool RopUsesSource(uint8_t index) {
+    return ((index >> 2) ^ index) & 0x33;
+}
+constexpr bool RopUsesPattern(uint8_t index) {
+    return ((index >> 4) ^ index) & 0x0F;
+}
+constexpr bool RopUsesDest(uint8_t index) {
+    return ((index >> 1) ^ index) & 0x55;
+}
 
 // The operation on 32 bits of each input.
 constexpr uint32_t Rop3(uint8_t index, uint32_t p, uint32_t s, uint32_t d) {

@@ -64,7 +64,8 @@ void SetProcessorFeatures(std::optional<TProcessorFeatures> features) {
     GInjectedFeatures = features;
 }
 
-TScreenDeviceScope::TScreenDeviceScope(TPixelFormat format, std::optional<TProcessorFeatures> features)
+TScreenDeviceScope::TScreenDeviceScope(TPixelFormat format,
+                                       std::optional<TProcessorFeatures> features)
     : FFormat(ScreenDeviceFormat()) {
     {
         std::lock_guard lock(GFeaturesLock);

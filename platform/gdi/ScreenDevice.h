@@ -23,8 +23,8 @@ void SetScreenDeviceFormat(TPixelFormat format);
 TDib CreateScreenCompatibleDib(int32_t width, int32_t height);
 
 struct TProcessorFeatures {
-    bool Mmx = false;          // 64-bit integer vectors
-    bool Sse = false;          // streaming extensions (non-temporal stores, prefetch hints)
+    bool Mmx = false; // 64-bit integer vectors
+    bool Sse = false; // streaming extensions (non-temporal stores, prefetch hints)
     bool AmdMmxExtensions = false;
     friend bool operator==(const TProcessorFeatures&, const TProcessorFeatures&) = default;
 };
@@ -37,7 +37,8 @@ void SetProcessorFeatures(std::optional<TProcessorFeatures> features);
 // Sets a screen format and processor features for its lifetime and restores the previous ones.
 class TScreenDeviceScope {
   public:
-    TScreenDeviceScope(TPixelFormat format, std::optional<TProcessorFeatures> features = std::nullopt);
+    TScreenDeviceScope(TPixelFormat format,
+                       std::optional<TProcessorFeatures> features = std::nullopt);
     ~TScreenDeviceScope();
     TScreenDeviceScope(const TScreenDeviceScope&) = delete;
     TScreenDeviceScope& operator=(const TScreenDeviceScope&) = delete;

@@ -86,14 +86,13 @@ std::unique_ptr<TGLContext> TGLContext::Create(SDL_Window* Window, std::string& 
     return context;
 }
 
-std::unique_ptr<TGLContext> TGLContext::CreateOffscreen(int Width, int Height,
-                                                        std::string& Error) {
+std::unique_ptr<TGLContext> TGLContext::CreateOffscreen(int Width, int Height, std::string& Error) {
     if (!HoldOffscreenVideo(Error))
         return nullptr;
     std::unique_ptr<TGLContext> context(new TGLContext);
     SetWindowAttributes();
-    context->FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        Width, Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    context->FWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, Width,
+                                        Height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!context->FWindow) {
         Error = std::string("no OpenGL window: ") + SDL_GetError();
         return nullptr;

@@ -32,18 +32,18 @@ struct SDL_Window;
 // What the implementation offers, read once when the context is made.
 struct TGLCaps {
     int MaxTextureSize = 0;
-    bool Anisotropy = false;     // GL_EXT_texture_filter_anisotropic
-    float MaxAnisotropy = 1.0f;  // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT when present
-    bool Framebuffers = false;   // framebuffer objects and glGenerateMipmap (GL 3.0 or an extension)
+    bool Anisotropy = false;    // GL_EXT_texture_filter_anisotropic
+    float MaxAnisotropy = 1.0f; // GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT when present
+    bool Framebuffers = false;  // framebuffer objects and glGenerateMipmap (GL 3.0 or an extension)
     bool ExtFramebuffers = false; // the older GL_EXT_framebuffer_object
-    bool NonPowerOfTwo = false;  // textures of any size (GL 2.0 or an extension)
+    bool NonPowerOfTwo = false;   // textures of any size (GL 2.0 or an extension)
 };
 
 // Reads them from the context current on the calling thread.
 TGLCaps GLCurrentCaps();
 
 class TGLContext {
-public:
+  public:
     // Sets SDL's GL attributes for the next window made with SDL_WINDOW_OPENGL.
     static void SetWindowAttributes();
 
@@ -67,7 +67,7 @@ public:
     SDL_Window* Window() const { return FWindow; }
     const TGLCaps& Caps() const { return FCaps; }
 
-private:
+  private:
     TGLContext() = default;
     bool Open(SDL_Window* Window, std::string& Error);
 

@@ -63,8 +63,8 @@ struct TGLQuad {
     float AngleY = 0;
     float AngleZ = 0;
     float Opacity = 1;
-    unsigned Texture = 0;       // 0: untextured
-    TFloatRect TextureRect;     // the texture coordinates of the picture; Top is its top row
+    unsigned Texture = 0;   // 0: untextured
+    TFloatRect TextureRect; // the texture coordinates of the picture; Top is its top row
     TGLQuadSampling Sampling = TGLQuadSampling::Texture;
 };
 // Blended over what is there when blending is on (as GLEnableAlphaBlending leaves it).

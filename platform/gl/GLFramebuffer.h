@@ -22,7 +22,7 @@ class TBitmap32;
 struct TGLCaps;
 
 class TGLFramebuffer {
-public:
+  public:
     enum class TKind { Object, ExtObject, BackBuffer };
     struct TCalls; // the framebuffer-object entry points of one family
 
@@ -40,7 +40,7 @@ public:
     TPoint Size() const { return FSize; }
     TKind Kind() const { return FKind; }
 
-private:
+  private:
     TGLFramebuffer() = default;
 
     TKind FKind = TKind::Object;

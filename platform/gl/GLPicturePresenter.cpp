@@ -40,8 +40,8 @@ void TGLPicturePresenter::UpdatePicture(TConstBitmapView Part, TPoint At) {
                                       {0, 0, FSize.X, FSize.Y});
     if (place.IsEmpty())
         return;
-    const TConstBitmapView cut = Part.Sub(
-        {place.Left - At.X, place.Top - At.Y, place.Right - At.X, place.Bottom - At.Y});
+    const TConstBitmapView cut =
+        Part.Sub({place.Left - At.X, place.Top - At.Y, place.Right - At.X, place.Bottom - At.Y});
     if (!Upload(cut, {place.Left, place.Top}, false))
         FSize = {};
 }

@@ -32,7 +32,7 @@ class TBitmap32;
 class TGLContext;
 
 class TGLPicturePresenter {
-public:
+  public:
     TGLPicturePresenter();
     ~TGLPicturePresenter();
     TGLPicturePresenter(const TGLPicturePresenter&) = delete;
@@ -55,7 +55,7 @@ public:
     // Draw over the context's window, then show it.
     void Present(TGLContext& Context);
 
-private:
+  private:
     // Copies Picture into the texture at At, or makes the texture anew at Picture's size.
     bool Upload(TConstBitmapView Picture, TPoint At, bool Remake);
 

@@ -82,8 +82,8 @@ bool GLUploadTexture(TConstBitmapView Picture, TBitmapInfo Size, TPoint At, bool
     // Without glGenerateMipmap (before GL 3.0) GL builds the levels itself, once the picture is in.
     const bool generate = Mipmaps && GLCurrentCaps().Framebuffers;
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size.Width, Size.Height, 0, GL_BGRA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Size.Width, Size.Height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 nullptr);
     bool done = glGetError() == GL_NO_ERROR;
     if (done) {
         // A new texture's pixels are undefined; everything around the picture must read as

@@ -28,4 +28,3 @@ void GLSetTextureMaxAnisotropy();
 // the picture does not fit at At: the texture then holds no usable picture.
 [[nodiscard]] bool GLUploadTexture(TConstBitmapView Picture, TBitmapInfo Size, TPoint At,
                                    bool Mipmaps);
-

@@ -126,9 +126,7 @@ class TDibDecoder {
     // The bytes of a row that hold pixels: the stride less the padding.
     size_t PixelBytes() const { return (size_t(FBitmap.Width()) * FHeader.Bpp + 7) / 8; }
     // The bitmap row that file row i (counted from the start of the pixels) lands on.
-    int32_t TargetRow(int32_t i) const {
-        return FHeader.Height < 0 ? i : FBitmap.Height() - 1 - i;
-    }
+    int32_t TargetRow(int32_t i) const { return FHeader.Height < 0 ? i : FBitmap.Height() - 1 - i; }
 
     // Uncompressed rows; the number of rows whose pixels were all there. A row needs only its
     // pixels: writers often leave out the padding of the file's last row.
@@ -198,14 +196,15 @@ class TDibDecoder {
             }
         } else if (bpp == 24) {
             for (int32_t x = 0; x < width; ++x)
-                dst[x] = Color32(src[size_t(x) * 3 + 2], src[size_t(x) * 3 + 1], src[size_t(x) * 3]);
+                dst[x] =
+                    Color32(src[size_t(x) * 3 + 2], src[size_t(x) * 3 + 1], src[size_t(x) * 3]);
         } else {
             const size_t bytes = bpp / 8;
             for (int32_t x = 0; x < width; ++x) {
                 const uint8_t* p = &src[size_t(x) * bytes];
-                const uint32_t word = bytes == 2 ? uint32_t(p[0] | p[1] << 8)
-                                                 : uint32_t(p[0] | p[1] << 8 | p[2] << 16) |
-                                                       uint32_t(p[3]) << 24;
+                const uint32_t word =
+                    bytes == 2 ? uint32_t(p[0] | p[1] << 8)
+                               : uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24;
                 dst[x] = Color32(FFormat.R.Get(word), FFormat.G.Get(word), FFormat.B.Get(word),
                                  FFormat.UseAlpha ? FFormat.A.Get(word) : 255);
             }
@@ -294,9 +293,10 @@ TDecodeResult DecodeDib(TBytes dib, size_t pixelOffset, bool icon, const TDecode
     if (!result.Ok())
         return result;
     const size_t paletteBytes =
-        h.Bpp <= 8 ? (h.ColorsUsed > 0 && h.ColorsUsed < (1u << h.Bpp) ? h.ColorsUsed : 1u << h.Bpp) *
-                         h.PaletteEntrySize
-                   : 0;
+        h.Bpp <= 8
+            ? (h.ColorsUsed > 0 && h.ColorsUsed < (1u << h.Bpp) ? h.ColorsUsed : 1u << h.Bpp) *
+                  h.PaletteEntrySize
+            : 0;
     const size_t start = pixelOffset ? pixelOffset : h.PaletteOffset + paletteBytes;
     TDibDecoder decoder(dib, h, start, result.Bitmap);
     bool complete;

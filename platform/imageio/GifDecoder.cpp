@@ -97,8 +97,7 @@ std::vector<int32_t> RowOrder(int32_t height, bool interlaced) {
 std::vector<TColor32> Palette(const ColorMapObject* map, int transparent) {
     std::vector<TColor32> palette(256, 0);
     for (int i = 0; map && i < map->ColorCount && i < 256; ++i)
-        palette[size_t(i)] =
-            Color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+        palette[size_t(i)] = Color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
     if (transparent >= 0 && transparent < 256)
         palette[size_t(transparent)] = 0;
     return palette;
@@ -121,8 +120,8 @@ bool ReadFrame(GifFileType* gif, TBitmap32& canvas, const std::vector<TColor32>&
 } // namespace
 
 bool IsGif(TBytes data) {
-    return data.size() >= 6 &&
-           (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0);
+    return data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 ||
+                                std::memcmp(data.data(), "GIF89a", 6) == 0);
 }
 
 TDecodeResult DecodeGif(TBytes data, const TDecodeRequest& request) {

@@ -94,12 +94,10 @@ class TComponentSampler {
         FMax = (int64_t(1) << prec) - 1;
     }
     uint8_t At(int32_t x, int32_t y) const {
-        const int64_t cx = std::clamp<int64_t>((FX0 + x) / std::max<OPJ_UINT32>(FComp.dx, 1) -
-                                                   FComp.x0,
-                                               0, int64_t(FComp.w) - 1);
-        const int64_t cy = std::clamp<int64_t>((FY0 + y) / std::max<OPJ_UINT32>(FComp.dy, 1) -
-                                                   FComp.y0,
-                                               0, int64_t(FComp.h) - 1);
+        const int64_t cx = std::clamp<int64_t>(
+            (FX0 + x) / std::max<OPJ_UINT32>(FComp.dx, 1) - FComp.x0, 0, int64_t(FComp.w) - 1);
+        const int64_t cy = std::clamp<int64_t>(
+            (FY0 + y) / std::max<OPJ_UINT32>(FComp.dy, 1) - FComp.y0, 0, int64_t(FComp.h) - 1);
         const int64_t v = std::clamp<int64_t>(FComp.data[cy * FComp.w + cx] + FOffset, 0, FMax);
         return uint8_t((v * 255 + FMax / 2) / FMax);
     }

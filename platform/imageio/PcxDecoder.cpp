@@ -98,17 +98,20 @@ void DecodeLine(const std::vector<uint8_t>& line, const TPcxHeader& h,
     const size_t stride = h.BytesPerLine;
     for (int32_t x = 0; x < width; ++x) {
         if (h.BitsPerPixel == 8 && h.Planes >= 3) {
-            row[x] = Color32(line[size_t(x)], line[stride + size_t(x)], line[2 * stride + size_t(x)],
-                             h.Planes == 4 ? line[3 * stride + size_t(x)] : 255);
+            row[x] =
+                Color32(line[size_t(x)], line[stride + size_t(x)], line[2 * stride + size_t(x)],
+                        h.Planes == 4 ? line[3 * stride + size_t(x)] : 255);
             continue;
         }
         uint32_t index = 0;
         if (h.Planes == 1) {
             const size_t bit = size_t(x) * h.BitsPerPixel;
-            index = (line[bit / 8] >> (8 - h.BitsPerPixel - bit % 8)) & ((1u << h.BitsPerPixel) - 1);
+            index =
+                (line[bit / 8] >> (8 - h.BitsPerPixel - bit % 8)) & ((1u << h.BitsPerPixel) - 1);
         } else {
             for (int p = 0; p < h.Planes; ++p)
-                index |= uint32_t((line[size_t(p) * stride + size_t(x) / 8] >> (7 - x % 8)) & 1) << p;
+                index |= uint32_t((line[size_t(p) * stride + size_t(x) / 8] >> (7 - x % 8)) & 1)
+                         << p;
         }
         row[x] = palette[index];
     }

@@ -28,8 +28,9 @@ class TPnmText {
     // A plain bitmap's digits need no separators.
     int Bit() {
         SkipSpace();
-        return FPos < FData.size() && (FData[FPos] == '0' || FData[FPos] == '1') ? FData[FPos++] - '0'
-                                                                                : -1;
+        return FPos < FData.size() && (FData[FPos] == '0' || FData[FPos] == '1')
+                   ? FData[FPos++] - '0'
+                   : -1;
     }
 
   private:

@@ -106,8 +106,8 @@ int TargetByte(uint16_t mode, int channel) {
     return channel;
 }
 
-void StoreRow(const TPsdHeader& h, int channel, const std::vector<uint8_t>& samples,
-              TColor32* row, int32_t width) {
+void StoreRow(const TPsdHeader& h, int channel, const std::vector<uint8_t>& samples, TColor32* row,
+              int32_t width) {
     const size_t step = h.Depth / 8;
     auto* bytes = reinterpret_cast<uint8_t*>(row);
     const int target = TargetByte(h.Mode, channel);

@@ -89,7 +89,7 @@ TIFF* Open(TTiffSession& session) {
 // R, G, B, A bytes with premultiplied alpha to B, G, R, A with straight alpha.
 void ToStraightBgra(TBitmap32& bitmap, bool hasAlpha) {
     for (int32_t y = 0; y < bitmap.Height(); ++y)
-        for (uint8_t* p = reinterpret_cast<uint8_t*>(bitmap.Row(y).data()),
+        for (uint8_t *p = reinterpret_cast<uint8_t*>(bitmap.Row(y).data()),
                      *end = p + size_t(bitmap.Width()) * 4;
              p < end; p += 4) {
             std::swap(p[0], p[2]);
@@ -104,8 +104,9 @@ void ToStraightBgra(TBitmap32& bitmap, bool hasAlpha) {
 } // namespace
 
 bool IsTiff(TBytes data) {
-    return data.size() >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
-                                (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
+    return data.size() >= 4 &&
+           ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
+            (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42));
 }
 
 TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
@@ -115,8 +116,7 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
         return TDecodeResult::Fail(session.Message[0] ? session.Message : "Invalid TIFF");
     char message[1024] = {};
     TIFFRGBAImage image{};
-    if (!TIFFRGBAImageOK(tif.get(), message) ||
-        !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
+    if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
         return TDecodeResult::Fail(message[0] ? message : "Unsupported TIFF");
     TDecodeResult result = AllocateResult(image.width, image.height, request);
     if (!result.Ok()) {
@@ -124,8 +124,9 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
         return result;
     }
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const bool complete = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(result.Bitmap.Bits()),
-                                           image.width, image.height) != 0;
+    const bool complete =
+        TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(result.Bitmap.Bits()), image.width,
+                         image.height) != 0;
     const bool hasAlpha = image.alpha != 0;
     TIFFRGBAImageEnd(&image);
     ToStraightBgra(result.Bitmap, hasAlpha);

@@ -26,7 +26,7 @@ TClipboardFormat RegisterClipboardFormat(const std::string& Name);
 std::string ClipboardFormatName(TClipboardFormat Format);
 
 class IClipboard {
-public:
+  public:
     virtual ~IClipboard() = default;
     // Empties the store: no format holds data afterwards.
     virtual void Clear() = 0;
@@ -40,13 +40,13 @@ public:
 
 // A clipboard that lives in the process.
 class TMemoryClipboard : public IClipboard {
-public:
+  public:
     void Clear() override { FBlocks.clear(); }
     bool SetData(TClipboardFormat Format, std::span<const std::uint8_t> Bytes) override;
     std::optional<std::vector<std::uint8_t>> GetData(TClipboardFormat Format) const override;
     bool HasFormat(TClipboardFormat Format) const override { return FBlocks.contains(Format); }
 
-private:
+  private:
     std::map<TClipboardFormat, std::vector<std::uint8_t>> FBlocks;
 };
 

@@ -16,8 +16,7 @@ namespace {
 
 enum : int { KOk = 1, KYes = 6, KNo = 7 };
 
-constexpr int KTextWidth = 420, KMargin = 20, KIconSize = 32, KButtonWidth = 90,
-              KButtonHeight = 28;
+constexpr int KTextWidth = 420, KMargin = 20, KIconSize = 32, KButtonWidth = 90, KButtonHeight = 28;
 
 TColor32 IconColor(int Flags) {
     switch (Flags & 0x70) {

@@ -8,7 +8,7 @@
 #include "platform/gr32/Geometry.h"
 
 class IUiBalloonHint {
-public:
+  public:
     virtual ~IUiBalloonHint() = default;
 
     std::string Title;

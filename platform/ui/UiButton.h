@@ -8,7 +8,7 @@
 #include "platform/ui/UiWidget.h"
 
 class TUiButton : public TUiWidget {
-public:
+  public:
     TUiButton(TRect Bounds, std::string Caption, TUiFont Font);
 
     std::string Caption;

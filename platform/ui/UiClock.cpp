@@ -6,7 +6,7 @@
 namespace {
 
 class TLoopTimer : public IUiTimer {
-public:
+  public:
     TLoopTimer(TMessageLoop& Loop, unsigned Interval, std::function<void()> OnTimer)
         : FTimer(Loop, Interval, std::move(OnTimer)) {}
     bool Enabled() const override { return FTimer.Enabled(); }
@@ -17,7 +17,7 @@ public:
         FTimer.SetOnTimer(std::move(OnTimer));
     }
 
-private:
+  private:
     TTimer FTimer;
 };
 
@@ -33,7 +33,7 @@ std::unique_ptr<IUiTimer> TLoopUiClock::CreateTimer(unsigned Interval,
 }
 
 class TManualUiClock::TManualTimer : public IUiTimer {
-public:
+  public:
     TManualTimer(TManualUiClock& Clock, std::uint64_t Id, unsigned Interval,
                  std::function<void()> OnTimer)
         : FClock(&Clock), FId(Id), FInterval(Interval), FOnTimer(std::move(OnTimer)) {}
@@ -62,7 +62,7 @@ public:
 
     bool Running() const { return FEnabled && FInterval > 0 && FOnTimer; }
 
-private:
+  private:
     friend class TManualUiClock;
     void Restart() {
         if (FClock)
@@ -114,7 +114,8 @@ void TManualUiClock::Advance(unsigned Milliseconds) {
         // The earliest running timer; among equal due times the one made first.
         TRecord* next = nullptr;
         for (auto& [id, record] : FTimers)
-            if (record.Timer->Running() && record.Due <= target && (!next || record.Due < next->Due))
+            if (record.Timer->Running() && record.Due <= target &&
+                (!next || record.Due < next->Due))
                 next = &record;
         if (!next)
             break;

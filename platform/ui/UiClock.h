@@ -19,7 +19,7 @@
 class TMessageLoop;
 
 class IUiTimer {
-public:
+  public:
     virtual ~IUiTimer() = default;
     virtual bool Enabled() const = 0;
     virtual void SetEnabled(bool Value) = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class IUiClock {
-public:
+  public:
     virtual ~IUiClock() = default;
     // Milliseconds, wrapping at 2^32: compare readings by their unsigned difference.
     virtual std::uint32_t TickCount() const = 0;
@@ -42,19 +42,19 @@ public:
 
 // Time of the message loop of the calling thread.
 class TLoopUiClock : public IUiClock {
-public:
+  public:
     explicit TLoopUiClock(TMessageLoop& Loop) : FLoop(Loop) {}
     std::uint32_t TickCount() const override;
     std::unique_ptr<IUiTimer> CreateTimer(unsigned Interval,
                                           std::function<void()> OnTimer) override;
 
-private:
+  private:
     TMessageLoop& FLoop;
 };
 
 // Time that moves only when told to; timers fire in the order of their due times.
 class TManualUiClock : public IUiClock {
-public:
+  public:
     explicit TManualUiClock(std::uint32_t Start = 1000) : FNow(Start) {}
     ~TManualUiClock();
 
@@ -67,7 +67,7 @@ public:
     // How many timers are running now.
     int RunningTimers() const;
 
-private:
+  private:
     class TManualTimer;
     struct TRecord {
         TManualTimer* Timer;

@@ -26,7 +26,7 @@ class TUiControlHost;
 struct TUiPopupMenu;
 
 class TUiControl {
-public:
+  public:
     // A root control of the host.
     explicit TUiControl(TUiControlHost& Host);
     // A child shown inside Parent, on top of the children made before it.
@@ -104,7 +104,7 @@ public:
     virtual void DoExit() {}
     virtual void Resize() {}
 
-private:
+  private:
     friend class TUiControlHost;
     TUiControlHost& FHost;
     TUiControl* FParent = nullptr;

@@ -14,7 +14,7 @@
 #include "platform/ui/UiPorts.h"
 
 class TUiControlHost {
-public:
+  public:
     explicit TUiControlHost(IUiPorts& Ports) : FPorts(Ports) {}
     virtual ~TUiControlHost() = default;
     TUiControlHost(const TUiControlHost&) = delete;
@@ -58,11 +58,11 @@ public:
     // How many times a control asked to be painted again.
     std::uint64_t Invalidations() const { return FInvalidations; }
 
-protected:
+  protected:
     // A control asked to be painted again; a window binding schedules the painting.
     virtual void Invalidated() {}
 
-private:
+  private:
     friend class TUiControl;
     void AddRoot(TUiControl& Control) { FRoots.push_back(&Control); }
     void Forget(TUiControl& Control);

@@ -27,7 +27,7 @@ void Edge(TBitmap32& Picture) {
 // A balloon: a small paper window with the title, shown after the delay and hidden after its
 // time.
 class TBalloonWindow : public IUiBalloonHint {
-public:
+  public:
     TBalloonWindow(TUiSystem& System, IUiClock& Clock)
         : FWindow(System, {TUiWindow::TKind::Floating, "Hint", 1, 1, false, true}),
           FShowTimer(Clock.CreateTimer(Delay, [this] { Appear(); })),
@@ -51,7 +51,7 @@ public:
     }
     bool Showing() const override { return FShowing; }
 
-private:
+  private:
     void Appear() {
         FShowTimer->SetEnabled(false);
         TBitmap32 picture;
@@ -81,7 +81,7 @@ private:
 // The drag picture in a floating window, as opaque as asked; the mouse passes through it to the
 // window the drag runs in.
 class TDragWindow : public IUiDragImage {
-public:
+  public:
     explicit TDragWindow(TUiSystem& System)
         : FWindow(System, {TUiWindow::TKind::Floating, "Drag", 1, 1, false, true}) {
         FWindow.OnPaint = [this] { FWindow.Present(FPicture); };
@@ -111,7 +111,7 @@ public:
     }
     bool Visible() const override { return FVisible; }
 
-private:
+  private:
     TUiWindow FWindow;
     TBitmap32 FPicture;
     TPoint FPosition;
@@ -122,10 +122,9 @@ private:
 
 // A menu: its items one under the other, the hovered one highlighted.
 class TUiDesktopPorts::TMenu {
-public:
+  public:
     TMenu(TUiSystem& System, const TUiPopupMenu& Menu, TPoint Screen)
-        : FMenu(Menu),
-          FWindow(System, {TUiWindow::TKind::Floating, "Menu", 1, 1, false}) {
+        : FMenu(Menu), FWindow(System, {TUiWindow::TKind::Floating, "Menu", 1, 1, false}) {
         int width = 120;
         for (const TUiMenuItem& item : FMenu.Items)
             width = std::max(width, FText.TextWidth(KMenuFont, item.Caption) + 24);
@@ -142,7 +141,7 @@ public:
     }
     TUiWindow& Window() { return FWindow; }
 
-private:
+  private:
     int ItemAt(TPoint P) const {
         const int index = (P.Y - 1) / KMenuItemHeight;
         return P.Y >= 1 && index < int(FMenu.Items.size()) ? index : -1;
@@ -177,10 +176,10 @@ private:
             handler();
     }
 
-public:
+  public:
     bool FClosed = false;
 
-private:
+  private:
     TUiPopupMenu FMenu;
     TUiWindow FWindow;
     TUiTextPainter FText;

@@ -14,7 +14,7 @@ class TUiSystem;
 class TUiWindow;
 
 class TUiDesktopPorts : public IUiPorts {
-public:
+  public:
     explicit TUiDesktopPorts(TUiSystem& System);
     ~TUiDesktopPorts() override;
 
@@ -30,7 +30,7 @@ public:
     // The open menu's window; none when closed.
     TUiWindow* MenuWindow() const;
 
-private:
+  private:
     class TMenu;
     TUiSystem& FSystem;
     TLoopUiClock FClock;

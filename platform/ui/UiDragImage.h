@@ -7,7 +7,7 @@
 #include "platform/gr32/Bitmap32.h"
 
 class IUiDragImage {
-public:
+  public:
     virtual ~IUiDragImage() = default;
 
     // How opaque the picture is shown, 0 .. 255.

@@ -16,7 +16,7 @@
 class TUiButton;
 
 class TUiForm {
-public:
+  public:
     TUiForm(TUiSystem& System, const TUiWindow::TOptions& Options);
     virtual ~TUiForm();
     TUiForm(const TUiForm&) = delete;
@@ -40,7 +40,7 @@ public:
     void Close();
     bool Closed() const { return FClosed; }
 
-private:
+  private:
     void Click(TPoint P);
     void Key(int VirtualKey);
 

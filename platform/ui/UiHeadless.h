@@ -10,10 +10,10 @@
 #include "platform/ui/UiPorts.h"
 
 class TUiHeadlessPorts : public IUiPorts {
-public:
+  public:
     TManualUiClock ManualClock;
-    TPoint Cursor;                          // screen coordinates
-    TUiCursor Shape = TUiCursor::Default;   // the shape last asked for
+    TPoint Cursor;                        // screen coordinates
+    TUiCursor Shape = TUiCursor::Default; // the shape last asked for
     struct TPopupRequest {
         TUiPopupMenu Menu;
         TPoint Screen;
@@ -25,12 +25,14 @@ public:
     void SetCursorShape(TUiCursor NewShape) override { Shape = NewShape; }
     std::unique_ptr<IUiBalloonHint> CreateBalloonHint() override;
     std::unique_ptr<IUiDragImage> CreateDragImage() override;
-    void Popup(const TUiPopupMenu& Menu, TPoint Screen) override { Popups.push_back({Menu, Screen}); }
+    void Popup(const TUiPopupMenu& Menu, TPoint Screen) override {
+        Popups.push_back({Menu, Screen});
+    }
 };
 
 // A balloon hint that only remembers what it was asked to show.
 class TRecordedBalloonHint : public IUiBalloonHint {
-public:
+  public:
     void ShowHint(TPoint Screen) override {
         ShownAt = Screen;
         FShowing = true;
@@ -39,13 +41,13 @@ public:
     bool Showing() const override { return FShowing; }
     TPoint ShownAt;
 
-private:
+  private:
     bool FShowing = false;
 };
 
 // A drag picture that only remembers its picture, place and visibility.
 class TRecordedDragImage : public IUiDragImage {
-public:
+  public:
     void SetPicture(const TBitmap32& Picture, TColor32 TransparentColor) override {
         FPicture.Assign(Picture);
         Transparent = TransparentColor;
@@ -58,7 +60,7 @@ public:
     bool Visible() const override { return FVisible; }
     TColor32 Transparent = 0;
 
-private:
+  private:
     TBitmap32 FPicture;
     TPoint FPosition;
     bool FVisible = false;
@@ -67,7 +69,7 @@ private:
 // A host on headless ports; its screen origin is (0, 0) unless set. Press, Move and Release put
 // the cursor where the event happens first.
 class TUiHeadlessHost : public TUiControlHost {
-public:
+  public:
     explicit TUiHeadlessHost(TPoint ClientSize = {640, 480});
 
     TUiHeadlessPorts& HeadlessPorts() { return FOwnPorts; }
@@ -79,7 +81,7 @@ public:
     // Press and release at one point.
     void Click(TPoint Client, TShiftState Shift = 0, TMouseButton Button = mbLeft);
 
-private:
+  private:
     void PlaceCursor(TPoint Client);
     // Made before the host base uses it: the base only keeps the reference until then.
     TUiHeadlessPorts FOwnPorts;

@@ -1,6 +1,6 @@
 #pragma once
-// Keys, mouse buttons, the shift state of an input event and the mouse cursor shapes, as the forms and
-// controls read them.
+// Keys, mouse buttons, the shift state of an input event and the mouse cursor shapes, as the forms
+// and controls read them.
 
 #include <cstdint>
 

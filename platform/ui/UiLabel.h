@@ -8,7 +8,7 @@
 #include "platform/ui/UiWidget.h"
 
 class TUiLabel : public TUiWidget {
-public:
+  public:
     TUiLabel(TRect Bounds, std::string Text, TUiFont Font);
 
     std::string Text;

@@ -2,7 +2,8 @@
 
 #include "platform/gr32/LinearResampler.h"
 
-TUiPicture::TUiPicture(TRect Bounds, TBitmap32 Picture) : TUiWidget(Bounds), Picture(std::move(Picture)) {
+TUiPicture::TUiPicture(TRect Bounds, TBitmap32 Picture)
+    : TUiWidget(Bounds), Picture(std::move(Picture)) {
     this->Picture.SetResampler(std::make_unique<TLinearResampler>());
 }
 

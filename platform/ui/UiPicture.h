@@ -5,7 +5,7 @@
 #include "platform/ui/UiWidget.h"
 
 class TUiPicture : public TUiWidget {
-public:
+  public:
     TUiPicture(TRect Bounds, TBitmap32 Picture);
     TUiPicture(TRect Bounds, TColor32 Fill);
 

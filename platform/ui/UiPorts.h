@@ -16,7 +16,7 @@
 #include "platform/ui/UiPopupMenu.h"
 
 class IUiPorts {
-public:
+  public:
     virtual ~IUiPorts() = default;
     virtual IUiClock& Clock() = 0;
     // The mouse cursor's position in screen coordinates.

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 
-
 void TUiSpinEdit::SetText(const std::string& Text) {
     FText = MaxLength > 0 && int(Text.size()) > MaxLength ? Text.substr(0, MaxLength) : Text;
     FSelStart = int(FText.size());

@@ -16,7 +16,7 @@
 #include "platform/ui/UiTextPainter.h"
 
 class TUiSpinEdit : public TUiControl {
-public:
+  public:
     explicit TUiSpinEdit(TUiControlHost& Host) : TUiControl(Host) {}
     explicit TUiSpinEdit(TUiControl& Parent) : TUiControl(Parent) {}
 
@@ -48,7 +48,7 @@ public:
     void DoEnter() override { SelectAll(); }
     void DoExit() override;
 
-private:
+  private:
     void DeleteSelection();
     void Step(double Delta);
 

@@ -24,7 +24,7 @@ class TUiWindow;
 union SDL_Event;
 
 class TUiSystem {
-public:
+  public:
     explicit TUiSystem(TMessageLoop& Loop);
     ~TUiSystem();
     TUiSystem(const TUiSystem&) = delete;
@@ -67,7 +67,7 @@ public:
     // The display connection of the X11 video driver; none with another driver.
     void* XDisplay() const { return FXDisplay; }
 
-private:
+  private:
     friend class TUiWindow;
     void AddWindow(unsigned Id, TUiWindow* Window);
     void RemoveWindow(unsigned Id);

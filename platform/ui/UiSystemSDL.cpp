@@ -1,6 +1,5 @@
 #include "platform/ui/UiSystem.h"
 
-
 #include "platform/ui/UiWindow.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
@@ -34,7 +33,8 @@ TUiSystem::TUiSystem(TMessageLoop& Loop) : FLoop(Loop) {
     }
     FValid = true;
     SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
-    FSafetyTimer = std::make_unique<TTimer>(FLoop, KSafetyPumpMilliseconds, [this] { PumpEvents(); });
+    FSafetyTimer =
+        std::make_unique<TTimer>(FLoop, KSafetyPumpMilliseconds, [this] { PumpEvents(); });
     FSafetyTimer->SetEnabled(true);
 }
 

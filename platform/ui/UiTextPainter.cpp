@@ -18,8 +18,7 @@ TUiTextPainter::~TUiTextPainter() = default;
 
 TTrueTypeFont& TUiTextPainter::Face(const TUiFont& Font) {
     for (const auto& face : FFaces)
-        if (face->Family == Font.Family && face->Height == Font.Height &&
-            face->Style == Font.Style)
+        if (face->Family == Font.Family && face->Height == Font.Height && face->Style == Font.Style)
             return face->Font;
     FFaces.push_back(std::unique_ptr<TFace>(
         new TFace{Font.Family, Font.Height, Font.Style, {Font.Family, Font.Height, Font.Style}}));

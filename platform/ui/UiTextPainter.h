@@ -17,7 +17,7 @@
 class TTrueTypeFont;
 
 class TUiTextPainter {
-public:
+  public:
     TUiTextPainter();
     ~TUiTextPainter();
     TUiTextPainter(const TUiTextPainter&) = delete;
@@ -31,7 +31,7 @@ public:
     void DrawCentred(TBitmap32& Target, const TRect& Area, const TUiFont& Font,
                      std::string_view Text);
 
-private:
+  private:
     TTrueTypeFont& Face(const TUiFont& Font);
 
     struct TFace;

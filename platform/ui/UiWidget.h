@@ -8,7 +8,7 @@
 #include "platform/gr32/Geometry.h"
 
 class TUiWidget {
-public:
+  public:
     explicit TUiWidget(TRect Bounds) : FBounds(Bounds) {}
     virtual ~TUiWidget() = default;
     TUiWidget(const TUiWidget&) = delete;
@@ -27,6 +27,6 @@ public:
                P.Y < FBounds.Bottom;
     }
 
-private:
+  private:
     TRect FBounds;
 };

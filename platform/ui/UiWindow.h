@@ -22,9 +22,8 @@ class TUiSystem;
 struct SDL_Window;
 union SDL_Event;
 
-
 class TUiWindow {
-public:
+  public:
     enum class TKind {
         FullScreen, // borderless, covering the whole screen, above the desktop's panels
         Dialog,     // a decorated window of fixed size, centred on the screen
@@ -99,7 +98,7 @@ public:
     // The window lost the keyboard focus.
     std::function<void()> OnDeactivate;
 
-private:
+  private:
     friend class TUiSystem;
     TUiWindow(TUiSystem& System, SDL_Window* Window);
     void Register();

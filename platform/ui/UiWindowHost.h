@@ -13,17 +13,17 @@ class TMessageLoop;
 class TUiWindow;
 
 class TUiWindowHost : public TUiControlHost {
-public:
+  public:
     TUiWindowHost(TUiWindow& Window, IUiPorts& Ports, TMessageLoop& Loop);
     ~TUiWindowHost() override;
 
     // Paints and shows the controls now.
     void PaintNow();
 
-protected:
+  protected:
     void Invalidated() override;
 
-private:
+  private:
     void Layout();
 
     TUiWindow& FWindow;

@@ -1,6 +1,5 @@
 #include "platform/ui/UiWindow.h"
 
-
 #include "platform/ui/UiSystem.h"
 
 // The system headers come last: Xlib's macros would spoil the declarations above.
@@ -16,11 +15,11 @@ int VirtualKey(SDL_Keycode Key) {
         SDL_Keycode Key;
         int Virtual;
     } keys[] = {
-        {SDLK_LSHIFT, vkShift},  {SDLK_RSHIFT, vkShift},     {SDLK_RETURN, vkReturn},
-        {SDLK_KP_ENTER, vkReturn}, {SDLK_ESCAPE, vkEscape},  {SDLK_BACKSPACE, vkBack},
-        {SDLK_TAB, vkTab},       {SDLK_LCTRL, vkControl},    {SDLK_RCTRL, vkControl},
-        {SDLK_END, vkEnd},       {SDLK_HOME, vkHome},        {SDLK_LEFT, vkLeft},
-        {SDLK_UP, vkUp},         {SDLK_RIGHT, vkRight},      {SDLK_DOWN, vkDown},
+        {SDLK_LSHIFT, vkShift},    {SDLK_RSHIFT, vkShift},  {SDLK_RETURN, vkReturn},
+        {SDLK_KP_ENTER, vkReturn}, {SDLK_ESCAPE, vkEscape}, {SDLK_BACKSPACE, vkBack},
+        {SDLK_TAB, vkTab},         {SDLK_LCTRL, vkControl}, {SDLK_RCTRL, vkControl},
+        {SDLK_END, vkEnd},         {SDLK_HOME, vkHome},     {SDLK_LEFT, vkLeft},
+        {SDLK_UP, vkUp},           {SDLK_RIGHT, vkRight},   {SDLK_DOWN, vkDown},
         {SDLK_DELETE, vkDelete},
     };
     for (const auto& key : keys)
@@ -28,7 +27,6 @@ int VirtualKey(SDL_Keycode Key) {
             return key.Virtual;
     return vkOther;
 }
-
 
 std::optional<TMouseButton> ButtonOf(Uint8 Button) {
     switch (Button) {
@@ -346,8 +344,8 @@ void TUiWindow::HandleEvent(const SDL_Event& Event) {
         if (OnMouseWheel && Event.wheel.y != 0) {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
-            const int notches = Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y
-                                                                                : Event.wheel.y;
+            const int notches =
+                Event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -Event.wheel.y : Event.wheel.y;
             OnMouseWheel(notches * 120, TUiSystem::ShiftState(), {x, y});
         }
         break;
@@ -361,7 +359,8 @@ void TUiWindow::HandleEvent(const SDL_Event& Event) {
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (const auto button = ButtonOf(Event.button.button); button && OnMouseDown)
-            OnMouseDown(*button, TUiSystem::ShiftState() | (Event.button.clicks == 2 ? ssDouble : 0),
+            OnMouseDown(*button,
+                        TUiSystem::ShiftState() | (Event.button.clicks == 2 ? ssDouble : 0),
                         {Event.button.x, Event.button.y});
         if (Event.button.clicks == 2 && OnDoubleClick)
             OnDoubleClick({Event.button.x, Event.button.y});

@@ -16,7 +16,7 @@ struct TBuffer {
 };
 
 class TBufferPool {
-public:
+  public:
     // A buffer of Size bytes: the kept one when it fits without wasting more than half of it.
     TBuffer Take(std::size_t Size) {
         TBuffer buffer;
@@ -33,6 +33,6 @@ public:
             FSpare = std::move(Buffer);
     }
 
-private:
+  private:
     TBuffer FSpare;
 };

@@ -142,7 +142,8 @@ void TConnection::Withdraw(std::uint32_t Serial) {
     }
 }
 
-bool TConnection::ReadAvailable(TBufferPool& Pool, const std::function<void(TMessageFrame&&)>& Sink) {
+bool TConnection::ReadAvailable(TBufferPool& Pool,
+                                const std::function<void(TMessageFrame&&)>& Sink) {
     while (!Dead()) {
         if (FHaveHeader && FGot == FIn.Header.Size) {
             FHaveHeader = false;

@@ -38,7 +38,7 @@ struct TMessageFrame {
 };
 
 class TConnection {
-public:
+  public:
     // Takes over a connected non-blocking socket.
     TConnection(int Fd, pid_t PeerPid, std::uint32_t Window, bool Incoming);
     ~TConnection();
@@ -70,7 +70,7 @@ public:
     bool ReadAvailable(TBufferPool& Pool, const std::function<void(TMessageFrame&&)>& Sink);
     void Close();
 
-private:
+  private:
     struct TOutFrame {
         TFrameHeader Header;
         std::span<const std::uint8_t> Payload;

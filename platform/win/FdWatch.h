@@ -11,7 +11,7 @@
 class TMessageLoop;
 
 class TFdWatch {
-public:
+  public:
     TFdWatch(TMessageLoop& Loop, int Fd, std::function<void()> OnReady);
     ~TFdWatch();
     TFdWatch(const TFdWatch&) = delete;
@@ -19,7 +19,7 @@ public:
 
     int Fd() const { return FFd; }
 
-private:
+  private:
     friend class TMessageLoop;
     TMessageLoop& FLoop;
     int FFd;

@@ -26,7 +26,7 @@ class TLoopQueue;
 // A message sent from another thread of this process, or a Synchronize call. The sender waits on
 // it (unless it is a notification); the loop completes it.
 class TSentCall {
-public:
+  public:
     HWND Window = 0;
     UINT Msg = 0;
     WPARAM WParam = 0;
@@ -49,7 +49,7 @@ public:
     LRESULT Result() const;
     std::exception_ptr Error() const;
 
-private:
+  private:
     mutable std::mutex FLock;
     mutable std::condition_variable FDoneChanged;
     bool FDone = false;
@@ -69,7 +69,7 @@ struct TPosted {
 };
 
 class TLoopQueue {
-public:
+  public:
     TLoopQueue();
     ~TLoopQueue();
     TLoopQueue(const TLoopQueue&) = delete;
@@ -95,7 +95,7 @@ public:
     // Refuses further work and fails every call still queued.
     void Close();
 
-private:
+  private:
     mutable std::mutex FLock;
     bool FClosed = false;
     std::deque<std::shared_ptr<TSentCall>> FSent;

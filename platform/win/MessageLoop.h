@@ -38,7 +38,7 @@ struct TFrameHeader;
 struct TPosted;
 
 class TMessageLoop {
-public:
+  public:
     using TDuration = std::chrono::steady_clock::duration;
     static constexpr TDuration Forever = TDuration::max();
 
@@ -78,7 +78,7 @@ public:
     bool Queue(std::function<void()> Call);
     void WakeUp();
 
-private:
+  private:
     friend class TWindow;
     friend class TTimer;
     friend class TFdWatch;

@@ -14,7 +14,7 @@
 #include <thread>
 
 class TMultimediaTimer {
-public:
+  public:
     TMultimediaTimer(std::chrono::nanoseconds Period, std::function<void()> Callback);
     ~TMultimediaTimer();
     TMultimediaTimer(const TMultimediaTimer&) = delete;
@@ -23,7 +23,7 @@ public:
     // False when the system gave no timer; then the callback never runs.
     bool Running() const { return FThread.joinable(); }
 
-private:
+  private:
     void Body();
 
     std::function<void()> FCallback;

@@ -3,8 +3,9 @@
 // OnTimer on the loop's thread every Interval milliseconds, after the loop has handled the sent
 // and posted messages, input and painting. Late firings are not caught up: a timer fires at most
 // once per pass of the loop. Enabling it (when it was disabled), changing its interval or its
-// handler starts the period anew; enabling it again while enabled changes nothing. Registers with the loop in its constructor, unregisters in its destructor;
-// a handler may disable or destroy its own timer.
+// handler starts the period anew; enabling it again while enabled changes nothing. Registers with
+// the loop in its constructor, unregisters in its destructor; a handler may disable or destroy its
+// own timer.
 //
 // Threads: the loop's thread only.
 
@@ -15,7 +16,7 @@
 class TMessageLoop;
 
 class TTimer {
-public:
+  public:
     // Disabled until enabled.
     explicit TTimer(TMessageLoop& Loop, unsigned Interval = 1000,
                     std::function<void()> OnTimer = {});
@@ -29,7 +30,7 @@ public:
     void SetInterval(unsigned Milliseconds);
     void SetOnTimer(std::function<void()> OnTimer);
 
-private:
+  private:
     friend class TMessageLoop;
     bool Running() const { return FEnabled && FInterval > 0 && FOnTimer; }
     void Restart();

@@ -13,7 +13,7 @@
 class TMessageLoop;
 
 class TWindow {
-public:
+  public:
     // A window of this process only.
     TWindow(TMessageLoop& Loop, TWindowProc Proc);
     // Published = reachable by handle from the other processes of this user. When publishing
@@ -34,7 +34,7 @@ public:
     // before the loop next waits, so nothing from another process slips in first.
     void AcceptOnlyFrom(pid_t Pid);
 
-private:
+  private:
     TMessageLoop& FLoop;
     HWND FHandle;
     bool FPublished = false;

@@ -16,7 +16,7 @@
 class TLoopQueue;
 
 class TWindowRegistry {
-public:
+  public:
     static TWindowRegistry& Instance();
 
     // A new handle owned by the loop with this queue.
@@ -25,7 +25,7 @@ public:
     // The owner's queue, or none when the handle is not a live window of this process.
     std::shared_ptr<TLoopQueue> Find(HWND Window) const;
 
-private:
+  private:
     TWindowRegistry();
     mutable std::mutex FLock;
     std::unordered_map<HWND, std::shared_ptr<TLoopQueue>> FWindows;

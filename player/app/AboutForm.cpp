@@ -12,8 +12,8 @@
 namespace {
 
 // TColor values of the form, $00BBGGRR, as 32-bit pixels.
-constexpr TColor32 KLinkColor = 0xFF1F66B6;  // 11953695
-constexpr TColor32 KLineColor = 0xFF0080C0;  // 12615680
+constexpr TColor32 KLinkColor = 0xFF1F66B6; // 11953695
+constexpr TColor32 KLineColor = 0xFF0080C0; // 12615680
 constexpr TColor32 KTextColor = 0xFFE8EAED;
 
 constexpr const char* KDescription =
@@ -48,7 +48,8 @@ void TAboutForm::FormCreate() {
     FForm.Add(std::make_unique<TUiLabel>(TRect{80, 24, 520, 64},
                                          std::string(BuiltinText(kTextProductName)), title));
     FForm.Add(std::make_unique<TUiLabel>(TRect{80, 66, 150, 84}, "Версия:", tahoma));
-    auto& site = FForm.Add(std::make_unique<TUiLabel>(TRect{24, 300, 200, 318}, "Сайт программы", link));
+    auto& site =
+        FForm.Add(std::make_unique<TUiLabel>(TRect{24, 300, 200, 318}, "Сайт программы", link));
     site.OnClick = [] { Open(KSiteAddress); };
     auto& support = FForm.Add(
         std::make_unique<TUiLabel>(TRect{220, 300, 420, 318}, "Техническая поддержка", link));
@@ -62,8 +63,8 @@ void TAboutForm::FormCreate() {
     description.WordWrap = true;
     FForm.Add(std::make_unique<TUiLabel>(TRect{150, 66, 250, 84},
                                          std::string(BuiltinText(kTextVersion)), tahoma));
-    auto& close = FForm.Add(std::make_unique<TUiButton>(TRect{440, 348, 526, 374},
-                                                        std::string(BuiltinText(kTextClose)), tahoma));
+    auto& close = FForm.Add(std::make_unique<TUiButton>(
+        TRect{440, 348, 526, 374}, std::string(BuiltinText(kTextClose)), tahoma));
     close.Default = close.Cancel = true;
     close.OnClick = [this] { FForm.Close(); };
 }

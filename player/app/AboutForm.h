@@ -7,7 +7,7 @@
 #include "platform/ui/UiForm.h"
 
 class TAboutForm {
-public:
+  public:
     static constexpr int KWidth = 550, KHeight = 390;
     static constexpr const char* KSiteAddress = "https://example.org/reelrunner/";
     static constexpr const char* KSupportAddress = "https://example.org/reelrunner/support/";
@@ -17,7 +17,7 @@ public:
     TUiForm& Form() { return FForm; }
     void Show() { FForm.Show(); }
 
-private:
+  private:
     void FormCreate();
     static TBitmap32 SplashPicture();
     static TBitmap32 IconPicture();

@@ -7,8 +7,8 @@
 
 TFormLoading::TFormLoading(TUiSystem& System)
     : FForm(System, {TUiWindow::TKind::Popup, "Slide Show", KWidth, KHeight, false}) {
-    FPicture = &FForm.Add(
-        std::make_unique<TUiPicture>(TRect{0, 0, KWidth, KHeight}, Picture(FIndex)));
+    FPicture =
+        &FForm.Add(std::make_unique<TUiPicture>(TRect{0, 0, KWidth, KHeight}, Picture(FIndex)));
     FTimer = std::make_unique<TTimer>(System.Loop(), 400, [this] { TimerTimer(); });
     FTimer->SetEnabled(true);
 }

@@ -10,7 +10,7 @@ class TTimer;
 class TUiPicture;
 
 class TFormLoading {
-public:
+  public:
     static constexpr int KWidth = 261, KHeight = 52, KPictureCount = 4;
 
     explicit TFormLoading(TUiSystem& System);
@@ -23,7 +23,7 @@ public:
     static void Step(int& Index, int& Direction);
     static TBitmap32 Picture(int Index);
 
-private:
+  private:
     void TimerTimer();
 
     TUiForm FForm;

@@ -35,13 +35,13 @@ namespace {
 constexpr const char* KApplicationTitle = "Slide Show";
 
 class TDesktopSink : public IMessageSink {
-public:
+  public:
     explicit TDesktopSink(TUiSystem& System) : FSystem(System) {}
     int Show(const std::string& caption, const std::string& text, int flags) override {
         return ShowDesktopMessageBox(FSystem, caption, text, flags);
     }
 
-private:
+  private:
     TUiSystem& FSystem;
 };
 
@@ -65,7 +65,7 @@ struct TDesktop {
 // A termination signal ends the program as a close request does: OnTerminate is called on the
 // loop's thread when one comes.
 class TTerminationWatch {
-public:
+  public:
     TTerminationWatch(TMessageLoop& Loop, std::function<void()> OnTerminate)
         : FOnTerminate(std::move(OnTerminate)), FWatch(Loop, TerminationFd(), [this] {
               DrainTerminationFd();
@@ -76,7 +76,7 @@ public:
         FOnTerminate = std::move(OnTerminate);
     }
 
-private:
+  private:
     std::function<void()> FOnTerminate;
     TFdWatch FWatch;
 };

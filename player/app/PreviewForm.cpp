@@ -16,7 +16,8 @@ TFormScreenSaverPreview::Create(TUiSystem& System, unsigned long Parent, std::st
     auto window = TUiWindow::CreateChild(System, Parent, size->X, size->Y, Error);
     if (!window)
         return nullptr;
-    auto form = std::unique_ptr<TFormScreenSaverPreview>(new TFormScreenSaverPreview(std::move(window)));
+    auto form =
+        std::unique_ptr<TFormScreenSaverPreview>(new TFormScreenSaverPreview(std::move(window)));
     form->FormShow();
     return form;
 }

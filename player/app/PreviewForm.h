@@ -8,14 +8,14 @@
 #include "platform/ui/UiWindow.h"
 
 class TFormScreenSaverPreview {
-public:
+  public:
     // None, with Error set, when Parent names no window.
     static std::unique_ptr<TFormScreenSaverPreview> Create(TUiSystem& System, unsigned long Parent,
                                                            std::string& Error);
     TUiWindow& Window() { return *FWindow; }
     static TBitmap32 PreviewPicture();
 
-private:
+  private:
     explicit TFormScreenSaverPreview(std::unique_ptr<TUiWindow> Window);
     void FormShow();
 

@@ -34,7 +34,8 @@ constexpr const char* KBuiltRenderer = "";
 } // namespace
 
 bool IsOwnProgramFile(const std::string& Path) {
-    struct stat own {}, other {};
+    struct stat own {
+    }, other{};
     return ::stat("/proc/self/exe", &own) == 0 && ::stat(Path.c_str(), &other) == 0 &&
            own.st_dev == other.st_dev && own.st_ino == other.st_ino;
 }

@@ -31,10 +31,10 @@ class TStream;
 class TSlideShow;
 
 class TShowUnpacker {
-public:
+  public:
     struct TEmbeddedLibrary {
-        std::string FileName;                   // under the temporary folder
-        std::span<const unsigned char> Bytes;   // carried in the program; empty: not carried
+        std::string FileName;                 // under the temporary folder
+        std::span<const unsigned char> Bytes; // carried in the program; empty: not carried
     };
     struct TOptions {
         std::string ContainerFileName;           // empty or missing: the program's own file
@@ -69,7 +69,7 @@ public:
     // Deletes the libraries, the language file and the renderer program.
     void DeleteTempFiles();
 
-private:
+  private:
     bool Fail(std::string Cause);
     bool OpenContainer();
     void TakeLanguageFile();
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<TFileArchive> FArchive;
     std::unique_ptr<TStream> FStream;
     std::vector<std::pair<std::string, TWrittenProgram>> FLibraries; // by file name
-    TWrittenProgram FRendererProgram; // when written here
+    TWrittenProgram FRendererProgram;                                // when written here
     std::string FRendererPath;
     std::string FError;
 };

@@ -29,19 +29,22 @@ constexpr const char* KGreyFilter =
 struct TScene {
     const char* Caption;
     TColor32 SkyTop, SkyBottom, Sun, Hills, Ground;
-    int Transition;     // the transition to the next slide
-    int Zoom;           // pan and zoom (0: none)
-    int Rotate;         // degrees (0: none)
-    bool Grey;          // a static photo filter
+    int Transition; // the transition to the next slide
+    int Zoom;       // pan and zoom (0: none)
+    int Rotate;     // degrees (0: none)
+    bool Grey;      // a static photo filter
 };
 
 const TScene KScenes[] = {
-    {"Morning on the lake", 0xFF3A6EA5, 0xFFF2C38B, 0xFFFFF1B0, 0xFF2F5D50, 0xFF3D7A9C, 0, 0, 0, false},
-    {"Harbour at noon", 0xFF1E88E5, 0xFFBBDEFB, 0xFFFFFFFF, 0xFF8D6E63, 0xFF0D47A1, 21, 25, 0, false},
+    {"Morning on the lake", 0xFF3A6EA5, 0xFFF2C38B, 0xFFFFF1B0, 0xFF2F5D50, 0xFF3D7A9C, 0, 0, 0,
+     false},
+    {"Harbour at noon", 0xFF1E88E5, 0xFFBBDEFB, 0xFFFFFFFF, 0xFF8D6E63, 0xFF0D47A1, 21, 25, 0,
+     false},
     {"The old mill", 0xFF607D8B, 0xFFCFD8DC, 0xFFFFFDE7, 0xFF5D4037, 0xFF7CB342, 41, 0, 0, true},
     {"Mountain pass", 0xFF283593, 0xFF9FA8DA, 0xFFFFE082, 0xFF37474F, 0xFFECEFF1, 4, 0, 8, false},
     {"Autumn fields", 0xFFE65100, 0xFFFFCC80, 0xFFFFF8E1, 0xFF6D4C41, 0xFFF9A825, 45, 0, 0, false},
-    {"Evening lights", 0xFF1A1035, 0xFF7B1FA2, 0xFFFFAB91, 0xFF212121, 0xFF311B92, 16, -20, 0, false},
+    {"Evening lights", 0xFF1A1035, 0xFF7B1FA2, 0xFFFFAB91, 0xFF212121, 0xFF311B92, 16, -20, 0,
+     false},
 };
 
 TColor32 Mix(TColor32 a, TColor32 b, double t) {
@@ -61,7 +64,8 @@ TBitmap32 Landscape(const TScene& scene, int seed) {
     for (int y = 0; y < KPhotoHeight; ++y)
         photo.FillRect({0, y, KPhotoWidth, y + 1},
                        y < horizon ? Mix(scene.SkyTop, scene.SkyBottom, double(y) / horizon)
-                                   : Mix(scene.Ground, 0xFF000000, 0.4 * (y - horizon) / (KPhotoHeight - horizon)));
+                                   : Mix(scene.Ground, 0xFF000000,
+                                         0.4 * (y - horizon) / (KPhotoHeight - horizon)));
     const int sunX = 300 + seed * 120, sunY = horizon - 220, radius = 70;
     for (int y = sunY - radius; y <= sunY + radius; ++y) {
         const int half = int(std::sqrt(double(radius * radius - (y - sunY) * (y - sunY))));
@@ -70,7 +74,8 @@ TBitmap32 Landscape(const TScene& scene, int seed) {
     for (int range = 0; range < 2; ++range) {
         const TColor32 colour = Mix(scene.Hills, scene.SkyBottom, range == 0 ? 0.45 : 0.0);
         for (int x = 0; x < KPhotoWidth; ++x) {
-            const double wave = std::sin((x + seed * 97 + range * 211) * 2 * KPi / (520 - range * 140));
+            const double wave =
+                std::sin((x + seed * 97 + range * 211) * 2 * KPi / (520 - range * 140));
             const int top = horizon - 60 + range * 40 - int(wave * (70 - range * 20));
             photo.FillRect({x, top, x + 1, horizon + range * 20}, colour);
         }

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <fmt/format.h>
+#include <string_view>
 
 #include "player/demo/DemoShow.h"
 

@@ -86,7 +86,7 @@ void PrintTo(const TDisplayCase& c, std::ostream* out) {
 }
 
 class PlayerWindow : public testing::Test {
-protected:
+  protected:
     // A container of the animated show, built with the test's own player and renderer.
     std::string AnimatedContainer() {
         TBitmap32 red, blue;
@@ -112,8 +112,10 @@ protected:
         const std::string temp = Folder.Path() + "tmp";
         (void)::mkdir(temp.c_str(), 0700);
         std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
-                                        "TMPDIR=" + temp, "XDG_RUNTIME_DIR=" + temp,
-                                        "HOME=" + Folder.Path(), "ASAN_OPTIONS=detect_leaks=0",
+                                        "TMPDIR=" + temp,
+                                        "XDG_RUNTIME_DIR=" + temp,
+                                        "HOME=" + Folder.Path(),
+                                        "ASAN_OPTIONS=detect_leaks=0",
                                         "SDL_AUDIODRIVER=dummy"};
         env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
         ASSERT_TRUE(process.Spawn({REELRUNNER_PROGRAM, show}, std::move(env), StderrPath));
@@ -161,8 +163,10 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
     ASSERT_TRUE(player.Running()) << Stderr();
     TColor32 seen = 0;
     // Generous times: the checked build plays slowly on a busy machine.
-    EXPECT_TRUE(WaitForScreen(screen, [](TColor32 c) { return Near(c, KRed); }, 20s, seen))
-        << std::hex << seen << "\n" << Stderr();
+    EXPECT_TRUE(WaitForScreen(
+        screen, [](TColor32 c) { return Near(c, KRed); }, 20s, seen))
+        << std::hex << seen << "\n"
+        << Stderr();
     // From red to blue every colour on the way is a mix of the two, never black.
     std::vector<TColor32> way;
     EXPECT_TRUE(WaitForScreen(
@@ -197,16 +201,15 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, DisplayE2E,
-    testing::Values(
-        TDisplayCase{"FullOpenGL", {}, {}, false},
-        TDisplayCase{"NoGlx", {"-extension", "GLX"}, {}, true},
-        TDisplayCase{"OpenGL14", {}, {"MESA_GL_VERSION_OVERRIDE=1.4"}, true},
-        // GL 2.1 with only the older extension's framebuffer objects.
-        TDisplayCase{"OpenGL21WithoutArbFramebufferObjects",
-                     {},
-                     {"MESA_GL_VERSION_OVERRIDE=2.1",
-                      "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object"},
-                     false}),
+    testing::Values(TDisplayCase{"FullOpenGL", {}, {}, false},
+                    TDisplayCase{"NoGlx", {"-extension", "GLX"}, {}, true},
+                    TDisplayCase{"OpenGL14", {}, {"MESA_GL_VERSION_OVERRIDE=1.4"}, true},
+                    // GL 2.1 with only the older extension's framebuffer objects.
+                    TDisplayCase{"OpenGL21WithoutArbFramebufferObjects",
+                                 {},
+                                 {"MESA_GL_VERSION_OVERRIDE=2.1",
+                                  "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object"},
+                                 false}),
     [](const testing::TestParamInfo<TDisplayCase>& info) { return info.param.Name; });
 
 // A display on which no window can be made (here: one whose windows must all have a visual the

@@ -37,7 +37,7 @@ namespace {
 constexpr int KScreenWidth = 640, KScreenHeight = 480;
 
 class TE2EEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
         ASSERT_TRUE(Server->Started());
@@ -153,7 +153,7 @@ bool Near(TColor32 a, TColor32 b) {
 }
 
 class PlayerE2E : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TempRoot = Folder.Path() + "tmp";
         fs::create_directories(TempRoot);
@@ -430,8 +430,7 @@ TEST_F(PlayerE2E, ZoomSlideGrowsOverItsTime) {
         Container("zoom.show", SaveProject(project), FRAMEFEEDER_PROGRAM, {{"square.png", photo}});
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(
-        TXScreen::WaitFor([&] { return WhiteWidthAtCentre(Screen.Screenshot()) > 0; }, 10s))
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return WhiteWidthAtCentre(Screen.Screenshot()) > 0; }, 10s))
         << Stderr();
     // The square starts at a quarter of the screen's width and eases towards three eighths over
     // the slide's six seconds.
@@ -456,9 +455,9 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
         TSlideShow project;
         AddSlide(project, KRed, 1000, 0, 2000);
         AddSlide(project, KBlue, 1500, 45, 300, animated ? "blue.png" : "", animated ? 20 : 0);
-        const std::string show = Container(animated ? "blend-gl.show" : "blend.show",
-                                           SaveProject(project), FRAMEFEEDER_PROGRAM,
-                                           {{"blue.png", photo}});
+        const std::string show =
+            Container(animated ? "blend-gl.show" : "blend.show", SaveProject(project),
+                      FRAMEFEEDER_PROGRAM, {{"blue.png", photo}});
         TProcess player;
         Start(player, REELRUNNER_PROGRAM, {show});
         ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
@@ -470,7 +469,8 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
         const auto begun = std::chrono::steady_clock::now();
         TColor32 seen = 0;
         EXPECT_TRUE(TXScreen::WaitFor([&] { return between(seen = Centre()); }, 3s))
-            << std::hex << seen << "\n" << Stderr();
+            << std::hex << seen << "\n"
+            << Stderr();
         ASSERT_TRUE(WaitForColour(KBlue, 4s)) << Stderr();
         // The blend takes its two seconds, give or take what the screenshots miss.
         const auto took = std::chrono::steady_clock::now() - begun;
@@ -498,7 +498,8 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
             return Near(Screen.PixelAt(320, 70), KGreen) && Near(Screen.PixelAt(320, 410), KRed);
         },
         5s))
-        << "no frame of the wipe between the colours\n" << Stderr();
+        << "no frame of the wipe between the colours\n"
+        << Stderr();
     const auto allGreen = [&] {
         for (const int y : {61, 150, 240, 330, 418})
             for (const int x : {1, 160, 320, 480, 638})

@@ -16,9 +16,9 @@
 #include "core/model/BackgroundObject.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
-#include "player/e2e/E2EProcess.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "player/e2e/E2EProcess.h"
 #include "tests/TestSupport.h"
 #include "tools/mkshow/ShowBuilder.h"
 
@@ -55,8 +55,8 @@ std::vector<uint8_t> ColourProject(const std::vector<TColor32>& colours) {
         slide->ThemeEnabled = false;
         auto fill = std::make_unique<TBackgroundObject>();
         // Stored as $00BBGGRR.
-        fill->FillColor1 = int32_t(colour & 0xFF) << 16 | int32_t(colour & 0xFF00) |
-                           int32_t(colour >> 16 & 0xFF);
+        fill->FillColor1 =
+            int32_t(colour & 0xFF) << 16 | int32_t(colour & 0xFF00) | int32_t(colour >> 16 & 0xFF);
         slide->AddObject(std::move(fill));
         show.AddSlide(std::move(slide), false);
     }

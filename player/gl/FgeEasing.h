@@ -12,21 +12,54 @@
 // The curves, in their stored order. A value above em_CurveCosine behaves as em_Linear.
 enum TFgeEasingMode : uint8_t {
     em_Linear,
-    em_BackIn, em_BackOut, em_BackInOut, em_BackOutIn,
-    em_BounceIn, em_BounceOut, em_BounceInOut, em_BounceOutIn,
-    em_CircIn, em_CircOut, em_CircInOut, em_CircOutIn,
-    em_CubicIn, em_CubicOut, em_CubicInOut, em_CubicOutIn,
-    em_ExpoIn, em_ExpoOut, em_ExpoInOut, em_ExpoOutIn,
-    em_QuadIn, em_QuadOut, em_QuadInOut, em_QuadOutIn,
-    em_QuartIn, em_QuartOut, em_QuartInOut, em_QuartOutIn,
-    em_QuintIn, em_QuintOut, em_QuintInOut, em_QuintOutIn,
-    em_SineIn, em_SineOut, em_SineInOut, em_SineOutIn,
-    em_ElasticIn, em_ElasticOut, em_ElasticInOut, em_ElasticOutIn,
-    em_CurveIn, em_CurveOut, em_CurveSine, em_CurveCosine,
+    em_BackIn,
+    em_BackOut,
+    em_BackInOut,
+    em_BackOutIn,
+    em_BounceIn,
+    em_BounceOut,
+    em_BounceInOut,
+    em_BounceOutIn,
+    em_CircIn,
+    em_CircOut,
+    em_CircInOut,
+    em_CircOutIn,
+    em_CubicIn,
+    em_CubicOut,
+    em_CubicInOut,
+    em_CubicOutIn,
+    em_ExpoIn,
+    em_ExpoOut,
+    em_ExpoInOut,
+    em_ExpoOutIn,
+    em_QuadIn,
+    em_QuadOut,
+    em_QuadInOut,
+    em_QuadOutIn,
+    em_QuartIn,
+    em_QuartOut,
+    em_QuartInOut,
+    em_QuartOutIn,
+    em_QuintIn,
+    em_QuintOut,
+    em_QuintInOut,
+    em_QuintOutIn,
+    em_SineIn,
+    em_SineOut,
+    em_SineInOut,
+    em_SineOutIn,
+    em_ElasticIn,
+    em_ElasticOut,
+    em_ElasticInOut,
+    em_ElasticOutIn,
+    em_CurveIn,
+    em_CurveOut,
+    em_CurveSine,
+    em_CurveCosine,
 };
 
 class TFgeEasing {
-public:
+  public:
     // em_SineInOut, overshoot 0.7, amplitude 1.3, period 0.8.
     TFgeEasing() = default;
 
@@ -48,7 +81,7 @@ public:
     float Period() const { return mPeriod; }
     void SetPeriod(float Value) { mPeriod = Value; }
 
-private:
+  private:
     TFgeEasingMode mMode = em_SineInOut;
     float mOvershoot = 0.7f;
     float mAmplitude = 1.3f;

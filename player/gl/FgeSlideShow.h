@@ -44,7 +44,7 @@ using TFgeSlideShowColor = TGLColor;
 TFgeSlideShowColor FgeSlideShowColor(int R, int G, int B, int A);
 
 class TFgeSlideShow {
-public:
+  public:
     using TNotifyEvent = std::function<void()>;
 
     // No window and no context, no textures or layers, FPS 0, CurrentFrame 0, FrameCount 1000.
@@ -79,10 +79,10 @@ public:
 
     // The capture bracket. BeginPrint ends an open bracket, makes an off-screen buffer of Size
     // (a framebuffer object, or, where the context has none, the window's back buffer:
-    // TGLFramebuffer) and remembers the viewport; false when no buffer could be made. PrintFrame32 draws Frame
-    // into that buffer (Scissor, in the buffer's pixels counted from the bottom left, limits the
-    // drawing), reads it back into Bitmap upright at the buffer's size, and leaves the window,
-    // its viewport and what it shows untouched; nothing without a buffer. No buffers are
+    // TGLFramebuffer) and remembers the viewport; false when no buffer could be made. PrintFrame32
+    // draws Frame into that buffer (Scissor, in the buffer's pixels counted from the bottom left,
+    // limits the drawing), reads it back into Bitmap upright at the buffer's size, and leaves the
+    // window, its viewport and what it shows untouched; nothing without a buffer. No buffers are
     // swapped and OnFinishAnimate does not fire. EndPrint frees the buffer and restores the
     // viewport.
     bool BeginPrint(TPoint Size);
@@ -118,7 +118,7 @@ public:
     TRect Viewport() const;
     void SetViewport(const TRect& Value);
 
-private:
+  private:
     HWND mWindow = 0;
     std::shared_ptr<TGLContext> mContext;
     TRect mScreenRect; // the viewport when the capture bracket began

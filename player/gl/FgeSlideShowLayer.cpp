@@ -72,8 +72,7 @@ bool DrawSparingly(const TGLQuad& Quad, const TFgeSlideShowTexture& Texture,
     const float height = std::fabs(Where.Height());
     if (width < 1 || height < 1)
         return false;
-    const float reach =
-        SampleReach(std::max(Texture.Size().X / width, Texture.Size().Y / height));
+    const float reach = SampleReach(std::max(Texture.Size().X / width, Texture.Size().Y / height));
     // The viewport, or the part of it a capture's scissor leaves, in its pixels with y down.
     // GL counts scissors in the framebuffer's pixels from its bottom left.
     const int32_t top = Viewport.Y + Viewport.Height;

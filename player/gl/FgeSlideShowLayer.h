@@ -26,10 +26,12 @@ struct TFgeSlideShowVector3 {
     friend bool operator==(const TFgeSlideShowVector3&, const TFgeSlideShowVector3&) = default;
 };
 
-inline TFgeSlideShowVector3 FgeSlideShowVector3(float X, float Y, float Z) { return {X, Y, Z}; }
+inline TFgeSlideShowVector3 FgeSlideShowVector3(float X, float Y, float Z) {
+    return {X, Y, Z};
+}
 
 class TFgeSlideShowLayer {
-public:
+  public:
     TFgeSlideShowLayer() = default;
     virtual ~TFgeSlideShowLayer() = default;
     TFgeSlideShowLayer(const TFgeSlideShowLayer&) = delete;
@@ -60,7 +62,7 @@ public:
     TFgeEasing& EasingAngle() { return mEasingAngle; }
     TFgeEasing& EasingOpacity() { return mEasingOpacity; }
 
-private:
+  private:
     TFgeEasing mEasingLocation;
     TFgeEasing mEasingAngle;
     TFgeEasing mEasingOpacity;
@@ -68,7 +70,7 @@ private:
 
 // The animator's layers in drawing order: later layers lie on top.
 class TFgeSlideShowLayers {
-public:
+  public:
     TFgeSlideShowLayers() = default;
     TFgeSlideShowLayers(const TFgeSlideShowLayers&) = delete;
     TFgeSlideShowLayers& operator=(const TFgeSlideShowLayers&) = delete;
@@ -85,6 +87,6 @@ public:
     int Count() const { return static_cast<int>(mItems.size()); }
     TFgeSlideShowLayer* operator[](int Index) const { return mItems[Index].get(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TFgeSlideShowLayer>> mItems;
 };

@@ -47,8 +47,8 @@ TFgeSlideShowTexture::~TFgeSlideShowTexture() {
 
 void TFgeSlideShowTexture::SetFilter(TFgeSlideShowTextureFilter Mode) {
     static constexpr TGLSampling sampling[] = {
-        TGLSampling::Nearest, TGLSampling::NearestMipmap, TGLSampling::Linear,
-        TGLSampling::LinearMipmap, TGLSampling::Linear, TGLSampling::LinearMipmap,
+        TGLSampling::Nearest,      TGLSampling::NearestMipmap, TGLSampling::Linear,
+        TGLSampling::LinearMipmap, TGLSampling::Linear,        TGLSampling::LinearMipmap,
     };
     if (Mode > tfAnisotropyMipmap)
         return;

@@ -32,7 +32,7 @@ int NextPowerOfTwo(int Value, int Max);
 int TextureSide(int Value, int Max, bool AnySize);
 
 class TFgeSlideShowTexture {
-public:
+  public:
     // Id < 0: a new GL name (0 when GL gives none); otherwise Id is taken as the name. The
     // texture is bound, clamped at its edges and filtered tfLinearMipmap; no picture yet.
     explicit TFgeSlideShowTexture(int Id = -1);
@@ -81,7 +81,7 @@ public:
 };
 
 class TFgeSlideShowTextures {
-public:
+  public:
     TFgeSlideShowTextures() = default;
     TFgeSlideShowTextures(const TFgeSlideShowTextures&) = delete;
     TFgeSlideShowTextures& operator=(const TFgeSlideShowTextures&) = delete;
@@ -97,6 +97,6 @@ public:
     int Count() const { return static_cast<int>(mItems.size()); }
     TFgeSlideShowTexture* operator[](int Index) const { return mItems[Index].get(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<TFgeSlideShowTexture>> mItems;
 };

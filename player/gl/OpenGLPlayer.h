@@ -30,7 +30,7 @@ class TBitmap32;
 class TGLContext;
 
 class TOpenGLPlayer : public TTEImage {
-public:
+  public:
     using TNotifyEvent = std::function<void()>;
 
     // A transition control with a new animator; no context yet, not in OpenGL mode,
@@ -90,7 +90,7 @@ public:
 
     void Paint(const TRect& Rect) override;
 
-private:
+  private:
     bool FInit = false;
     bool FOpenGLMode = false;
     bool FEnableTEImage = true;

@@ -8,7 +8,7 @@
 #include <string>
 
 class IMusicComponent {
-public:
+  public:
     virtual ~IMusicComponent() = default;
     virtual void SetFaders(int FadeIn, int FadeOut) = 0;
     virtual std::string FileName() const = 0;

@@ -14,7 +14,7 @@
 #include "player/playback/SlideLayerSetup.h"
 
 class IPictureControl {
-public:
+  public:
     virtual ~IPictureControl() = default;
 
     virtual TPoint ClientSize() const = 0;

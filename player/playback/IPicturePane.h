@@ -5,7 +5,7 @@
 #include "platform/gr32/Bitmap32.h"
 
 class IPicturePane {
-public:
+  public:
     virtual ~IPicturePane() = default;
     virtual TPoint ClientSize() const = 0;
     virtual void SetVisible(bool Visible) = 0;

@@ -21,7 +21,7 @@ struct TStorageSetup {
 };
 
 class IStorageImages {
-public:
+  public:
     virtual ~IStorageImages() = default;
     // Hands over, ahead of CreateStorage, the show CreateStorage will most likely be given, so
     // that the first pictures can be made meanwhile. Nothing is told to the user. By default

@@ -6,7 +6,7 @@
 #include "core/imaging/PictureLoader.h"
 
 class ITransitionCatalogue {
-public:
+  public:
     virtual ~ITransitionCatalogue() = default;
     virtual int Count() const = 0;
     // The run time of the item, and whether it runs in two passes.

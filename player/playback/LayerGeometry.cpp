@@ -50,9 +50,9 @@ TRect SlideArea(const TSlide& Slide, const TSlideShow& Show, TPoint Client) {
     return FitRectCentered(window, Client.X, Client.Y);
 }
 
-std::array<TLayerPlan, KSlideLayerCount> PlanSlideLayers(const TSlide& Slide, const TSlideShow& Show,
-                                                         TPoint Client, TPoint PhotoSize,
-                                                         bool HasPrePhoto) {
+std::array<TLayerPlan, KSlideLayerCount> PlanSlideLayers(const TSlide& Slide,
+                                                         const TSlideShow& Show, TPoint Client,
+                                                         TPoint PhotoSize, bool HasPrePhoto) {
     const TRect a = SlideArea(Slide, Show, Client);
     std::array<TLayerPlan, KSlideLayerCount> layers;
     for (TLayerPlan& layer : layers)

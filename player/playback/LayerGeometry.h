@@ -27,9 +27,9 @@ TRect SlideArea(const TSlide& Slide, const TSlideShow& Show, TPoint Client);
 // rectangle with pan, zoom and rotation, the frame on the whole client area. PhotoSize is the size
 // of the photo layer picture; HasPrePhoto says whether the picture beneath the top photo layer
 // holds anything (the top layer then fades out over the slide).
-std::array<TLayerPlan, KSlideLayerCount> PlanSlideLayers(const TSlide& Slide, const TSlideShow& Show,
-                                                         TPoint Client, TPoint PhotoSize,
-                                                         bool HasPrePhoto);
+std::array<TLayerPlan, KSlideLayerCount> PlanSlideLayers(const TSlide& Slide,
+                                                         const TSlideShow& Show, TPoint Client,
+                                                         TPoint PhotoSize, bool HasPrePhoto);
 
 // The animation length of a slide: Trunc((Interval - LoadTime) / 1000 x 60) frames.
 int SlideFrameCount(int Interval, std::int64_t LoadTime);

@@ -17,7 +17,7 @@ class TSlideShow;
 class TSlide;
 
 class TPlayerMusic {
-public:
+  public:
     // None of them owned; they must outlive the object.
     TPlayerMusic(const TSlideShow& Show, const TFileArchive& Archive, IMusicComponent& Component);
 
@@ -39,7 +39,7 @@ public:
     const TTrackList& TracksList() const { return FTracks; }
     int IndexTrack = 0;
 
-private:
+  private:
     std::string WriteTrackFile(int Index) const;
     // Opens the listed track over Cut.
     void OpenTrack(int Index, const TTrackList::TCut& Cut);

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/gr32/Bitmap32.h"
-#include "player/playback/PlayerMusic.h"
 #include "player/playback/IStorageImages.h"
+#include "player/playback/PlayerMusic.h"
 #include "player/playback/SystemTimer.h"
 
 class IMusicComponent;
@@ -35,20 +35,20 @@ class TSlide;
 class TSlideShow;
 
 class TPlayerSlideShow {
-public:
+  public:
     struct TPorts {
         IPictureControl* OpenGLPlayer = nullptr; // FOpenGLPlayer
         IPicturePane* Image32 = nullptr;         // FImage32
         ITransitionCatalogue* TransitionList = nullptr;
         IMusicComponent* BassPlayer = nullptr;
-        std::unique_ptr<IStorageImages> Storage; // owned; none: a TStorageImages on the loop
+        std::unique_ptr<IStorageImages> Storage;        // owned; none: a TStorageImages on the loop
         std::function<void(bool Visible)> LoadingPanel; // none: the window has no loading panel
     };
     struct TEnvironment {
         std::string FrameFeederPath; // the renderer program written from the show
         std::string ContainerPath;
         std::function<std::uint32_t()> TickCount; // none: GetTickCount
-        std::function<void()> KeepAwake;         // called on every tick of automatic play
+        std::function<void()> KeepAwake;          // called on every tick of automatic play
     };
 
     TPlayerSlideShow(TMessageLoop& Loop, TSlideShow& Show, const TFileArchive& Archive,
@@ -85,7 +85,7 @@ public:
     // The tick: one step of the show clock (the timer calls it; tests may too).
     void DurationTimerTick();
 
-private:
+  private:
     // Start.
     bool Resume();
     bool LayerAnimation();

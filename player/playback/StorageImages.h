@@ -30,13 +30,13 @@
 #include "renderer/RendererClient.h"
 
 class TStorageImages : public IStorageImages {
-public:
+  public:
     // How long Prepare waits for the handshake of a launched renderer before it leaves the
     // sending to the moment the handshake comes.
     static constexpr std::chrono::milliseconds KPrepareHandshakeWait{100};
 
-    explicit TStorageImages(TMessageLoop& Loop,
-                            std::chrono::milliseconds ReplyTimeout = TRendererClient::KReplyTimeout);
+    explicit TStorageImages(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout =
+                                                    TRendererClient::KReplyTimeout);
 
     // Starts the renderer program now, without waiting for it. A renderer that cannot be
     // started is left to CreateStorage, which tries again and says why.
@@ -53,7 +53,7 @@ public:
     // The prepared show has been sent (and its first pictures asked for).
     bool PreparedSent() const { return FPreparedSent; }
 
-private:
+  private:
     static TRendererShow MakeShow(const TStorageSetup& Setup,
                                   const std::vector<std::int32_t>& Order, int FromIndex);
     void SendPrepared();

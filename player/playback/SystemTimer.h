@@ -22,7 +22,7 @@ class TMultimediaTimer;
 constexpr UINT WM_SYSTEMTIMER = 0x8004;
 
 class TSystemTimer {
-public:
+  public:
     using TTickCount = std::function<std::uint32_t()>;
 
     // TickCount reads the system's millisecond counter (GetTickCount unless a test gives its own).
@@ -43,7 +43,7 @@ public:
     void SetLock(bool Value);
     std::function<void()> OnTimer;
 
-private:
+  private:
     LRESULT WindowProc(const TMessage& Message);
 
     TWindow FWindow;

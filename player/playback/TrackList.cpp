@@ -53,7 +53,7 @@ std::optional<TTrackList::TStart> TTrackList::StartAt(std::int64_t T) const {
 }
 
 std::optional<TTrackList::TCut> TTrackList::CutRange(int Index, const TSlideShow& Show,
-                                                       bool PreviewMode) const {
+                                                     bool PreviewMode) const {
     const TEntry& entry = FEntries[std::size_t(Index)];
     const TSoundParams& params = entry.Track->Params;
     const std::int64_t showLength = Show.GetDurationShow(-1);

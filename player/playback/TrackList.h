@@ -13,7 +13,7 @@ class TSharedRandom;
 class TSoundObject;
 
 class TTrackList {
-public:
+  public:
     struct TEntry {
         const TSoundObject* Track;
         int ProjectIndex;       // TracksIndexs
@@ -51,6 +51,6 @@ public:
 
     static std::int64_t Length(const TSoundObject& Track);
 
-private:
+  private:
     std::vector<TEntry> FEntries;
 };

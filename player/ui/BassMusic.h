@@ -22,7 +22,7 @@ class TBassPlayer;
 class TMessageLoop;
 
 class TBassMusic : public IMusicComponent {
-public:
+  public:
     struct TLibraries {
         std::string Bass;    // absolute path of the written engine library, or ""
         std::string BassWMA; // absolute path of the written WMA plug-in, or ""
@@ -54,7 +54,7 @@ public:
     void Pause() override;
     void Close() override;
 
-private:
+  private:
     // Binds the engine InitInBackground asked for, once its libraries are in (waiting for them).
     void FinishInit();
     void DropPreloaded();

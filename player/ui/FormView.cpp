@@ -39,8 +39,7 @@ TUiWindow::TOptions WindowOptions(const TSlideShow& Show) {
 
 TFormView::TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
                      std::string ContainerPath, std::string RendererPath,
-                     TBassMusic::TLibraries MusicLibraries,
-                     std::unique_ptr<IStorageImages> Storage)
+                     TBassMusic::TLibraries MusicLibraries, std::unique_ptr<IStorageImages> Storage)
     : FSystem(System), FShow(Show), FArchive(Archive), FContainerPath(std::move(ContainerPath)),
       FRendererPath(std::move(RendererPath)), FMusicLibraries(std::move(MusicLibraries)),
       FStorage(std::move(Storage)), FWindow(System, WindowOptions(Show)) {
@@ -82,7 +81,8 @@ void TFormView::FormCreate() {
             FContext->SetOnSwapped([&system = FSystem] { system.PumpEventsSoon(); });
         }
     }
-    CursorTimer = std::make_unique<TTimer>(loop, KCursorMilliseconds, [this] { CursorTimerTimer(); });
+    CursorTimer =
+        std::make_unique<TTimer>(loop, KCursorMilliseconds, [this] { CursorTimerTimer(); });
     CursorTimer->SetEnabled(true);
     TimerStartShow =
         std::make_unique<TTimer>(loop, KStartMilliseconds, [this] { TimerStartShowTimer(); });
@@ -121,8 +121,8 @@ void TFormView::FormCreate() {
     environment.FrameFeederPath = FRendererPath;
     environment.ContainerPath = FContainerPath;
     environment.KeepAwake = [this] { FSystem.KeepAwake(); };
-    FPlayer = std::make_unique<TPlayerSlideShow>(loop, FShow, FArchive,
-                                                 std::move(ports), environment);
+    FPlayer =
+        std::make_unique<TPlayerSlideShow>(loop, FShow, FArchive, std::move(ports), environment);
     FPlayer->OnEndShow = [this] { Close(); };
     BassPlayer->OnEndTrack = [this] { FPlayer->OnEndTrack(true); };
 
@@ -159,7 +159,8 @@ void TFormView::UpdateWindowParams() {
     OpenGLPlayer->SetOrigin({FPlayerRect.Left, FPlayerRect.Top});
     Image32Preview->Bounds = FPlayerRect;
     CursorOldPos = FSystem.CursorPosition();
-    CursorTimer->SetInterval(FShow.CursorMode > 0 ? unsigned(FShow.CursorMode) : KCursorMilliseconds);
+    CursorTimer->SetInterval(FShow.CursorMode > 0 ? unsigned(FShow.CursorMode)
+                                                  : KCursorMilliseconds);
 }
 
 void TFormView::Show() {
@@ -288,8 +289,8 @@ void TFormView::Compose(const TBitmap32& Control, const TRect& Changed) {
 }
 
 bool TFormView::ControlPartFits(const TBitmap32& Control) const {
-    return OpenGLPlayer->Visible() && !FLoadingVisible &&
-           Control.Width() == FPlayerRect.Width() && Control.Height() == FPlayerRect.Height() &&
+    return OpenGLPlayer->Visible() && !FLoadingVisible && Control.Width() == FPlayerRect.Width() &&
+           Control.Height() == FPlayerRect.Height() &&
            FPresenter->PictureSize() == FWindow.ClientSize();
 }
 

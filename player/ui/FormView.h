@@ -41,7 +41,7 @@ class TTimer;
 class TTransitionListPort;
 
 class TFormView {
-public:
+  public:
     // Archive: the show's own (not owned; it outlives the window). ContainerPath: the file it
     // came from. RendererPath: the renderer program written from it. MusicLibraries: the audio
     // libraries written from the program. Storage: the renderer client the engine takes (none:
@@ -68,7 +68,7 @@ public:
     // client area less the borders, centred both ways.
     static TRect FitPlayerRect(TPoint Client, TPoint Canvas, int BorderWidth, int BorderHeight);
 
-private:
+  private:
     void FormCreate();
     void UpdateWindowParams();
     void FormActivate();

@@ -131,7 +131,8 @@ void TOpenGLPlayerPort::SetLayers(TSlideLayerSetup Setup) {
         TFgeSlideShowLayer& layer = *animator.Layers()[i];
         layer.LocationStart = plan.LocationStart;
         layer.LocationEnd = plan.LocationEnd;
-        layer.AngleStart = FgeSlideShowVector3(plan.AngleStart.X, plan.AngleStart.Y, plan.AngleStart.Z);
+        layer.AngleStart =
+            FgeSlideShowVector3(plan.AngleStart.X, plan.AngleStart.Y, plan.AngleStart.Z);
         layer.AngleEnd = FgeSlideShowVector3(plan.AngleEnd.X, plan.AngleEnd.Y, plan.AngleEnd.Z);
         layer.OpacityStart = plan.OpacityStart;
         layer.OpacityEnd = plan.OpacityEnd;

@@ -19,7 +19,7 @@ class TOpenGLPlayer;
 class TTransitionList;
 
 class TOpenGLPlayerPort : public IPictureControl {
-public:
+  public:
     // Changed is called when the control is shown or hidden, so its host can paint again.
     TOpenGLPlayerPort(TOpenGLPlayer& Control, TTransitionList& Transitions,
                       std::function<void()> Changed);
@@ -52,7 +52,7 @@ public:
     void Draw(TBitmap32& Target, int Frame) override;
     void EndDraw() override;
 
-private:
+  private:
     // Calls the engine's end once, when Run is still the latest run.
     void RunEnded(int Run);
 

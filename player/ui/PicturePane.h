@@ -9,7 +9,7 @@
 #include "player/playback/IPicturePane.h"
 
 class TPicturePane : public IPicturePane {
-public:
+  public:
     explicit TPicturePane(std::function<void()> Invalidate) : FInvalidate(std::move(Invalidate)) {}
 
     TRect Bounds;
@@ -22,7 +22,7 @@ public:
     // Draws the picture centred in Bounds.
     void PaintTo(TBitmap32& Screen) const;
 
-private:
+  private:
     std::function<void()> FInvalidate;
     TBitmap32 FBitmap;
     bool FVisible = false;

@@ -12,7 +12,7 @@
 class TTransitionList;
 
 class TTransitionListPort : public ITransitionCatalogue {
-public:
+  public:
     TTransitionListPort();
     ~TTransitionListPort() override;
 
@@ -29,7 +29,7 @@ public:
     // The mask number the mask transition runs with (-1 before the first).
     int MaskTag() const { return FMaskTag; }
 
-private:
+  private:
     std::unique_ptr<TTransitionList> FList;
     int FMaskTag = -1;
 };

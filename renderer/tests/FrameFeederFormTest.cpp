@@ -511,7 +511,8 @@ TEST_F(FrameFeederForm, ALaterLanguageFileReplacesTheCopyOfTheEarlierOne) {
     ArchivePath(BuildContainer(folder, "first", ProjectText(1), "/bin/true", {{"a.ini", "[L]\n"}}));
     const std::string first = LangFileName;
     ASSERT_TRUE(std::filesystem::exists(first));
-    ArchivePath(BuildContainer(folder, "second", ProjectText(1), "/bin/true", {{"b.ini", "[L]\n"}}));
+    ArchivePath(
+        BuildContainer(folder, "second", ProjectText(1), "/bin/true", {{"b.ini", "[L]\n"}}));
     EXPECT_NE(LangFileName, first);
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_TRUE(std::filesystem::exists(LangFileName));

@@ -393,8 +393,8 @@ TEST(RendererProcess, ShowSentAgainIsAnsweredWithItsOwnSlidesThoughPicturesWereI
                     continue;
                 }
                 ASSERT_FALSE(picture->Empty()) << "slide " << slide << " layer " << layer;
-                EXPECT_EQ(picture->Pixel(7, 5), openGL ? LayerColor(slide, layer, true)
-                                                       : FlatColor(slide, true, true))
+                EXPECT_EQ(picture->Pixel(7, 5),
+                          openGL ? LayerColor(slide, layer, true) : FlatColor(slide, true, true))
                     << "slide " << slide << " layer " << layer;
             }
         client.reset();

@@ -70,7 +70,9 @@ TEST(QueuedPicture, OnlyAllZeroPicturesWaitAsTheirSize) {
         int32_t MarkX, MarkY;
         TColor32 Mark;
         bool Blank;
-    } cases[] = {{-1, -1, 0, true}, {0, 0, 0x00000001u, false}, {1919, 1079, 0x00FF0000u, false},
+    } cases[] = {{-1, -1, 0, true},
+                 {0, 0, 0x00000001u, false},
+                 {1919, 1079, 0x00FF0000u, false},
                  {960, 540, 0x01000000u, false}};
     for (const auto& c : cases) {
         TBitmap32 picture = Blank(1920, 1080, c.MarkX, c.MarkY, c.Mark);

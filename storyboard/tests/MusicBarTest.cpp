@@ -15,9 +15,9 @@ constexpr double KEffectBox = 29;
 
 TEST_F(TStoryboard, TracksCoverTheBoxesOfTheirPlayingTime) {
     AddFrames(3, 4000, 2000);
-    AddTrack("one.mp3", 6000);                       // frame 0 and its transition
-    AddTrack("two.mp3", 10000, 1000, 6000);          // 5 s: frame 1, then 1 s of its transition
-    AddTrack("three.mp3", 60000);                    // the rest, and more than there is
+    AddTrack("one.mp3", 6000);              // frame 0 and its transition
+    AddTrack("two.mp3", 10000, 1000, 6000); // 5 s: frame 1, then 1 s of its transition
+    AddTrack("three.mp3", 60000);           // the rest, and more than there is
     Block().LayoutTracks();
     const TTrackList& tracks = Line.TrackList();
     EXPECT_DOUBLE_EQ(tracks.GetTrack(0)->PaintX, -4);
@@ -120,9 +120,8 @@ TEST(TrackNames, LongNamesAreCutWithAnEllipsisUntilTheyFit) {
     EXPECT_EQ(ShortenTrackName("abcdefghijklmnop.mp3", 110, width), "abcdefgh...");
     EXPECT_EQ(ShortenTrackName("ab cdefghij.mp3", 60, width), "ab...") << "blanks before go";
     EXPECT_EQ(ShortenTrackName("abcdefgh", 0, width), "a...") << "the cutting stops at 4";
-    EXPECT_EQ(ShortenTrackName("äöüäöüäöü.ogg", 60, [](std::string_view text) {
-                  return int(text.size()) * 5;
-              }),
+    EXPECT_EQ(ShortenTrackName("äöüäöüäöü.ogg", 60,
+                               [](std::string_view text) { return int(text.size()) * 5; }),
               "äöüä...")
         << "whole characters go";
 }

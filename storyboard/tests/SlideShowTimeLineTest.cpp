@@ -168,7 +168,9 @@ TEST_F(TLinked, ShowWideEditsRefreshTimesAndIconsWithoutDrawingTheSlidesAgain) {
         std::function<bool(const TFrame&)> Shows;
     } edits[] = {
         {"one transition", [&] { Show.SetEffect(2, 46, 4, false); },
-         [&](const TFrame& f) { return &f != &Frame(2) || (f.EffectGroup == 2 && f.EffectIndex == 4); }},
+         [&](const TFrame& f) {
+             return &f != &Frame(2) || (f.EffectGroup == 2 && f.EffectIndex == 4);
+         }},
         {"one slide's effect", [&] { Show.GetSlide(1)->SetEffectIndex(45); },
          [&](const TFrame& f) { return &f != &Frame(1) || f.EffectDuration == 300; }},
         {"a transition on all", [&] { Show.ApplyEffectOnAllSlides(9, true, -1); },
@@ -221,7 +223,8 @@ TEST_F(TLinked, ALoadedProjectReplacesTheStoryboardAtItsRatio) {
     TSlideShowTimeLine link(Show, Line);
     Show.AddSlide(Slide("old", 1, -1, false, -1, -1), false);
     std::vector<int> selects;
-    Line.SetOnSelectFrame([&](TFrame& frame) { selects.push_back(Line.FrameList().IndexOf(&frame)); });
+    Line.SetOnSelectFrame(
+        [&](TFrame& frame) { selects.push_back(Line.FrameList().IndexOf(&frame)); });
     const std::string track = Folder.Write("song.mp3", "x");
     Show.LoadFromText("<?xml version=\"1.0\"?><LumivoProject><Settings>"
                       "<ScreenProportion>2</ScreenProportion></Settings>"
@@ -243,9 +246,7 @@ TEST_F(TLinked, ALoadedProjectReplacesTheStoryboardAtItsRatio) {
 }
 
 TEST_F(TLinked, TheLinkLeavesTheShowWhenItGoes) {
-    {
-        TSlideShowTimeLine link(Show, Line);
-    }
+    { TSlideShowTimeLine link(Show, Line); }
     EXPECT_EQ(Show.TimeLine(), nullptr);
     Show.AddSlide(Slide("alone", 1, -1, false, -1, -1), false);
     EXPECT_EQ(Line.FrameList().Count(), 0);

@@ -99,9 +99,7 @@ TEST_F(TStoryboard, TracksKeepOneSelectionAndTheIndexFollowsIt) {
     EXPECT_EQ(Line.TrackIndex(), 2);
 
     // Every move shifts the tracks between the two places; the index follows the selected one.
-    const struct {
-        int From, To, Index;
-    } moves[] = {{0, 3, 1}, {1, 0, 0}, {3, 0, 1}, {1, 3, 3}};
+    const struct { int From, To, Index; } moves[] = {{0, 3, 1}, {1, 0, 0}, {3, 0, 1}, {1, 3, 3}};
     for (const auto& move : moves) {
         ASSERT_TRUE(tracks.MoveTrack(move.From, move.To));
         EXPECT_EQ(Line.TrackIndex(), move.Index) << move.From << " -> " << move.To;

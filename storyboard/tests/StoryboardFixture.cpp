@@ -15,8 +15,8 @@ void ApplyTestSkin(TTimeLine& TimeLine) {
     const auto set = [&](std::string_view name, int w, int h, TColor32 color) {
         ASSERT_TRUE(TimeLine.SetSkinPicture(name, Solid(w, h, color))) << name;
     };
-    for (const char* name : {"ArrowLeft1", "ArrowLeft2", "ArrowLeft3", "ArrowRight1",
-                             "ArrowRight2", "ArrowRight3"})
+    for (const char* name :
+         {"ArrowLeft1", "ArrowLeft2", "ArrowLeft3", "ArrowRight1", "ArrowRight2", "ArrowRight3"})
         set(name, 20, 40, 0xFF101010);
     set("ScrollBackgroundL", 4, 10, 0xFF505050);
     set("ScrollBackgroundC", 4, 10, 0xFF505050);

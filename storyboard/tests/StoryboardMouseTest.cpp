@@ -19,7 +19,7 @@ struct TStep {
 };
 
 struct TSelection : TStoryboard {
-    std::vector<int> Selects;        // OnSelect, by frame index
+    std::vector<int> Selects; // OnSelect, by frame index
     std::vector<int> DoubleClicks;
     int HintDoubleClicks = 0;
     TSelection() : TStoryboard(900, 120) {
@@ -49,9 +49,9 @@ struct TSelection : TStoryboard {
     std::vector<int> Order() {
         std::vector<int> order;
         for (int i = 0; i < Line.FrameList().Count(); ++i)
-            order.push_back(int(std::find(Numbered.begin(), Numbered.end(),
-                                          Line.FrameList().GetFrame(i)) -
-                                Numbered.begin()));
+            order.push_back(
+                int(std::find(Numbered.begin(), Numbered.end(), Line.FrameList().GetFrame(i)) -
+                    Numbered.begin()));
         return order;
     }
     // Presses on a frame and drags it to x in a few moves, the button still held.
@@ -98,14 +98,23 @@ TEST_F(TSelection, ScriptsOfClicksSelectAsTheUserExpects) {
         {"plain click", {{Click, 2}}, {2}, {2}, 2},
         {"plain click moves the selection", {{Click, 2}, {Click, 4}}, {4}, {4}, 4},
         {"shift selects from the anchor, one event for the pressed frame",
-         {{Click, 5}, {ShiftClick, 2}}, {2, 3, 4, 5}, {2}, 5},
+         {{Click, 5}, {ShiftClick, 2}},
+         {2, 3, 4, 5},
+         {2},
+         5},
         {"shift without an anchor selects the pressed frame", {{ShiftClick, 3}}, {3}, {3}, 3},
-        {"ctrl adds and the anchor moves", {{Click, 1}, {CtrlClick, 3}, {ShiftClick, 5}},
-         {3, 4, 5}, {5}, 5},
+        {"ctrl adds and the anchor moves",
+         {{Click, 1}, {CtrlClick, 3}, {ShiftClick, 5}},
+         {3, 4, 5},
+         {5},
+         5},
         {"ctrl removes", {{Click, 1}, {CtrlClick, 3}, {CtrlClick, 1}}, {3}, {}, 3},
         {"a press on nothing clears", {{Click, 1}, {CtrlClick, 2}, {Click, -1}}, {}, {}, 2},
         {"a click on one of several selected frames keeps only it",
-         {{Click, 1}, {ShiftClick, 4}, {Click, 3}}, {3}, {}, 3},
+         {{Click, 1}, {ShiftClick, 4}, {Click, 3}},
+         {3},
+         {},
+         3},
         {"a transition click selects the frame's transition", {{EffectClick, 2}}, {2}, {2}, 2},
         {"a double click's first click selects", {{Click, 1}, {DoubleClick, 4}}, {4}, {4}, 4},
         {"a double click on the add-frame slot", {{DoubleClick, 6}}, {}, {}, -1},
@@ -191,23 +200,55 @@ TEST_F(TSelection, SelectedFramesDropTogetherWhereTheDropBarShows) {
         int Before;        // the frame the drop goes before; 6: after the last
         std::vector<int> Order;
     } drops[] = {
-        {"two apart, the later one dragged left", {{Click, 0}, {CtrlClick, 4}}, 4, 0, 2,
+        {"two apart, the later one dragged left",
+         {{Click, 0}, {CtrlClick, 4}},
+         4,
+         0,
+         2,
          {1, 0, 4, 2, 3, 5}},
-        {"two apart, the earlier one dragged right", {{Click, 0}, {CtrlClick, 4}}, 0, 0, 2,
+        {"two apart, the earlier one dragged right",
+         {{Click, 0}, {CtrlClick, 4}},
+         0,
+         0,
+         2,
          {1, 0, 4, 2, 3, 5}},
-        {"three dropped among the others", {{Click, 0}, {CtrlClick, 1}, {CtrlClick, 5}}, 0, 0, 3,
+        {"three dropped among the others",
+         {{Click, 0}, {CtrlClick, 1}, {CtrlClick, 5}},
+         0,
+         0,
+         3,
          {2, 0, 1, 5, 3, 4}},
-        {"the same three dragged by the last", {{Click, 0}, {CtrlClick, 1}, {CtrlClick, 5}}, 5,
-         0, 3, {2, 0, 1, 5, 3, 4}},
-        {"a run nudged inside itself stays", {{Click, 2}, {ShiftClick, 4}}, 3, 0, 3,
+        {"the same three dragged by the last",
+         {{Click, 0}, {CtrlClick, 1}, {CtrlClick, 5}},
+         5,
+         0,
+         3,
+         {2, 0, 1, 5, 3, 4}},
+        {"a run nudged inside itself stays",
+         {{Click, 2}, {ShiftClick, 4}},
+         3,
+         0,
+         3,
          {0, 1, 2, 3, 4, 5}},
-        {"a run dropped after the last frame", {{Click, 1}, {ShiftClick, 2}}, 1, 0, 6,
+        {"a run dropped after the last frame",
+         {{Click, 1}, {ShiftClick, 2}},
+         1,
+         0,
+         6,
          {0, 3, 4, 5, 1, 2}},
-        {"scattered frames dropped at the start", {{Click, 1}, {CtrlClick, 3}, {CtrlClick, 5}},
-         3, 0, 0, {1, 3, 5, 0, 2, 4}},
+        {"scattered frames dropped at the start",
+         {{Click, 1}, {CtrlClick, 3}, {CtrlClick, 5}},
+         3,
+         0,
+         0,
+         {1, 3, 5, 0, 2, 4}},
         {"one frame", {{Click, 4}}, 4, 0, 0, {4, 0, 1, 2, 3, 5}},
-        {"a frame Ctrl takes out of the selection moves alone", {{Click, 1}, {CtrlClick, 3}}, 3,
-         ssCtrl, 0, {3, 0, 1, 2, 4, 5}},
+        {"a frame Ctrl takes out of the selection moves alone",
+         {{Click, 1}, {CtrlClick, 3}},
+         3,
+         ssCtrl,
+         0,
+         {3, 0, 1, 2, 4, 5}},
     };
     const int s = Block().GetFrameSlotWidth();
     for (const auto& drop : drops) {
@@ -221,8 +262,8 @@ TEST_F(TSelection, SelectedFramesDropTogetherWhereTheDropBarShows) {
             Do(step);
             Host.ManualClock().Advance(1000);
         }
-        const int x = drop.Before < 6 ? Block().SlotLeft(drop.Before) + 10
-                                      : Block().SlotLeft(5) + s - 10;
+        const int x =
+            drop.Before < 6 ? Block().SlotLeft(drop.Before) + 10 : Block().SlotLeft(5) + s - 10;
         DragTo(drop.Dragged, x, drop.Shift);
         ASSERT_EQ(Block().MovingMode(), mmFrameFromComponent);
         EXPECT_EQ(Block().GetDropIndex(), drop.Before);
@@ -262,10 +303,16 @@ TEST_F(TSelection, FramesDeletedDuringADragAreNotMovedAndTheRestFollow) {
         int Reported; // the index OnMoveFrames gives
         bool Complete;
     } cases[] = {
-        {"the dragged frames deleted", [](TTimeLine& line) { line.ClearSelection(); },
-         {0, 1, 2, 3, 4, 5, 6, 7}, -1, false},
-        {"a frame before them deleted", [](TTimeLine& line) { line.DelFrame(0); },
-         {1, 2, 3, 4, 8, 9, 5, 6, 7}, 8, true},
+        {"the dragged frames deleted",
+         [](TTimeLine& line) { line.ClearSelection(); },
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         -1,
+         false},
+        {"a frame before them deleted",
+         [](TTimeLine& line) { line.DelFrame(0); },
+         {1, 2, 3, 4, 8, 9, 5, 6, 7},
+         8,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -321,10 +368,9 @@ TEST_F(TSelection, ADragHeldNearAnEdgeScrollsFasterTheCloserItIs) {
     const int w = Line.Width();
     const struct {
         int X, Delta;
-    } zones[] = {{-20, -39},    {0, -39},      {10, -26},     {16, -26},     {17, -13},
-                 {32, -13},     {33, -6},      {48, -6},      {49, 0},       {w - 49, 0},
-                 {w - 48, 6},   {w - 33, 6},   {w - 32, 13},  {w - 17, 13},  {w - 16, 26},
-                 {w - 1, 26},   {w, 39},       {w + 60, 39}};
+    } zones[] = {{-20, -39},   {0, -39},     {10, -26},    {16, -26},   {17, -13},   {32, -13},
+                 {33, -6},     {48, -6},     {49, 0},      {w - 49, 0}, {w - 48, 6}, {w - 33, 6},
+                 {w - 32, 13}, {w - 17, 13}, {w - 16, 26}, {w - 1, 26}, {w, 39},     {w + 60, 39}};
     for (const auto& zone : zones) {
         Line.ScrollBar().SetPosition(600);
         Block().SetMovingPos({zone.X, 40});
@@ -350,9 +396,12 @@ TEST_F(TSelection, AnApplicationsDragDropsBetweenSlotsOrOnTransitions) {
     const struct {
         TMovingMode Mode;
         int X, Drop;
-    } drops[] = {{mmFrame, slot2, 2},        {mmFrame, slot2 + half, 2},
-                 {mmFrame, slot2 + half + 1, 3}, {mmFrame, 5000, 6},
-                 {mmFrame, 0, 0},             {mmEffect, slot2 + 121, 2},
+    } drops[] = {{mmFrame, slot2, 2},
+                 {mmFrame, slot2 + half, 2},
+                 {mmFrame, slot2 + half + 1, 3},
+                 {mmFrame, 5000, 6},
+                 {mmFrame, 0, 0},
+                 {mmEffect, slot2 + 121, 2},
                  {mmEffect, 5000, 0}};
     for (const auto& drop : drops) {
         Line.StartMoving(drop.Mode, {drop.X, 40});

@@ -12,9 +12,9 @@ TEST(TimeText, SecondsWithOneOrTwoDecimalsAndFourSignificantDigits) {
     const struct {
         std::int64_t Ms;
         const char* Text;
-    } cases[] = {{4000, "4.0"},    {1250, "1.25"},    {300, "0.3"},    {1125, "1.13"},
-                 {0, "0.0"},       {59990, "59.99"},  {123456, "123.50"}, {1234567, "1235.00"},
-                 {100, "0.1"},     {-1500, "-1.5"},   {12345678, "1.235E+04"}};
+    } cases[] = {{4000, "4.0"}, {1250, "1.25"},   {300, "0.3"},           {1125, "1.13"},
+                 {0, "0.0"},    {59990, "59.99"}, {123456, "123.50"},     {1234567, "1235.00"},
+                 {100, "0.1"},  {-1500, "-1.5"},  {12345678, "1.235E+04"}};
     for (const auto& c : cases)
         EXPECT_EQ(TimeText(c.Ms), c.Text) << c.Ms;
     EXPECT_EQ(TimeText(123456, 15), "123.46");
@@ -225,8 +225,8 @@ TEST_F(TEditing, EmptyOrOutOfRangeTextKeepsTheTimeAndEscapeStoresNothing) {
     const struct {
         const char* Typed;
         int Kept;
-    } cases[] = {{"", 4000}, {".", 4000}, {"0.2", 4000}, {"60.5", 4000}, {"99", 4000},
-                 {"0.3", 300}, {"60", 60000}};
+    } cases[] = {{"", 4000},   {".", 4000},  {"0.2", 4000}, {"60.5", 4000},
+                 {"99", 4000}, {"0.3", 300}, {"60", 60000}};
     for (const auto& c : cases) {
         Line.FrameList().GetFrame(2)->Duration = 4000;
         Changes.clear();
@@ -273,8 +273,10 @@ TEST_F(TEditing, ATimelineShowsNoFramesAndAnswersNoClicksOrHoverOnThem) {
     Line.OnTextClick = [&](TTimeLine&, int) { ++texts; };
     const TRect add = Line.AddFrameRect();
     const TPoint places[] = {Centre(0, &TFrameImageInfo::FrameStarButtonRect),
-                             Centre(0, &TFrameImageInfo::FrameTextButtonRect), TimeArea(1),
-                             EffectTimeArea(1), {(add.Left + add.Right) / 2, add.Top + 5}};
+                             Centre(0, &TFrameImageInfo::FrameTextButtonRect),
+                             TimeArea(1),
+                             EffectTimeArea(1),
+                             {(add.Left + add.Right) / 2, add.Top + 5}};
     Line.SetMode(tlmTimeLine);
     Paint();
     EXPECT_TRUE(Line.CurrentFrames().empty());
@@ -454,7 +456,7 @@ struct TScreenHost : TUiHeadlessHost {
         }
     }
 
-protected:
+  protected:
     void Invalidated() override { Queued = true; }
 };
 
@@ -505,7 +507,8 @@ TEST_F(TScreen, TheDropBarShownIsWhereAQuickReleaseDrops) {
     Host.Serve();
     // Moves every 10 ms, the last one across a slot's middle, and the release 5 ms later.
     const int s = block.GetFrameSlotWidth();
-    for (const int x : {press.X + 20, block.SlotLeft(2) + s / 2 - 4, block.SlotLeft(2) + s / 2 + 4}) {
+    for (const int x :
+         {press.X + 20, block.SlotLeft(2) + s / 2 - 4, block.SlotLeft(2) + s / 2 + 4}) {
         Host.ManualClock().Advance(10);
         Host.Move(ssLeft, {x, press.Y});
         Host.Serve();

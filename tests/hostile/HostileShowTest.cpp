@@ -34,7 +34,7 @@ using TBytes = std::vector<uint8_t>;
 namespace {
 
 class TScreenEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         Server = std::make_unique<TXvfbServer>(320, 240);
         ASSERT_TRUE(Server->Started());
@@ -96,7 +96,7 @@ size_t FirstRecordPositions(const TBytes& container) {
 }
 
 class HostileShow : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Home = Folder.Path() + "home/";
         TempRoot = Folder.Path() + "tmp/";
@@ -140,8 +140,10 @@ protected:
     // Runs the player on the show; its standard error is returned once it has ended.
     pid_t Start(const std::string& show) {
         std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
-                                        "TMPDIR=" + TempRoot, "XDG_RUNTIME_DIR=" + TempRoot,
-                                        "HOME=" + Home, "SDL_AUDIODRIVER=dummy",
+                                        "TMPDIR=" + TempRoot,
+                                        "XDG_RUNTIME_DIR=" + TempRoot,
+                                        "HOME=" + Home,
+                                        "SDL_AUDIODRIVER=dummy",
                                         "ASAN_OPTIONS=detect_leaks=0"};
         std::vector<char*> envp;
         for (std::string& e : env)
@@ -162,8 +164,8 @@ protected:
     // Waits for the player's end; its exit status, or -1 after the timeout (it is then killed).
     int Wait(pid_t pid, std::chrono::milliseconds timeout) {
         int status = 0;
-        const bool ended = TXScreen::WaitFor(
-            [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout);
+        const bool ended =
+            TXScreen::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout);
         if (!ended) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -212,7 +214,8 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
     };
     std::vector<TCase> cases;
     cases.push_back({"cut-in-directory", TBytes(bytes.begin(), bytes.end() - 20), noArchive});
-    cases.push_back({"cut-in-entries", TBytes(bytes.begin(), bytes.begin() + magicAt - 100), noArchive});
+    cases.push_back(
+        {"cut-in-entries", TBytes(bytes.begin(), bytes.begin() + magicAt - 100), noArchive});
     TBytes trailerBeyond = bytes;
     PutInt64At(trailerBeyond, bytes.size() - 8, int64_t(bytes.size()));
     cases.push_back({"trailer-beyond-end", trailerBeyond, noArchive});
@@ -237,15 +240,19 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
         c.Name = Damaged(c.Name, c.Bytes);
 
     const TBytes renderer = Bytes("renderer");
-    cases.push_back({Container("not-xml.show", {{"project.xml", {'P', 'K', 3, 4}}, {"r", renderer}}),
-                     {}, badProject + ": Файл проекта имеет неверный формат."});
-    cases.push_back({Container("wrong-root.show",
-                               {{"project.xml", Utf16File("<?xml?><Other><Slide/></Other>")},
-                                {"r", renderer}}),
-                     {}, badProject + ": Файл проекта имеет неверный формат."});
-    cases.push_back({Container("no-slides.show",
-                               {{"project.xml", Utf16File(Project({}))}, {"r", renderer}}),
-                     {}, "the show's project has no slides"});
+    cases.push_back(
+        {Container("not-xml.show", {{"project.xml", {'P', 'K', 3, 4}}, {"r", renderer}}),
+         {},
+         badProject + ": Файл проекта имеет неверный формат."});
+    cases.push_back(
+        {Container("wrong-root.show",
+                   {{"project.xml", Utf16File("<?xml?><Other><Slide/></Other>")}, {"r", renderer}}),
+         {},
+         badProject + ": Файл проекта имеет неверный формат."});
+    cases.push_back(
+        {Container("no-slides.show", {{"project.xml", Utf16File(Project({}))}, {"r", renderer}}),
+         {},
+         "the show's project has no slides"});
 
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -103,7 +103,8 @@ TStatus TNumberedOutput::Open(const std::string& Folder) {
     if (error)
         return TStatus::Fail(fmt::format("cannot make {}: {}", Folder, error.message()));
     if (!fs::is_directory(Folder, error))
-        return TStatus::Fail(fmt::format("cannot make {}: a file of that name is in the way", Folder));
+        return TStatus::Fail(
+            fmt::format("cannot make {}: a file of that name is in the way", Folder));
     return RemoveNumbered();
 }
 
@@ -124,7 +125,8 @@ TStatus TNumberedOutput::RemoveNumbered() const {
                                              entry->path().string(), removal.message()));
     }
     if (error)
-        return TStatus::Fail(fmt::format("cannot read the folder {}: {}", FFolder, error.message()));
+        return TStatus::Fail(
+            fmt::format("cannot read the folder {}: {}", FFolder, error.message()));
     return {};
 }
 

@@ -143,8 +143,8 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
                 "the picture {} cannot be found (relative names are looked up beside the design "
                 "and in {}Data/)",
                 name, GetProgramFolder()));
-        return TResult<TBitmap32>::Fail(
-            fmt::format("the picture {} cannot be read: it is no picture the engine decodes", name));
+        return TResult<TBitmap32>::Fail(fmt::format(
+            "the picture {} cannot be read: it is no picture the engine decodes", name));
     }
     if (!picture.Empty() && Scale != 1)
         picture = Scaled(picture, Scale);

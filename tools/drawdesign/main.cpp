@@ -2,7 +2,7 @@
 #include "tools/drawdesign/DrawDesign.h"
 
 int main(int argc, char** argv) {
-    return RunTool<TDrawDesignOptions>("drawdesign", kDrawDesignUsage, argc, argv,
-                                       ParseDrawDesignArguments,
-                                       [](TDrawDesignOptions& options) { return DrawDesign(options); });
+    return RunTool<TDrawDesignOptions>(
+        "drawdesign", kDrawDesignUsage, argc, argv, ParseDrawDesignArguments,
+        [](TDrawDesignOptions& options) { return DrawDesign(options); });
 }

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <fmt/format.h>
 #include <map>
 #include <optional>
-#include <fmt/format.h>
 
 #include "core/imaging/SlideView.h"
 #include "core/model/SlideShow.h"
@@ -35,8 +35,8 @@ constexpr int KMaxWidth = 16384;
 struct TTransitionIcons {
     std::array<TBitmap32List, 3> Lists;
     TTransitionIcons() {
-        const TColor32 tints[3][2] = {{0xFF3A6EA5, 0xFF9CC3E6}, {0xFF6E4A9E, 0xFFC9B3E6},
-                                      {0xFF3F8A5A, 0xFFA8DDB9}};
+        const TColor32 tints[3][2] = {
+            {0xFF3A6EA5, 0xFF9CC3E6}, {0xFF6E4A9E, 0xFFC9B3E6}, {0xFF3F8A5A, 0xFFA8DDB9}};
         TUiTextPainter text;
         const TUiFont font{"Liberation Sans", 20, fsBold, 0xFFFFFFFF};
         for (int group = 0; group < 3; ++group)
@@ -91,8 +91,8 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
     const auto number = [&](const char* name, int low, int high, int& out) {
         const auto value = Number(values[name]);
         if (!value || *value < low || *value > high)
-            return fmt::format("{} needs a whole number from {} to {}, not \"{}\"", name, low,
-                               high, values[name]);
+            return fmt::format("{} needs a whole number from {} to {}, not \"{}\"", name, low, high,
+                               values[name]);
         out = *value;
         return std::string();
     };
@@ -136,8 +136,9 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     const TSlideShowTimeLine link(show, line);
     for (const int index : Options.Select)
         if (index >= line.FrameList().Count())
-            return TResult<int>::Fail(fmt::format("--select: the project has {} frames, no frame {}",
-                                                  line.FrameList().Count(), index));
+            return TResult<int>::Fail(
+                fmt::format("--select: the project has {} frames, no frame {}",
+                            line.FrameList().Count(), index));
     if (Options.SelectGiven) {
         line.DeselectAll(-1);
         for (const int index : Options.Select)

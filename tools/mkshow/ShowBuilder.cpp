@@ -19,9 +19,9 @@
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
 #include "core/model/TransitionTables.h"
-#include "core/util/Stream.h"
 #include "core/util/FileSystem.h"
 #include "core/util/ProgramRole.h"
+#include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "tools/common/ToolCommon.h"
 
@@ -104,8 +104,9 @@ TStatus WriteContainer(TStream& out, TStream& player, TFileArchive& archive,
                        const std::vector<TSource>& sources, const std::string& outPath) {
     errno = 0;
     if (player.CopyTo(out, player.Size()) != player.Size() || !archive.SaveToStream(&out))
-        return Fail(fmt::format("cannot write {}: {}", outPath,
-                                errno != 0 ? std::strerror(errno) : "the archive could not be written"));
+        return Fail(
+            fmt::format("cannot write {}: {}", outPath,
+                        errno != 0 ? std::strerror(errno) : "the archive could not be written"));
     // The archive turns unreadable files into empty entries; a show must not lose them.
     for (size_t i = 0; i < sources.size(); ++i) {
         const TPosition64& position = archive.Positions()[i];
@@ -118,7 +119,7 @@ TStatus WriteContainer(TStream& out, TStream& player, TFileArchive& archive,
 
 // A file under a fresh name beside the output, removed again unless it was renamed into place.
 class TPartFile {
-public:
+  public:
     explicit TPartFile(const std::string& outPath)
         : FPath(FolderOf(outPath) + "." + BaseName(outPath) + ".XXXXXX") {
         const int fd = ::mkstemp(FPath.data());
@@ -146,7 +147,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string FPath;
 };
 
@@ -188,8 +189,7 @@ TStatus CheckProgram(const std::string& path, const std::string& role, const std
     if (!bytes)
         return Fail(fmt::format("cannot read the {} {}", role, bytes.Error()));
     const auto holds = [&bytes](const std::string& text) {
-        return std::search(bytes->begin(), bytes->end(), text.begin(), text.end()) !=
-               bytes->end();
+        return std::search(bytes->begin(), bytes->end(), text.begin(), text.end()) != bytes->end();
     };
     if (holds(ProgramRoleText(role)))
         return {};

@@ -6,14 +6,13 @@
 #include "tools/mkshow/ShowBuilder.h"
 
 int main(int argc, char** argv) {
-    return RunTool<TShowOptions>("mkshow", kShowUsage, argc, argv, ParseShowArguments,
-                                 [](TShowOptions& options) {
-                                     const auto checked = CheckShowInputs(options);
-                                     if (!checked)
-                                         return TStatus::Fail(checked.Error());
-                                     for (const std::string& warning : checked.Value())
-                                         std::fprintf(stderr, "mkshow: warning: %s\n",
-                                                      warning.c_str());
-                                     return BuildShow(options);
-                                 });
+    return RunTool<TShowOptions>(
+        "mkshow", kShowUsage, argc, argv, ParseShowArguments, [](TShowOptions& options) {
+            const auto checked = CheckShowInputs(options);
+            if (!checked)
+                return TStatus::Fail(checked.Error());
+            for (const std::string& warning : checked.Value())
+                std::fprintf(stderr, "mkshow: warning: %s\n", warning.c_str());
+            return BuildShow(options);
+        });
 }

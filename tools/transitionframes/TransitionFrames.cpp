@@ -231,10 +231,11 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
     const bool maskTransition = options.Item == KNoItem ? options.Effect == TFramesEffect::Mask
                                                         : options.Item == KCatalogueMask;
     if (maskTransition && options.MaskPath.empty())
-        return TParsed::Fail(options.Item == KNoItem
-                                 ? std::string("the mask effect needs --mask FILE")
-                                 : fmt::format("item {} is the mask transition: it needs --mask FILE",
-                                               KCatalogueMask));
+        return TParsed::Fail(
+            options.Item == KNoItem
+                ? std::string("the mask effect needs --mask FILE")
+                : fmt::format("item {} is the mask transition: it needs --mask FILE",
+                              KCatalogueMask));
     if (!maskTransition && !options.MaskPath.empty())
         return TParsed::Fail(
             fmt::format("--mask goes with --effect mask or --item {} only", KCatalogueMask));

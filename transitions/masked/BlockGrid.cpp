@@ -74,8 +74,8 @@ constexpr int32_t kSubStyles[4] = {1, 8, 4, 4};
 } // namespace
 
 int32_t BlockCount(int32_t Requested, int32_t BlockSize, int32_t Extent, bool Puzzle) {
-    int32_t count = Requested != 0 ? Requested
-                                   : int32_t(RoundRatio(Extent, std::max(BlockSize, 1)));
+    int32_t count =
+        Requested != 0 ? Requested : int32_t(RoundRatio(Extent, std::max(BlockSize, 1)));
     count = std::max(count, 1);
     // A picture smaller than one piece still gets one.
     if (Puzzle && Extent / count < kMinPieceSize)

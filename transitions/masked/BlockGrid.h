@@ -25,7 +25,7 @@ struct TBlockCell {
 int32_t BlockCount(int32_t Requested, int32_t BlockSize, int32_t Extent, bool Puzzle);
 
 class TBlockGrid {
-public:
+  public:
     TBlockGrid() = default;
     TBlockGrid(int32_t Width, int32_t Height, int32_t Cols, int32_t Rows)
         : FWidth(Width), FHeight(Height), FCols(Cols), FRows(Rows) {}
@@ -45,7 +45,7 @@ public:
     int32_t BaseBlockWidth() const { return FWidth / FCols; }
     int32_t BaseBlockHeight() const { return FHeight / FRows; }
 
-private:
+  private:
     int32_t FWidth = 0;
     int32_t FHeight = 0;
     int32_t FCols = 1;
@@ -57,7 +57,7 @@ private:
 int32_t BlockFrameCount(int32_t Count, bool TwoEnds);
 
 class TBlockOrder {
-public:
+  public:
     // Style 1..4 and its sub-style (already turned by the reverse setting); Dual takes the order
     // from both ends at once (ignored by style 1). The random order (style 1) reseeds the
     // process-wide generator from the clock and shuffles; the spiral (style 4) is walked here.
@@ -70,7 +70,7 @@ public:
     int32_t Style() const { return FStyle; }
     bool Dual() const { return FDual; }
 
-private:
+  private:
     TBlockGrid FGrid;
     int32_t FStyle;
     int32_t FSubStyle;

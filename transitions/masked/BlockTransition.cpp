@@ -13,8 +13,9 @@ namespace {
 constexpr int32_t kMaxDirtyBlocks = 650;
 
 class TBlockData : public TTECustomData {
-public:
-    TBlockData(TTETransitionData& Data, const TBlockGrid& Grid, int32_t Style, int32_t SubStyle, bool Dual)
+  public:
+    TBlockData(TTETransitionData& Data, const TBlockGrid& Grid, int32_t Style, int32_t SubStyle,
+               bool Dual)
         : TTECustomData(Data), Grid(Grid), Order(Grid, Style, SubStyle, Dual) {}
 
     TBlockGrid Grid;
@@ -44,19 +45,29 @@ void MarkPixel(TDib& Mask, int32_t x, int32_t y) {
 
 } // namespace
 
-TBlockTransition::TBlockTransition() { SetCountOfStyles(4); }
+TBlockTransition::TBlockTransition() {
+    SetCountOfStyles(4);
+}
 
 std::unique_ptr<TTransitionEffect> TBlockTransition::NewInstance() const {
     return std::make_unique<TBlockTransition>();
 }
 
-void TBlockTransition::SetCols(int32_t Value) { SetOneOfPair(FCols, FBlockWidth, Value); }
+void TBlockTransition::SetCols(int32_t Value) {
+    SetOneOfPair(FCols, FBlockWidth, Value);
+}
 
-void TBlockTransition::SetRows(int32_t Value) { SetOneOfPair(FRows, FBlockHeight, Value); }
+void TBlockTransition::SetRows(int32_t Value) {
+    SetOneOfPair(FRows, FBlockHeight, Value);
+}
 
-void TBlockTransition::SetBlockWidth(int32_t Value) { SetOneOfPair(FBlockWidth, FCols, Value); }
+void TBlockTransition::SetBlockWidth(int32_t Value) {
+    SetOneOfPair(FBlockWidth, FCols, Value);
+}
 
-void TBlockTransition::SetBlockHeight(int32_t Value) { SetOneOfPair(FBlockHeight, FRows, Value); }
+void TBlockTransition::SetBlockHeight(int32_t Value) {
+    SetOneOfPair(FBlockHeight, FRows, Value);
+}
 
 uint16_t TBlockTransition::CountOfSubStyles(uint16_t Style) const {
     return Style == 0 ? 0 : Style == 2 ? 8 : Style == 3 || Style == 4 ? 4 : 1;
@@ -85,15 +96,16 @@ void TBlockTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     auto data = std::make_unique<TBlockData>(Data, grid, style, sub, FDual);
     if (FPuzzle && !grid.IsPixel()) {
         data->Puzzle = true;
-        data->ExtSize = int32_t(RoundRatio(2 * int64_t(std::min(grid.BaseBlockHeight(), grid.BaseBlockWidth())), 7));
+        data->ExtSize = int32_t(
+            RoundRatio(2 * int64_t(std::min(grid.BaseBlockHeight(), grid.BaseBlockWidth())), 7));
         data->Pieces = TPuzzlePieces(grid.BaseBlockWidth(), grid.BaseBlockHeight(), data->ExtSize);
     }
     Data.Custom = std::move(data);
     BoundDirtyRectsToPicture(Data);
 }
 
-void TBlockTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
-                                int32_t, int32_t Step) {
+void TBlockTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw,
+                                  TTETransitionData& Data, int32_t, int32_t Step) {
     auto& data = static_cast<TBlockData&>(*Data.Custom);
     const TBlockGrid& grid = data.Grid;
     const bool random = data.Order.Style() == 1;
@@ -113,7 +125,8 @@ void TBlockTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool
         canvas.FillRect(r, clWhite);
     data.Drawn.clear();
     const int32_t e = data.ExtSize;
-    for (int32_t index = std::max(Frame - Step + 1, 1); index <= std::min(Frame, grid.Count()); ++index) {
+    for (int32_t index = std::max(Frame - Step + 1, 1); index <= std::min(Frame, grid.Count());
+         ++index) {
         const TBlockCell cell = data.Order.At(uint32_t(index));
         const TRect block = grid.BlockRect(cell);
         TRect outer = block;
@@ -123,8 +136,9 @@ void TBlockTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool
                 MarkPixel(Mask, block.Left, block.Top);
         } else if (Draw && data.Puzzle) {
             const TDib& piece = data.Pieces.Piece(horizontal, block.Width(), block.Height());
-            canvas.BitBlt(horizontal ? block.Left - e : block.Left, horizontal ? block.Top : block.Top - e,
-                          piece.Width(), piece.Height(), piece.View(), 0, 0, SRCAND);
+            canvas.BitBlt(horizontal ? block.Left - e : block.Left,
+                          horizontal ? block.Top : block.Top - e, piece.Width(), piece.Height(),
+                          piece.View(), 0, 0, SRCAND);
             // At the picture's border no neighbour's knob fills the notch.
             if (horizontal && cell.Row == 1)
                 canvas.FillRect({block.Left, block.Top, block.Right, block.Top + e});
@@ -168,7 +182,9 @@ void TBlockTransition::Assign(const TTransitionEffect& Source) {
 
 void TBlockTransition::LoadFromStrings(const TTEStrings& List, std::string_view Prefix) {
     TTimedTransitionEffect::LoadFromStrings(List, Prefix);
-    auto read = [&](const char* name) { return ReadIntValue(List, fmt::format("{}{}", Prefix, name)); };
+    auto read = [&](const char* name) {
+        return ReadIntValue(List, fmt::format("{}{}", Prefix, name));
+    };
     auto flag = [&](const char* name, bool& field) {
         if (const auto text = ReadValue(List, fmt::format("{}{}", Prefix, name)))
             field = *text == BooleanText(true);
@@ -189,7 +205,8 @@ void TBlockTransition::LoadFromStrings(const TTEStrings& List, std::string_view 
         SetRows(*v);
 }
 
-void TBlockTransition::SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const {
+void TBlockTransition::SaveToStrings(TTEStrings& List, bool OmitDefaults,
+                                     std::string_view Prefix) const {
     TTimedTransitionEffect::SaveToStrings(List, OmitDefaults, Prefix);
     auto write = [&](const char* name, bool wanted, const std::string& value) {
         if (!OmitDefaults || wanted)

@@ -14,7 +14,7 @@
 #include "transitions/masked/MaskShapeTransition.h"
 
 class TBlockTransition : public TMaskShapeTransition {
-public:
+  public:
     TBlockTransition();
 
     std::string_view ClassName() const override { return "TBlockTransition"; }
@@ -53,12 +53,12 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-protected:
+  protected:
     int32_t CalcTotalFrames(TTETransitionData& Data) override;
-    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) override;
+    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                    int32_t PrevFrame, int32_t Step) override;
 
-private:
+  private:
     bool FPuzzle = false;
     int32_t FCols = 0;
     int32_t FRows = 0;

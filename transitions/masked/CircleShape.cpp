@@ -17,15 +17,19 @@ struct TCentre {
 };
 
 // Centres of styles 2 (corners) and 3 (edge middles), sub-styles 1..4.
-constexpr TCentre kCorners[4] = {
-    {sNone, sNone, sFull, sFull}, {sFull, sFull, sFull, sFull},
-    {sNone, sFull, sFull, sFull}, {sFull, sNone, sFull, sFull}};
-constexpr TCentre kEdges[4] = {
-    {sNone, sHalf, sFull, sHalf}, {sFull, sHalf, sFull, sHalf},
-    {sHalf, sNone, sHalf, sFull}, {sHalf, sFull, sHalf, sFull}};
+constexpr TCentre kCorners[4] = {{sNone, sNone, sFull, sFull},
+                                 {sFull, sFull, sFull, sFull},
+                                 {sNone, sFull, sFull, sFull},
+                                 {sFull, sNone, sFull, sFull}};
+constexpr TCentre kEdges[4] = {{sNone, sHalf, sFull, sHalf},
+                               {sFull, sHalf, sFull, sHalf},
+                               {sHalf, sNone, sHalf, sFull},
+                               {sHalf, sFull, sHalf, sFull}};
 
 // Round(sqrt(v)); sqrt of an integer never falls on a half, so doubles round it exactly.
-int32_t RoundSqrt(int64_t v) { return int32_t(std::nearbyint(std::sqrt(double(v)))); }
+int32_t RoundSqrt(int64_t v) {
+    return int32_t(std::nearbyint(std::sqrt(double(v))));
+}
 
 } // namespace
 

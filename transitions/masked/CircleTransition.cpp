@@ -2,7 +2,9 @@
 
 #include "transitions/masked/ShapeMath.h"
 
-TCircleTransition::TCircleTransition() { SetCountOfStyles(3); }
+TCircleTransition::TCircleTransition() {
+    SetCountOfStyles(3);
+}
 
 std::unique_ptr<TTransitionEffect> TCircleTransition::NewInstance() const {
     return std::make_unique<TCircleTransition>();
@@ -16,7 +18,9 @@ uint16_t TCircleTransition::ReversedStyle(uint16_t Style, uint16_t SubStyle) con
     if (Style == 1)
         return SubStyle == 1 ? 2 : SubStyle == 2 ? 1 : SubStyle;
     if (Style == 2 || Style == 3)
-        return SubStyle >= 1 && SubStyle <= 4 ? SubStyle + 4 : SubStyle >= 5 && SubStyle <= 8 ? SubStyle - 4 : SubStyle;
+        return SubStyle >= 1 && SubStyle <= 4   ? SubStyle + 4
+               : SubStyle >= 5 && SubStyle <= 8 ? SubStyle - 4
+                                                : SubStyle;
     return SubStyle;
 }
 
@@ -30,8 +34,8 @@ int32_t TCircleTransition::CalcTotalFrames(TTETransitionData& Data) {
     return FShape.FrameCount();
 }
 
-void TCircleTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Draw, TTETransitionData& Data, int32_t,
-                                 int32_t Step) {
+void TCircleTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Draw,
+                                   TTETransitionData& Data, int32_t, int32_t Step) {
     TCanvas& canvas = Mask.Canvas();
     if (!FShape.Shrinking) {
         Data.UpdateRect = FShape.Box(Frame);

@@ -8,7 +8,7 @@
 #include "transitions/masked/MaskShapeTransition.h"
 
 class TCircleTransition : public TMaskShapeTransition {
-public:
+  public:
     TCircleTransition();
 
     std::string_view ClassName() const override { return "TCircleTransition"; }
@@ -23,16 +23,16 @@ public:
     // 0x033F.
     TTEInfo GetInfo(const TTETransitionDevice* Device) const override;
 
-protected:
+  protected:
     int32_t CalcTotalFrames(TTETransitionData& Data) override;
-    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) override;
+    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                    int32_t PrevFrame, int32_t Step) override;
     bool UsesMask2() const override { return true; }
     // The shrinking circle is the part still hidden.
     bool InvertsMask() const override { return FShape.Shrinking; }
     bool SwapsGreyMasks() const override { return !FShape.Shrinking; }
 
-private:
+  private:
     // The run's circle (from CalcTotalFrames).
     TCircleShape FShape;
     int32_t FStyle = 1;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-TPoint TDiagonalLine::PenEnd() const { return {X1 + 1, Rising ? Y1 + 1 : Y1 - 1}; }
+TPoint TDiagonalLine::PenEnd() const {
+    return {X1 + 1, Rising ? Y1 + 1 : Y1 - 1};
+}
 
 TDiagonalLine DiagonalLine(bool Rising, int32_t k, int32_t Width, int32_t Height) {
     if (!Rising)

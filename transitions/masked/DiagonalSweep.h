@@ -46,7 +46,8 @@ TRect DrawDiagonalSweep(TDiagonalSweep Sweep, int32_t Frame, int32_t Step, int32
         if (Squares) {
             TRect s = Step == 1 ? TRect{b.X0, b.Y0 - 15, b.X0 + 16, b.Y0 + 1}
                                 : TRect{b.X0 - Step + 1, b.Y0 - 15, b.X0 + 16, b.Y0 + 1};
-            for (; s.Left <= b.X1 && s.Bottom > a.Y1; s = {s.Left + 16, s.Top - 16, s.Right + 16, s.Bottom - 16})
+            for (; s.Left <= b.X1 && s.Bottom > a.Y1;
+                 s = {s.Left + 16, s.Top - 16, s.Right + 16, s.Bottom - 16})
                 Square(s);
         }
         return {a.X0, a.Y1, b.X1 + 1, b.Y0 + 1};
@@ -54,7 +55,8 @@ TRect DrawDiagonalSweep(TDiagonalSweep Sweep, int32_t Frame, int32_t Step, int32
     if (Squares) {
         TRect s = Step == 1 ? TRect{a.X1 - 16, a.Y1 - 16, a.X1 + 1, a.Y1 + 1}
                             : TRect{a.X1 - 15, a.Y1 - 15, a.X1 + Step, a.Y1 + 1};
-        for (; a.X0 < s.Right && b.Y0 < s.Bottom; s = {s.Left - 16, s.Top - 16, s.Right - 16, s.Bottom - 16})
+        for (; a.X0 < s.Right && b.Y0 < s.Bottom;
+             s = {s.Left - 16, s.Top - 16, s.Right - 16, s.Bottom - 16})
             Square(s);
     }
     return {a.X0, b.Y0, b.X1 + 1, a.Y1 + 1};

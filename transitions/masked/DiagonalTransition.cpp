@@ -3,7 +3,9 @@
 #include "transitions/masked/DiagonalSweep.h"
 #include "transitions/masked/ShapeMath.h"
 
-TDiagonalTransition::TDiagonalTransition() { SetCountOfStyles(2); }
+TDiagonalTransition::TDiagonalTransition() {
+    SetCountOfStyles(2);
+}
 
 std::unique_ptr<TTransitionEffect> TDiagonalTransition::NewInstance() const {
     return std::make_unique<TDiagonalTransition>();
@@ -25,7 +27,8 @@ uint16_t TDiagonalTransition::ReversedStyle(uint16_t Style, uint16_t SubStyle) c
 
 bool TDiagonalTransition::UsesSmoothing(const TTETransitionDevice* Device) const {
     // The style in use is drawn once per run when random: asking for it changes no setting.
-    return const_cast<TDiagonalTransition*>(this)->StyleInUse() == 1 && TMaskedTransition::UsesSmoothing(Device);
+    return const_cast<TDiagonalTransition*>(this)->StyleInUse() == 1 &&
+           TMaskedTransition::UsesSmoothing(Device);
 }
 
 TTEInfo TDiagonalTransition::GetInfo(const TTETransitionDevice* Device) const {
@@ -37,10 +40,12 @@ void TDiagonalTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     BoundDirtyRectsToPicture(Data);
 }
 
-int32_t TDiagonalTransition::CalcTotalFrames(TTETransitionData& Data) { return Data.Width + Data.Height - 1; }
+int32_t TDiagonalTransition::CalcTotalFrames(TTETransitionData& Data) {
+    return Data.Width + Data.Height - 1;
+}
 
-void TDiagonalTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
-                                   int32_t, int32_t Step) {
+void TDiagonalTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw,
+                                     TTETransitionData& Data, int32_t, int32_t Step) {
     const int32_t w = Data.Width, h = Data.Height;
     const uint16_t sub = SubStyleInUse();
     TCanvas& canvas = Mask.Canvas();

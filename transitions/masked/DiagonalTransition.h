@@ -7,7 +7,7 @@
 #include "transitions/masked/MaskShapeTransition.h"
 
 class TDiagonalTransition : public TMaskShapeTransition {
-public:
+  public:
     TDiagonalTransition();
 
     std::string_view ClassName() const override { return "TDiagonalTransition"; }
@@ -22,10 +22,12 @@ public:
     TTEInfo GetInfo(const TTETransitionDevice* Device) const override;
     void Initialize(TTETransitionData& Data, int32_t& Frames) override;
 
-protected:
+  protected:
     int32_t CalcTotalFrames(TTETransitionData& Data) override;
-    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) override;
+    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                    int32_t PrevFrame, int32_t Step) override;
     // The 1-bit mask holds only the frame's own lines.
-    bool ClearsMask(const TTETransitionDevice* Device) const override { return !UsesSmoothing(Device); }
+    bool ClearsMask(const TTETransitionDevice* Device) const override {
+        return !UsesSmoothing(Device);
+    }
 };

@@ -39,14 +39,16 @@ struct TSubStyle {
 
 // Style 1 sub-styles 1..10.
 constexpr TSubStyle kSubStyles[10] = {
-    {true, BothCombs, false},          {false, BothCombs, false},
-    {true, EvenDownThenOddUp, true},   {true, OddUpThenEvenDown, false},
-    {false, EvenDownThenOddUp, true},  {false, OddUpThenEvenDown, false},
-    {true, EvenDownThenOddDown, true}, {true, OddUpThenEvenUp, false},
+    {true, BothCombs, false},           {false, BothCombs, false},
+    {true, EvenDownThenOddUp, true},    {true, OddUpThenEvenDown, false},
+    {false, EvenDownThenOddUp, true},   {false, OddUpThenEvenDown, false},
+    {true, EvenDownThenOddDown, true},  {true, OddUpThenEvenUp, false},
     {false, EvenDownThenOddDown, true}, {false, OddUpThenEvenUp, false},
 };
 
-int32_t LastOddBelow(int32_t n) { return ((n - 1) & 1) ? n - 1 : n - 2; }
+int32_t LastOddBelow(int32_t n) {
+    return ((n - 1) & 1) ? n - 1 : n - 2;
+}
 
 } // namespace
 
@@ -89,10 +91,12 @@ TLineBand TInterlacedLayout::Unchanged(int32_t PrevFrame, int32_t Frame) const {
         return j > PrevFrame ? j : 0;
     };
     const int32_t lastEven = last(0), lastOdd = last(1), firstEven = first(0), firstOdd = first(1);
-    const TLineBand between{lastEven > 0 ? lastEven - 1 : 0, lastOdd > 0 ? FIndexAux - lastOdd : extent};
+    const TLineBand between{lastEven > 0 ? lastEven - 1 : 0,
+                            lastOdd > 0 ? FIndexAux - lastOdd : extent};
     // Behind both combs only what they crossed before this call's first lines stays: a call of
     // several lines (a smooth window, or a late frame) changes its older lines too.
-    const TLineBand crossed{firstOdd > 0 ? FIndexAux - firstOdd + 2 : 0, firstEven > 0 ? firstEven - 3 : extent};
+    const TLineBand crossed{firstOdd > 0 ? FIndexAux - firstOdd + 2 : 0,
+                            firstEven > 0 ? firstEven - 3 : extent};
     return crossed.End - crossed.Start > between.End - between.Start ? crossed : between;
 }
 

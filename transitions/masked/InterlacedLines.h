@@ -22,7 +22,7 @@ struct TLineBand {
 };
 
 class TInterlacedLayout {
-public:
+  public:
     TInterlacedLayout(int32_t Style, int32_t SubStyle, int32_t Width, int32_t Height);
 
     // Frames of one pass without the smoothing's extra frames.
@@ -49,7 +49,7 @@ public:
     // Lines of the first comb (style 1 sub-styles 3 to 10).
     int32_t Pass1Limit() const { return FPass1Limit; }
 
-private:
+  private:
     int32_t FStyle;
     int32_t FSubStyle;
     int32_t FWidth;

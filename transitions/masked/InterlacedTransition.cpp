@@ -4,7 +4,9 @@
 
 #include "transitions/masked/ShapeMath.h"
 
-TInterlacedTransition::TInterlacedTransition() { SetCountOfStyles(2); }
+TInterlacedTransition::TInterlacedTransition() {
+    SetCountOfStyles(2);
+}
 
 std::unique_ptr<TTransitionEffect> TInterlacedTransition::NewInstance() const {
     return std::make_unique<TInterlacedTransition>();
@@ -31,7 +33,8 @@ int32_t TInterlacedTransition::CalcTotalFrames(TTETransitionData& Data) {
     return FLayout->FrameCount(IsSmooth);
 }
 
-void TInterlacedTransition::DrawOutline(TCanvas& Canvas, int32_t Inset, int32_t Width, int32_t Height) const {
+void TInterlacedTransition::DrawOutline(TCanvas& Canvas, int32_t Inset, int32_t Width,
+                                        int32_t Height) const {
     const int32_t l = Inset, r = Width - Inset - 1, b = Height - Inset - 1;
     Canvas.MoveTo(l, l);
     if (r == l && b == l) { // a closed outline of one pixel is that pixel
@@ -44,8 +47,8 @@ void TInterlacedTransition::DrawOutline(TCanvas& Canvas, int32_t Inset, int32_t 
     Canvas.LineTo(l, l);
 }
 
-void TInterlacedTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Draw, TTETransitionData& Data,
-                                     int32_t PrevFrame, int32_t) {
+void TInterlacedTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Draw,
+                                       TTETransitionData& Data, int32_t PrevFrame, int32_t) {
     const TInterlacedLayout& layout = *FLayout;
     const int32_t w = Data.Width, h = Data.Height;
     TCanvas& canvas = Mask.Canvas();
@@ -64,7 +67,8 @@ void TInterlacedTransition::DrawShapes(TDib& Mask, int32_t Frame, bool, bool Dra
             if (Draw)
                 DrawOutline(canvas, l, w, h);
             Data.UpdateRect = UnionRect(Data.UpdateRect, {l, l, w - l, h - l});
-            Data.UnUpdateRect = IntersectRect(Data.UnUpdateRect, {l + 1, l + 1, w - l - 1, h - l - 1});
+            Data.UnUpdateRect =
+                IntersectRect(Data.UnUpdateRect, {l + 1, l + 1, w - l - 1, h - l - 1});
         }
         return;
     }

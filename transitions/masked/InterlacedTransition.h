@@ -11,7 +11,7 @@
 #include "transitions/masked/MaskShapeTransition.h"
 
 class TInterlacedTransition : public TMaskShapeTransition {
-public:
+  public:
     TInterlacedTransition();
 
     std::string_view ClassName() const override { return "TInterlacedTransition"; }
@@ -23,14 +23,16 @@ public:
     // 0x033F.
     TTEInfo GetInfo(const TTETransitionDevice* Device) const override;
 
-protected:
+  protected:
     int32_t CalcTotalFrames(TTETransitionData& Data) override;
-    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) override;
+    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                    int32_t PrevFrame, int32_t Step) override;
     // The outlines are copied frame by frame from a mask that holds only the frame's own.
-    bool ClearsMask(const TTETransitionDevice*) const override { return FLayout && FLayout->Style() == 2; }
+    bool ClearsMask(const TTETransitionDevice*) const override {
+        return FLayout && FLayout->Style() == 2;
+    }
 
-private:
+  private:
     void DrawOutline(TCanvas& Canvas, int32_t Inset, int32_t Width, int32_t Height) const;
 
     // The run's lines (from CalcTotalFrames).

@@ -15,13 +15,13 @@
 #include "transitions/engine/MaskedTransition.h"
 
 class TMaskShapeTransition : public TMaskedTransition {
-protected:
+  protected:
     // DrawMask of the masked base, before the changed area is fitted to the routines' groups.
-    virtual void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
-                            int32_t PrevFrame, int32_t Step) = 0;
+    virtual void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw,
+                            TTETransitionData& Data, int32_t PrevFrame, int32_t Step) = 0;
 
-    void DrawMask(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) final {
+    void DrawMask(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                  int32_t PrevFrame, int32_t Step) final {
         DrawShapes(Mask, Frame, SetRects, Draw, Data, PrevFrame, Step);
         AlignToMaskGroups(Data);
     }
@@ -34,15 +34,19 @@ protected:
         }
     }
 
-private:
+  private:
     static void AlignToMaskGroups(TTETransitionData& Data) {
         constexpr int32_t kGroup = 8;
-        const auto down = [](int32_t v) { return v >= 0 ? v / kGroup * kGroup : -((-v + kGroup - 1) / kGroup * kGroup); };
+        const auto down = [](int32_t v) {
+            return v >= 0 ? v / kGroup * kGroup : -((-v + kGroup - 1) / kGroup * kGroup);
+        };
         const auto up = [&](int32_t v) { return -down(-v); };
-        const auto widen = [&](TRect r) { return r.IsEmpty() ? r : TRect{down(r.Left), r.Top, up(r.Right), r.Bottom}; };
+        const auto widen = [&](TRect r) {
+            return r.IsEmpty() ? r : TRect{down(r.Left), r.Top, up(r.Right), r.Bottom};
+        };
         Data.UpdateRect = widen(Data.UpdateRect);
-        const TRect inner{up(Data.UnUpdateRect.Left), Data.UnUpdateRect.Top, down(Data.UnUpdateRect.Right),
-                          Data.UnUpdateRect.Bottom};
+        const TRect inner{up(Data.UnUpdateRect.Left), Data.UnUpdateRect.Top,
+                          down(Data.UnUpdateRect.Right), Data.UnUpdateRect.Bottom};
         Data.UnUpdateRect = inner.IsEmpty() ? TRect{} : inner;
         if (Data.DirtyRects)
             for (int32_t i = 0; i < Data.DirtyRects->Count(); ++i)

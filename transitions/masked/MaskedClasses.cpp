@@ -10,18 +10,25 @@
 
 namespace {
 
-template <class T> std::unique_ptr<TTransitionEffect> Make() { return std::make_unique<T>(); }
+template <class T> std::unique_ptr<TTransitionEffect> Make() {
+    return std::make_unique<T>();
+}
 
 const TTransitionClass kClasses[] = {
-    {"TWipeTransition", Make<TWipeTransition>},         {"TWaterfallTransition", Make<TWaterfallTransition>},
-    {"TRadialTransition", Make<TRadialTransition>},     {"TInterlacedTransition", Make<TInterlacedTransition>},
-    {"TDiagonalTransition", Make<TDiagonalTransition>}, {"TCircleTransition", Make<TCircleTransition>},
+    {"TWipeTransition", Make<TWipeTransition>},
+    {"TWaterfallTransition", Make<TWaterfallTransition>},
+    {"TRadialTransition", Make<TRadialTransition>},
+    {"TInterlacedTransition", Make<TInterlacedTransition>},
+    {"TDiagonalTransition", Make<TDiagonalTransition>},
+    {"TCircleTransition", Make<TCircleTransition>},
     {"TBlockTransition", Make<TBlockTransition>},
 };
 
 } // namespace
 
-std::span<const TTransitionClass> MaskedTransitionClasses() { return kClasses; }
+std::span<const TTransitionClass> MaskedTransitionClasses() {
+    return kClasses;
+}
 
 void RegisterMaskedTransitions() {
     for (const TTransitionClass& c : kClasses)

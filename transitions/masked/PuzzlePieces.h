@@ -13,7 +13,7 @@
 #include "platform/gdi/Dib.h"
 
 class TPuzzlePieces {
-public:
+  public:
     TPuzzlePieces() = default;
     // Throws std::bad_alloc when a mask cannot be made.
     TPuzzlePieces(int32_t BlockWidth, int32_t BlockHeight, int32_t Knob);
@@ -23,7 +23,7 @@ public:
     // the block on each side, H pieces E wider.
     const TDib& Piece(bool Horizontal, int32_t Width, int32_t Height) const;
 
-private:
+  private:
     int32_t FBlockWidth = 0;
     int32_t FBlockHeight = 0;
     int32_t FKnob = 0;

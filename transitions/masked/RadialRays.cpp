@@ -15,14 +15,15 @@ struct TCentredRay {
 };
 
 // Style 1 sub-styles 1..8: one ray each.
-constexpr TCentredRay kOneRay[8] = {{sTop, false},    {sTop, true},    {sRight, false}, {sRight, true},
-                                    {sBottom, false}, {sBottom, true}, {sLeft, false},  {sLeft, true}};
+constexpr TCentredRay kOneRay[8] = {{sTop, false},  {sTop, true},     {sRight, false},
+                                    {sRight, true}, {sBottom, false}, {sBottom, true},
+                                    {sLeft, false}, {sLeft, true}};
 // Style 2 sub-styles 1..8: two rays each.
 constexpr TCentredRay kTwoRays[8][2] = {
-    {{sTop, false}, {sBottom, false}},  {{sTop, true}, {sBottom, true}},
-    {{sRight, false}, {sLeft, false}},  {{sRight, true}, {sLeft, true}},
-    {{sTop, false}, {sTop, true}},      {{sBottom, false}, {sBottom, true}},
-    {{sRight, false}, {sRight, true}},  {{sLeft, false}, {sLeft, true}}};
+    {{sTop, false}, {sBottom, false}}, {{sTop, true}, {sBottom, true}},
+    {{sRight, false}, {sLeft, false}}, {{sRight, true}, {sLeft, true}},
+    {{sTop, false}, {sTop, true}},     {{sBottom, false}, {sBottom, true}},
+    {{sRight, false}, {sRight, true}}, {{sLeft, false}, {sLeft, true}}};
 // Style 3 sub-styles 1..8: four rays each.
 constexpr TCentredRay kFourRays[8][4] = {
     {{sTop, false}, {sRight, false}, {sBottom, false}, {sLeft, false}},
@@ -42,8 +43,9 @@ struct TOuterRay {
     int8_t StartCorner;
     bool Backwards;
 };
-constexpr TOuterRay kEdgeRays[8] = {{-1, 0, 0, false}, {-1, 0, 0, true}, {1, 0, 2, true},  {1, 0, 2, false},
-                                    {0, -1, 1, true},  {0, -1, 1, false}, {0, 1, 3, false}, {0, 1, 3, true}};
+constexpr TOuterRay kEdgeRays[8] = {{-1, 0, 0, false}, {-1, 0, 0, true}, {1, 0, 2, true},
+                                    {1, 0, 2, false},  {0, -1, 1, true}, {0, -1, 1, false},
+                                    {0, 1, 3, false},  {0, 1, 3, true}};
 constexpr TOuterRay kCornerRays[8] = {{-1, -1, 1, false}, {-1, -1, 1, true}, {1, -1, 2, true},
                                       {1, -1, 2, false},  {-1, 1, 0, false}, {-1, 1, 0, true},
                                       {1, 1, 3, false},   {1, 1, 3, true}};
@@ -55,8 +57,7 @@ int32_t PositiveMod(int64_t a, int32_t m) {
 
 } // namespace
 
-TRadialPerimeter::TRadialPerimeter(int32_t Width, int32_t Height)
-    : FW(Width | 1), FH(Height | 1) {}
+TRadialPerimeter::TRadialPerimeter(int32_t Width, int32_t Height) : FW(Width | 1), FH(Height | 1) {}
 
 int32_t TRadialPerimeter::CornerPosition(int32_t Corner) const {
     const int32_t positions[4] = {1, FW + 2, FW + FH + 3, 2 * FW + FH + 4};
@@ -68,7 +69,9 @@ TPoint TRadialPerimeter::CornerPoint(int32_t Corner) const {
     return points[Corner & 3];
 }
 
-int32_t TRadialPerimeter::Wrap(int64_t p) const { return PositiveMod(p - 1, MaxFrames()) + 1; }
+int32_t TRadialPerimeter::Wrap(int64_t p) const {
+    return PositiveMod(p - 1, MaxFrames()) + 1;
+}
 
 TPoint TRadialPerimeter::Point(int64_t position) const {
     const int32_t p = Wrap(position);
@@ -81,7 +84,8 @@ TPoint TRadialPerimeter::Point(int64_t position) const {
     return {-1, 2 * FW + 2 * FH + 4 - p};
 }
 
-TRadialPlan::TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t Height, bool Smooth)
+TRadialPlan::TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t Height,
+                         bool Smooth)
     : FPerimeter(Width, Height) {
     Style = std::clamp(Style, 1, 7);
     const bool sixteen = Style == 5 || Style == 7;
@@ -92,7 +96,7 @@ TRadialPlan::TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t
     if (Style <= 3) {
         const int32_t bases[4] = {w / 2 + 1, w / 2 + 1 + m / 4, w + h + (w - 1) / 2 + 3,
                                   2 * w + h + (h - 1) / 2 + 4};
-        const TCentredRay* rays = Style == 1 ? &kOneRay[SubStyle - 1]
+        const TCentredRay* rays = Style == 1   ? &kOneRay[SubStyle - 1]
                                   : Style == 2 ? kTwoRays[SubStyle - 1]
                                                : kFourRays[SubStyle - 1];
         const int32_t count = Style == 1 ? 1 : Style == 2 ? 2 : 4;
@@ -104,9 +108,10 @@ TRadialPlan::TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t
             for (int32_t k = 0; k < count; ++k)
                 twin = twin || (rays[k].Side == r.Side && !rays[k].Anticlockwise);
             const bool offset = r.Anticlockwise && twin && (Style == 3 || Smooth);
-            FRays.push_back({center, bases[r.Side], r.Anticlockwise, m, offset ? 1 : 0, FSplit ? i : 0});
+            FRays.push_back(
+                {center, bases[r.Side], r.Anticlockwise, m, offset ? 1 : 0, FSplit ? i : 0});
         }
-        FFrames = Style == 1 ? m
+        FFrames = Style == 1   ? m
                   : Style == 2 ? (Smooth ? m / 2 : m)
                                : m / 4 + (Smooth && SubStyle >= 5 ? 1 : 0);
         return;
@@ -117,8 +122,12 @@ TRadialPlan::TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t
     const int32_t group = sixteen ? (SubStyle - 1) / 4 : 0;
     const TOuterRay& first = sixteen ? table[2 * group] : table[SubStyle - 1];
     const TOuterRay& second = sixteen ? table[2 * group + 1] : first;
-    const TPoint centre{first.X < 0 ? -1 : first.X > 0 ? w : center.X,
-                        first.Y < 0 ? -1 : first.Y > 0 ? h : center.Y};
+    const TPoint centre{first.X < 0   ? -1
+                        : first.X > 0 ? w
+                                      : center.X,
+                        first.Y < 0   ? -1
+                        : first.Y > 0 ? h
+                                      : center.Y};
     // The sweep's length: everything but the centre's own side (edges), or half the way round.
     const int32_t span = !edge ? m / 2 : centre.X == center.X ? m - w : m - h;
     for (int32_t c = 0; c < 4; ++c) {
@@ -126,8 +135,9 @@ TRadialPlan::TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t
         FActive[size_t(c)] = corner.X != centre.X && corner.Y != centre.Y;
     }
     auto ray = [&](const TOuterRay& r, int32_t timeOffset, int32_t sweep) {
-        return TRadialRay{centre, FPerimeter.CornerPosition(r.StartCorner) - 1, r.Backwards, span,
-                          timeOffset, sweep};
+        return TRadialRay{centre,      FPerimeter.CornerPosition(r.StartCorner) - 1,
+                          r.Backwards, span,
+                          timeOffset,  sweep};
     };
     if (!sixteen) {
         FRays.push_back(ray(first, 0, 0));

@@ -21,7 +21,7 @@
 #include "platform/gr32/Geometry.h"
 
 class TRadialPerimeter {
-public:
+  public:
     TRadialPerimeter(int32_t Width, int32_t Height);
 
     int32_t OddWidth() const { return FW; }
@@ -36,7 +36,7 @@ public:
     // The point at position p (wrapped).
     TPoint Point(int64_t p) const;
 
-private:
+  private:
     int32_t FW;
     int32_t FH;
 };
@@ -62,7 +62,7 @@ struct TRayStep {
 };
 
 class TRadialPlan {
-public:
+  public:
     TRadialPlan(int32_t Style, int32_t SubStyle, int32_t Width, int32_t Height, bool Smooth);
 
     const TRadialPerimeter& Perimeter() const { return FPerimeter; }
@@ -79,7 +79,7 @@ public:
     // active corners passed between them, clockwise. One step (a line) gives two points.
     std::vector<TPoint> Wedge(const TRayStep& RayStep) const;
 
-private:
+  private:
     TRadialPerimeter FPerimeter;
     int32_t FFrames = 0;
     std::array<bool, 4> FActive{true, true, true, true};

@@ -5,7 +5,9 @@
 
 #include "transitions/masked/ShapeMath.h"
 
-TRadialTransition::TRadialTransition() { SetCountOfStyles(7); }
+TRadialTransition::TRadialTransition() {
+    SetCountOfStyles(7);
+}
 
 std::unique_ptr<TTransitionEffect> TRadialTransition::NewInstance() const {
     return std::make_unique<TRadialTransition>();
@@ -39,8 +41,8 @@ int32_t TRadialTransition::CalcTotalFrames(TTETransitionData& Data) {
     return FPlan->FrameCount();
 }
 
-void TRadialTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
-                                 int32_t, int32_t Step) {
+void TRadialTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw,
+                                   TTETransitionData& Data, int32_t, int32_t Step) {
     TCanvas& canvas = Mask.Canvas();
     Data.UpdateRect = {};
     for (const TRayStep& step : FPlan->Steps(Frame, Step)) {
@@ -63,8 +65,8 @@ void TRadialTransition::DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, boo
         }
         TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const TPoint& p : points)
-            bounds = {std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y), std::max(bounds.Right, p.X + 1),
-                      std::max(bounds.Bottom, p.Y + 1)};
+            bounds = {std::min(bounds.Left, p.X), std::min(bounds.Top, p.Y),
+                      std::max(bounds.Right, p.X + 1), std::max(bounds.Bottom, p.Y + 1)};
         Data.UpdateRect = UnionRect(Data.UpdateRect, bounds);
         if (SetRects && Data.DirtyRects)
             Data.DirtyRects->AddRect(bounds);

@@ -10,7 +10,7 @@
 #include "transitions/masked/RadialRays.h"
 
 class TRadialTransition : public TMaskShapeTransition {
-public:
+  public:
     TRadialTransition();
 
     std::string_view ClassName() const override { return "TRadialTransition"; }
@@ -24,16 +24,18 @@ public:
     TTEInfo GetInfo(const TTETransitionDevice* Device) const override;
     void Initialize(TTETransitionData& Data, int32_t& Frames) override;
 
-protected:
+  protected:
     int32_t CalcTotalFrames(TTETransitionData& Data) override;
-    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) override;
-    bool ClearsMask(const TTETransitionDevice* Device) const override { return !UsesSmoothing(Device); }
+    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                    int32_t PrevFrame, int32_t Step) override;
+    bool ClearsMask(const TTETransitionDevice* Device) const override {
+        return !UsesSmoothing(Device);
+    }
     // A wedge drawn again (rays overlap, or run on past their sweep) changes nothing that was
     // already drawn.
     bool SwapsGreyMasks() const override { return true; }
 
-private:
+  private:
     // The run's rays (from CalcTotalFrames).
     std::optional<TRadialPlan> FPlan;
 };

@@ -25,7 +25,9 @@ constexpr int64_t RoundRatio(int64_t num, int64_t den) {
 }
 
 // The one-pixel rectangle of a point.
-constexpr TRect PixelRect(TPoint p) { return {p.X, p.Y, p.X + 1, p.Y + 1}; }
+constexpr TRect PixelRect(TPoint p) {
+    return {p.X, p.Y, p.X + 1, p.Y + 1};
+}
 
 constexpr TRect InflateRect(const TRect& r, int32_t dx, int32_t dy) {
     return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy};

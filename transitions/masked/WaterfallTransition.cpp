@@ -6,7 +6,9 @@
 
 namespace {
 
-bool Sideways(TTEEffectDirection d) { return d == tedRight || d == tedLeft; }
+bool Sideways(TTEEffectDirection d) {
+    return d == tedRight || d == tedLeft;
+}
 
 } // namespace
 
@@ -34,8 +36,8 @@ void TWaterfallTransition::Finalize(TTETransitionData& Data) {
     TMaskedTransition::Finalize(Data);
 }
 
-void TWaterfallTransition::DrawShapes(TDib& Mask, int32_t, bool, bool Draw, TTETransitionData& Data, int32_t,
-                                    int32_t Step) {
+void TWaterfallTransition::DrawShapes(TDib& Mask, int32_t, bool, bool Draw, TTETransitionData& Data,
+                                      int32_t, int32_t Step) {
     const TTEEffectDirection d = DirectionInUse();
     const int32_t w = Data.Width, h = Data.Height;
     const int32_t travel = Sideways(d) ? w : h;
@@ -54,10 +56,18 @@ void TWaterfallTransition::DrawShapes(TDib& Mask, int32_t, bool, bool Draw, TTET
             const int32_t s = int32_t(i);
             // From f to e, both ends included (the pen leaves its end point out).
             switch (d) {
-            case tedRight: canvas.MoveTo(f, s), canvas.LineTo(e + 1, s); break;
-            case tedLeft: canvas.MoveTo(w - f, s), canvas.LineTo(w - e - 1, s); break;
-            case tedUp: canvas.MoveTo(s, h - f), canvas.LineTo(s, h - e - 1); break;
-            default: canvas.MoveTo(s, f), canvas.LineTo(s, e + 1); break;
+            case tedRight:
+                canvas.MoveTo(f, s), canvas.LineTo(e + 1, s);
+                break;
+            case tedLeft:
+                canvas.MoveTo(w - f, s), canvas.LineTo(w - e - 1, s);
+                break;
+            case tedUp:
+                canvas.MoveTo(s, h - f), canvas.LineTo(s, h - e - 1);
+                break;
+            default:
+                canvas.MoveTo(s, f), canvas.LineTo(s, e + 1);
+                break;
             }
         }
         FLengths[i] = e;
@@ -69,9 +79,17 @@ void TWaterfallTransition::DrawShapes(TDib& Mask, int32_t, bool, bool Draw, TTET
         shortest -= 1;
     }
     switch (d) {
-    case tedRight: Data.UpdateRect = {shortest, 0, longest, h}; break;
-    case tedLeft: Data.UpdateRect = {w - longest, 0, w - shortest, h}; break;
-    case tedUp: Data.UpdateRect = {0, h - longest, w, h - shortest}; break;
-    default: Data.UpdateRect = {0, shortest, w, longest}; break;
+    case tedRight:
+        Data.UpdateRect = {shortest, 0, longest, h};
+        break;
+    case tedLeft:
+        Data.UpdateRect = {w - longest, 0, w - shortest, h};
+        break;
+    case tedUp:
+        Data.UpdateRect = {0, h - longest, w, h - shortest};
+        break;
+    default:
+        Data.UpdateRect = {0, shortest, w, longest};
+        break;
     }
 }

@@ -9,7 +9,7 @@
 #include "transitions/masked/MaskShapeTransition.h"
 
 class TWaterfallTransition : public TMaskShapeTransition {
-public:
+  public:
     // Down; right, left, down, up and random are allowed.
     TWaterfallTransition();
 
@@ -27,17 +27,18 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override {
         TTimedTransitionEffect::LoadFromStrings(List, Prefix);
     }
-    void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override {
+    void SaveToStrings(TTEStrings& List, bool OmitDefaults,
+                       std::string_view Prefix) const override {
         TTimedTransitionEffect::SaveToStrings(List, OmitDefaults, Prefix);
     }
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedDown; }
     int32_t CalcTotalFrames(TTETransitionData& Data) override;
-    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data, int32_t PrevFrame,
-                  int32_t Step) override;
+    void DrawShapes(TDib& Mask, int32_t Frame, bool SetRects, bool Draw, TTETransitionData& Data,
+                    int32_t PrevFrame, int32_t Step) override;
 
-private:
+  private:
     // Each stream's length so far (from Initialize to Finalize).
     std::vector<int32_t> FLengths;
 };

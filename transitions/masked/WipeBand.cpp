@@ -6,8 +6,8 @@
 
 #include "core/util/Random.h"
 #include "platform/gdi/PixelCodec.h"
-#include "transitions/pixels/MaskCopy.h"
 #include "transitions/masked/ShapeMath.h"
+#include "transitions/pixels/MaskCopy.h"
 
 namespace {
 
@@ -20,24 +20,33 @@ constexpr int32_t kGroup = 8;
 
 // The row loop of a format: TLoop<F>::Row for a stored format F, null for the others, chosen
 // once per band, never per pixel.
-template <template <TPixelFormat> class TLoop> auto RowLoopFor(TPixelFormat Format) -> decltype(&TLoop<pf8bit>::Row) {
+template <template <TPixelFormat> class TLoop>
+auto RowLoopFor(TPixelFormat Format) -> decltype(&TLoop<pf8bit>::Row) {
     switch (Format) {
-    case pf1bit: return &TLoop<pf1bit>::Row;
-    case pf4bit: return &TLoop<pf4bit>::Row;
-    case pf8bit: return &TLoop<pf8bit>::Row;
-    case pf15bit: return &TLoop<pf15bit>::Row;
-    case pf16bit: return &TLoop<pf16bit>::Row;
-    case pf24bit: return &TLoop<pf24bit>::Row;
-    case pf32bit: return &TLoop<pf32bit>::Row;
-    default: return nullptr;
+    case pf1bit:
+        return &TLoop<pf1bit>::Row;
+    case pf4bit:
+        return &TLoop<pf4bit>::Row;
+    case pf8bit:
+        return &TLoop<pf8bit>::Row;
+    case pf15bit:
+        return &TLoop<pf15bit>::Row;
+    case pf16bit:
+        return &TLoop<pf16bit>::Row;
+    case pf24bit:
+        return &TLoop<pf24bit>::Row;
+    case pf32bit:
+        return &TLoop<pf32bit>::Row;
+    default:
+        return nullptr;
     }
 }
 
 // The band over pixels [x0, x1) of a row: a pixel takes New where its pattern bit (starting at
 // bit b0 of Bits) is 0 (black), otherwise Old.
 template <TPixelFormat F> struct TSelectByPattern {
-    static void Row(uint8_t* dst, const uint8_t* old, const uint8_t* neu, int32_t x0, int32_t x1, const uint8_t* bits,
-                    int32_t b0) {
+    static void Row(uint8_t* dst, const uint8_t* old, const uint8_t* neu, int32_t x0, int32_t x1,
+                    const uint8_t* bits, int32_t b0) {
         using A = TPixelAccess<F>;
         for (int32_t x = x0, b = b0; x < x1; ++x, ++b) {
             const bool isNew = ((bits[b >> 3] >> (7 - (b & 7))) & 1) == 0;
@@ -104,7 +113,8 @@ void TWipeBand::Draw(TDibView Work, TConstDibView Old, TConstDibView New, const 
             // pattern row (y - Band.Top) from column x + Offset.
             const int32_t row = FVertical ? y + Offset : y - Band.Top;
             const int32_t bit0 = FVertical ? area.Left - Band.Left : area.Left + Offset;
-            select(Work.Row(y), Old.Row(y), New.Row(y), area.Left, area.Right, pattern.Row(row), bit0);
+            select(Work.Row(y), Old.Row(y), New.Row(y), area.Left, area.Right, pattern.Row(row),
+                   bit0);
         }
         return;
     }
@@ -126,7 +136,8 @@ void TWipeBand::Draw(TDibView Work, TConstDibView Old, TConstDibView New, const 
     for (int32_t y = area.Top; y < area.Bottom; ++y) {
         uint8_t* row = FGreyMask.Row(y);
         if (FVertical)
-            std::memcpy(row + area.Left, &FLevels[size_t(area.Left - Band.Left)], size_t(area.Width()));
+            std::memcpy(row + area.Left, &FLevels[size_t(area.Left - Band.Left)],
+                        size_t(area.Width()));
         else
             std::memset(row + area.Left, FLevels[size_t(y - Band.Top)], size_t(area.Width()));
         std::memset(row + left, leftSide, size_t(area.Left - left));

@@ -21,7 +21,7 @@
 #include "platform/gdi/Dib.h"
 
 class TWipeBand {
-public:
+  public:
     // Vertical: the band is a strip of columns moving sideways (right and left); otherwise a
     // strip of rows moving up or down. NewFirst: position 0 lies next to the uncovered area
     // (right and down). Length: the band's extent along the edge (the picture's height or width).
@@ -38,9 +38,10 @@ public:
     // which share Work's size and format. A dither band is taken Offset pixels along its length;
     // a grey band mixes 32-bit pixels only. Throws std::bad_alloc when the grey band's mask
     // cannot be made.
-    void Draw(TDibView Work, TConstDibView Old, TConstDibView New, const TRect& Band, int32_t Offset);
+    void Draw(TDibView Work, TConstDibView Old, TConstDibView New, const TRect& Band,
+              int32_t Offset);
 
-private:
+  private:
     bool FVertical = true;
     // Position 0 lies next to the uncovered area.
     bool FNewFirst = true;

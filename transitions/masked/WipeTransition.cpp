@@ -23,7 +23,9 @@ struct TStraightWipe {
     bool BandAtOldEdge;
 };
 
-bool IsStraight(TTEEffectDirection d) { return d >= tedRight && d <= tedUp; }
+bool IsStraight(TTEEffectDirection d) {
+    return d >= tedRight && d <= tedUp;
+}
 
 TStraightWipe StraightWipe(TTEEffectDirection d) {
     constexpr TStraightWipe kStraight[4] = {
@@ -31,11 +33,13 @@ TStraightWipe StraightWipe(TTEEffectDirection d) {
     return kStraight[d - tedRight];
 }
 
-bool IsCorner(TTEEffectDirection d) { return d >= tedDownRight && d <= tedUpLeft; }
+bool IsCorner(TTEEffectDirection d) {
+    return d >= tedDownRight && d <= tedUpLeft;
+}
 
 // What the run keeps from frame to frame.
 class TWipeData : public TTECustomData {
-public:
+  public:
     using TTECustomData::TTECustomData;
 
     TTEEffectDirection Direction = tedRight;
@@ -53,8 +57,8 @@ public:
 // Copies Rect of the new picture into the work bitmap (clipped to both).
 void CopyNew(TTETransitionData& Data, const TRect& Rect) {
     if (!Rect.IsEmpty())
-        Data.Bitmap()->Canvas().BitBlt(Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), Data.DstBmp->View(),
-                                       Rect.Left, Rect.Top, SRCCOPY);
+        Data.Bitmap()->Canvas().BitBlt(Rect.Left, Rect.Top, Rect.Width(), Rect.Height(),
+                                       Data.DstBmp->View(), Rect.Left, Rect.Top, SRCCOPY);
 }
 
 // Outer minus Inner (Inner inside Outer) as four bands: above, left, right, below.
@@ -93,7 +97,8 @@ int32_t TWipeTransition::EffectiveBandWidth(const TTETransitionData* Data) const
         return 0;
     if (!Data)
         return FBandWidth;
-    return std::min<int32_t>(FBandWidth, StraightWipe(direction).Vertical ? Data->Width : Data->Height);
+    return std::min<int32_t>(FBandWidth,
+                             StraightWipe(direction).Vertical ? Data->Width : Data->Height);
 }
 
 TPixelFormat TWipeTransition::GetPixelFormat(const TTETransitionDevice* Device) const {
@@ -101,7 +106,8 @@ TPixelFormat TWipeTransition::GetPixelFormat(const TTETransitionDevice* Device) 
 }
 
 int32_t TWipeTransition::GetBitmapsWidth(const TTETransitionData& Data) const {
-    return IsSmoothBand(&Data.Device) ? (Data.Width + 7) / 8 * 8 : TTimedTransitionEffect::GetBitmapsWidth(Data);
+    return IsSmoothBand(&Data.Device) ? (Data.Width + 7) / 8 * 8
+                                      : TTimedTransitionEffect::GetBitmapsWidth(Data);
 }
 
 TTEInfo TWipeTransition::GetInfo(const TTETransitionDevice* Device) const {
@@ -124,13 +130,13 @@ void TWipeTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
         Frames = (straight.Vertical ? w : h) + bw - 1;
         data->Edge = straight.Forward ? -bw : (straight.Vertical ? w : h) + bw;
         if (bw > 0)
-            data->Band = data->SmoothBand
-                             ? TWipeBand::Grey(straight.Vertical, straight.Forward, bw)
-                             : TWipeBand::Dithered(straight.Vertical, straight.Forward, bw,
-                                                   straight.Vertical ? h : w);
+            data->Band = data->SmoothBand ? TWipeBand::Grey(straight.Vertical, straight.Forward, bw)
+                                          : TWipeBand::Dithered(straight.Vertical, straight.Forward,
+                                                                bw, straight.Vertical ? h : w);
     } else if (IsCorner(d)) {
         Frames = d == tedDownRight ? w + h - 1 : std::max(w, h) - 1;
-        const bool right = d == tedDownLeft || d == tedUpLeft, bottom = d == tedUpRight || d == tedUpLeft;
+        const bool right = d == tedDownLeft || d == tedUpLeft,
+                   bottom = d == tedUpRight || d == tedUpLeft;
         data->RVisible = {right ? w : 0, bottom ? h : 0, right ? w : 0, bottom ? h : 0};
     } else {
         Frames = std::max(w, h) / 2 - 1;
@@ -139,7 +145,8 @@ void TWipeTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     Data.Custom = std::move(data);
 }
 
-void TWipeTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFrame, int32_t, int32_t Step) {
+void TWipeTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFrame, int32_t,
+                                   int32_t Step) {
     auto& data = static_cast<TWipeData&>(*Data.Custom);
     if (!Data.Bitmap())
         return;
@@ -158,30 +165,37 @@ void TWipeTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFrame
         const int32_t bw = data.BandWidth;
         if (bw > 0) {
             const int32_t bandEnd = straight.BandAtOldEdge ? hi - 1 : lo - 1;
-            data.RBand = straight.Forward ? across(hi + 1, hi + 1 + bw) : across(bandEnd - bw, bandEnd);
+            data.RBand =
+                straight.Forward ? across(hi + 1, hi + 1 + bw) : across(bandEnd - bw, bandEnd);
             // The dither moves its grain by a random offset each frame.
             if (!data.SmoothBand || d != tedRight)
                 data.BandOffset = GlobalRandom().Random(kBandOffsets);
-            data.Band.Draw(Data.Bitmap()->View(), Data.SrcBmp()->View(), Data.DstBmp->View(), data.RBand,
-                           data.SmoothBand ? 0 : data.BandOffset);
+            data.Band.Draw(Data.Bitmap()->View(), Data.SrcBmp()->View(), Data.DstBmp->View(),
+                           data.RBand, data.SmoothBand ? 0 : data.BandOffset);
             Data.UpdateRect = UnionRect(Data.UpdateRect, data.RBand);
             // The edge's own line is new too, next to the band.
-            CopyNew(Data, straight.Vertical ? TRect{lo, 0, hi + 1, h + 1} : TRect{0, lo, w + 1, hi + 1});
+            CopyNew(Data,
+                    straight.Vertical ? TRect{lo, 0, hi + 1, h + 1} : TRect{0, lo, w + 1, hi + 1});
         } else {
             CopyNew(Data, data.RVisible);
         }
     } else if (IsCorner(d)) {
-        const int32_t x = Grown(w, Data.Frames, CurrentFrame), y = Grown(h, Data.Frames, CurrentFrame);
-        const bool right = d == tedDownLeft || d == tedUpLeft, bottom = d == tedUpRight || d == tedUpLeft;
+        const int32_t x = Grown(w, Data.Frames, CurrentFrame),
+                      y = Grown(h, Data.Frames, CurrentFrame);
+        const bool right = d == tedDownLeft || d == tedUpLeft,
+                   bottom = d == tedUpRight || d == tedUpLeft;
         const TRect was = data.RVisible;
         const TRect now{right ? w - x : 0, bottom ? h - y : 0, right ? w : x, bottom ? h : y};
         // The rectangle grows by a strip along its free horizontal side and one along its free
         // vertical side (within the old rows).
-        CopyNew(Data, bottom ? TRect{now.Left, now.Top, now.Right, was.Top} : TRect{now.Left, was.Bottom, now.Right, now.Bottom});
-        CopyNew(Data, right ? TRect{now.Left, was.Top, was.Left, was.Bottom} : TRect{was.Right, was.Top, now.Right, was.Bottom});
+        CopyNew(Data, bottom ? TRect{now.Left, now.Top, now.Right, was.Top}
+                             : TRect{now.Left, was.Bottom, now.Right, now.Bottom});
+        CopyNew(Data, right ? TRect{now.Left, was.Top, was.Left, was.Bottom}
+                            : TRect{was.Right, was.Top, now.Right, was.Bottom});
         data.RVisible = now;
     } else if (d == tedIn) {
-        const int32_t hw = Grown(w, Data.Frames, CurrentFrame) / 2, hh = Grown(h, Data.Frames, CurrentFrame) / 2;
+        const int32_t hw = Grown(w, Data.Frames, CurrentFrame) / 2,
+                      hh = Grown(h, Data.Frames, CurrentFrame) / 2;
         const TRect covered{hw, hh, w - hw, h - hh};
         CopyFrame(Data, data.RVisible, covered);
         Data.UpdateRect = data.RVisible;
@@ -214,7 +228,8 @@ void TWipeTransition::LoadFromStrings(const TTEStrings& List, std::string_view P
         FSmoothBand = SameText(*smooth, "True");
 }
 
-void TWipeTransition::SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const {
+void TWipeTransition::SaveToStrings(TTEStrings& List, bool OmitDefaults,
+                                    std::string_view Prefix) const {
     TTimedTransitionEffect::SaveToStrings(List, OmitDefaults, Prefix);
     if (!OmitDefaults || FBandWidth != 50)
         WriteValue(List, fmt::format("{}BandWidth", Prefix), std::to_string(FBandWidth));

@@ -14,7 +14,7 @@
 #include "transitions/engine/TransitionEffect.h"
 
 class TWipeTransition : public TTimedTransitionEffect {
-public:
+  public:
     // Right; every direction but None is allowed.
     TWipeTransition();
 
@@ -50,10 +50,10 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedRight; }
 
-private:
+  private:
     uint16_t FBandWidth = 50;
     bool FSmoothBand = false;
 };

@@ -27,10 +27,18 @@ void TDripTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     const int32_t w = Data.Width;
     const int32_t h = Data.Height;
     switch (DirectionInUse()) {
-    case tedRight: R = {w, 0, w, h}; break;
-    case tedDown: R = {0, h, w, h}; break;
-    case tedUp: R = {0, 0, w, 0}; break;
-    default: R = {0, 0, 0, h}; break;
+    case tedRight:
+        R = {w, 0, w, h};
+        break;
+    case tedDown:
+        R = {0, h, w, h};
+        break;
+    case tedUp:
+        R = {0, 0, w, 0};
+        break;
+    default:
+        R = {0, 0, 0, h};
+        break;
     }
     const bool vertical = DirectionInUse() == tedDown || DirectionInUse() == tedUp;
     Frames = std::max((vertical ? h : w) - 1, 0);

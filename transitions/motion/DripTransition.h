@@ -11,7 +11,7 @@
 #include "transitions/motion/MotionSurface.h"
 
 class TDripTransition : public TTimedTransitionEffect {
-public:
+  public:
     // Left; right, left, down, up or random.
     TDripTransition();
 
@@ -31,9 +31,9 @@ public:
     TRect R;
     TRect RemainingRect;
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedLeft; }
 
-private:
+  private:
     TMotionSurface FSurface;
 };

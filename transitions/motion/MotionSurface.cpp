@@ -11,8 +11,8 @@ bool TMotionSurface::Begin(TTETransitionData& Data, int32_t Width) {
         // The pictures' own palette, so that copies between them stay index for index.
         const TDib* source = Data.SrcBmp();
         const TLogPalette* palette = source && source->Palette() ? source->Palette()
-                                     : Data.Palette.IsEmpty()      ? nullptr
-                                                                   : &Data.Palette;
+                                     : Data.Palette.IsEmpty()    ? nullptr
+                                                                 : &Data.Palette;
         auto standIn = std::make_unique<TDib>();
         if (!AdjustBitmap(*standIn, palette, Width, Data.PixelFormat, Data.Height))
             throw std::bad_alloc();

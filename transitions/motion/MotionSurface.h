@@ -12,13 +12,13 @@
 #include "transitions/engine/TransitionData.h"
 
 class TMotionSurface {
-public:
+  public:
     // At the start of a pass: makes sure the run data has a bitmap to draw on. Returns whether
     // it is the device's work bitmap (the effects' "DoScroll"). Throws std::bad_alloc when the
     // stand-in cannot be made.
     bool Begin(TTETransitionData& Data, int32_t Width);
 
-private:
+  private:
     // The stand-in this effect made for the run, owned by the run data; none on threaded runs.
     const TDib* FStandIn = nullptr;
 };

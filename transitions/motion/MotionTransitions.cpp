@@ -22,7 +22,9 @@ const TTransitionClass KMotionClasses[] = {
 
 } // namespace
 
-std::span<const TTransitionClass> MotionTransitionClasses() { return KMotionClasses; }
+std::span<const TTransitionClass> MotionTransitionClasses() {
+    return KMotionClasses;
+}
 
 void RegisterMotionTransitions() {
     static std::once_flag once;

@@ -13,11 +13,16 @@ namespace {
 
 TTEEffectDirection Opposite(TTEEffectDirection Direction) {
     switch (Direction) {
-    case tedRight: return tedLeft;
-    case tedLeft: return tedRight;
-    case tedDown: return tedUp;
-    case tedUp: return tedDown;
-    default: return Direction;
+    case tedRight:
+        return tedLeft;
+    case tedLeft:
+        return tedRight;
+    case tedDown:
+        return tedUp;
+    case tedUp:
+        return tedDown;
+    default:
+        return Direction;
     }
 }
 
@@ -154,7 +159,8 @@ void TPageTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFrame
     if (page.Uncovering) {
         const int32_t edge = std::clamp(v - a, 0, length);
         if (edge > page.StaticEdge) {
-            travel.CopyLines(canvas, page.StaticEdge, other, page.StaticEdge, edge - page.StaticEdge);
+            travel.CopyLines(canvas, page.StaticEdge, other, page.StaticEdge,
+                             edge - page.StaticEdge);
             drawn = UnionRect(drawn, travel.Lines(page.StaticEdge, edge));
             page.StaticEdge = edge;
         }

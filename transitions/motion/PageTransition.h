@@ -23,7 +23,7 @@
 
 // A page's state during a pass (the run data's Custom).
 class TPageData : public TTECustomData {
-public:
+  public:
     using TTECustomData::TTECustomData;
 
     TPageArc Arc;
@@ -49,7 +49,7 @@ public:
 };
 
 class TPageTransition : public TTimedTransitionEffect {
-public:
+  public:
     // Left; right, left, down, up or random.
     TPageTransition();
 
@@ -85,10 +85,10 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedLeft; }
 
-private:
+  private:
     uint8_t FSize = 150;
     bool FUncover = true;
     bool FUse3D = true;

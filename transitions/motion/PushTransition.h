@@ -12,7 +12,7 @@
 #include "transitions/motion/MotionSurface.h"
 
 class TPushTransition : public TTimedTransitionEffect {
-public:
+  public:
     TPushTransition();
 
     std::string_view ClassName() const override { return "TPushTransition"; }
@@ -29,9 +29,9 @@ public:
     // The run scrolls its work bitmap rather than redrawing it.
     bool DoScroll = false;
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedDown; }
 
-private:
+  private:
     TMotionSurface FSurface;
 };

@@ -95,8 +95,8 @@ void TRollTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
         !AdjustBitmap(roll->RollBmp, nullptr, std::max(across.Width(), 1), pf32bit,
                       std::max(across.Height(), 1)))
         throw std::bad_alloc();
-    const TRect mirrored = travel.Horizontal ? TRect{width, 0, 0, height}
-                                             : TRect{0, height, width, 0};
+    const TRect mirrored =
+        travel.Horizontal ? TRect{width, 0, 0, height} : TRect{0, height, width, 0};
     roll->ReversedBmp.Canvas().StretchBlt(mirrored, rolling.View(), rolling.BoundsRect(), SRCCOPY);
     Data.Custom = std::move(roll);
 }

@@ -22,7 +22,7 @@ std::vector<int8_t> RollLightMap(int32_t Width);
 
 // A roll's state during a pass (the run data's Custom).
 class TRollData : public TTECustomData {
-public:
+  public:
     using TTECustomData::TTECustomData;
 
     // One brightness offset per pixel across the roll, for a roll LightMapSize wide (3-D only).
@@ -42,7 +42,7 @@ public:
 };
 
 class TRollTransition : public TTimedTransitionEffect {
-public:
+  public:
     // Down; right, left, down, up or random.
     TRollTransition();
 
@@ -76,10 +76,10 @@ public:
     void LoadFromStrings(const TTEStrings& List, std::string_view Prefix) override;
     void SaveToStrings(TTEStrings& List, bool OmitDefaults, std::string_view Prefix) const override;
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedDown; }
 
-private:
+  private:
     void DrawRoll(TTETransitionData& Data, TRollData& Roll, int32_t Width, int32_t SourceStart);
 
     int32_t FSize = 60;

@@ -41,8 +41,7 @@ TRect Shifted(const TRect& Rect, int32_t Dx, int32_t Dy) {
 }
 
 // Copies the part Area of Source moved by (Dx, Dy): canvas pixel (x, y) = Source (x - Dx, y - Dy).
-void CopyShifted(TCanvas& Canvas, const TRect& Area, TConstDibView Source, int32_t Dx,
-                 int32_t Dy) {
+void CopyShifted(TCanvas& Canvas, const TRect& Area, TConstDibView Source, int32_t Dx, int32_t Dy) {
     if (!Area.IsEmpty())
         Canvas.BitBlt(Area.Left, Area.Top, Area.Width(), Area.Height(), Source, Area.Left - Dx,
                       Area.Top - Dy, SRCCOPY);
@@ -67,7 +66,8 @@ void DrawStraight(TSlideFrame& Frame, const TSlideMode& Mode) {
     TCanvas& canvas = Frame.Canvas;
 
     switch (Mode.Old) {
-    case TSlideOld::Stays: break;
+    case TSlideOld::Stays:
+        break;
     case TSlideOld::Moves:
         // Old lines [0, L - F) stand at [F, L).
         if (Frame.DoScroll)
@@ -121,8 +121,8 @@ void DrawDiagonal(TSlideFrame& Frame, const TSlideMode& Mode) {
     const int32_t w = Frame.Width;
     const int32_t h = Frame.Height;
     const int32_t n = Frame.Frames;
-    const TPoint now = CornerOffset(Mode.Direction, newMoves, w, h,
-                                    Travelled(w, Frame.Current, n), Travelled(h, Frame.Current, n));
+    const TPoint now = CornerOffset(Mode.Direction, newMoves, w, h, Travelled(w, Frame.Current, n),
+                                    Travelled(h, Frame.Current, n));
     const TPoint before =
         CornerOffset(Mode.Direction, newMoves, w, h, Travelled(w, Frame.Previous, n),
                      Travelled(h, Frame.Previous, n));
@@ -222,8 +222,12 @@ void TSlideTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     case TSlideShape::Straight:
         Frames = TTravel::Toward(mode.Direction, Data.Width, Data.Height).Length - 1;
         break;
-    case TSlideShape::Diagonal: Frames = larger - 1; break;
-    case TSlideShape::Centre: Frames = larger / 2 - 1; break;
+    case TSlideShape::Diagonal:
+        Frames = larger - 1;
+        break;
+    case TSlideShape::Centre:
+        Frames = larger / 2 - 1;
+        break;
     }
     Frames = std::max(Frames, 0);
 }
@@ -233,12 +237,27 @@ void TSlideTransition::ExecuteFrame(TTETransitionData& Data, int32_t CurrentFram
     if (Mode == 0)
         return;
     const TSlideMode& mode = SlideMode(Mode);
-    TSlideFrame frame{*Data.Bitmap(), Data.Bitmap()->Canvas(), Data.SrcBmp()->View(), Data.DstBmp->View(),
-                      Data.Width, Data.Height, CurrentFrame, PrevFrame, Data.Frames, DoScroll, {}};
+    TSlideFrame frame{*Data.Bitmap(),
+                      Data.Bitmap()->Canvas(),
+                      Data.SrcBmp()->View(),
+                      Data.DstBmp->View(),
+                      Data.Width,
+                      Data.Height,
+                      CurrentFrame,
+                      PrevFrame,
+                      Data.Frames,
+                      DoScroll,
+                      {}};
     switch (mode.Shape) {
-    case TSlideShape::Straight: DrawStraight(frame, mode); break;
-    case TSlideShape::Diagonal: DrawDiagonal(frame, mode); break;
-    case TSlideShape::Centre: DrawCentre(frame, mode); break;
+    case TSlideShape::Straight:
+        DrawStraight(frame, mode);
+        break;
+    case TSlideShape::Diagonal:
+        DrawDiagonal(frame, mode);
+        break;
+    case TSlideShape::Centre:
+        DrawCentre(frame, mode);
+        break;
     }
     Data.UpdateRect = IntersectRect(frame.Drawn, ClipR);
 }

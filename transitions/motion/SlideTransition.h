@@ -14,7 +14,7 @@
 #include "transitions/motion/MotionSurface.h"
 
 class TSlideTransition : public TTimedTransitionEffect {
-public:
+  public:
     // Down; every direction but None.
     TSlideTransition();
 
@@ -54,10 +54,10 @@ public:
     TRect ClipR;
     bool DoScroll = false;
 
-protected:
+  protected:
     std::optional<TTEEffectDirection> SavedDirectionDefault() const override { return tedDown; }
 
-private:
+  private:
     bool FElasticSrc = false;
     bool FElasticDst = false;
     bool FSlideOut = false;

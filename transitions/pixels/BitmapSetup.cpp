@@ -10,7 +10,8 @@ TPixelFormat Stored(TPixelFormat format) {
 
 } // namespace
 
-bool AdjustBitmap(TDib& bitmap, const TLogPalette* palette, int32_t width, TPixelFormat format, int32_t height) {
+bool AdjustBitmap(TDib& bitmap, const TLogPalette* palette, int32_t width, TPixelFormat format,
+                  int32_t height) {
     format = Stored(format);
     TLogPalette system;
     if (format == pf8bit && (!palette || palette->IsEmpty())) {
@@ -27,8 +28,8 @@ int32_t ScanLineSize(int32_t width, TPixelFormat format, int32_t alignmentBits) 
     return int32_t(bits / alignmentBits * alignmentBits / 8);
 }
 
-bool FillBitmap(TDib& bitmap, int32_t width, int32_t height, TPixelFormat format, const TLogPalette* palette,
-                TColor color) {
+bool FillBitmap(TDib& bitmap, int32_t width, int32_t height, TPixelFormat format,
+                const TLogPalette* palette, TColor color) {
     if (!AdjustBitmap(bitmap, palette, width, format, height))
         return false;
     // One pixel beyond each side, as the engine always filled; the canvas keeps it inside.

@@ -10,8 +10,8 @@
 
 // Format, palette and size: a 1-bit bitmap is black and white; an 8-bit one gets the palette or,
 // without one, the screen's system palette; a 4-bit one the palette or the 16 colours. Pixels 0.
-[[nodiscard]] bool AdjustBitmap(TDib& bitmap, const TLogPalette* palette, int32_t width, TPixelFormat format,
-                                int32_t height);
+[[nodiscard]] bool AdjustBitmap(TDib& bitmap, const TLogPalette* palette, int32_t width,
+                                TPixelFormat format, int32_t height);
 
 // Bytes of a row of width pixels: (width x bits + alignment - 1) rounded down to a multiple of
 // the alignment (in bits), over 8; 0 for pfDevice and pfCustom, and for an alignment below 1.

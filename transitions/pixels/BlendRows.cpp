@@ -26,7 +26,8 @@ void PlainBytes(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t
         out[i] = MixByte(older[i], newer[i], w);
 }
 
-void PlainBytesSkipEqual(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t w) {
+void PlainBytesSkipEqual(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n,
+                         uint32_t w) {
     for (size_t i = 0; i + 4 <= n; i += 4) {
         if (std::memcmp(newer + i, older + i, 4) == 0)
             continue;
@@ -46,7 +47,8 @@ template <int GreenBits> uint16_t MixPixel(uint16_t o, uint16_t n, uint32_t leve
 }
 
 template <int GreenBits>
-void PlainPixels(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t level, bool skipEqual) {
+void PlainPixels(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t level,
+                 bool skipEqual) {
     for (size_t i = 0; i < n; ++i) {
         if (skipEqual) {
             const size_t pair = i & ~size_t(1);
@@ -78,7 +80,8 @@ template <class V> void Store(uint8_t* p, V v) {
 }
 
 TU8x16 MixBytes16(TU8x16 o, TU8x16 n, uint16_t w) {
-    const TU16x16 o16 = __builtin_convertvector(o, TU16x16), n16 = __builtin_convertvector(n, TU16x16);
+    const TU16x16 o16 = __builtin_convertvector(o, TU16x16),
+                  n16 = __builtin_convertvector(n, TU16x16);
     const uint16_t v = uint16_t(256 - w);
     return __builtin_convertvector((o16 * v + n16 * w) >> 8, TU8x16);
 }
@@ -87,14 +90,16 @@ void FastBytes(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t 
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         Store(out + i, MixBytes16(Load<TU8x16>(older + i), Load<TU8x16>(newer + i), uint16_t(w)));
-        Store(out + i + 16, MixBytes16(Load<TU8x16>(older + i + 16), Load<TU8x16>(newer + i + 16), uint16_t(w)));
+        Store(out + i + 16,
+              MixBytes16(Load<TU8x16>(older + i + 16), Load<TU8x16>(newer + i + 16), uint16_t(w)));
     }
     for (; i + 16 <= n; i += 16)
         Store(out + i, MixBytes16(Load<TU8x16>(older + i), Load<TU8x16>(newer + i), uint16_t(w)));
     PlainBytes(out + i, newer + i, older + i, n - i, w);
 }
 
-void FastBytesSkipEqual(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t w) {
+void FastBytesSkipEqual(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n,
+                        uint32_t w) {
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const TU8x16 o = Load<TU8x16>(older + i), nw = Load<TU8x16>(newer + i);
@@ -118,7 +123,8 @@ template <int GreenBits> TU16x8 MixPixels8(TU16x8 o, TU16x8 n, uint16_t level) {
 }
 
 template <int GreenBits>
-void FastPixels(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t level, bool skipEqual) {
+void FastPixels(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t level,
+                bool skipEqual) {
     size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         const TU16x8 o = Load<TU16x8>(older + 2 * i), nw = Load<TU16x8>(newer + 2 * i);

@@ -15,14 +15,16 @@
 
 struct TBlendRowLoops {
     // n bytes, any n.
-    void (*Bytes)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t weight);
+    void (*Bytes)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n,
+                  uint32_t weight);
     // n bytes, n a multiple of 4; words of old equal to those of new are skipped.
-    void (*BytesSkipEqual)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t weight);
+    void (*BytesSkipEqual)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n,
+                           uint32_t weight);
     // n 16-bit pixels (n even when skipping equal words, which then go in pairs).
-    void (*Pixels555)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t level,
-                      bool skipEqual);
-    void (*Pixels565)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n, uint32_t level,
-                      bool skipEqual);
+    void (*Pixels555)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n,
+                      uint32_t level, bool skipEqual);
+    void (*Pixels565)(uint8_t* out, const uint8_t* newer, const uint8_t* older, size_t n,
+                      uint32_t level, bool skipEqual);
 };
 
 // One pixel at a time, the formulas as written.

@@ -21,8 +21,8 @@ bool SameSize(TConstDibView a, TConstDibView b) {
 
 // Calls row(y, x0, x1) for every row of every piece of the region.
 template <class F>
-void ForEachRegionRow(int32_t width, int32_t height, int32_t alignment, bool bitUnit, const TRect& inner,
-                      const TRect& outer, F&& row) {
+void ForEachRegionRow(int32_t width, int32_t height, int32_t alignment, bool bitUnit,
+                      const TRect& inner, const TRect& outer, F&& row) {
     const TMaskPieces pieces = MaskRegionPieces(width, height, 0, alignment, bitUnit, inner, outer);
     for (int32_t i = 0; i < pieces.Count; ++i) {
         const TRect& r = pieces.Rects[size_t(i)];
@@ -33,19 +33,22 @@ void ForEachRegionRow(int32_t width, int32_t height, int32_t alignment, bool bit
 
 } // namespace
 
-TMaskPieces MaskRegionPieces(int32_t width, int32_t height, int32_t percentage, int32_t alignment, bool bitUnit,
-                             const TRect& inner, const TRect& outer) {
+TMaskPieces MaskRegionPieces(int32_t width, int32_t height, int32_t percentage, int32_t alignment,
+                             bool bitUnit, const TRect& inner, const TRect& outer) {
     TMaskPieces pieces;
     alignment = std::max(alignment, 1);
     const TRect bounds{0, 0, width, height};
-    const TRect o = IntersectRect(
-        {AlignDown(outer.Left, alignment), outer.Top, AlignUp(outer.Right, alignment), outer.Bottom}, bounds);
+    const TRect o = IntersectRect({AlignDown(outer.Left, alignment), outer.Top,
+                                   AlignUp(outer.Right, alignment), outer.Bottom},
+                                  bounds);
     if (o.IsEmpty())
         return pieces;
-    const TRect in = IntersectRect(
-        {AlignUp(inner.Left, alignment), inner.Top, AlignDown(inner.Right, alignment), inner.Bottom}, o);
+    const TRect in = IntersectRect({AlignUp(inner.Left, alignment), inner.Top,
+                                    AlignDown(inner.Right, alignment), inner.Bottom},
+                                   o);
     const int64_t unit = bitUnit ? 8 : 1;
-    const int64_t w = width / unit, wo = o.Width() / unit, wi = in.IsEmpty() ? 0 : in.Width() / unit;
+    const int64_t w = width / unit, wo = o.Width() / unit,
+                  wi = in.IsEmpty() ? 0 : in.Width() / unit;
     auto add = [&](const TRect& r) {
         if (!r.IsEmpty())
             pieces.Rects[size_t(pieces.Count++)] = r;
@@ -66,35 +69,40 @@ TMaskPieces MaskRegionPieces(int32_t width, int32_t height, int32_t percentage, 
     return pieces;
 }
 
-void CopyThroughMask(TDibView work, TConstDibView newPicture, TConstDibView mask, const TRect& inner,
-                     const TRect& outer) {
+void CopyThroughMask(TDibView work, TConstDibView newPicture, TConstDibView mask,
+                     const TRect& inner, const TRect& outer) {
     const TPixelFormat format = work.Format();
     if (work.Info() != newPicture.Info() || !SameSize(work, mask) || mask.Format() != pf1bit ||
         format == pf1bit || !IsStorable(format))
         return;
     const TMaskRowLoops& loops = FastMaskLoops();
     const int32_t bytesPerPixel = BitsPerPixel(format) / 8;
-    ForEachRegionRow(work.Width(), work.Height(), 8, true, inner, outer, [&](int32_t y, int32_t x0, int32_t x1) {
-        if (format == pf4bit)
-            loops.CopyThroughMask4(work.Row(y), newPicture.Row(y), mask.Row(y), x0, x1);
-        else
-            loops.CopyThroughMask(work.Row(y), newPicture.Row(y), mask.Row(y), x0, x1, bytesPerPixel);
-    });
+    ForEachRegionRow(
+        work.Width(), work.Height(), 8, true, inner, outer, [&](int32_t y, int32_t x0, int32_t x1) {
+            if (format == pf4bit)
+                loops.CopyThroughMask4(work.Row(y), newPicture.Row(y), mask.Row(y), x0, x1);
+            else
+                loops.CopyThroughMask(work.Row(y), newPicture.Row(y), mask.Row(y), x0, x1,
+                                      bytesPerPixel);
+        });
 }
 
 void CombineMasks(TDibView mask1, TDibView mask2, const TRect& inner, const TRect& outer) {
-    if (mask1.Info() != mask2.Info() || mask1.Format() != pf1bit || mask1.IsEmpty() || mask2.IsEmpty())
+    if (mask1.Info() != mask2.Info() || mask1.Format() != pf1bit || mask1.IsEmpty() ||
+        mask2.IsEmpty())
         return;
-    ForEachRegionRow(mask1.Width(), mask1.Height(), 32, true, inner, outer, [&](int32_t y, int32_t x0, int32_t x1) {
-        uint8_t* m1 = mask1.Row(y);
-        uint8_t* m2 = mask2.Row(y);
-        // x0 is a multiple of 32; the last byte may hold padding bits, which are no pixels.
-        for (int32_t b = x0 / 8; b < (x1 + 7) / 8; ++b) {
-            const uint8_t v = m2[b];
-            m2[b] = uint8_t(m1[b] & v);
-            m1[b] = uint8_t(m1[b] | ~v);
-        }
-    });
+    ForEachRegionRow(mask1.Width(), mask1.Height(), 32, true, inner, outer,
+                     [&](int32_t y, int32_t x0, int32_t x1) {
+                         uint8_t* m1 = mask1.Row(y);
+                         uint8_t* m2 = mask2.Row(y);
+                         // x0 is a multiple of 32; the last byte may hold padding bits, which are
+                         // no pixels.
+                         for (int32_t b = x0 / 8; b < (x1 + 7) / 8; ++b) {
+                             const uint8_t v = m2[b];
+                             m2[b] = uint8_t(m1[b] & v);
+                             m1[b] = uint8_t(m1[b] | ~v);
+                         }
+                     });
 }
 
 void InvertMaskBits(TDibView mask) {
@@ -109,22 +117,28 @@ TMaskRampProc BuildMaskRampProc() {
     return {.Valid = true};
 }
 
-void ApplyMaskRamp(const TMaskRampProc& proc, TDibView work, TConstDibView newPicture, const TRect& inner,
-                   const TRect& outer, TConstDibView greyMask, TConstDibView oldPicture) {
+void ApplyMaskRamp(const TMaskRampProc& proc, TDibView work, TConstDibView newPicture,
+                   const TRect& inner, const TRect& outer, TConstDibView greyMask,
+                   TConstDibView oldPicture) {
     if (!proc.Valid || work.Format() != pf32bit || work.Info() != newPicture.Info() ||
-        work.Info() != oldPicture.Info() || !SameSize(work, greyMask) || greyMask.Format() != pf8bit ||
-        work.IsEmpty() || newPicture.IsEmpty() || oldPicture.IsEmpty())
+        work.Info() != oldPicture.Info() || !SameSize(work, greyMask) ||
+        greyMask.Format() != pf8bit || work.IsEmpty() || newPicture.IsEmpty() ||
+        oldPicture.IsEmpty())
         return;
     const TMaskRowLoops& loops = FastMaskLoops();
-    ForEachRegionRow(work.Width(), work.Height(), 8, false, inner, outer, [&](int32_t y, int32_t x0, int32_t x1) {
-        loops.MaskRamp(work.Row(y), newPicture.Row(y), oldPicture.Row(y), greyMask.Row(y), x0, x1);
-    });
+    ForEachRegionRow(work.Width(), work.Height(), 8, false, inner, outer,
+                     [&](int32_t y, int32_t x0, int32_t x1) {
+                         loops.MaskRamp(work.Row(y), newPicture.Row(y), oldPicture.Row(y),
+                                        greyMask.Row(y), x0, x1);
+                     });
 }
 
-void CopyMaskRange(TDibView work, TConstDibView newPicture, TConstDibView greyMask, int32_t high, int32_t low) {
+void CopyMaskRange(TDibView work, TConstDibView newPicture, TConstDibView greyMask, int32_t high,
+                   int32_t low) {
     const TPixelFormat format = work.Format();
-    if (work.Info() != newPicture.Info() || !SameSize(work, greyMask) || greyMask.Format() != pf8bit ||
-        format == pf1bit || !IsStorable(format) || newPicture.IsEmpty())
+    if (work.Info() != newPicture.Info() || !SameSize(work, greyMask) ||
+        greyMask.Format() != pf8bit || format == pf1bit || !IsStorable(format) ||
+        newPicture.IsEmpty())
         return;
     low = std::max(low, 0);
     high = std::min(high, 255);
@@ -134,11 +148,11 @@ void CopyMaskRange(TDibView work, TConstDibView newPicture, TConstDibView greyMa
     const int32_t bytesPerPixel = BitsPerPixel(format) / 8;
     for (int32_t y = 0; y < work.Height(); ++y) {
         if (format == pf4bit)
-            loops.CopyMaskRange4(work.Row(y), newPicture.Row(y), greyMask.Row(y), 0, work.Width(), uint8_t(low),
-                                 uint8_t(high));
+            loops.CopyMaskRange4(work.Row(y), newPicture.Row(y), greyMask.Row(y), 0, work.Width(),
+                                 uint8_t(low), uint8_t(high));
         else
-            loops.CopyMaskRange(work.Row(y), newPicture.Row(y), greyMask.Row(y), 0, work.Width(), bytesPerPixel,
-                                uint8_t(low), uint8_t(high));
+            loops.CopyMaskRange(work.Row(y), newPicture.Row(y), greyMask.Row(y), 0, work.Width(),
+                                bytesPerPixel, uint8_t(low), uint8_t(high));
     }
 }
 
@@ -150,7 +164,8 @@ uint8_t Faded(uint8_t m, bool toZero, int32_t amount) {
 
 } // namespace
 
-void FadeMaskInPlace(TDibView greyMask, const TRect& inner, const TRect& outer, bool toZero, int32_t amount) {
+void FadeMaskInPlace(TDibView greyMask, const TRect& inner, const TRect& outer, bool toZero,
+                     int32_t amount) {
     if (greyMask.Format() != pf8bit || greyMask.IsEmpty())
         return;
     amount = std::clamp(amount, 0, 255);
@@ -163,9 +178,10 @@ void FadeMaskInPlace(TDibView greyMask, const TRect& inner, const TRect& outer, 
                      });
 }
 
-void FadeMaskInto(TDibView newMask, TConstDibView oldMask, const TRect& inner, const TRect& outer, bool toZero,
-                  int32_t amount) {
-    if (newMask.Format() != pf8bit || newMask.Info() != oldMask.Info() || newMask.IsEmpty() || oldMask.IsEmpty())
+void FadeMaskInto(TDibView newMask, TConstDibView oldMask, const TRect& inner, const TRect& outer,
+                  bool toZero, int32_t amount) {
+    if (newMask.Format() != pf8bit || newMask.Info() != oldMask.Info() || newMask.IsEmpty() ||
+        oldMask.IsEmpty())
         return;
     amount = std::clamp(amount, 0, 255);
     ForEachRegionRow(newMask.Width(), newMask.Height(), 8, false, inner, outer,
@@ -185,18 +201,20 @@ TBmpMaskProc BuildBmpMaskProc(int32_t step, bool add) {
     return {};
 }
 
-void ApplyBmpMaskProc(const TBmpMaskProc& subtract, const TBmpMaskProc& add, TDibView work, const TRect& inner,
-                      const TRect& outer, int32_t level, TConstDibView greyMask, TConstDibView oldPicture,
-                      TConstDibView newPicture) {
+void ApplyBmpMaskProc(const TBmpMaskProc& subtract, const TBmpMaskProc& add, TDibView work,
+                      const TRect& inner, const TRect& outer, int32_t level, TConstDibView greyMask,
+                      TConstDibView oldPicture, TConstDibView newPicture) {
     const TBmpMaskProc& proc = level >= 0 ? subtract : add;
     if (!proc.Valid || work.Format() != pf32bit || work.Info() != newPicture.Info() ||
-        work.Info() != oldPicture.Info() || !SameSize(work, greyMask) || greyMask.Format() != pf8bit ||
-        work.IsEmpty() || newPicture.IsEmpty() || oldPicture.IsEmpty())
+        work.Info() != oldPicture.Info() || !SameSize(work, greyMask) ||
+        greyMask.Format() != pf8bit || work.IsEmpty() || newPicture.IsEmpty() ||
+        oldPicture.IsEmpty())
         return;
     const uint8_t l = uint8_t(std::min(level >= 0 ? level : -int64_t(level), int64_t(255)));
     const TMaskRowLoops& loops = FastMaskLoops();
-    ForEachRegionRow(work.Width(), work.Height(), 8, false, inner, outer, [&](int32_t y, int32_t x0, int32_t x1) {
-        loops.BmpMask(work.Row(y), oldPicture.Row(y), newPicture.Row(y), greyMask.Row(y), x0, x1, l, proc.Step,
-                      proc.Shift, proc.Add);
-    });
+    ForEachRegionRow(work.Width(), work.Height(), 8, false, inner, outer,
+                     [&](int32_t y, int32_t x0, int32_t x1) {
+                         loops.BmpMask(work.Row(y), oldPicture.Row(y), newPicture.Row(y),
+                                       greyMask.Row(y), x0, x1, l, proc.Step, proc.Shift, proc.Add);
+                     });
 }

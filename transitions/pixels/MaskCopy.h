@@ -35,13 +35,13 @@ struct TMaskPieces {
 // otherwise four bands around the inner rectangle when Q x Wo / 100 < Wi, otherwise one
 // rectangle (W the picture's width, Wo and Wi the aligned outer and inner widths, counted in
 // bytes with bitUnit; an empty inner rectangle has width 0). Pieces are cut to width x height.
-TMaskPieces MaskRegionPieces(int32_t width, int32_t height, int32_t percentage, int32_t alignment, bool bitUnit,
-                             const TRect& inner, const TRect& outer);
+TMaskPieces MaskRegionPieces(int32_t width, int32_t height, int32_t percentage, int32_t alignment,
+                             bool bitUnit, const TRect& inner, const TRect& outer);
 
 // Copies new pixels into work where the 1-bit mask is 0: pf4bit, pf8bit, pf15bit, pf16bit,
 // pf24bit and pf32bit (work and new in one format).
-void CopyThroughMask(TDibView work, TConstDibView newPicture, TConstDibView mask, const TRect& inner,
-                     const TRect& outer);
+void CopyThroughMask(TDibView work, TConstDibView newPicture, TConstDibView mask,
+                     const TRect& inner, const TRect& outer);
 
 // For two 1-bit masks over the region (aligned to 32 pixels), with v the old bits of mask2:
 // mask2 := mask1 and v; mask1 := mask1 or not v. Mask 1 then marks only pixels not taken before,
@@ -57,19 +57,22 @@ struct TMaskRampProc {
 TMaskRampProc BuildMaskRampProc();
 // Mixes new and old into work through a grey mask over the region (32-bit pictures only):
 // weight w = 0 for m = 0, else m + 1; each byte new + floor((old - new) x w / 256).
-void ApplyMaskRamp(const TMaskRampProc& proc, TDibView work, TConstDibView newPicture, const TRect& inner,
-                   const TRect& outer, TConstDibView greyMask, TConstDibView oldPicture);
+void ApplyMaskRamp(const TMaskRampProc& proc, TDibView work, TConstDibView newPicture,
+                   const TRect& inner, const TRect& outer, TConstDibView greyMask,
+                   TConstDibView oldPicture);
 
 // Copies new pixels into work wherever low <= m <= high, over the whole picture: pf4bit, pf8bit,
 // pf15bit, pf16bit, pf24bit and pf32bit.
-void CopyMaskRange(TDibView work, TConstDibView newPicture, TConstDibView greyMask, int32_t high, int32_t low);
+void CopyMaskRange(TDibView work, TConstDibView newPicture, TConstDibView greyMask, int32_t high,
+                   int32_t low);
 
 // Over the region: every grey value below 255 becomes max(m - amount, 0), or 0 with toZero.
-void FadeMaskInPlace(TDibView greyMask, const TRect& inner, const TRect& outer, bool toZero, int32_t amount);
+void FadeMaskInPlace(TDibView greyMask, const TRect& inner, const TRect& outer, bool toZero,
+                     int32_t amount);
 // Over the region: where the old mask's value m is below 255, the new mask's value becomes
 // max(m - amount, 0) (0 with toZero); elsewhere the new mask keeps its value.
-void FadeMaskInto(TDibView newMask, TConstDibView oldMask, const TRect& inner, const TRect& outer, bool toZero,
-                  int32_t amount);
+void FadeMaskInto(TDibView newMask, TConstDibView oldMask, const TRect& inner, const TRect& outer,
+                  bool toZero, int32_t amount);
 
 // A bitmap-mask smoothing routine: step S (8, 16, 32, 64 or 128; others are refused: Valid
 // false) and whether it adds the level (for levels below 0) or subtracts it.
@@ -83,6 +86,6 @@ TBmpMaskProc BuildBmpMaskProc(int32_t step, bool add);
 // The smoothing mix over the region (32-bit pictures): for level L >= 0 the subtract routine
 // with L, below 0 the add routine with -L; per pixel d = max(m - L, 0) (or min(m - L, 255)),
 // w = min(d, S) x 256 / S, each byte old + floor((new - old) x w / 256).
-void ApplyBmpMaskProc(const TBmpMaskProc& subtract, const TBmpMaskProc& add, TDibView work, const TRect& inner,
-                      const TRect& outer, int32_t level, TConstDibView greyMask, TConstDibView oldPicture,
-                      TConstDibView newPicture);
+void ApplyBmpMaskProc(const TBmpMaskProc& subtract, const TBmpMaskProc& add, TDibView work,
+                      const TRect& inner, const TRect& outer, int32_t level, TConstDibView greyMask,
+                      TConstDibView oldPicture, TConstDibView newPicture);

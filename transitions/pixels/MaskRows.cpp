@@ -41,14 +41,16 @@ uint32_t BmpMaskWeight(uint8_t m, uint8_t level, uint8_t step, uint8_t shift, bo
 
 // ---- plain --------------------------------------------------------------------------------
 
-void PlainCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1,
-                          int32_t bpp) {
+void PlainCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0,
+                          int32_t x1, int32_t bpp) {
     for (int32_t x = x0; x < x1; ++x)
         if (!((mask[x >> 3] >> (7 - (x & 7))) & 1))
-            std::memcpy(work + size_t(x) * size_t(bpp), newer + size_t(x) * size_t(bpp), size_t(bpp));
+            std::memcpy(work + size_t(x) * size_t(bpp), newer + size_t(x) * size_t(bpp),
+                        size_t(bpp));
 }
 
-void PlainCopyThroughMask4(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1) {
+void PlainCopyThroughMask4(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0,
+                           int32_t x1) {
     for (int32_t x = x0; x < x1; ++x) {
         if ((mask[x >> 3] >> (7 - (x & 7))) & 1)
             continue;
@@ -57,15 +59,16 @@ void PlainCopyThroughMask4(uint8_t* work, const uint8_t* newer, const uint8_t* m
     }
 }
 
-void PlainCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0, int32_t x1, int32_t bpp,
-                        uint8_t low, uint8_t high) {
+void PlainCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0,
+                        int32_t x1, int32_t bpp, uint8_t low, uint8_t high) {
     for (int32_t x = x0; x < x1; ++x)
         if (grey[x] >= low && grey[x] <= high)
-            std::memcpy(work + size_t(x) * size_t(bpp), newer + size_t(x) * size_t(bpp), size_t(bpp));
+            std::memcpy(work + size_t(x) * size_t(bpp), newer + size_t(x) * size_t(bpp),
+                        size_t(bpp));
 }
 
-void PlainCopyMaskRange4(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0, int32_t x1,
-                         uint8_t low, uint8_t high) {
+void PlainCopyMaskRange4(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0,
+                         int32_t x1, uint8_t low, uint8_t high) {
     for (int32_t x = x0; x < x1; ++x) {
         if (grey[x] < low || grey[x] > high)
             continue;
@@ -74,8 +77,8 @@ void PlainCopyMaskRange4(uint8_t* work, const uint8_t* newer, const uint8_t* gre
     }
 }
 
-void PlainMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey, int32_t x0,
-                   int32_t x1) {
+void PlainMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey,
+                   int32_t x0, int32_t x1) {
     for (int32_t x = x0; x < x1; ++x) {
         const uint32_t w = RampWeight(grey[x]);
         for (size_t k = size_t(x) * 4; k < size_t(x) * 4 + 4; ++k)
@@ -83,8 +86,8 @@ void PlainMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, co
     }
 }
 
-void PlainBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey, int32_t x0,
-                  int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add) {
+void PlainBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey,
+                  int32_t x0, int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add) {
     for (int32_t x = x0; x < x1; ++x) {
         const uint32_t w = BmpMaskWeight(grey[x], level, step, shift, add);
         for (size_t k = size_t(x) * 4; k < size_t(x) * 4 + 4; ++k)
@@ -103,12 +106,13 @@ __m128i MixHalf(__m128i a8, __m128i b8, __m128i w, bool high) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i a = high ? _mm_unpackhi_epi8(a8, zero) : _mm_unpacklo_epi8(a8, zero);
     const __m128i b = high ? _mm_unpackhi_epi8(b8, zero) : _mm_unpacklo_epi8(b8, zero);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
+    return _mm_srli_epi16(
+        _mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
 }
 
 // Four 32-bit pixels of a and b mixed; w4 holds their weights in 16-bit lanes 0..3.
 __m128i Mix4(__m128i a, __m128i b, __m128i w4) {
-    const __m128i pairs = _mm_unpacklo_epi16(w4, w4);            // w0 w0 w1 w1 w2 w2 w3 w3
+    const __m128i pairs = _mm_unpacklo_epi16(w4, w4); // w0 w0 w1 w1 w2 w2 w3 w3
     const __m128i lo = _mm_unpacklo_epi32(pairs, pairs), hi = _mm_unpackhi_epi32(pairs, pairs);
     return _mm_packus_epi16(MixHalf(a, b, lo, false), MixHalf(a, b, hi, true));
 }
@@ -116,7 +120,8 @@ __m128i Mix4(__m128i a, __m128i b, __m128i w4) {
 // Sixteen 32-bit pixels at byte offset at, mixed from a toward b with 16 weights (two vectors
 // of eight 16-bit lanes).
 void Mix16(uint8_t* out, const uint8_t* a, const uint8_t* b, __m128i w0to7, __m128i w8to15) {
-    const __m128i quarters[4] = {w0to7, _mm_srli_si128(w0to7, 8), w8to15, _mm_srli_si128(w8to15, 8)};
+    const __m128i quarters[4] = {w0to7, _mm_srli_si128(w0to7, 8), w8to15,
+                                 _mm_srli_si128(w8to15, 8)};
     for (int32_t q = 0; q < 4; ++q) {
         const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * q));
         const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * q));
@@ -124,11 +129,12 @@ void Mix16(uint8_t* out, const uint8_t* a, const uint8_t* b, __m128i w0to7, __m1
     }
 }
 
-void FastCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1,
-                         int32_t bpp) {
+void FastCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0,
+                         int32_t x1, int32_t bpp) {
     const size_t b = size_t(bpp);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i selectLo = _mm_setr_epi32(0x80, 0x40, 0x20, 0x10), selectHi = _mm_setr_epi32(8, 4, 2, 1);
+    const __m128i selectLo = _mm_setr_epi32(0x80, 0x40, 0x20, 0x10),
+                  selectHi = _mm_setr_epi32(8, 4, 2, 1);
     for (int32_t x = x0 & ~7; x < x1; x += 8) {
         const uint8_t bits = MaskByte(mask, x, x0, x1);
         if (bits == 0xFF)
@@ -140,10 +146,13 @@ void FastCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mas
         if (bpp == 4 && x >= x0 && x + 8 <= x1) { // whole vectors only inside the range
             const __m128i v = _mm_set1_epi32(bits);
             for (int32_t half = 0; half < 2; ++half) {
-                const __m128i take = _mm_cmpeq_epi32(_mm_and_si128(v, half ? selectHi : selectLo), zero);
+                const __m128i take =
+                    _mm_cmpeq_epi32(_mm_and_si128(v, half ? selectHi : selectLo), zero);
                 __m128i* w = reinterpret_cast<__m128i*>(work + size_t(x + 4 * half) * 4);
-                const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newer + size_t(x + 4 * half) * 4));
-                _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(take, n), _mm_andnot_si128(take, _mm_loadu_si128(w))));
+                const __m128i n = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(newer + size_t(x + 4 * half) * 4));
+                _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(take, n),
+                                                 _mm_andnot_si128(take, _mm_loadu_si128(w))));
             }
             continue;
         }
@@ -153,8 +162,8 @@ void FastCopyThroughMask(uint8_t* work, const uint8_t* newer, const uint8_t* mas
     }
 }
 
-void FastCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0, int32_t x1, int32_t bpp,
-                       uint8_t low, uint8_t high) {
+void FastCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0,
+                       int32_t x1, int32_t bpp, uint8_t low, uint8_t high) {
     int32_t x = x0;
     if (high < low)
         return;
@@ -167,21 +176,24 @@ void FastCopyMaskRange(uint8_t* work, const uint8_t* newer, const uint8_t* grey,
             const __m128i take8 = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(g, lowV), span), zero);
             if (_mm_movemask_epi8(take8) == 0)
                 continue;
-            const __m128i take16[2] = {_mm_unpacklo_epi8(take8, take8), _mm_unpackhi_epi8(take8, take8)};
+            const __m128i take16[2] = {_mm_unpacklo_epi8(take8, take8),
+                                       _mm_unpackhi_epi8(take8, take8)};
             for (int32_t q = 0; q < 4; ++q) {
                 const __m128i take = (q & 1) ? _mm_unpackhi_epi16(take16[q / 2], take16[q / 2])
                                              : _mm_unpacklo_epi16(take16[q / 2], take16[q / 2]);
                 __m128i* w = reinterpret_cast<__m128i*>(work + size_t(x + 4 * q) * 4);
-                const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(newer + size_t(x + 4 * q) * 4));
-                _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(take, n), _mm_andnot_si128(take, _mm_loadu_si128(w))));
+                const __m128i n = _mm_loadu_si128(
+                    reinterpret_cast<const __m128i*>(newer + size_t(x + 4 * q) * 4));
+                _mm_storeu_si128(w, _mm_or_si128(_mm_and_si128(take, n),
+                                                 _mm_andnot_si128(take, _mm_loadu_si128(w))));
             }
         }
     }
     PlainCopyMaskRange(work, newer, grey, x, x1, bpp, low, high);
 }
 
-void FastMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey, int32_t x0,
-                  int32_t x1) {
+void FastMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey,
+                  int32_t x0, int32_t x1) {
     const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
     int32_t x = x0;
     for (; x + 16 <= x1; x += 16) {
@@ -195,15 +207,16 @@ void FastMaskRamp(uint8_t* work, const uint8_t* newer, const uint8_t* older, con
     PlainMaskRamp(work, newer, older, grey, x, x1);
 }
 
-void FastBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey, int32_t x0,
-                 int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add) {
+void FastBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey,
+                 int32_t x0, int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i levelV = _mm_set1_epi8(char(level)), stepV = _mm_set1_epi8(char(step));
     const __m128i count = _mm_cvtsi32_si128(shift);
     int32_t x = x0;
     for (; x + 16 <= x1; x += 16) {
         const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
-        const __m128i d = _mm_min_epu8(add ? _mm_adds_epu8(g, levelV) : _mm_subs_epu8(g, levelV), stepV);
+        const __m128i d =
+            _mm_min_epu8(add ? _mm_adds_epu8(g, levelV) : _mm_subs_epu8(g, levelV), stepV);
         const size_t at = size_t(x) * 4;
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, zero)) == 0xFFFF) { // all old
             if (work != older)
@@ -217,17 +230,17 @@ void FastBmpMask(uint8_t* work, const uint8_t* older, const uint8_t* newer, cons
 }
 
 constexpr TMaskRowLoops kFast = {FastCopyThroughMask, PlainCopyThroughMask4, FastCopyMaskRange,
-                                 PlainCopyMaskRange4, FastMaskRamp, FastBmpMask};
+                                 PlainCopyMaskRange4, FastMaskRamp,          FastBmpMask};
 
 #else
 
 constexpr TMaskRowLoops kFast = {PlainCopyThroughMask, PlainCopyThroughMask4, PlainCopyMaskRange,
-                                 PlainCopyMaskRange4, PlainMaskRamp, PlainBmpMask};
+                                 PlainCopyMaskRange4,  PlainMaskRamp,         PlainBmpMask};
 
 #endif
 
 constexpr TMaskRowLoops kPlain = {PlainCopyThroughMask, PlainCopyThroughMask4, PlainCopyMaskRange,
-                                  PlainCopyMaskRange4, PlainMaskRamp, PlainBmpMask};
+                                  PlainCopyMaskRange4,  PlainMaskRamp,         PlainBmpMask};
 } // namespace
 
 const TMaskRowLoops& PlainMaskLoops() {

@@ -19,21 +19,22 @@
 
 struct TMaskRowLoops {
     // Pixels of [x0, x1) whose mask bit is 0 copied from newer into work; bytesPerPixel 1..4.
-    void (*CopyThroughMask)(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1,
-                            int32_t bytesPerPixel);
+    void (*CopyThroughMask)(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0,
+                            int32_t x1, int32_t bytesPerPixel);
     // The same for 4-bit pixels (two a byte, the high nibble the left pixel).
-    void (*CopyThroughMask4)(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0, int32_t x1);
+    void (*CopyThroughMask4)(uint8_t* work, const uint8_t* newer, const uint8_t* mask, int32_t x0,
+                             int32_t x1);
     // Pixels whose grey value lies in low..high copied from newer into work.
-    void (*CopyMaskRange)(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0, int32_t x1,
-                          int32_t bytesPerPixel, uint8_t low, uint8_t high);
-    void (*CopyMaskRange4)(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0, int32_t x1,
-                           uint8_t low, uint8_t high);
+    void (*CopyMaskRange)(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0,
+                          int32_t x1, int32_t bytesPerPixel, uint8_t low, uint8_t high);
+    void (*CopyMaskRange4)(uint8_t* work, const uint8_t* newer, const uint8_t* grey, int32_t x0,
+                           int32_t x1, uint8_t low, uint8_t high);
     // 32-bit pixels: the mask ramp.
-    void (*MaskRamp)(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey, int32_t x0,
-                     int32_t x1);
+    void (*MaskRamp)(uint8_t* work, const uint8_t* newer, const uint8_t* older, const uint8_t* grey,
+                     int32_t x0, int32_t x1);
     // 32-bit pixels: bitmap-mask smoothing; shift = log2(256 / S).
-    void (*BmpMask)(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey, int32_t x0,
-                    int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add);
+    void (*BmpMask)(uint8_t* work, const uint8_t* older, const uint8_t* newer, const uint8_t* grey,
+                    int32_t x0, int32_t x1, uint8_t level, uint8_t step, uint8_t shift, bool add);
 };
 
 const TMaskRowLoops& PlainMaskLoops();

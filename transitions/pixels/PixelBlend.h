@@ -35,8 +35,9 @@ void BlendDithered(TDibView output, TConstDibView newPicture, int32_t count, TDi
 // alone the output words where old and new are equal (callers start the output as a copy of the
 // old picture, so that skip changes nothing). 15- and 16-bit pictures always take the general
 // loop. With a pattern: BlendDithered with level as the count instead.
-void BlendPictures(TDibView output, TConstDibView newPicture, TConstDibView oldPicture, int32_t equalPercent,
-                   int32_t level, TPixelFormat format, TDib* pattern = nullptr);
+void BlendPictures(TDibView output, TConstDibView newPicture, TConstDibView oldPicture,
+                   int32_t equalPercent, int32_t level, TPixelFormat format,
+                   TDib* pattern = nullptr);
 
 // The tables of the last tint, rebuilt only when the colour, the translucency or the format
 // changes. One per caller; not shared between threads.
@@ -45,7 +46,8 @@ class TTintTables {
     const std::array<uint8_t, 256>& Channel(int32_t i) const { return FTables[size_t(i)]; }
 
   private:
-    friend void TintPicture(TDibView, TDib*, TPixelFormat, int32_t, const TRect&, TColor, TTintTables&);
+    friend void TintPicture(TDibView, TDib*, TPixelFormat, int32_t, const TRect&, TColor,
+                            TTintTables&);
     std::array<std::array<uint8_t, 256>, 3> FTables{}; // red, green, blue
     bool FValid = false;
     TColor FColor = 0;
@@ -58,5 +60,5 @@ class TTintTables {
 // top bit set). With a pattern: the first 64 - translucency dither positions of the pattern are
 // set black and the colour is copied in where the pattern is black, in any format. Without one,
 // paletted pictures and the part of the rectangle outside the picture are left alone.
-void TintPicture(TDibView picture, TDib* pattern, TPixelFormat format, int32_t translucency, const TRect& rect,
-                 TColor color, TTintTables& tables);
+void TintPicture(TDibView picture, TDib* pattern, TPixelFormat format, int32_t translucency,
+                 const TRect& rect, TColor color, TTintTables& tables);

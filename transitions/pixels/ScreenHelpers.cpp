@@ -7,7 +7,7 @@
 
 namespace {
 
-std::atomic<int32_t> GBitsPerPixel{0}; // 0: not read yet
+std::atomic<int32_t> GBitsPerPixel{0};            // 0: not read yet
 std::atomic<TPixelFormat> GPixelFormat{pfDevice}; // pfDevice: not read yet
 
 } // namespace
@@ -22,13 +22,27 @@ TPixelFormat ScreenPixelFormat(bool refresh) {
     if (refresh || GPixelFormat.load() == pfDevice) {
         TPixelFormat format = pf24bit;
         switch (ScreenBitsPerPixel(refresh)) {
-        case 1: format = pf1bit; break;
-        case 4: format = pf4bit; break;
-        case 8: format = pf8bit; break;
-        case 15: format = pf15bit; break;
-        case 16: format = ScreenGreenLevelsTest(); break;
-        case 32: format = pf32bit; break;
-        default: format = pf24bit; break;
+        case 1:
+            format = pf1bit;
+            break;
+        case 4:
+            format = pf4bit;
+            break;
+        case 8:
+            format = pf8bit;
+            break;
+        case 15:
+            format = pf15bit;
+            break;
+        case 16:
+            format = ScreenGreenLevelsTest();
+            break;
+        case 32:
+            format = pf32bit;
+            break;
+        default:
+            format = pf24bit;
+            break;
         }
         GPixelFormat.store(format);
     }

@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
 class BassPlayerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Capture = Folder.Path() + "played.raw";
         CaptureOutputTo(Capture);
@@ -96,9 +96,15 @@ TEST_F(BassPlayerTest, FadesFollowThePositionInsideTheCutRange) {
         std::int64_t Position;
         int Volume;
     } steps[] = {
-        {10500, 25}, {11500, 75}, {12000, 100}, {30000, 100}, {56000, 100}, {59000, 25},
+        {10500, 25},
+        {11500, 75},
+        {12000, 100},
+        {30000, 100},
+        {56000, 100},
+        {59000, 25},
         // Before the cut start and past the cut end the volume stays at 0, never below.
-        {9000, 0}, {60500, 0},
+        {9000, 0},
+        {60500, 0},
     };
     for (const auto& step : steps) {
         Player->SetPosition(step.Position);
@@ -123,7 +129,7 @@ TEST_F(BassPlayerTest, OpenShrinksFadesThatDoNotFitTheCut) {
     } cases[] = {
         {10000, 20000, 8000, 8000, 5000, 5000},
         {10000, 20000, 3000, 2000, 3000, 2000},
-        {0, 0, 1000, 1000, 0, 0},        // no cut end: no fades
+        {0, 0, 1000, 1000, 0, 0}, // no cut end: no fades
         {5000, 0, 1000, 1000, -2500, -2500},
     };
     for (const auto& c : cases) {
@@ -182,7 +188,9 @@ TEST_F(BassPlayerTest, PlayedSoundFadesInAndOutAndStopsAtTheCutEnd) {
     EXPECT_EQ(Ends, 1);
     const std::vector<float> played = Played();
 
-    auto frameAt = [&](double ms) { return start + static_cast<std::size_t>(ms * CaptureRate / 1000.0); };
+    auto frameAt = [&](double ms) {
+        return start + static_cast<std::size_t>(ms * CaptureRate / 1000.0);
+    };
     const std::size_t window = CaptureRate / 50; // 20 ms
     const double full = Rms(played, frameAt(600), window);
     ASSERT_GT(full, 0.1);
@@ -205,7 +213,8 @@ TEST_F(BassPlayerTest, PlayedSoundFadesInAndOutAndStopsAtTheCutEnd) {
         EXPECT_LE(level, high + 0.06) << "at " << t << " ms";
     }
     EXPECT_EQ(EndOfSound(played, 1e-6f) < frameAt(1200 + 100), true)
-        << "sound until " << (static_cast<double>(EndOfSound(played, 1e-6f)) - start) * 1000 / CaptureRate << " ms";
+        << "sound until "
+        << (static_cast<double>(EndOfSound(played, 1e-6f)) - start) * 1000 / CaptureRate << " ms";
 }
 
 // With no fade-out and the loop busy past the cut end, the sound still ends at the cut end; the
@@ -236,8 +245,12 @@ TEST_F(BassPlayerTest, CutRangeHoldsInFilesWhoseHeaderDoesNotTellTheLength) {
         const char* Name;
         std::function<void(const std::string&)> Write;
     } files[] = {
-        {"piped.flac", [](const std::string& path) { WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac"); }},
-        {"chained.ogg", [](const std::string& path) { WriteChainedOgg(path, {{3.0, "0"}, {1.0, Tone()}}); }},
+        {"piped.flac",
+         [](const std::string& path) { WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac"); }},
+        {"chained.ogg",
+         [](const std::string& path) {
+             WriteChainedOgg(path, {{3.0, "0"}, {1.0, Tone()}});
+         }},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.Name);
@@ -440,7 +453,8 @@ TEST(BassPlayerLibraries, MissingEngineGivesTheComponentsTextAndCode) {
     TTestFolder folder;
     const std::string relative = std::filesystem::relative(BassLibraryPath()).string();
     // Missing, not a library, and a library named by a relative path (never searched for).
-    for (const std::string& library : {folder.Path() + "absent.so", folder.Write("fake.so", "text"), relative}) {
+    for (const std::string& library :
+         {folder.Path() + "absent.so", folder.Write("fake.so", "text"), relative}) {
         TBassPlayer player(loop);
         player.SetBassLibrary(library);
         EXPECT_FALSE(player.Init(FirstWindowHandle)) << library;

@@ -28,7 +28,7 @@ TEST(BcsFilter, Tables) {
     EXPECT_EQ(lut.GR[0], -1);
     EXPECT_EQ(lut.GR[767], -1);
 
-    BcsTables(lut, 50, 50, -100); // kb = 384, ks = 0
+    BcsTables(lut, 50, 50, -100);    // kb = 384, ks = 0
     EXPECT_EQ(lut.BT[0], lut.CT[0]); // (256 - 384) div 256 = -1, clamped
     EXPECT_EQ(lut.BT[1], lut.CT[1]);
     EXPECT_EQ(lut.BT[2], lut.CT[2]); // (256 - 384 + 768) div 256 = 2

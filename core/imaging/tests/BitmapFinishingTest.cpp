@@ -27,12 +27,13 @@ TEST(ApplyMaskAlpha, LowersAlphaToTheMaskLuminanceAndNeverRaisesIt) {
         bool Inverse;
         int Limit; // -1: alpha unchanged
     };
-    const TCase cases[] = {{Color32(255, 255, 255), false, -1},
-                           {Color32(0, 0, 0), false, 0},
-                           {Color32(255, 255, 255), true, 0},
-                           {Color32(0, 0, 0), true, -1},
-                           {Color32(100, 100, 100), false, Luminance32(Color32(100, 100, 100))},
-                           {Color32(100, 100, 100), true, 255 - Luminance32(Color32(100, 100, 100))}};
+    const TCase cases[] = {
+        {Color32(255, 255, 255), false, -1},
+        {Color32(0, 0, 0), false, 0},
+        {Color32(255, 255, 255), true, 0},
+        {Color32(0, 0, 0), true, -1},
+        {Color32(100, 100, 100), false, Luminance32(Color32(100, 100, 100))},
+        {Color32(100, 100, 100), true, 255 - Luminance32(Color32(100, 100, 100))}};
     for (const TCase& c : cases) {
         TBitmap32 b = picture.Clone();
         ApplyMaskAlpha(b, Filled(16, 8, c.Mask), c.Inverse);

@@ -20,10 +20,8 @@ TEST(ResizeBitmap32, SizesWithAndWithoutAspect) {
     };
     const TCase cases[] = {
         {1000, 751, 640, 480, true, 638, 480}, // fits 639 x 480, then even sides
-        {1000, 500, 640, 480, true, 640, 320},
-        {1000, 751, 640, 480, false, 640, 480},
-        {300, 1000, 640, 480, false, 640, 480},
-        {300, 1000, 640, 480, true, 144, 480},
+        {1000, 500, 640, 480, true, 640, 320},  {1000, 751, 640, 480, false, 640, 480},
+        {300, 1000, 640, 480, false, 640, 480}, {300, 1000, 640, 480, true, 144, 480},
         {10, 10, 641, 641, true, 640, 640}, // enlarging: even sides too
     };
     for (const TCase& c : cases) {

@@ -52,10 +52,10 @@ TEST(ColorFilters, BlendPixel) {
     const TCase cases[] = {
         {0x80102030, 0xC8FFFFFF, 250, 0x80102030}, // weight below 0: unchanged
         {0x80102030, 0xFFFFFFFF, 255, 0x80102030}, // weight 0
-        {0x80102030, 0x40AABBCC, 0, 0x80354556},    // weight 64: 191 * c shr 8 + 64 * k shr 8
-        {0x80102030, 0xFFAABBCC, 0, 0xFFAABBCC},    // weight 255: the colour, alpha included
-        {0x80102030, 0xFFAABBCC, -50, 0xFFAABBCC},  // clamped to 255
-        {0x80FF0000, 0xFF0000FF, 127, 0x807E007F},  // weight 128, alpha stays
+        {0x80102030, 0x40AABBCC, 0, 0x80354556},   // weight 64: 191 * c shr 8 + 64 * k shr 8
+        {0x80102030, 0xFFAABBCC, 0, 0xFFAABBCC},   // weight 255: the colour, alpha included
+        {0x80102030, 0xFFAABBCC, -50, 0xFFAABBCC}, // clamped to 255
+        {0x80FF0000, 0xFF0000FF, 127, 0x807E007F}, // weight 128, alpha stays
     };
     for (const TCase& c : cases) {
         TColor32 pixel = c.Pixel;
@@ -115,7 +115,8 @@ TEST(ColorFilters, OnlyTheClipRectangleChanges) {
         filter(whole);
         for (int32_t y = 0; y < 7; ++y)
             for (int32_t x = 0; x < 9; ++x) {
-                const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+                const bool inside =
+                    x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
                 ASSERT_EQ(clipped.Pixel(x, y), inside ? whole.Pixel(x, y) : original.Pixel(x, y))
                     << x << "," << y;
             }

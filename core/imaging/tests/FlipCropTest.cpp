@@ -21,12 +21,11 @@ TEST(FlipCrop, FlipsWithinTheClipRectangle) {
         TPoint At, From;
     };
     const TCase cases[] = {
-        {true, false, {1, 0}, {3, 0}}, {true, false, {3, 1}, {1, 1}},
-        {false, true, {1, 0}, {1, 4}}, {false, true, {2, 1}, {2, 3}},
-        {true, true, {1, 0}, {3, 4}},  {true, true, {2, 1}, {2, 3}},
-        {false, false, {1, 0}, {1, 0}},
-        {true, true, {0, 0}, {0, 0}}, // outside the clip
-        {true, true, {4, 1}, {4, 1}}, {true, true, {1, 2}, {1, 2}},
+        {true, false, {1, 0}, {3, 0}},  {true, false, {3, 1}, {1, 1}},
+        {false, true, {1, 0}, {1, 4}},  {false, true, {2, 1}, {2, 3}},
+        {true, true, {1, 0}, {3, 4}},   {true, true, {2, 1}, {2, 3}},
+        {false, false, {1, 0}, {1, 0}}, {true, true, {0, 0}, {0, 0}}, // outside the clip
+        {true, true, {4, 1}, {4, 1}},   {true, true, {1, 2}, {1, 2}},
     };
     for (const TCase& c : cases) {
         TBitmap32 b = Coordinates(6, 5);

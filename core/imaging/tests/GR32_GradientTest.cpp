@@ -27,15 +27,14 @@ TEST(Gradient, Ramps) {
         uint8_t At0, At127, At128, At255;
     };
     const TCase cases[] = {
-        {0, 0, false, 255, 128, 127, 0},
-        {0, 0, true, 0, 127, 128, 255},
-        {50, 0, false, 127, 64, 64, 0},     // S moves by MulDiv(-255, 50, 100) = -128
+        {0, 0, false, 255, 128, 127, 0},     {0, 0, true, 0, 127, 128, 255},
+        {50, 0, false, 127, 64, 64, 0},      // S moves by MulDiv(-255, 50, 100) = -128
         {-50, 0, false, 255, 192, 192, 128}, // E moves by 128 towards S
-        {0, 100, false, 0, 127, 128, 255},  // g = 255: from E back to S
-        {0, 50, false, 255, 0, 2, 255},     // g = 128, m = 127: S, E at 127, S again
-        {0, -100, false, 0, 127, 128, 255}, // g = -255: from E down to S
-        {0, -50, false, 0, 253, 255, 0},    // n = 128: E, S at 128, E again
-        {200, 0, false, 0, 0, 0, 0},        // clamped to 100: S becomes E
+        {0, 100, false, 0, 127, 128, 255},   // g = 255: from E back to S
+        {0, 50, false, 255, 0, 2, 255},      // g = 128, m = 127: S, E at 127, S again
+        {0, -100, false, 0, 127, 128, 255},  // g = -255: from E down to S
+        {0, -50, false, 0, 253, 255, 0},     // n = 128: E, S at 128, E again
+        {200, 0, false, 0, 0, 0, 0},         // clamped to 100: S becomes E
     };
     for (const TCase& c : cases) {
         TGR32_Gradient g;

@@ -57,8 +57,8 @@ TEST(BrushLine, Lines) {
         TBinaryMask mask;
         mask.ChangeResolution(8, 5, false);
         mask.DrawLine(c.X1, c.Y1, c.X2, c.Y2, c.Width, true);
-        EXPECT_EQ(Cells(mask), c.Expect) << c.X1 << "," << c.Y1 << " - " << c.X2 << "," << c.Y2
-                                         << " width " << c.Width;
+        EXPECT_EQ(Cells(mask), c.Expect)
+            << c.X1 << "," << c.Y1 << " - " << c.X2 << "," << c.Y2 << " width " << c.Width;
     }
 }
 
@@ -121,9 +121,9 @@ TEST(Pixels, LoadSaveAndSafeWrites) {
     const TBitmap32 picture = NoiseBitmap(5, 4, 9);
     TPixels p;
     p.LoadBMP(picture.View(), 2); // upsampled: each pixel over its block
-    EXPECT_EQ(p.ReadPixel(3, 5), (TBgr{BlueComponent(picture.Pixel(1, 2)),
-                                       GreenComponent(picture.Pixel(1, 2)),
-                                       RedComponent(picture.Pixel(1, 2))}));
+    EXPECT_EQ(p.ReadPixel(3, 5),
+              (TBgr{BlueComponent(picture.Pixel(1, 2)), GreenComponent(picture.Pixel(1, 2)),
+                    RedComponent(picture.Pixel(1, 2))}));
     p.LoadBMP(picture.View(), 1);
     TBitmap32 out = Filled(5, 4, 0x7F000000);
     p.SaveBMP(out.View());

@@ -86,11 +86,11 @@ TEST(Mosaic, SettingsOutOfRangeAreBroughtIn) {
         int32_t Side, Grouted;
     };
     const TCase cases[] = {
-        {0, 4, 40, 4},           // no cells: one
-        {-7, 4, 40, 4},          // likewise
-        {INT_MAX, 4, 1, 4},      // tiles at least one pixel across
-        {100, -3, 4, 0},         // no negative grout
-        {100, INT_MAX, 4, 10},   // at most 2 * side + 2
+        {0, 4, 40, 4},         // no cells: one
+        {-7, 4, 40, 4},        // likewise
+        {INT_MAX, 4, 1, 4},    // tiles at least one pixel across
+        {100, -3, 4, 0},       // no negative grout
+        {100, INT_MAX, 4, 10}, // at most 2 * side + 2
     };
     for (const TCase& c : cases) {
         const TSquareLattice square = SquareLattice(40, 40, c.Cells, 0, c.Grout);
@@ -171,7 +171,8 @@ TEST(Mosaic, UniformPictureKeepsItsColourWithBlackGrout) {
                 const uint32_t red = RedComponent(p);
                 // n of the four pixels under the 2 x 2 mean are tile, 4 - n grout.
                 const uint32_t n = red * 4 / 200;
-                ASSERT_EQ(p, Color32(uint8_t(n * 200 / 4), uint8_t(n * 120 / 4), uint8_t(n * 40 / 4)));
+                ASSERT_EQ(p,
+                          Color32(uint8_t(n * 200 / 4), uint8_t(n * 120 / 4), uint8_t(n * 40 / 4)));
                 ASSERT_TRUE(supersample || n == 0 || n == 4);
                 sawColour |= n == 4;
                 sawBlack |= n == 0;
@@ -193,8 +194,8 @@ TEST(Mosaic, DirectPaintingEqualsTheBufferRoute) {
         const TBitmap32 picture = NoiseBitmap(width, height, random());
         TBitmap32 direct = picture.Clone();
         MosaicCells(direct.View(), cells, angle, grout, hexagonal, supersample);
-        ASSERT_TRUE(SamePixels(direct,
-                                ReferenceMosaic(picture, cells, angle, grout, hexagonal, supersample)))
+        ASSERT_TRUE(SamePixels(
+            direct, ReferenceMosaic(picture, cells, angle, grout, hexagonal, supersample)))
             << width << "x" << height << " cells " << cells << " angle " << angle << " grout "
             << grout << " hex " << hexagonal << " supersample " << supersample;
     }

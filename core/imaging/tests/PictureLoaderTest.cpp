@@ -29,8 +29,8 @@ TBitmap32 Noisy(int32_t width, int32_t height) {
 }
 
 TFileBytes Png(int32_t width, int32_t height) {
-    return EncodePng({width, height, 2, 8, std::vector<uint8_t>(size_t(width * height * 3), 60),
-                      {}, {}, false});
+    return EncodePng(
+        {width, height, 2, 8, std::vector<uint8_t>(size_t(width * height * 3), 60), {}, {}, false});
 }
 
 TFileBytes Cut(TFileBytes bytes, size_t keep) {
@@ -72,7 +72,7 @@ class TPictureFiles {
 
 struct TLoadCase {
     const char* Name;
-    std::string DiskError;    // "*" stands for "starts with the failure prefix"
+    std::string DiskError; // "*" stands for "starts with the failure prefix"
     std::string ArchiveError;
     int32_t Width; // of the loaded picture; 0: the bitmap keeps its 3 x 3 pixels
     int32_t ArchiveWidth;
@@ -187,8 +187,8 @@ TEST(PictureLoader, ScaledDecodingNeedsBothBoundsAndKeepsTheStoredSizeInParams) 
         int32_t MaxWidth, MaxHeight, Width, Height;
     };
     // Upright the photo is 48 x 64.
-    const TCase cases[] = {{0, 0, 48, 64}, {12, 0, 48, 64}, {-5, 16, 48, 64},
-                           {12, 16, 12, 16}, {13, 16, 24, 32}};
+    const TCase cases[] = {
+        {0, 0, 48, 64}, {12, 0, 48, 64}, {-5, 16, 48, 64}, {12, 16, 12, 16}, {13, 16, 24, 32}};
     for (const TCase& c : cases) {
         TBitmap32 bitmap;
         TIOParamsVals params;

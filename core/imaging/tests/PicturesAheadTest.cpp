@@ -124,7 +124,7 @@ TEST(PicturesAhead, EveryWayOfComposingTakesWhatItsPlanSays) {
             TBitmap32 flat;
             ASSERT_TRUE(DrawSlideFlat(flat, show, shown, c.Width, c.Height, c.Resize, true));
         }
-        EXPECT_EQ(ahead.Taken(), 2) << "layers " << c.Layers << ", resize " << c.Resize
-                                    << ", effects " << c.Effects;
+        EXPECT_EQ(ahead.Taken(), 2)
+            << "layers " << c.Layers << ", resize " << c.Resize << ", effects " << c.Effects;
     }
 }

@@ -69,12 +69,12 @@ TBytes Entry(const TFileArchive& archive, const std::string& name) {
 
 // A stream on a device that fills up after a number of bytes.
 class TFullStream final : public TStream {
-public:
+  public:
     explicit TFullStream(size_t room) : FRoom(room) {}
     int64_t Size() const override { return static_cast<int64_t>(FBytes.size()); }
     size_t ReadAt(int64_t, void*, size_t) const override { return 0; }
 
-protected:
+  protected:
     size_t WriteAt(int64_t offset, const void* buffer, size_t count) override {
         const size_t end = std::min(static_cast<size_t>(offset) + count, FRoom);
         if (end <= static_cast<size_t>(offset))
@@ -84,7 +84,7 @@ protected:
         return end - offset;
     }
 
-private:
+  private:
     size_t FRoom;
     TBytes FBytes;
 };

@@ -10,7 +10,8 @@ TEST(CodePages, Windows1251RoundTrip) {
 }
 
 TEST(CodePages, UnmappableAndUnknownInputs) {
-    EXPECT_EQ(UnicodeToCodePage("a€漢b", 1252), "a\x80?b"); // the euro exists in 1252, the Han does not
+    EXPECT_EQ(UnicodeToCodePage("a€漢b", 1252),
+              "a\x80?b"); // the euro exists in 1252, the Han does not
     EXPECT_EQ(UnicodeToCodePage("", 1251), "");
     EXPECT_EQ(CodePageToUnicode("", 1251), "");
     EXPECT_EQ(CodePageToUnicode("\x98", 1251), "\xEF\xBF\xBD"); // undefined in windows-1251

@@ -65,7 +65,8 @@ TEST(IniFile, LoadFromFile) {
 }
 
 TEST(IniFile, NamesSectionsAndKeysInFileOrderAsSpelt) {
-    const TIniFile ini = TIniFile::LoadFromText("[Zeta]\nb=1\nA=2\nB=3\n[alpha]\nx=1\n[ZETA]\nc=4\n");
+    const TIniFile ini =
+        TIniFile::LoadFromText("[Zeta]\nb=1\nA=2\nB=3\n[alpha]\nx=1\n[ZETA]\nc=4\n");
     EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Zeta", "alpha"}));
     EXPECT_EQ(ini.KeyNames("zeta"), (std::vector<std::string>{"b", "A", "c"}));
     EXPECT_EQ(ini.KeyNames("missing"), std::vector<std::string>{});

@@ -1,5 +1,5 @@
-#include "core/util/Numbers.h"
 #include "core/util/Random.h"
+#include "core/util/Numbers.h"
 
 #include <gtest/gtest.h>
 

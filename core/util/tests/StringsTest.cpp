@@ -23,9 +23,9 @@ TEST(Strings, LowerCaseIsSimpleUnicodeMapping) {
     const Case cases[] = {
         {"ABC xyz", "abc xyz"},
         {"СЛАЙД Ё", "слайд ё"},
-        {"ÀÉÎ ĀĂ", "àéî āă"},      // Latin-1 and the every-other-letter runs of Latin Extended-A
-        {"ΣΩ", "σω"},              // Greek
-        {"İ", "i"},                // only the simple one-to-one mapping is taken
+        {"ÀÉÎ ĀĂ", "àéî āă"}, // Latin-1 and the every-other-letter runs of Latin Extended-A
+        {"ΣΩ", "σω"},         // Greek
+        {"İ", "i"},           // only the simple one-to-one mapping is taken
         {"1+2=[&]", "1+2=[&]"},
     };
     for (const Case& c : cases)

@@ -1,7 +1,7 @@
+#include "core/util/TempManager.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Stream.h"
 #include "core/util/StreamStrings.h"
-#include "core/util/TempManager.h"
 #include "tests/TestSupport.h"
 
 #include <cstdio>

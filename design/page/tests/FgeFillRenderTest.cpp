@@ -166,7 +166,8 @@ TEST(FgeFillRender, AGradientReachingBeyondItsPageShowsAsOnAPageHoldingItAll) {
     constexpr int kDx = 500, kDy = 100;
     TFgeTestView small(300, 200), large(1300, 400);
     TFgeLayerPolygon* clipped = Rectangle(small.Page(), {-400, -50, 700, 250});
-    TFgeLayerPolygon* whole = Rectangle(large.Page(), {-400 + kDx, -50 + kDy, 700 + kDx, 250 + kDy});
+    TFgeLayerPolygon* whole =
+        Rectangle(large.Page(), {-400 + kDx, -50 + kDy, 700 + kDx, 250 + kDy});
     for (const TFgeGradientStyle style : {gsLinearH, gsLinearV, gsRadialC})
         for (const float angle : {0.f, 30.f}) {
             SCOPED_TRACE(testing::Message() << "style " << int(style) << ", angle " << angle);

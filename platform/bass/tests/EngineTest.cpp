@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include <SDL.h>
@@ -29,7 +29,7 @@ constexpr double Tolerance = 0.030; // seconds
 
 // What the sync procedures saw, in order.
 class TSyncLog {
-public:
+  public:
     struct TCall {
         TBassHandle Sync;
         TBassHandle Channel;
@@ -57,7 +57,7 @@ public:
     // Runs on the sync thread before the call is logged.
     std::function<void(TBassHandle)> OnCall;
 
-private:
+  private:
     std::mutex FLock;
     std::condition_variable FChanged;
     std::vector<TCall> FCalls;
@@ -70,12 +70,18 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
     return std::move(bytes.Value());
 }
 
-double Seconds(TBassHandle stream, std::uint64_t bytes) { return BASS_ChannelBytes2Seconds(stream, bytes); }
-double PositionOf(TBassHandle stream) { return Seconds(stream, BASS_ChannelGetPosition(stream, BassPosByte)); }
-double LengthOf(TBassHandle stream) { return Seconds(stream, BASS_ChannelGetLength(stream, BassPosByte)); }
+double Seconds(TBassHandle stream, std::uint64_t bytes) {
+    return BASS_ChannelBytes2Seconds(stream, bytes);
+}
+double PositionOf(TBassHandle stream) {
+    return Seconds(stream, BASS_ChannelGetPosition(stream, BassPosByte));
+}
+double LengthOf(TBassHandle stream) {
+    return Seconds(stream, BASS_ChannelGetLength(stream, BassPosByte));
+}
 
 class EngineTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Capture = Folder.Path() + "played.raw";
         CaptureOutputTo(Capture);
@@ -89,14 +95,16 @@ protected:
     TBassHandle Open(const std::string& path) {
         return BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
     }
-    std::string Music(const std::string& name, double seconds = 2.0, const std::string& signal = Tone()) {
+    std::string Music(const std::string& name, double seconds = 2.0,
+                      const std::string& signal = Tone()) {
         const std::string path = Folder.Path() + name;
         WriteMusic(path, seconds, signal);
         return path;
     }
     // Positions are exact to the frame.
     void SeekTo(TBassHandle stream, double seconds) {
-        ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, seconds), BassPosByte));
+        ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, seconds),
+                                            BassPosByte));
         EXPECT_NEAR(PositionOf(stream), seconds, 0.001);
     }
     // Plays the stream and returns the captured frame its first sample lands on (within the
@@ -146,7 +154,8 @@ TEST_P(FormatTest, LengthSeekAndPlayedSound) {
     const double onsetTolerance = extension == "wma" ? 0.050 : Tolerance;
     const double period = 1024.0 / CaptureRate; // where in its period Play landed
     EXPECT_NEAR(static_cast<double>(onset - start) / CaptureRate, 0.2, onsetTolerance + period);
-    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - onset) / CaptureRate, 1.0, onsetTolerance);
+    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - onset) / CaptureRate, 1.0,
+                onsetTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, FormatTest,
@@ -161,7 +170,9 @@ struct TToneFile {
     std::vector<std::string> Options;
 };
 
-void PrintTo(const TToneFile& file, std::ostream* out) { *out << file.Label; }
+void PrintTo(const TToneFile& file, std::ostream* out) {
+    *out << file.Label;
+}
 
 class SeekTest : public EngineTest, public testing::WithParamInterface<TToneFile> {};
 
@@ -190,13 +201,14 @@ TEST_P(SeekTest, ToneSoundsFromTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Music, SeekTest,
-    testing::Values(TToneFile{"mp3", "tone.mp3", 44100, {}}, TToneFile{"mp3_22k", "tone.mp3", 22050, {}},
-                    TToneFile{"mp3_8k", "tone.mp3", 8000, {}}, TToneFile{"wma", "tone.wma", 44100, {}},
-                    TToneFile{"ogg", "tone.ogg", 44100, {}}, TToneFile{"ogg_22k", "tone.ogg", 22050, {}},
-                    TToneFile{"opus", "tone.opus", 44100, {}}, TToneFile{"flac", "tone.flac", 44100, {}},
-                    TToneFile{"wav", "tone.wav", 44100, {}}, TToneFile{"m4a", "tone.m4a", 44100, {}},
-                    TToneFile{"ima_adpcm", "ima.wav", 44100, {"-c:a", "adpcm_ima_wav"}},
-                    TToneFile{"ms_adpcm", "ms.wav", 22050, {"-c:a", "adpcm_ms"}}),
+    testing::Values(
+        TToneFile{"mp3", "tone.mp3", 44100, {}}, TToneFile{"mp3_22k", "tone.mp3", 22050, {}},
+        TToneFile{"mp3_8k", "tone.mp3", 8000, {}}, TToneFile{"wma", "tone.wma", 44100, {}},
+        TToneFile{"ogg", "tone.ogg", 44100, {}}, TToneFile{"ogg_22k", "tone.ogg", 22050, {}},
+        TToneFile{"opus", "tone.opus", 44100, {}}, TToneFile{"flac", "tone.flac", 44100, {}},
+        TToneFile{"wav", "tone.wav", 44100, {}}, TToneFile{"m4a", "tone.m4a", 44100, {}},
+        TToneFile{"ima_adpcm", "ima.wav", 44100, {"-c:a", "adpcm_ima_wav"}},
+        TToneFile{"ms_adpcm", "ms.wav", 22050, {"-c:a", "adpcm_ms"}}),
     [](const testing::TestParamInfo<TToneFile>& info) { return std::string(info.param.Label); });
 
 // ---- Lengths the header does not give ------------------------------------------------------
@@ -207,7 +219,9 @@ struct TUntoldLength {
     std::function<void(const std::string& path)> Write;
 };
 
-void PrintTo(const TUntoldLength& file, std::ostream* out) { *out << file.Label; }
+void PrintTo(const TUntoldLength& file, std::ostream* out) {
+    *out << file.Label;
+}
 
 class UntoldLengthTest : public EngineTest, public testing::WithParamInterface<TUntoldLength> {};
 
@@ -250,20 +264,21 @@ TEST_P(UntoldLengthTest, LengthSeekAndSyncsHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Music, UntoldLengthTest,
-    testing::Values(
-        TUntoldLength{"flac_through_a_pipe",
-                      [](const std::string& path) {
-                          WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac");
-                      }},
-        TUntoldLength{"ogg_chained_3_and_1",
-                      [](const std::string& path) {
-                          WriteChainedOgg(path, {{3.0, "0"}, {1.0, Tone()}});
-                      }},
-        TUntoldLength{"ogg_chained_1_and_3",
-                      [](const std::string& path) {
-                          WriteChainedOgg(path, {{1.0, "0"}, {3.0, ToneFrom(2.0)}});
-                      }}),
-    [](const testing::TestParamInfo<TUntoldLength>& info) { return std::string(info.param.Label); });
+    testing::Values(TUntoldLength{"flac_through_a_pipe",
+                                  [](const std::string& path) {
+                                      WriteMusicThroughPipe(path, 4.0, ToneFrom(3.0), "flac");
+                                  }},
+                    TUntoldLength{"ogg_chained_3_and_1",
+                                  [](const std::string& path) {
+                                      WriteChainedOgg(path, {{3.0, "0"}, {1.0, Tone()}});
+                                  }},
+                    TUntoldLength{"ogg_chained_1_and_3",
+                                  [](const std::string& path) {
+                                      WriteChainedOgg(path, {{1.0, "0"}, {3.0, ToneFrom(2.0)}});
+                                  }}),
+    [](const testing::TestParamInfo<TUntoldLength>& info) {
+        return std::string(info.param.Label);
+    });
 
 TEST_F(EngineTest, WithoutThePluginOnlyWmaFailsToOpen) {
     for (const char* extension : {"mp3", "ogg", "opus", "flac", "wav", "m4a"}) {
@@ -307,9 +322,14 @@ TEST_F(EngineTest, DamagedAndEmptyFilesFailWithAnErrorCode) {
         noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
     const std::vector<uint8_t> mp3 = FileBytes(Music("good.mp3", 0.5));
     // A WAV header that promises a gigabyte of samples and holds none.
-    const std::vector<uint8_t> hollowWav = Concat(
-        {Bytes("RIFF"), {0x24, 0, 0, 0x40}, Bytes("WAVEfmt "), {16, 0, 0, 0, 1, 0, 1, 0},
-         {0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0}, Bytes("data"), {0, 0, 0, 0x40}});
+    const std::vector<uint8_t> hollowWav =
+        Concat({Bytes("RIFF"),
+                {0x24, 0, 0, 0x40},
+                Bytes("WAVEfmt "),
+                {16, 0, 0, 0, 1, 0, 1, 0},
+                {0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0},
+                Bytes("data"),
+                {0, 0, 0, 0x40}});
     const struct {
         const char* Name;
         std::vector<uint8_t> Content;
@@ -331,7 +351,9 @@ TEST_F(EngineTest, DamagedAndEmptyFilesFailWithAnErrorCode) {
     EXPECT_NE(BASS_ErrorGetCode(), BassOk);
 }
 
-std::vector<uint8_t> Le16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+std::vector<uint8_t> Le16(uint16_t v) {
+    return {uint8_t(v), uint8_t(v >> 8)};
+}
 std::vector<uint8_t> Le32(uint32_t v) {
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
@@ -387,7 +409,8 @@ TEST_F(EngineTest, SamplesThatAreNoNumbersPlayAsSilence) {
     const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
     ASSERT_NE(onset, std::string::npos);
     EXPECT_LT(Rms(played, onset + CaptureRate * 22 / 100, CaptureRate * 6 / 100), 0.01);
-    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - onset) / CaptureRate, 0.6, Tolerance);
+    EXPECT_NEAR(static_cast<double>(EndOfSound(played, 0.25f) - onset) / CaptureRate, 0.6,
+                Tolerance);
 }
 
 // A file cut short plays what it has and then ends like any other.
@@ -588,7 +611,8 @@ TEST(EngineWithoutDevice, PlaysInRealTime) {
     ASSERT_TRUE(BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr));
     const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
     ASSERT_NE(stream, 0u);
-    ASSERT_TRUE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 1.7), BassPosByte));
+    ASSERT_TRUE(
+        BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 1.7), BassPosByte));
     TSyncLog ends;
     ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
     const auto started = std::chrono::steady_clock::now();

@@ -31,7 +31,8 @@ bool Writable(const TDib& dst, const TSetup& s, int64_t px, int64_t py) {
     if (!Inside(dst.BoundsRect(), px, py))
         return false;
     auto shifted = [&](const TRect& r) {
-        return TRect{r.Left + s.Origin.X, r.Top + s.Origin.Y, r.Right + s.Origin.X, r.Bottom + s.Origin.Y};
+        return TRect{r.Left + s.Origin.X, r.Top + s.Origin.Y, r.Right + s.Origin.X,
+                     r.Bottom + s.Origin.Y};
     };
     if (s.Clip.Include && !Inside(shifted(*s.Clip.Include), px, py))
         return false;
@@ -54,7 +55,8 @@ TPixelValue PatternValue(const TSetup& s, const TDib& dst, int64_t lx, int64_t l
 }
 
 TPixelValue Converted(const TDib& src, const TDib& dst, TPixelValue v) {
-    if (src.Format() == dst.Format() && (src.Format() == pf1bit || !IsPaletted(src.Format()) || *src.Palette() == *dst.Palette()))
+    if (src.Format() == dst.Format() &&
+        (src.Format() == pf1bit || !IsPaletted(src.Format()) || *src.Palette() == *dst.Palette()))
         return v;
     if (src.Format() == pf1bit)
         return v ? White(dst.Format()) : 0;
@@ -75,7 +77,8 @@ TCanvas& Prepare(TDib& dst, const TSetup& s) {
 
 // Destination logical pixel (lx, ly) reads source pixel source(lx, ly), or nothing.
 template <class FSource>
-void ReferenceCombine(TDib& dst, const TSetup& s, const TRect& logical, const TDib& src, uint32_t rop, FSource source) {
+void ReferenceCombine(TDib& dst, const TSetup& s, const TRect& logical, const TDib& src,
+                      uint32_t rop, FSource source) {
     const uint8_t index = RopIndex(rop);
     const TDib before = dst.Clone();
     for (int64_t ly = logical.Top; ly < logical.Bottom; ++ly)
@@ -91,7 +94,8 @@ void ReferenceCombine(TDib& dst, const TSetup& s, const TRect& logical, const TD
                 sv = Converted(src, dst, ValueAt(src, at->X, at->Y));
             }
             const TPixelValue d = ValueAt(before, int32_t(px), int32_t(py));
-            const TPixelValue r = Rop3(index, PatternValue(s, dst, lx, ly), sv, d) & PixelValueMask(dst.Format());
+            const TPixelValue r =
+                Rop3(index, PatternValue(s, dst, lx, ly), sv, d) & PixelValueMask(dst.Format());
             WritePixel(dst.Row(int32_t(py)), int32_t(px), dst.Format(), r);
         }
 }
@@ -120,8 +124,11 @@ TSetup RandomSetup(std::mt19937& rng) {
     return s;
 }
 
-constexpr uint32_t kRops[] = {SRCCOPY, NOTSRCCOPY, SRCAND, SRCPAINT, ropDstAndNotSrc, ropSrcWherePatternBlack, PATCOPY,
-                              0x00660046 /* S xor D */, 0x00B8074A /* P where S is 0, D where S is 1 */};
+constexpr uint32_t kRops[] = {SRCCOPY,         NOTSRCCOPY,
+                              SRCAND,          SRCPAINT,
+                              ropDstAndNotSrc, ropSrcWherePatternBlack,
+                              PATCOPY,         0x00660046 /* S xor D */,
+                              0x00B8074A /* P where S is 0, D where S is 1 */};
 
 } // namespace
 
@@ -141,7 +148,8 @@ TEST(CanvasBlit, BitBltMatchesThePixelModelInEveryFormat) {
                 return std::optional<TPoint>({int32_t(sx + lx - r.Left), int32_t(sy + ly - r.Top)});
             });
             Prepare(dst, setup).BitBlt(r.Left, r.Top, r.Width(), r.Height(), src, sx, sy, rop);
-            ASSERT_EQ(Values(dst), Values(expected)) << "format " << int(format) << " round " << round;
+            ASSERT_EQ(Values(dst), Values(expected))
+                << "format " << int(format) << " round " << round;
             ASSERT_EQ(Bytes(dst), Bytes(expected)) << "padding bytes changed";
         }
 }
@@ -163,20 +171,24 @@ TEST(CanvasBlit, StretchBltMatchesThePixelModelInEveryFormat) {
             const int64_t dw = std::abs(d.Right - d.Left), dh = std::abs(d.Bottom - d.Top);
             const int64_t sw = std::abs(s.Right - s.Left), sh = std::abs(s.Bottom - s.Top);
             if (dw && dh && sw && sh) {
-                const TRect box{std::min(d.Left, d.Right), std::min(d.Top, d.Bottom), std::max(d.Left, d.Right),
-                                std::max(d.Top, d.Bottom)};
-                const bool mx = (d.Right < d.Left) != (s.Right < s.Left), my = (d.Bottom < d.Top) != (s.Bottom < s.Top);
+                const TRect box{std::min(d.Left, d.Right), std::min(d.Top, d.Bottom),
+                                std::max(d.Left, d.Right), std::max(d.Top, d.Bottom)};
+                const bool mx = (d.Right < d.Left) != (s.Right < s.Left),
+                           my = (d.Bottom < d.Top) != (s.Bottom < s.Top);
                 ReferenceCombine(expected, setup, box, src, rop, [&](int64_t lx, int64_t ly) {
-                    int64_t j = ((2 * (lx - box.Left) + 1) * sw) / (2 * dw), k = ((2 * (ly - box.Top) + 1) * sh) / (2 * dh);
+                    int64_t j = ((2 * (lx - box.Left) + 1) * sw) / (2 * dw),
+                            k = ((2 * (ly - box.Top) + 1) * sh) / (2 * dh);
                     if (mx)
                         j = sw - 1 - j;
                     if (my)
                         k = sh - 1 - k;
-                    return std::optional<TPoint>({int32_t(std::min(s.Left, s.Right) + j), int32_t(std::min(s.Top, s.Bottom) + k)});
+                    return std::optional<TPoint>({int32_t(std::min(s.Left, s.Right) + j),
+                                                  int32_t(std::min(s.Top, s.Bottom) + k)});
                 });
             }
             Prepare(dst, setup).StretchBlt(d, src, s, rop);
-            ASSERT_EQ(Values(dst), Values(expected)) << "format " << int(format) << " round " << round;
+            ASSERT_EQ(Values(dst), Values(expected))
+                << "format " << int(format) << " round " << round;
         }
 }
 
@@ -188,9 +200,11 @@ TEST(CanvasBlit, FillsMatchThePixelModelInEveryFormat) {
             const TSetup setup = RandomSetup(rng);
             const TRect r = RandomRect(rng, -6, 14);
             TDib expected = dst.Clone();
-            ReferenceCombine(expected, setup, r, dst, PATCOPY, [](int64_t, int64_t) { return std::nullopt; });
+            ReferenceCombine(expected, setup, r, dst, PATCOPY,
+                             [](int64_t, int64_t) { return std::nullopt; });
             Prepare(dst, setup).FillRect(r);
-            ASSERT_EQ(Values(dst), Values(expected)) << "format " << int(format) << " round " << round;
+            ASSERT_EQ(Values(dst), Values(expected))
+                << "format " << int(format) << " round " << round;
         }
 }
 
@@ -207,13 +221,15 @@ TEST(CanvasBlit, ScrollMatchesThePixelModelInEveryFormat) {
             for (int32_t py = 0; py < dst.Height(); ++py)
                 for (int32_t px = 0; px < dst.Width(); ++px) {
                     const int64_t lx = px - setup.Origin.X, ly = py - setup.Origin.Y;
-                    if (!Writable(dst, setup, px, py) || !Inside(clip, lx, ly) || !Inside(scroll, lx - dx, ly - dy) ||
+                    if (!Writable(dst, setup, px, py) || !Inside(clip, lx, ly) ||
+                        !Inside(scroll, lx - dx, ly - dy) ||
                         !Inside(dst.BoundsRect(), px - dx, py - dy) || (dx == 0 && dy == 0))
                         continue;
                     WritePixel(expected.Row(py), px, format, ValueAt(before, px - dx, py - dy));
                 }
             Prepare(dst, setup).Scroll(dx, dy, scroll, clip);
-            ASSERT_EQ(Values(dst), Values(expected)) << "format " << int(format) << " round " << round;
+            ASSERT_EQ(Values(dst), Values(expected))
+                << "format " << int(format) << " round " << round;
         }
 }
 
@@ -243,7 +259,8 @@ TEST(CanvasBlit, PatternFollowsTheCanvasOrigin) {
     TDib dst = MakeDib(10, 1, pf8bit, &GreyPalette());
     TCanvas& c = dst.Canvas();
     c.Brush.Style = bsPattern;
-    c.Brush.Pattern = {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; // only pattern pixel (0, 0) black
+    c.Brush.Pattern = {0x7F, 0xFF, 0xFF, 0xFF,
+                       0xFF, 0xFF, 0xFF, 0xFF}; // only pattern pixel (0, 0) black
     c.SetOriginOffset({2, 0});
     c.FillRect({-2, 0, 8, 1});
     std::vector<TPixelValue> expected(10, 255);

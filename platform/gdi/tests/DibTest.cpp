@@ -10,11 +10,12 @@ TEST(Dib, RowsArePaddedToFourBytesAndStoredBottomUp) {
         TPixelFormat Format;
         int64_t Stride;
     };
-    const TCase cases[] = {{1, pf1bit, 4},  {33, pf1bit, 8},  {7, pf4bit, 4},   {9, pf4bit, 8},
-                           {5, pf8bit, 8},  {3, pf15bit, 8},  {2, pf16bit, 4},  {3, pf24bit, 12},
-                           {1, pf24bit, 4}, {5, pf32bit, 20}, {0, pf32bit, 0},  {4, pfDevice, 0}};
+    const TCase cases[] = {{1, pf1bit, 4},  {33, pf1bit, 8},  {7, pf4bit, 4},  {9, pf4bit, 8},
+                           {5, pf8bit, 8},  {3, pf15bit, 8},  {2, pf16bit, 4}, {3, pf24bit, 12},
+                           {1, pf24bit, 4}, {5, pf32bit, 20}, {0, pf32bit, 0}, {4, pfDevice, 0}};
     for (const TCase& c : cases)
-        EXPECT_EQ((TDibInfo{c.Width, 1, c.Format}.Stride()), c.Stride) << c.Width << " " << int(c.Format);
+        EXPECT_EQ((TDibInfo{c.Width, 1, c.Format}.Stride()), c.Stride)
+            << c.Width << " " << int(c.Format);
 
     TDib dib = MakeDib(3, 4, pf24bit);
     ASSERT_EQ(dib.ByteSize(), 48u);
@@ -23,9 +24,13 @@ TEST(Dib, RowsArePaddedToFourBytesAndStoredBottomUp) {
 }
 
 TEST(Dib, RefusedSizesLeaveItEmpty) {
-    const TDibInfo refused[] = {{-1, 2, pf8bit}, {2, -1, pf8bit}, {kMaxBitmapSide + 1, 1, pf1bit},
-                                {kMaxBitmapSide, kMaxBitmapSide, pf8bit}, {INT32_MAX, INT32_MAX, pf32bit},
-                                {4, 4, pfDevice}, {4, 4, pfCustom}};
+    const TDibInfo refused[] = {{-1, 2, pf8bit},
+                                {2, -1, pf8bit},
+                                {kMaxBitmapSide + 1, 1, pf1bit},
+                                {kMaxBitmapSide, kMaxBitmapSide, pf8bit},
+                                {INT32_MAX, INT32_MAX, pf32bit},
+                                {4, 4, pfDevice},
+                                {4, 4, pfCustom}};
     for (const TDibInfo& info : refused) {
         TDib dib = MakeDib(2, 2, pf32bit);
         EXPECT_FALSE(dib.Setup(info));

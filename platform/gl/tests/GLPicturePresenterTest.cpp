@@ -1,5 +1,5 @@
-#include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/GLPicturePresenter.h"
+#include "platform/gl/GLFramebuffer.h"
 #include "platform/gl/tests/GLTestContext.h"
 #include "platform/gr32/Bitmap32.h"
 
@@ -15,8 +15,8 @@ TBitmap32 Pattern(int width, int height) {
     bitmap.SetSize(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            bitmap.Pixel(x, y) = Color32(uint8_t(x * 7 + y), uint8_t(y * 5), uint8_t(x * 3 + 40),
-                                         uint8_t(x * y));
+            bitmap.Pixel(x, y) =
+                Color32(uint8_t(x * 7 + y), uint8_t(y * 5), uint8_t(x * 3 + 40), uint8_t(x * y));
     return bitmap;
 }
 

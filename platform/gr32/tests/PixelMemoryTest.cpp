@@ -22,8 +22,12 @@ int64_t ResidentKiB() {
 } // namespace
 
 TEST(PixelMemory, BlocksOnBothSidesOfTheLargeSizeAreZeroedWholeAndFreed) {
-    const std::size_t sizes[] = {4, 64 << 10, KLargePixelBlock - 4, KLargePixelBlock,
-                                 KLargePixelBlock + 4, 3 * KLargePixelBlock + 1234 * 4};
+    const std::size_t sizes[] = {4,
+                                 64 << 10,
+                                 KLargePixelBlock - 4,
+                                 KLargePixelBlock,
+                                 KLargePixelBlock + 4,
+                                 3 * KLargePixelBlock + 1234 * 4};
     for (const std::size_t bytes : sizes) {
         TColor32* pixels = AllocatePixels(bytes);
         ASSERT_NE(pixels, nullptr) << bytes;

@@ -61,9 +61,9 @@ TFileBytes J2kHeader(uint32_t width, uint32_t height, uint32_t tileWidth, uint32
     const auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
     const auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
     if (jp2) {
-        u32(12), u32(0x6A502020), u32(0x0D0A870A); // signature
+        u32(12), u32(0x6A502020), u32(0x0D0A870A);                          // signature
         u32(20), u32(0x66747970), u32(0x6A703220), u32(0), u32(0x6A703220); // ftyp "jp2 "
-        u32(0), u32(0x6A703263); // jp2c, up to the end
+        u32(0), u32(0x6A703263);                                            // jp2c, up to the end
     }
     u16(0xFF4F);
     u16(0xFF51), u16(38 + 3 * components), u16(0);
@@ -118,8 +118,10 @@ TEST(BrokenPictures, AreRefusedWithAReason) {
         {"bmp bomb", BmpClaiming(50000, 50000), "too large"},
         {"bmp bomb top-down", BmpClaiming(50000, -50000), "too large"},
         {"gif bomb", GifClaiming(65535, 65535), "too large"},
-        {"pnm bomb", {'P', '6', ' ', '9', '9', '9', '9', '9', ' ', '9', '9', '9', '9', '9', ' ',
-                      '2', '5', '5', '\n'}, "too large"},
+        {"pnm bomb",
+         {'P', '6', ' ', '9', '9', '9', '9', '9', ' ', '9', '9', '9', '9', '9', ' ', '2', '5', '5',
+          '\n'},
+         "too large"},
     };
     for (const TCase& c : cases) {
         TDecodeResult result = DecodePicture(c.Bytes);
@@ -255,12 +257,18 @@ TEST(BrokenPictures, RandomDamageNeverBreaksADecoder) {
     // inside their data (the sanitizers watch).
     const TBitmap32 picture = Gradient(24, 16);
     const std::vector<TFileBytes> files = {
-        EncodeJpeg(picture, 80), EncodeJpeg(picture, 80, jcRgb, {}, true),
+        EncodeJpeg(picture, 80),
+        EncodeJpeg(picture, 80, jcRgb, {}, true),
         EncodePng({24, 16, 2, 8, std::vector<uint8_t>(24 * 16 * 3, 5), {}, {}, true}),
         EncodeGif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {0, 0, 0, 9, 9, 9, 99, 99, 99, 255, 255, 255}, 2),
-        EncodeTiff(picture, true), EncodeJpeg2000(picture, false, true),
-        BuildBmp(picture, bkRle8), BuildBmp(picture, bk16Bitfields565), BuildTga(picture, tk32RleTopDown),
-        BuildPcx(picture, true), BuildIcon(picture, 1), BuildPsd(picture, true),
+        EncodeTiff(picture, true),
+        EncodeJpeg2000(picture, false, true),
+        BuildBmp(picture, bkRle8),
+        BuildBmp(picture, bk16Bitfields565),
+        BuildTga(picture, tk32RleTopDown),
+        BuildPcx(picture, true),
+        BuildIcon(picture, 1),
+        BuildPsd(picture, true),
         BuildPpm(picture, true, 1000)};
     std::mt19937 random(11);
     for (const TFileBytes& file : files)

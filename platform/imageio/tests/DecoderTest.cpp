@@ -1,5 +1,5 @@
-#include "platform/imageio/PictureDecoder.h"
 #include "platform/gr32/tests/Fixtures.h"
+#include "platform/imageio/PictureDecoder.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 #include "platform/imageio/tests/HandBuilt.h"
 
@@ -12,10 +12,11 @@ namespace {
 // Eight pixels of saturated colours (exact in every depth down to 5 bits a channel); one is
 // half transparent, for the formats that carry alpha.
 TBitmap32 Reference(bool withAlpha) {
-    const TColor32 colours[8] = {Color32(255, 0, 0),     Color32(0, 255, 0),
-                                 Color32(0, 0, 255),     Color32(255, 255, 255, withAlpha ? 128 : 255),
-                                 Color32(0, 0, 0),       Color32(255, 255, 0),
-                                 Color32(0, 255, 255),   Color32(255, 0, 255)};
+    const TColor32 colours[8] = {
+        Color32(255, 0, 0),   Color32(0, 255, 0),
+        Color32(0, 0, 255),   Color32(255, 255, 255, withAlpha ? 128 : 255),
+        Color32(0, 0, 0),     Color32(255, 255, 0),
+        Color32(0, 255, 255), Color32(255, 0, 255)};
     TBitmap32 b;
     b.SetSize(4, 2);
     for (int i = 0; i < 8; ++i)
@@ -181,7 +182,8 @@ TEST(PictureDecoder, EachFormatDecodesATinyPictureToItsPixels) {
     const auto bw = [] { return BlackWhite(); };
     const auto blocksRgb = [] { return Blocks(Reference(false), 16); };
     const std::vector<TFormatCase> cases = {
-        {"jpeg", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95); }, blocksRgb, pfJpeg, 12},
+        {"jpeg", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95); }, blocksRgb, pfJpeg,
+         12},
         {"jpeg grey", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95, jcGrey); },
          [] { return Grey(Blocks(Reference(false), 16)); }, pfJpeg, 12},
         {"jpeg cmyk", [] { return EncodeJpeg(Blocks(Reference(false), 16), 95, jcCmykAdobe); },
@@ -198,7 +200,8 @@ TEST(PictureDecoder, EachFormatDecodesATinyPictureToItsPixels) {
              return g;
          },
          pfPng, 0},
-        {"png palette + tRNS", [] { return EncodePng(PngOf(Reference(true), 3, 8)); }, rgba, pfPng, 0},
+        {"png palette + tRNS", [] { return EncodePng(PngOf(Reference(true), 3, 8)); }, rgba, pfPng,
+         0},
         {"png interlaced",
          [] {
              TPngSpec spec = PngOf(Reference(true), 6, 8);

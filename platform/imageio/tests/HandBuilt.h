@@ -55,9 +55,10 @@ enum TBmpKind { bk24, bk32Alpha, bk8Palette, bkRle8, bk16Bitfields565, bkCore24 
 // A BMP file, rows bottom-up (top-down with a negative height when topDown).
 inline TFile BuildBmp(const TBitmap32& p, TBmpKind kind, bool topDown = false) {
     const TIndexed indexed = Index(p);
-    const uint32_t bpp = kind == bk24 || kind == bkCore24 ? 24 : kind == bk32Alpha ? 32
-                         : kind == bk16Bitfields565                                 ? 16
-                                                                                    : 8;
+    const uint32_t bpp = kind == bk24 || kind == bkCore24 ? 24
+                         : kind == bk32Alpha              ? 32
+                         : kind == bk16Bitfields565       ? 16
+                                                          : 8;
     const uint32_t header = kind == bkCore24 ? 12 : 40;
     const uint32_t masks = kind == bk16Bitfields565 ? 12 : 0;
     const uint32_t palette = bpp == 8 ? 256 * 4 : 0;
@@ -203,8 +204,9 @@ inline TFile BuildPcx(const TBitmap32& p, bool truecolour) {
                     continue;
                 }
                 const TColor32 c = p.Pixel(int32_t(x), y);
-                put(truecolour ? (plane == 0 ? RedComponent(c) : plane == 1 ? GreenComponent(c)
-                                                                            : BlueComponent(c))
+                put(truecolour ? (plane == 0   ? RedComponent(c)
+                                  : plane == 1 ? GreenComponent(c)
+                                               : BlueComponent(c))
                                : indexed.Indices[size_t(y * p.Width()) + x]);
             }
     if (!truecolour) {
@@ -303,8 +305,10 @@ inline TFile BuildPsd(const TBitmap32& p, bool packBits) {
     Put16BE(f, packBits ? 1 : 0);
     const auto sample = [&](int channel, int32_t x, int32_t y) -> uint8_t {
         const TColor32 c = p.Pixel(x, y);
-        return channel == 0 ? RedComponent(c) : channel == 1 ? GreenComponent(c)
-                            : channel == 2 ? BlueComponent(c) : 0x55;
+        return channel == 0   ? RedComponent(c)
+               : channel == 1 ? GreenComponent(c)
+               : channel == 2 ? BlueComponent(c)
+                              : 0x55;
     };
     if (packBits)
         for (int c = 0; c < 4; ++c)

@@ -1,5 +1,5 @@
-#include "platform/imageio/PictureDecoder.h"
 #include "platform/gr32/tests/Fixtures.h"
+#include "platform/imageio/PictureDecoder.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ TExifSpec Oriented(int orientation) {
     return spec;
 }
 
-TExifSpec Texts(bool bigEndian, std::string dateTime, std::string original,
-                std::string description, std::string code, std::string comment) {
+TExifSpec Texts(bool bigEndian, std::string dateTime, std::string original, std::string description,
+                std::string code, std::string comment) {
     TExifSpec spec;
     spec.BigEndian = bigEndian;
     spec.DateTime = std::move(dateTime);
@@ -107,18 +107,23 @@ TEST(JpegDecoder, ScaledDecodingPicksTheSmallestScaleCoveringTheBoxAndKeepsTheNa
         int32_t Width, Height; // decoded, upright
     };
     const TCase cases[] = {
-        {1, 0, 0, 64, 48},     {1, 0, 30, 64, 48},    {1, 8, 6, 8, 6},
-        {1, 9, 6, 16, 12},     {1, 16, 13, 32, 24},   {1, 32, 24, 32, 24},
-        {1, 33, 10, 64, 48},   {1, 1000, 1000, 64, 48},
+        {1, 0, 0, 64, 48},
+        {1, 0, 30, 64, 48},
+        {1, 8, 6, 8, 6},
+        {1, 9, 6, 16, 12},
+        {1, 16, 13, 32, 24},
+        {1, 32, 24, 32, 24},
+        {1, 33, 10, 64, 48},
+        {1, 1000, 1000, 64, 48},
         // Upright the photo is 48 x 64: the box is measured against that.
-        {6, 6, 8, 6, 8},       {6, 8, 6, 12, 16},
+        {6, 6, 8, 6, 8},
+        {6, 8, 6, 12, 16},
     };
     for (const TCase& c : cases) {
         TDecodeRequest request;
         request.MaxWidth = c.MaxWidth;
         request.MaxHeight = c.MaxHeight;
-        TDecodeResult result =
-            DecodePicture(CameraJpeg(picture, Oriented(c.Orientation)), request);
+        TDecodeResult result = DecodePicture(CameraJpeg(picture, Oriented(c.Orientation)), request);
         ASSERT_TRUE(result.Ok()) << result.Error;
         EXPECT_EQ(result.Bitmap.Width(), c.Width) << c.MaxWidth << "x" << c.MaxHeight;
         EXPECT_EQ(result.Bitmap.Height(), c.Height) << c.MaxWidth << "x" << c.MaxHeight;

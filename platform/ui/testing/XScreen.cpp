@@ -46,9 +46,8 @@ TBitmap32 TXScreen::Screenshot() const {
     Display* d = Dpy(FDisplay);
     XSync(d, False);
     const TPoint size = Size();
-    XImage* image =
-        XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(size.X), unsigned(size.Y), AllPlanes,
-                  ZPixmap);
+    XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(size.X), unsigned(size.Y),
+                              AllPlanes, ZPixmap);
     if (!image)
         return shot;
     if (shot.SetSize(size.X, size.Y))

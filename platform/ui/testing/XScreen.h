@@ -11,7 +11,7 @@
 #include "platform/gr32/Bitmap32.h"
 
 class TXScreen {
-public:
+  public:
     // Connects to $DISPLAY; Connected() is false when that fails.
     TXScreen();
     ~TXScreen();
@@ -45,7 +45,7 @@ public:
     // Polls Done every 20 ms until it holds or Timeout passes; returns Done().
     static bool WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
 
-private:
+  private:
     void* FDisplay = nullptr;
     std::vector<unsigned long> FWindows;
 };

@@ -1,8 +1,8 @@
 #include "platform/ui/testing/XvfbServer.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -18,9 +18,8 @@ TXvfbServer::TXvfbServer(int Width, int Height, const std::vector<std::string>& 
         return;
     const std::string screen = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
     const std::string displayFd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb",   "-displayfd", displayFd, "-screen",
-                                     "0",      screen,       "-nolisten", "tcp",
-                                     "-noreset"};
+    std::vector<std::string> args = {"Xvfb", "-displayfd", displayFd, "-screen", "0",
+                                     screen, "-nolisten",  "tcp",     "-noreset"};
     args.insert(args.end(), Extra.begin(), Extra.end());
     std::vector<char*> argv;
     for (auto& a : args)

@@ -8,7 +8,7 @@
 #include <vector>
 
 class TXvfbServer {
-public:
+  public:
     // Width x Height at 24 bits; Extra goes to Xvfb as it is (e.g. {"-extension", "GLX"} for a
     // server without OpenGL). Started() is false when Xvfb could not be run.
     TXvfbServer(int Width = 1024, int Height = 768, const std::vector<std::string>& Extra = {});
@@ -19,7 +19,7 @@ public:
     bool Started() const { return !FDisplay.empty(); }
     const std::string& Display() const { return FDisplay; }
 
-private:
+  private:
     pid_t FPid = -1;
     std::string FDisplay;
 };

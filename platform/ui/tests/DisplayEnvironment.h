@@ -8,7 +8,7 @@
 #include "platform/ui/testing/XvfbServer.h"
 
 class TDisplayEnvironment : public testing::Environment {
-public:
+  public:
     void SetUp() override {
         Server = std::make_unique<TXvfbServer>(640, 480);
         ASSERT_TRUE(Server->Started()) << "Xvfb could not be started";

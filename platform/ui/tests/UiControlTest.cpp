@@ -54,7 +54,8 @@ struct UiControlTree : testing::Test {
 TEST(ManualUiClock, TimersFireAtTheirTimesAndMayStopOrRestartThemselves) {
     TManualUiClock clock(1000);
     std::vector<std::string> fired;
-    auto a = clock.CreateTimer(30, [&] { fired.push_back("a" + std::to_string(clock.TickCount())); });
+    auto a =
+        clock.CreateTimer(30, [&] { fired.push_back("a" + std::to_string(clock.TickCount())); });
     std::unique_ptr<IUiTimer> b;
     b = clock.CreateTimer(50, [&] {
         fired.push_back("b" + std::to_string(clock.TickCount()));
@@ -63,7 +64,8 @@ TEST(ManualUiClock, TimersFireAtTheirTimesAndMayStopOrRestartThemselves) {
     a->SetEnabled(true);
     b->SetEnabled(true);
     clock.Advance(100);
-    EXPECT_EQ(fired, (std::vector<std::string>{"a1030", "b1050", "a1060", "b1070", "a1090", "b1090"}));
+    EXPECT_EQ(fired,
+              (std::vector<std::string>{"a1030", "b1050", "a1060", "b1070", "a1090", "b1090"}));
     EXPECT_EQ(clock.TickCount(), 1100u);
 
     fired.clear();

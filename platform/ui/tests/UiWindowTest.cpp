@@ -6,8 +6,8 @@
 #include "platform/ui/UiPicture.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/testing/XScreen.h"
-#include "platform/win/MessageLoop.h"
 #include "platform/ui/tests/DisplayEnvironment.h"
+#include "platform/win/MessageLoop.h"
 
 // Last: Xlib's macros would spoil the declarations above.
 #include <X11/Xlib.h>
@@ -135,9 +135,9 @@ TEST_F(TUiFixture, FormPaintsItsWidgetsAndPressesButtonsByClickAndKey) {
     TUiForm form(Ui, {TUiWindow::TKind::Popup, "form", 300, 120, false});
     form.Color = 0xFF000000;
     form.Add(std::make_unique<TUiPicture>(TRect{0, 0, 300, 10}, 0xFFFF0000));
-    auto& label = form.Add(std::make_unique<TUiLabel>(
-        TRect{10, 20, 150, 100}, "one two three four five six seven",
-        TUiFont{"Liberation Sans", 16, 0, 0xFFFFFFFF}));
+    auto& label = form.Add(
+        std::make_unique<TUiLabel>(TRect{10, 20, 150, 100}, "one two three four five six seven",
+                                   TUiFont{"Liberation Sans", 16, 0, 0xFFFFFFFF}));
     label.WordWrap = true;
     int pressed = 0;
     auto& button = form.Add(std::make_unique<TUiButton>(

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 class TChild {
-public:
+  public:
     explicit TChild(const std::function<int(TChild&)>& Body) {
         if (::pipe(FToChild) != 0 || ::pipe(FToParent) != 0)
             return;
@@ -60,7 +60,7 @@ public:
         return FReaped;
     }
 
-private:
+  private:
     int FToChild[2] = {-1, -1};
     int FToParent[2] = {-1, -1};
     pid_t FPid = -1;

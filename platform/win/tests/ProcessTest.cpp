@@ -70,7 +70,7 @@ std::vector<std::uint8_t> Pattern(std::int64_t seq, std::size_t size) {
 // The forked side: one published window serving the commands above until WM_CLOSE. Exits with
 // the number of faults it saw.
 class TPeer {
-public:
+  public:
     explicit TPeer(TChild& Child) : FChild(Child) {}
 
     int Run() {
@@ -83,7 +83,7 @@ public:
         return code + FErrors;
     }
 
-private:
+  private:
     LRESULT Handle(const TMessage& m) {
         const bool copy = m.Msg == WM_COPYDATA;
         const UINT command = copy ? UINT(m.WParam) : m.Msg;

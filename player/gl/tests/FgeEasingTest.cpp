@@ -154,7 +154,9 @@ TEST(FgeEasing, ExpoInStartsJustBelowTheStart) {
 }
 
 TEST(FgeEasing, CurveFamilyMixesAHalfSineWithTheLine) {
-    const auto halfRise = [](float t) { return 0.5f + std::sin(t * float(M_PI) / 2 - float(M_PI) / 2) / 2; };
+    const auto halfRise = [](float t) {
+        return 0.5f + std::sin(t * float(M_PI) / 2 - float(M_PI) / 2) / 2;
+    };
     const TFgeEasing in = WithMode(em_CurveIn);
     for (float t : {0.65f, 0.8f, 0.95f})
         EXPECT_NEAR(in.CallValue(t, 0, 1, 0, 1), t, 1e-6) << t;

@@ -53,8 +53,8 @@ TEST(FgeOpaqueParts, PartsCoverEveryPixelWithOpacityAndLittleElse) {
 
 TEST(FgeOpaqueParts, WindowRectanglesAreWidenedDisjointAndCutToTheBounds) {
     // Two overlapping parts and one beyond the bounds, on a quad twice the picture's size.
-    const std::vector<TFloatRect> parts = {{0.1f, 0.1f, 0.5f, 0.5f}, {0.4f, 0.4f, 0.8f, 0.6f},
-                                           {0.9f, 0.9f, 1.0f, 1.0f}};
+    const std::vector<TFloatRect> parts = {
+        {0.1f, 0.1f, 0.5f, 0.5f}, {0.4f, 0.4f, 0.8f, 0.6f}, {0.9f, 0.9f, 1.0f, 1.0f}};
     const TRect bounds{0, 0, 170, 170};
     const std::vector<TRect> rects =
         OpaqueWindowRects(parts, {10, 10, 210, 210}, 0.05f, 0.05f, bounds);

@@ -51,7 +51,7 @@ TRect BoxOf(const TBitmap32& bitmap, TColor32 color) {
 }
 
 class FgeSlideShowGL : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         std::shared_ptr<TGLContext> context = TGLContext::CreateOffscreen(kWidth, kHeight, error);
@@ -89,8 +89,8 @@ protected:
 TEST(FgeSlideShowTextures, NextPowerOfTwoCountsFromTwoAndStopsAtTheLimit) {
     struct {
         int Value, Max, Expected;
-    } cases[] = {{0, 4096, 2}, {2, 4096, 2}, {3, 4096, 4}, {16, 4096, 16}, {17, 4096, 32},
-                 {1016, 4096, 1024}, {5016, 4096, 4096}, {5016, 8192, 8192}};
+    } cases[] = {{0, 4096, 2},   {2, 4096, 2},       {3, 4096, 4},       {16, 4096, 16},
+                 {17, 4096, 32}, {1016, 4096, 1024}, {5016, 4096, 4096}, {5016, 8192, 8192}};
     for (const auto& c : cases)
         EXPECT_EQ(NextPowerOfTwo(c.Value, c.Max), c.Expected) << c.Value;
 }

@@ -26,7 +26,7 @@ TRect WhiteBox(const TBitmap32& bitmap) {
 }
 
 class OpenGLPlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto presenter = std::make_unique<TRecordingPresenter>();
         Presenter = presenter.get();

@@ -148,8 +148,8 @@ struct TStorage : IStorageImages {
     TClock* Clock = nullptr;
     std::uint32_t LoadTime = 0; // ms each picture takes
     int Requests = 0;
-    int FailAt = -1;          // this request fails as a missing renderer
-    int ErrorAt = -1;         // from this request on, the renderer reports an error
+    int FailAt = -1;  // this request fails as a missing renderer
+    int ErrorAt = -1; // from this request on, the renderer reports an error
     bool Error = false;
     std::vector<int> Order;
     int FromIndex = -1;
@@ -158,8 +158,7 @@ struct TStorage : IStorageImages {
     std::vector<int> PreparedOrder;
     TStorageSetup PreparedSetup, Setup;
 
-    void Prepare(const TStorageSetup& setup, const std::vector<std::int32_t>& order,
-                 int) override {
+    void Prepare(const TStorageSetup& setup, const std::vector<std::int32_t>& order, int) override {
         PreparedSetup = setup;
         PreparedOrder.assign(order.begin(), order.end());
     }
@@ -181,8 +180,8 @@ struct TStorage : IStorageImages {
         if (n == FailAt)
             return TResult<TBitmap32>::Fail("Frame Feeder module not found. (00000000)");
         TBitmap32 picture;
-        const bool invisible =
-            std::find(InvisibleLayers.begin(), InvisibleLayers.end(), n % 5) != InvisibleLayers.end();
+        const bool invisible = std::find(InvisibleLayers.begin(), InvisibleLayers.end(), n % 5) !=
+                               InvisibleLayers.end();
         if (!(EmptyPrePhoto && n % 5 == 2) && picture.SetSize(40, 30))
             picture.Clear((invisible ? 0x00000000u : 0xFF000000u) | TColor32(n));
         return picture;

@@ -9,9 +9,9 @@ TEST(LayerGeometry, PanAndZoomTargets) {
         int Zoom, PanX, PanY;
         TRect Target;
     } cases[] = {
-        {50, 0, 0, {0, 25, 600, 475}},      // 600 x 450, dx 100, dy 75
-        {-50, 0, 0, {166, 150, 434, 350}},  // 267 x 200 halved toward zero: dx -66, dy -50
-        {0, 10, 0, {140, 100, 540, 400}},   // 40 pixels to the right
+        {50, 0, 0, {0, 25, 600, 475}},     // 600 x 450, dx 100, dy 75
+        {-50, 0, 0, {166, 150, 434, 350}}, // 267 x 200 halved toward zero: dx -66, dy -50
+        {0, 10, 0, {140, 100, 540, 400}},  // 40 pixels to the right
         {0, 0, -10, {100, 70, 500, 370}},
     };
     for (const TCase& c : cases) {

@@ -15,7 +15,7 @@ using namespace playtest;
 namespace {
 
 class Engine : public testing::Test {
-protected:
+  protected:
     // Makes the engine for the show as it stands; the show is played as the player window plays
     // it (automatic, repeating).
     TPlayerSlideShow& Make() {
@@ -86,7 +86,7 @@ TEST_F(Engine, TransitionTimesFollowTheCutAndTwoPassRules) {
         std::int64_t SecondStep; // show time of the second step: slide 3000 + reserved time + 3000
     } cases[] = {
         {0, 2000, false, 2000, 8000},
-        {0, 2000, true, 1000, 8000},  // two passes still reserve the whole time
+        {0, 2000, true, 1000, 8000},   // two passes still reserve the whole time
         {45, 1000, false, 1000, 8000}, // the cut shows 4000 ms and reserves nothing
     };
     for (const TCase& c : cases) {

@@ -18,7 +18,7 @@ namespace {
 // Plays the renderer: counts the commands and answers each request with a picture one pixel wider
 // than the last, or as scripted.
 class TFakeRenderer {
-public:
+  public:
     explicit TFakeRenderer(TMessageLoop& Loop)
         : Window(Loop, [this](const TMessage& m) { return Handle(m); }) {}
     void ReportReady(HWND Client) {
@@ -32,7 +32,7 @@ public:
     std::function<void(WPARAM Command)> OnCommand;
     bool FailRequests = false; // answered with an error
 
-private:
+  private:
     LRESULT Handle(const TMessage& m) {
         if (m.Msg == WM_COPYDATA) {
             Commands.push_back(m.WParam);
@@ -55,7 +55,7 @@ private:
 };
 
 class StorageImages : public testing::Test {
-protected:
+  protected:
     TStorageSetup MakeSetup(int Width = 640) {
         TStorageSetup setup;
         setup.ContainerPath = "/shows/a.show";

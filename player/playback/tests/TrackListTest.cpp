@@ -122,13 +122,19 @@ TEST(TrackList, MusicThatStartsWithTheShowEndsWithIt) {
         bool Repeat, BeginPlay;
         TRanges Ranges;
     } cases[] = {
-        {200000, true, true,
+        {200000,
+         true,
+         true,
          {std::pair(10000, 70000), std::pair(10000, 40000), std::pair(10000, 70000),
           std::pair(10000, 40000), std::pair(10000, 30000), none}},
-        {180000, true, true,
+        {180000,
+         true,
+         true,
          {std::pair(10000, 70000), std::pair(10000, 40000), std::pair(10000, 70000),
           std::pair(10000, 40000), none, none}},
-        {200000, true, false,
+        {200000,
+         true,
+         false,
          {std::pair(10000, 70000), std::pair(10000, 40000), std::pair(10000, 70000),
           std::pair(10000, 40000), std::pair(10000, 70000), std::pair(10000, 40000)}},
         {50000, false, true, {std::pair(10000, 60000), none}},
@@ -150,7 +156,8 @@ TEST(TrackList, MusicThatStartsWithTheShowEndsWithIt) {
         TTrackList list;
         list.Build(m.Show, random);
         EXPECT_EQ(CutRanges(list, m.Show), c.Ranges)
-            << "show " << c.Show << (c.Repeat ? ", repeated" : "") << (c.BeginPlay ? ", begins with it" : "");
+            << "show " << c.Show << (c.Repeat ? ", repeated" : "")
+            << (c.BeginPlay ? ", begins with it" : "");
     }
 }
 

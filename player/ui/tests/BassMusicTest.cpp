@@ -11,7 +11,7 @@
 namespace {
 
 class BassMusic : public testing::Test {
-protected:
+  protected:
     void SetUp() override { UseNoSoundDevice(); }
 
     TMessageLoop Loop;

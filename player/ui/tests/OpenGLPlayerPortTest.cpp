@@ -40,10 +40,10 @@ TRect WhiteBox(const TBitmap32& Bitmap) {
 }
 
 class OpenGLPlayerPortTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        auto presenter = std::make_unique<TRecordingPresenter>(
-            [this](const TBitmap32& Surface, const TRect&) {
+        auto presenter =
+            std::make_unique<TRecordingPresenter>([this](const TBitmap32& Surface, const TRect&) {
                 const TColor32 centre = Surface.Pixel(kWidth / 2, kHeight / 2);
                 const int r = centre >> 16 & 0xFF, b = centre & 0xFF;
                 if (r > 0x40 && r < 0xC0 && b > 0x40 && b < 0xC0)
@@ -52,7 +52,8 @@ protected:
         Presenter = presenter.get();
         Control = std::make_unique<TOpenGLPlayer>(Loop, std::move(presenter));
         Control->SetSize(kWidth, kHeight);
-        Port = std::make_unique<TOpenGLPlayerPort>(*Control, Transitions.List(), [this] { ++Changes; });
+        Port = std::make_unique<TOpenGLPlayerPort>(*Control, Transitions.List(),
+                                                   [this] { ++Changes; });
     }
 
     // Runs the loop until the run's end came or two seconds passed.

@@ -35,7 +35,8 @@ TEST(TransitionListPortTest, BlockItemsGetSquareBlocksOfATwentyFourthOfTheWidth)
 
 TEST(TransitionListPortTest, TheMaskTransitionTakesTheSlidesMaskAndSmoothing) {
     TTransitionListPort port;
-    const auto& mask = dynamic_cast<const TBmpMaskTransition&>(*port.List().Transitions(KCatalogueMask));
+    const auto& mask =
+        dynamic_cast<const TBmpMaskTransition&>(*port.List().Transitions(KCatalogueMask));
     port.SetMask(43, 0, {2, 2, {0, 64, 128, 255}});
     EXPECT_EQ(port.MaskTag(), 43);
     EXPECT_EQ(mask.SmoothingLevel(), 0);

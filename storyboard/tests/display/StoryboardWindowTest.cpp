@@ -114,10 +114,12 @@ TEST(StoryboardWindow, ShowsSelectsEditsAndDragsFramesUnderARealMouse) {
     const TPoint past = at(centre(line.CurrentFrames()[2].EffectRect));
     screen.MoveMouse(photo0.X, photo0.Y);
     screen.PressButton(1);
-    ServeUntil(loop, [] { return false; }, 100ms);
+    ServeUntil(
+        loop, [] { return false; }, 100ms);
     for (int step = 1; step <= 8; ++step) {
         screen.MoveMouse(photo0.X + (past.X - photo0.X) * step / 8, photo0.Y);
-        ServeUntil(loop, [] { return false; }, 30ms);
+        ServeUntil(
+            loop, [] { return false; }, 30ms);
     }
     EXPECT_TRUE(ServeUntil(loop, [&] { return Mapped(screen, "Drag"); }));
     screen.ReleaseButton(1);

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TToolRun {
-    int ExitCode = -1; // -1 when the program did not end by itself
+    int ExitCode = -1;  // -1 when the program did not end by itself
     std::string Output; // standard output and standard error together
 };
 

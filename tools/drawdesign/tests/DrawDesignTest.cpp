@@ -129,19 +129,30 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
         int Status;
         std::string Message;
     } cases[] = {
-        {{folder.Path() + "none.xml"}, {}, 1,
+        {{folder.Path() + "none.xml"},
+         {},
+         1,
          "drawdesign: cannot read the design " + folder.Path() +
              "none.xml: No such file or directory\n"},
-        {{text}, {}, 1, "drawdesign: " + text + " is not a design: it holds no saved editor view\n"},
-        {{gone}, {}, 1,
+        {{text},
+         {},
+         1,
+         "drawdesign: " + text + " is not a design: it holds no saved editor view\n"},
+        {{gone},
+         {},
+         1,
          "drawdesign: the picture gone.png cannot be found (relative names are looked up beside "
          "the design and in "},
-        {{plain}, {}, 1,
+        {{plain},
+         {},
+         1,
          "drawdesign: the picture " + notPicture +
              " cannot be read: it is no picture the engine decodes\n"},
         {{EXAMPLE_DESIGN}, 1000, 1, "drawdesign: cannot write " + out + ": File too large\n"},
         {{EXAMPLE_DESIGN, "--page"}, {}, 2, "drawdesign: --page needs a value\nusage:"},
-        {{EXAMPLE_DESIGN, "--scale", "--page", "1"}, {}, 2,
+        {{EXAMPLE_DESIGN, "--scale", "--page", "1"},
+         {},
+         2,
          "drawdesign: --scale needs a value\nusage:"},
     };
     for (const auto& c : cases) {

@@ -30,9 +30,11 @@ std::string WriteProject(const TTestFolder& folder) {
         photo.Clear(colours[i]);
         const std::string name = "photo" + std::to_string(i) + ".png";
         EXPECT_TRUE(WritePng(folder.Path() + name, photo));
-        slides += "<Slide><Name>" + name + "</Name><TimeInterval>" + std::to_string(3000 + i * 1000) +
+        slides += "<Slide><Name>" + name + "</Name><TimeInterval>" +
+                  std::to_string(3000 + i * 1000) +
                   "</TimeInterval><CountObjects>1</CountObjects><Object0><Type>2</Type>"
-                  "<Stretch>-1</Stretch><FileName>" + name + "</FileName></Object0></Slide>";
+                  "<Stretch>-1</Stretch><FileName>" +
+                  name + "</FileName></Object0></Slide>";
     }
     return folder.Write("show.xml", "<?xml version=\"1.0\"?><LumivoProject><Settings>"
                                     "<ScreenProportion>0</ScreenProportion></Settings>" +
@@ -59,11 +61,15 @@ TEST(DrawStoryboardArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
         {{"p.xml", "--out", "s.png"}, "--width is missing"},
         {{"p.xml", "--width", "800"}, "--out is missing"},
         {{"p.xml", "q.xml", "--width", "8", "--out", "s"}, "unexpected argument q.xml"},
-        {{"p.xml", "--width", "0", "--out", "s"}, "--width needs a whole number from 1 to 16384, not \"0\""},
-        {{"p.xml", "--width", "8x", "--out", "s"}, "--width needs a whole number from 1 to 16384, not \"8x\""},
+        {{"p.xml", "--width", "0", "--out", "s"},
+         "--width needs a whole number from 1 to 16384, not \"0\""},
+        {{"p.xml", "--width", "8x", "--out", "s"},
+         "--width needs a whole number from 1 to 16384, not \"8x\""},
         {{"p.xml", "--width", "8", "--width", "9", "--out", "s"}, "--width given twice"},
-        {{"p.xml", "--width", "8", "--out", "s", "--scroll", "-1"}, "--scroll needs a whole number from 0 to 1073741824, not \"-1\""},
-        {{"p.xml", "--width", "8", "--out", "s", "--select", "1,-2"}, "--select needs frame indices from 0, not \"1,-2\""},
+        {{"p.xml", "--width", "8", "--out", "s", "--scroll", "-1"},
+         "--scroll needs a whole number from 0 to 1073741824, not \"-1\""},
+        {{"p.xml", "--width", "8", "--out", "s", "--select", "1,-2"},
+         "--select needs frame indices from 0, not \"1,-2\""},
         {{"p.xml", "--width", "8", "--out"}, "--out needs a value"},
         {{"p.xml", "--height", "8"}, "unknown option --height"},
     };
@@ -107,7 +113,8 @@ TEST(DrawStoryboardRun, TheProgramReportsWhatItDrewAndItsErrors) {
     const std::string project = WriteProject(folder);
     const std::string out = folder.Path() + "b.png";
     const std::string command = std::string(DRAWSTORYBOARD_PROGRAM) + " " + project +
-                                " --width 400 --out " + out + " > " + folder.Path() + "log 2> /dev/null";
+                                " --width 400 --out " + out + " > " + folder.Path() +
+                                "log 2> /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream log(folder.Path() + "log");
     std::string line;
@@ -128,13 +135,17 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
         int Status;
         std::string Message;
     } cases[] = {
-        {{folder.Path() + "none.xml", "--width", "400"}, 1,
+        {{folder.Path() + "none.xml", "--width", "400"},
+         1,
          "drawstoryboard: cannot read " + folder.Path() + "none.xml: No such file or directory\n"},
-        {{text, "--width", "400"}, 1,
-         "drawstoryboard: " + text + " is not a project: its text is no project document, or "
-                                     "holds a value that does not convert\n"},
+        {{text, "--width", "400"},
+         1,
+         "drawstoryboard: " + text +
+             " is not a project: its text is no project document, or "
+             "holds a value that does not convert\n"},
         {{project, "--width", "--select", "1"}, 2, "drawstoryboard: --width needs a value\nusage:"},
-        {{project, "--width", "0"}, 2,
+        {{project, "--width", "0"},
+         2,
          "drawstoryboard: --width needs a whole number from 1 to 16384, not \"0\"\nusage:"},
         {{"--help"}, 0, "usage: drawstoryboard PROJECT.xml"},
     };

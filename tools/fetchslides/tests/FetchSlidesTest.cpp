@@ -223,16 +223,20 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
         int Status;
         std::string Message;
     } cases[] = {
-        {{folder.Path() + "missing.bin"}, 1,
+        {{folder.Path() + "missing.bin"},
+         1,
          "fetchslides: cannot read the container " + folder.Path() +
              "missing.bin: No such file or directory"},
         {{notArchive}, 1, "fetchslides: " + notArchive + " holds no show archive"},
         {{Container(emptyShow, 0, eesExit)}, 1, "fetchslides: the show has no slides"},
         {{Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program"))},
-         1, "fetchslides: cannot start the renderer: "},
+         1,
+         "fetchslides: cannot start the renderer: "},
         {{container, "--width", "30000"}, 1, fmt::format(fmt::runtime(tooWide), 30000, 22500)},
         {{container, "--width", "100000"}, 1, fmt::format(fmt::runtime(tooWide), 100000, 75000)},
-        {{container, "--width", "2147483647"}, 1, fmt::format(fmt::runtime(tooWide), 2147483647, 1610612735)},
+        {{container, "--width", "2147483647"},
+         1,
+         fmt::format(fmt::runtime(tooWide), 2147483647, 1610612735)},
         {{container, "--count"}, 2, "fetchslides: --count needs a value\nusage: fetchslides"},
         {{container, "--count", "--opengl"}, 2, "fetchslides: --count needs a value\n"},
         {{"--width", "64"}, 2, "fetchslides: no container given\nusage: fetchslides CONTAINER"},

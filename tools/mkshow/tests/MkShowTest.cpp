@@ -155,12 +155,15 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
         int status;
         std::string message; // how the message starts after "mkshow: "
     };
-    const auto swap = [](TShowFixture& s) { std::swap(s.Options.PlayerPath, s.Options.RendererPath); };
+    const auto swap = [](TShowFixture& s) {
+        std::swap(s.Options.PlayerPath, s.Options.RendererPath);
+    };
     const Case cases[] = {
         {"no player", [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; }, 1,
          "cannot read the player "},
-        {"programs swapped", swap, 1, "{player} is the renderer program, not the player: "
-                                      "--player and --renderer are given the wrong way round"},
+        {"programs swapped", swap, 1,
+         "{player} is the renderer program, not the player: "
+         "--player and --renderer are given the wrong way round"},
         {"a text as the player",
          [](TShowFixture& s) { s.Options.PlayerPath = s.Folder.Write("notes.txt", "text"); }, 1,
          "{player} is not the player program (reelrunner)"},
@@ -170,18 +173,24 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
         {"no project", [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; }, 1,
          "cannot read {project}: No such file or directory"},
         {"a project that does not parse",
-         [](TShowFixture& s) { s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>"); },
+         [](TShowFixture& s) {
+             s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>");
+         },
          1, "{project} is not a project: "},
-        {"a picture not added", [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); },
-         1, "{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
-            "builds the show without it)"},
+        {"a picture not added",
+         [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); }, 1,
+         "{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
+         "builds the show without it)"},
         {"no added file", [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; }, 1,
          "cannot read "},
         {"added folder",
          [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; }, 1,
          "cannot read "},
-        {"name given twice", [](TShowFixture& s) { s.Options.Extra.push_back({"PROJECT.XML", s.Options.PlayerPath}); }, 1,
-         "the stored name \"project.xml\" is given twice"},
+        {"name given twice",
+         [](TShowFixture& s) {
+             s.Options.Extra.push_back({"PROJECT.XML", s.Options.PlayerPath});
+         },
+         1, "the stored name \"project.xml\" is given twice"},
         {"no output folder",
          [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }, 1,
          "cannot create a file beside {out}: No such file or directory"},
@@ -202,7 +211,8 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
         for (const auto& [name, value] :
              {std::pair<std::string, std::string>{"{player}", show.Options.PlayerPath},
               {"{renderer}", show.Options.RendererPath},
-              {"{project}", show.Options.ProjectPath}, {"{out}", show.Options.OutPath}})
+              {"{project}", show.Options.ProjectPath},
+              {"{out}", show.Options.OutPath}})
             if (const size_t at = message.find(name); at != std::string::npos)
                 message.replace(at, name.size(), value);
         EXPECT_TRUE(StartsWith(run.Output, "mkshow: " + message)) << c.what << ": " << run.Output;
@@ -226,7 +236,8 @@ TEST(MkShow, BuildsWithoutAFileOnlyWhenAskedAndAnswersHelp) {
                             "added: the show plays without it\n");
     EXPECT_TRUE(FileExists(show.Out()));
 
-    const TToolRun help = RunToolProgram({MKSHOW_PROGRAM, "--help"}, show.Folder.Path() + "help.log");
+    const TToolRun help =
+        RunToolProgram({MKSHOW_PROGRAM, "--help"}, show.Folder.Path() + "help.log");
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_TRUE(StartsWith(help.Output, "usage: mkshow -o OUT")) << help.Output;
 }
@@ -253,7 +264,8 @@ TEST(IndependentReader, AgreesWithTheArchiveOnEveryEntry) {
         EXPECT_EQ(fields[1], std::to_string(archive.Positions()[i].Start)) << name;
         EXPECT_EQ(fields[2], std::to_string(archive.Positions()[i].End)) << name;
         const std::string extracted = show.Folder.Write("entry", Entry(archive, name));
-        const TToolRun hashed = RunToolProgram({"sha256sum", extracted}, show.Folder.Path() + "hash");
+        const TToolRun hashed =
+            RunToolProgram({"sha256sum", extracted}, show.Folder.Path() + "hash");
         ASSERT_EQ(hashed.ExitCode, 0) << hashed.Output;
         EXPECT_EQ(fields[3], hashed.Output.substr(0, 64)) << name;
     }

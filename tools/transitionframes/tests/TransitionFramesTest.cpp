@@ -200,7 +200,6 @@ TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
     EXPECT_TRUE(picked >= 0 && picked <= 45) << picked;
     EXPECT_NE(fgets(line, sizeof line, pipe), nullptr);
     EXPECT_EQ(pclose(pipe), 0);
-
 }
 
 // Bad command lines and inputs: the status, one line naming the file and the cause, and no
@@ -214,14 +213,18 @@ TEST_F(TransitionFramesRun, TheProgramRefusesWhatItCannotRun) {
         int Status;
         std::string Message;
     } cases[] = {
-        {{"--from", FFolder.Path() + "none.png", "--to", to}, 1,
+        {{"--from", FFolder.Path() + "none.png", "--to", to},
+         1,
          "transitionframes: cannot read the picture " + FFolder.Path() +
              "none.png: No such file or directory\n"},
-        {{"--from", from, "--to", text}, 1,
+        {{"--from", from, "--to", text},
+         1,
          "transitionframes: " + text + " is not a picture the player decodes\n"},
-        {{"--from", from, "--to", to, "--effect", "mask", "--mask", text}, 1,
+        {{"--from", from, "--to", to, "--effect", "mask", "--mask", text},
+         1,
          "transitionframes: the mask " + text + " is not a picture the player decodes\n"},
-        {{"--from", from, "--to", to, "--item", "46"}, 2,
+        {{"--from", from, "--to", to, "--item", "46"},
+         2,
          "transitionframes: item 46 is the mask transition: it needs --mask FILE\nusage:"},
         {{"--from", from, "--to"}, 2, "transitionframes: --to needs a value\nusage:"},
     };

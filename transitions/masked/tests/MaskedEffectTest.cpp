@@ -30,7 +30,8 @@ int32_t SmoothExtra(uint16_t Level) {
     return Level == 0 ? 0 : 255 / steps[Level] - 1;
 }
 
-template <class T> std::unique_ptr<T> Effect(uint16_t Style, uint16_t SubStyle, uint16_t Smoothing) {
+template <class T>
+std::unique_ptr<T> Effect(uint16_t Style, uint16_t SubStyle, uint16_t Smoothing) {
     auto effect = std::make_unique<T>();
     effect->SetStyle(Style);
     effect->SetSubStyle(SubStyle);
@@ -51,7 +52,9 @@ struct TStyleCase {
 const std::vector<TStyleCase>& StyleCases() {
     static const std::vector<TStyleCase> cases = {
         {"circle", 3, [](uint16_t s) { return s == 1 ? 2 : 8; }, Effect<TCircleTransition>,
-         [](uint16_t s, uint16_t sub, int32_t w, int32_t h, bool) { return CircleShape(s, sub, w, h).FrameCount(); },
+         [](uint16_t s, uint16_t sub, int32_t w, int32_t h, bool) {
+             return CircleShape(s, sub, w, h).FrameCount();
+         },
          [](uint16_t) { return true; }},
         {"diagonal", 2, [](uint16_t) { return 4; }, Effect<TDiagonalTransition>,
          [](uint16_t, uint16_t, int32_t w, int32_t h, bool) { return w + h - 1; },
@@ -61,12 +64,16 @@ const std::vector<TStyleCase>& StyleCases() {
              return TInterlacedLayout(s, sub, w, h).FrameCount(smooth);
          },
          [](uint16_t) { return true; }},
-        {"radial", 7, [](uint16_t s) { return s == 5 || s == 7 ? 16 : 8; }, Effect<TRadialTransition>,
+        {"radial", 7, [](uint16_t s) { return s == 5 || s == 7 ? 16 : 8; },
+         Effect<TRadialTransition>,
          [](uint16_t s, uint16_t sub, int32_t w, int32_t h, bool smooth) {
              return TRadialPlan(s, sub, w, h, smooth).FrameCount();
          },
          [](uint16_t) { return true; }},
-        {"block", 4, [](uint16_t s) { return s == 1 ? 1 : s == 2 ? 8 : 4; }, Effect<TBlockTransition>,
+        {"block", 4, [](uint16_t s) { return s == 1   ? 1
+                                             : s == 2 ? 8
+                                                      : 4; },
+         Effect<TBlockTransition>,
          [](uint16_t, uint16_t, int32_t w, int32_t h, bool) {
              return BlockFrameCount(BlockCount(0, 5, w, false) * BlockCount(0, 5, h, false), false);
          },
@@ -82,8 +89,8 @@ TEST(MaskedEffects, EveryStyleRevealsWithItsFrameCount) {
         for (uint16_t style = 1; style <= c.Styles; ++style)
             for (uint16_t sub = 1; sub <= c.SubStyles(style); ++sub)
                 for (uint16_t smoothing : {0, 5}) {
-                    SCOPED_TRACE(testing::Message() << c.Name << " " << style << "/" << sub << " smoothing "
-                                                    << smoothing);
+                    SCOPED_TRACE(testing::Message() << c.Name << " " << style << "/" << sub
+                                                    << " smoothing " << smoothing);
                     auto effect = c.Make(style, sub, smoothing);
                     if (auto* block = dynamic_cast<TBlockTransition*>(effect.get())) {
                         block->SetBlockWidth(5);
@@ -91,7 +98,8 @@ TEST(MaskedEffects, EveryStyleRevealsWithItsFrameCount) {
                     }
                     const bool smooth = smoothing > 0 && c.CanSmooth(style);
                     const TRunRecord run = RunEffect(*effect, from, to);
-                    EXPECT_EQ(run.FrameCount, c.Frames(style, sub, w, h, smooth) + (smooth ? SmoothExtra(5) : 0));
+                    EXPECT_EQ(run.FrameCount,
+                              c.Frames(style, sub, w, h, smooth) + (smooth ? SmoothExtra(5) : 0));
                     ExpectRun(run, from, to, smooth);
                     // The fading frames bring every shape down to the lowest grey levels (a shape
                     // that a halved frame count leaves to the first fading frame a step or two
@@ -142,7 +150,8 @@ TEST(MaskedEffects, PlayerSettingsRunInEveryFormat) {
             // A smooth run renders in 32 bits, which the screen shows in its own depth.
             const bool mixes = smooth && format != pf8bit;
             const TPixelFormat rendered = mixes ? pf32bit : format;
-            const TBitmap32 old = AsRunSees(from, rendered, format), neu = AsRunSees(to, rendered, format);
+            const TBitmap32 old = AsRunSees(from, rendered, format),
+                            neu = AsRunSees(to, rendered, format);
             ExpectRun(run, old, neu, mixes);
         }
 }
@@ -156,14 +165,15 @@ TEST(MaskedEffects, LateRunsDrawEverySkippedShape) {
         for (uint16_t style = 1; style <= c.Styles; ++style)
             for (uint16_t sub : {uint16_t(1), c.SubStyles(style)})
                 for (uint16_t smoothing : {0, 5}) {
-                    SCOPED_TRACE(testing::Message() << c.Name << " " << style << "/" << sub << " smoothing "
-                                                    << smoothing);
+                    SCOPED_TRACE(testing::Message() << c.Name << " " << style << "/" << sub
+                                                    << " smoothing " << smoothing);
                     auto effect = c.Make(style, sub, smoothing);
                     if (auto* block = dynamic_cast<TBlockTransition*>(effect.get())) {
                         block->SetBlockWidth(5);
                         block->SetBlockHeight(5);
                     }
-                    const TRunRecord run = RunEffect(*effect, from, to, {pf32bit, true, false, 100, 20});
+                    const TRunRecord run =
+                        RunEffect(*effect, from, to, {pf32bit, true, false, 100, 20});
                     EXPECT_GT(run.LargestStep, 1);
                     ExpectRun(run, from, to, smoothing > 0 && c.CanSmooth(style));
                 }
@@ -194,7 +204,8 @@ TEST(MaskedEffects, TinyPicturesRunInEveryStyle) {
                     auto effect = c.Make(style, 1, smoothing);
                     const TRunRecord run = RunEffect(*effect, from, to);
                     ASSERT_FALSE(run.Frames.empty());
-                    EXPECT_EQ(CountEqual(run.Frames.back(), to), int64_t(w) * h) << c.Name << " " << style;
+                    EXPECT_EQ(CountEqual(run.Frames.back(), to), int64_t(w) * h)
+                        << c.Name << " " << style;
                 }
     }
 }
@@ -229,7 +240,8 @@ TEST(RadialTransition, FirstFrameIsTheRayStraightUp) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const bool ray = x == 10 && y <= 6;
-            EXPECT_EQ(run.Frames[0].Pixel(x, y), ray ? to.Pixel(x, y) : from.Pixel(x, y)) << x << "," << y;
+            EXPECT_EQ(run.Frames[0].Pixel(x, y), ray ? to.Pixel(x, y) : from.Pixel(x, y))
+                << x << "," << y;
         }
 }
 
@@ -244,9 +256,11 @@ TEST(RadialTransition, LateRunsRevealEverySweptPixel) {
             // A smooth run's late frames fill whole wedges only when they step past the frames
             // still fading in.
             for (const auto& [smoothing, cost] : {std::pair<uint16_t, double>{0, 20}, {5, 40}}) {
-                SCOPED_TRACE(testing::Message() << style << "/" << sub << " smoothing " << smoothing);
+                SCOPED_TRACE(testing::Message()
+                             << style << "/" << sub << " smoothing " << smoothing);
                 auto effect = Effect<TRadialTransition>(style, sub, smoothing);
-                const TRunRecord run = RunEffect(*effect, from, to, {pf32bit, true, false, 100, cost});
+                const TRunRecord run =
+                    RunEffect(*effect, from, to, {pf32bit, true, false, 100, cost});
                 ASSERT_GT(run.LargestStep, 10);
                 const TRadialPlan plan(style, sub, w, h, smoothing > 0);
                 // A smooth run's shape fades in over its extra frames.
@@ -257,7 +271,8 @@ TEST(RadialTransition, LateRunsRevealEverySweptPixel) {
                 lines.Pen.Color = clWhite;
                 int32_t drawn = 0;
                 for (size_t f = 0; f + 1 < run.Frames.size(); ++f) {
-                    for (const int32_t upTo = std::min(run.FrameIndices[f] - fading, plan.FrameCount());
+                    for (const int32_t upTo =
+                             std::min(run.FrameIndices[f] - fading, plan.FrameCount());
                          drawn < upTo; ++drawn)
                         for (const TRayStep& step : plan.Steps(drawn + 1, 1)) {
                             const TPoint rim = plan.Perimeter().Point(step.Position);
@@ -267,8 +282,9 @@ TEST(RadialTransition, LateRunsRevealEverySweptPixel) {
                     int32_t old = 0;
                     for (int32_t y = 0; y < h; ++y)
                         for (int32_t x = 0; x < w; ++x)
-                            old += lines.Pixel(x, y) != 0 &&
-                                   (run.Frames[f].Pixel(x, y) & 0xFFFFFF) != (to.Pixel(x, y) & 0xFFFFFF);
+                            old +=
+                                lines.Pixel(x, y) != 0 && (run.Frames[f].Pixel(x, y) & 0xFFFFFF) !=
+                                                              (to.Pixel(x, y) & 0xFFFFFF);
                     EXPECT_EQ(old, 0) << "frame " << f << " at " << run.FrameIndices[f];
                 }
             }
@@ -399,7 +415,8 @@ TEST(MaskedEffects, SettingsAndCapabilities) {
     block.SetPuzzle(true);
     TTEStrings saved;
     block.SaveToStrings(saved, true, "B.");
-    EXPECT_EQ(saved, (TTEStrings{"B.Transition=TBlockTransition", "B.Cols=1", "B.Dual=True", "B.Puzzle=True"}));
+    EXPECT_EQ(saved, (TTEStrings{"B.Transition=TBlockTransition", "B.Cols=1", "B.Dual=True",
+                                 "B.Puzzle=True"}));
     TBlockTransition loaded;
     loaded.LoadFromStrings(saved, "B.");
     EXPECT_EQ(loaded.Cols(), 1);
@@ -407,8 +424,9 @@ TEST(MaskedEffects, SettingsAndCapabilities) {
     EXPECT_TRUE(loaded.Dual());
     TTEStrings all;
     block.SaveToStrings(all, false, "");
-    EXPECT_EQ(all, (TTEStrings{"Transition=TBlockTransition", "Milliseconds=0", "Style=1", "SubStyle=1",
-                               "BlockHeight=50", "BlockWidth=0", "Cols=1", "Dual=True", "Puzzle=True", "Rows=0"}));
+    EXPECT_EQ(all, (TTEStrings{"Transition=TBlockTransition", "Milliseconds=0", "Style=1",
+                               "SubStyle=1", "BlockHeight=50", "BlockWidth=0", "Cols=1",
+                               "Dual=True", "Puzzle=True", "Rows=0"}));
     const auto copy = block.Clone();
     EXPECT_EQ(dynamic_cast<const TBlockTransition&>(*copy).Cols(), 1);
 
@@ -416,10 +434,12 @@ TEST(MaskedEffects, SettingsAndCapabilities) {
     TWaterfallTransition falls;
     falls.SetDirection(tedLeft);
     falls.SaveToStrings(waterfall, false, "F.");
-    EXPECT_EQ(waterfall, (TTEStrings{"F.Transition=TWaterfallTransition", "F.Direction=Left", "F.Milliseconds=0"}));
+    EXPECT_EQ(waterfall, (TTEStrings{"F.Transition=TWaterfallTransition", "F.Direction=Left",
+                                     "F.Milliseconds=0"}));
 
     RegisterMaskedTransitions();
-    for (const char* name : {"TWipeTransition", "TBlockTransition", "TRadialTransition", "TCircleTransition"}) {
+    for (const char* name :
+         {"TWipeTransition", "TBlockTransition", "TRadialTransition", "TCircleTransition"}) {
         const auto made = CreateTransition(name);
         ASSERT_NE(made, nullptr) << name;
         EXPECT_EQ(made->ClassName(), name);

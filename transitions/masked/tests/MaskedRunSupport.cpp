@@ -34,24 +34,28 @@ TRunRecord RunEffect(TTransitionEffect& Effect, const TBitmap32& From, const TBi
     int32_t lastFrame = 0;
     // The work bitmap as each present found it.
     std::vector<TBitmap32> works;
-    auto presenter = std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
-        if (!recording)
-            return;
-        record.Frames.push_back(surface.Clone());
-        TBitmap32 work;
-        EXPECT_TRUE(work.SetSize(surface.Width(), surface.Height()));
-        const TTETransitionData* data = control->TransitionDevice() ? control->TransitionDevice()->Data() : nullptr;
-        record.FrameIndices.push_back(data ? data->TotalFrameIndex : 0);
-        if (data) {
-            record.FrameCount = data->Frames;
-            record.LargestStep = std::max(record.LargestStep, data->TotalFrameIndex - lastFrame);
-            lastFrame = data->TotalFrameIndex;
-        }
-        clock.Advance(Options.FrameCost);
-        if (data && data->Bitmap())
-            ConvertDibRect(data->Bitmap()->View(), {0, 0, data->Width, data->Height}, {0, 0}, work.View());
-        works.push_back(std::move(work));
-    });
+    auto presenter =
+        std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
+            if (!recording)
+                return;
+            record.Frames.push_back(surface.Clone());
+            TBitmap32 work;
+            EXPECT_TRUE(work.SetSize(surface.Width(), surface.Height()));
+            const TTETransitionData* data =
+                control->TransitionDevice() ? control->TransitionDevice()->Data() : nullptr;
+            record.FrameIndices.push_back(data ? data->TotalFrameIndex : 0);
+            if (data) {
+                record.FrameCount = data->Frames;
+                record.LargestStep =
+                    std::max(record.LargestStep, data->TotalFrameIndex - lastFrame);
+                lastFrame = data->TotalFrameIndex;
+            }
+            clock.Advance(Options.FrameCost);
+            if (data && data->Bitmap())
+                ConvertDibRect(data->Bitmap()->View(), {0, 0, data->Width, data->Height}, {0, 0},
+                               work.View());
+            works.push_back(std::move(work));
+        });
     TRecordingPresenter* recorder = presenter.get();
     TTEImage image(loop, std::move(presenter));
     control = &image;
@@ -100,7 +104,8 @@ void ExpectRevealRun(const TRunRecord& Run, const TBitmap32& From, const TBitmap
             for (int32_t x = 0; x < frame.Width(); ++x) {
                 const TColor32 p = frame.Pixel(x, y) & 0xFFFFFF;
                 if (p != (From.Pixel(x, y) & 0xFFFFFF) && p != (To.Pixel(x, y) & 0xFFFFFF)) {
-                    ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y << " is neither old nor new";
+                    ADD_FAILURE() << "frame " << f << " pixel " << x << "," << y
+                                  << " is neither old nor new";
                     return;
                 }
             }
@@ -135,8 +140,8 @@ void ExpectNear(const TBitmap32& Frame, const TBitmap32& Picture, int32_t Tolera
                 const int32_t a = int32_t((Frame.Pixel(x, y) >> shift) & 255);
                 const int32_t b = int32_t((Picture.Pixel(x, y) >> shift) & 255);
                 if (std::abs(a - b) > Tolerance) {
-                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << shift / 8 << " is " << a
-                                  << ", not " << b;
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << shift / 8 << " is "
+                                  << a << ", not " << b;
                     return;
                 }
             }

@@ -14,8 +14,8 @@
 #include "transitions/masked/ShapeMath.h"
 
 TEST(ShapeMath, RatiosRoundHalvesToEven) {
-    EXPECT_EQ(RoundRatio(1080, 80), 14); // 13.5
-    EXPECT_EQ(RoundRatio(1000, 80), 12); // 12.5
+    EXPECT_EQ(RoundRatio(1080, 80), 14);  // 13.5
+    EXPECT_EQ(RoundRatio(1000, 80), 12);  // 12.5
     EXPECT_EQ(RoundRatio(35 * 3, 6), 18); // 17.5
     EXPECT_EQ(RoundRatio(7, 3), 2);
     EXPECT_EQ(RoundRatio(-5, 2), -2);
@@ -53,7 +53,8 @@ TEST(BlockGrid, CountsFromBlockSizes) {
 }
 
 TEST(BlockGrid, BlocksTileThePicture) {
-    for (const auto& [w, h, cols, rows] : {std::tuple{37, 23, 5, 3}, {64, 48, 64, 48}, {10, 7, 3, 7}}) {
+    for (const auto& [w, h, cols, rows] :
+         {std::tuple{37, 23, 5, 3}, {64, 48, 64, 48}, {10, 7, 3, 7}}) {
         const TBlockGrid grid(w, h, cols, rows);
         int64_t area = 0;
         for (int32_t r = 1; r <= rows; ++r)
@@ -99,15 +100,23 @@ TEST(BlockGrid, SweepsAndSpirals) {
         return out;
     };
     using V = std::vector<std::pair<int32_t, int32_t>>;
-    EXPECT_EQ(cells(2, 3), (V{{3, 1}, {3, 2}, {3, 3}, {2, 1}, {2, 2}, {2, 3}, {1, 1}, {1, 2}, {1, 3}}));
-    EXPECT_EQ(cells(2, 8), (V{{3, 1}, {2, 1}, {1, 1}, {3, 2}, {2, 2}, {1, 2}, {3, 3}, {2, 3}, {1, 3}}));
-    EXPECT_EQ(cells(3, 1), (V{{1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 2}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
-    EXPECT_EQ(cells(3, 3), (V{{1, 1}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {1, 3}, {2, 3}, {3, 3}}));
-    EXPECT_EQ(cells(4, 1), (V{{1, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {2, 1}, {2, 2}}));
-    EXPECT_EQ(cells(4, 2), (V{{2, 2}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}, {1, 1}}));
-    EXPECT_EQ(cells(4, 3), (V{{1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {2, 2}}));
+    EXPECT_EQ(cells(2, 3),
+              (V{{3, 1}, {3, 2}, {3, 3}, {2, 1}, {2, 2}, {2, 3}, {1, 1}, {1, 2}, {1, 3}}));
+    EXPECT_EQ(cells(2, 8),
+              (V{{3, 1}, {2, 1}, {1, 1}, {3, 2}, {2, 2}, {1, 2}, {3, 3}, {2, 3}, {1, 3}}));
+    EXPECT_EQ(cells(3, 1),
+              (V{{1, 1}, {1, 2}, {1, 3}, {2, 3}, {2, 2}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
+    EXPECT_EQ(cells(3, 3),
+              (V{{1, 1}, {2, 1}, {3, 1}, {3, 2}, {2, 2}, {1, 2}, {1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(cells(4, 1),
+              (V{{1, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {2, 1}, {2, 2}}));
+    EXPECT_EQ(cells(4, 2),
+              (V{{2, 2}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {1, 3}, {1, 2}, {1, 1}}));
+    EXPECT_EQ(cells(4, 3),
+              (V{{1, 3}, {1, 2}, {1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}, {2, 3}, {2, 2}}));
     // Both ends at once: 1, n, 2, n - 1, ...; the backward sweep is the same as the forward one.
-    EXPECT_EQ(cells(2, 1, true), (V{{1, 1}, {3, 3}, {1, 2}, {3, 2}, {1, 3}, {3, 1}, {2, 1}, {2, 3}, {2, 2}}));
+    EXPECT_EQ(cells(2, 1, true),
+              (V{{1, 1}, {3, 3}, {1, 2}, {3, 2}, {1, 3}, {3, 1}, {2, 1}, {2, 3}, {2, 2}}));
     EXPECT_EQ(cells(2, 2, true), cells(2, 1, true));
     EXPECT_EQ(BlockFrameCount(5, true), 2);
     EXPECT_EQ(BlockFrameCount(6, true), 2);
@@ -200,7 +209,8 @@ TEST(DiagonalSweep, LinesCoverEachPixelOnce) {
             for (int32_t i = 0; i < n; ++i)
                 ++hits[size_t((rising ? line.Y0 + i : line.Y0 - i) * w + line.X0 + i)];
         }
-        EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int32_t v) { return v == 1; })) << rising;
+        EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int32_t v) { return v == 1; }))
+            << rising;
     }
     const TDiagonalLine first = DiagonalLine(false, 1, 1920, 1080);
     const TDiagonalLine last = DiagonalLine(false, 2999, 1920, 1080);
@@ -211,11 +221,13 @@ TEST(DiagonalSweep, LinesCoverEachPixelOnce) {
 
 TEST(DiagonalSweep, StepsDrawEveryLineAndSquaresCoverThem) {
     const int32_t w = 60, h = 40;
-    for (TDiagonalSweep sweep : {TDiagonalSweep{false, false}, {false, true}, {true, false}, {true, true}}) {
+    for (TDiagonalSweep sweep :
+         {TDiagonalSweep{false, false}, {false, true}, {true, false}, {true, true}}) {
         std::vector<int32_t> lines;
         std::vector<TRect> squares;
         const TRect area = DrawDiagonalSweep(
-            sweep, 30, 7, w, h, true, [&](const TDiagonalLine& l) { lines.push_back(l.X0 * 1000 + l.Y0); },
+            sweep, 30, 7, w, h, true,
+            [&](const TDiagonalLine& l) { lines.push_back(l.X0 * 1000 + l.Y0); },
             [&](const TRect& r) { squares.push_back(r); });
         EXPECT_EQ(lines.size(), 7u);
         // Every pixel of the seven lines lies in the area and in some square.
@@ -228,7 +240,8 @@ TEST(DiagonalSweep, StepsDrawEveryLineAndSquaresCoverThem) {
                     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
                 };
                 EXPECT_TRUE(inside(area));
-                EXPECT_TRUE(std::any_of(squares.begin(), squares.end(), inside)) << k << " " << p.X << "," << p.Y;
+                EXPECT_TRUE(std::any_of(squares.begin(), squares.end(), inside))
+                    << k << " " << p.X << "," << p.Y;
             }
         }
     }
@@ -289,7 +302,8 @@ TEST(RadialRays, WedgeAcrossACornerTakesTheCorner) {
     const TRadialPerimeter& p = plan.Perimeter();
     const int32_t corner = p.CornerPosition(1);
     const auto wedge = plan.Wedge({p.Center(), 5, corner + 2});
-    EXPECT_EQ(wedge, (std::vector<TPoint>{p.Center(), p.Point(corner - 2), {1921, -1}, p.Point(corner + 2)}));
+    EXPECT_EQ(wedge, (std::vector<TPoint>{
+                         p.Center(), p.Point(corner - 2), {1921, -1}, p.Point(corner + 2)}));
 }
 
 // Each one- or two-ray plan visits every perimeter position of its sweep once over the pass.
@@ -298,16 +312,28 @@ TEST(RadialRays, SweepsCoverTheirPositions) {
         int32_t Style, Sub;
         bool Smooth;
     };
-    for (const TCase c : {TCase{1, 2, false}, {2, 5, false}, {2, 4, true}, {3, 6, false}, {4, 3, false},
-                          {5, 1, false}, {5, 3, true}, {5, 14, false}, {6, 4, false}, {7, 6, false}}) {
+    for (const TCase c : {TCase{1, 2, false},
+                          {2, 5, false},
+                          {2, 4, true},
+                          {3, 6, false},
+                          {4, 3, false},
+                          {5, 1, false},
+                          {5, 3, true},
+                          {5, 14, false},
+                          {6, 4, false},
+                          {7, 6, false}}) {
         const TRadialPlan plan(c.Style, c.Sub, 41, 26, c.Smooth);
         std::multiset<int32_t> seen;
         for (int32_t f = 1; f <= plan.FrameCount(); ++f)
             for (const TRayStep& s : plan.Steps(f, 1))
                 seen.insert(plan.Perimeter().Wrap(s.Position));
         const int32_t m = plan.Perimeter().MaxFrames();
-        const int32_t expected = c.Style <= 3 ? m : c.Style == 4 || c.Style == 5 ? plan.FrameCount() * (c.Style == 5 && c.Smooth ? 2 : 1) : m / 2;
+        const int32_t expected = c.Style <= 3 ? m
+                                 : c.Style == 4 || c.Style == 5
+                                     ? plan.FrameCount() * (c.Style == 5 && c.Smooth ? 2 : 1)
+                                     : m / 2;
         std::set<int32_t> distinct(seen.begin(), seen.end());
-        EXPECT_GE(int32_t(distinct.size()), expected - 2) << c.Style << "/" << c.Sub << " " << c.Smooth;
+        EXPECT_GE(int32_t(distinct.size()), expected - 2)
+            << c.Style << "/" << c.Sub << " " << c.Smooth;
     }
 }

@@ -13,7 +13,8 @@ namespace {
 
 const TPixelFormat kFormats[] = {pf32bit, pf24bit, pf16bit, pf15bit, pf8bit};
 
-std::unique_ptr<TWipeTransition> Wipe(TTEEffectDirection Direction, uint16_t BandWidth, bool Smooth = false) {
+std::unique_ptr<TWipeTransition> Wipe(TTEEffectDirection Direction, uint16_t BandWidth,
+                                      bool Smooth = false) {
     auto wipe = std::make_unique<TWipeTransition>();
     wipe->SetDirection(Direction);
     wipe->SetBandWidth(BandWidth);
@@ -23,7 +24,9 @@ std::unique_ptr<TWipeTransition> Wipe(TTEEffectDirection Direction, uint16_t Ban
 
 // Without a band the wipe draws on the control's surface only from the worker, as the player
 // runs it; with one it may run on any thread.
-TRunOptions Options(TPixelFormat Screen, bool Threaded) { return {Screen, true, Threaded}; }
+TRunOptions Options(TPixelFormat Screen, bool Threaded) {
+    return {Screen, true, Threaded};
+}
 
 TEST(WipeTransition, FrameCountsByDirection) {
     struct TCase {
@@ -33,9 +36,15 @@ TEST(WipeTransition, FrameCountsByDirection) {
     };
     // 37 x 23: bands are cut to the picture.
     const TCase cases[] = {
-        {tedRight, 50, 37 + 37 - 1}, {tedLeft, 10, 37 + 10 - 1}, {tedDown, 50, 23 + 23 - 1},
-        {tedUp, 0, 23 - 1},          {tedDownRight, 50, 37 + 23 - 1}, {tedDownLeft, 50, 36},
-        {tedUpRight, 0, 36},         {tedUpLeft, 50, 36},             {tedIn, 50, 37 / 2 - 1},
+        {tedRight, 50, 37 + 37 - 1},
+        {tedLeft, 10, 37 + 10 - 1},
+        {tedDown, 50, 23 + 23 - 1},
+        {tedUp, 0, 23 - 1},
+        {tedDownRight, 50, 37 + 23 - 1},
+        {tedDownLeft, 50, 36},
+        {tedUpRight, 0, 36},
+        {tedUpLeft, 50, 36},
+        {tedIn, 50, 37 / 2 - 1},
         {tedOut, 50, 17},
     };
     const TBitmap32 from = Noise(37, 23, 1), to = Noise(37, 23, 2);
@@ -56,11 +65,12 @@ TEST(WipeTransition, EveryDirectionRevealsInEveryFormat) {
                 // Only the straight directions have a band; it dithers.
                 if (band > 0 && d > tedUp)
                     continue;
-                SCOPED_TRACE(testing::Message() << "bits " << BitsPerPixel(format) << " direction " << d
-                                                << " band " << band);
+                SCOPED_TRACE(testing::Message() << "bits " << BitsPerPixel(format) << " direction "
+                                                << d << " band " << band);
                 auto wipe = Wipe(direction, band);
                 const TRunRecord run = RunEffect(*wipe, from, to, Options(format, band == 0));
-                ExpectRevealRun(run, AsRunSees(from, format, format), AsRunSees(to, format, format), band == 0);
+                ExpectRevealRun(run, AsRunSees(from, format, format), AsRunSees(to, format, format),
+                                band == 0);
             }
 }
 
@@ -85,7 +95,8 @@ TEST(WipeTransition, SmoothBandsFadeEveryPixelOnce) {
         for (TPixelFormat screen : {pf32bit, pf16bit}) {
             auto wipe = Wipe(TTEEffectDirection(d), 9, true);
             const TRunRecord run = RunEffect(*wipe, from, to, Options(screen, false));
-            ExpectMonotonicRun(run, AsRunSees(from, pf32bit, screen), AsRunSees(to, pf32bit, screen));
+            ExpectMonotonicRun(run, AsRunSees(from, pf32bit, screen),
+                               AsRunSees(to, pf32bit, screen));
         }
     }
     // A 16-bit screen runs the smooth band in 32 bits; a paletted one has no smooth band.
@@ -119,7 +130,8 @@ TEST(WipeTransition, DitheredBandFollowsItsSeed) {
     TRandom expected(1642000);
     for (int32_t i = 0; i < bw; ++i)
         for (int32_t a = 0; a < length + 75; ++a)
-            ASSERT_EQ(band.IsNew(i, a), 100 - i * 100 / bw >= expected.Random(100)) << i << "," << a;
+            ASSERT_EQ(band.IsNew(i, a), 100 - i * 100 / bw >= expected.Random(100))
+                << i << "," << a;
     // The band's near side is all new; a left-moving band's far side at least 1 percent new.
     const TWipeBand left = TWipeBand::Dithered(false, false, 4, 3);
     TRandom again(1642000);
@@ -146,7 +158,8 @@ TEST(WipeTransition, FirstFrameShowsThePatternAtItsOffset) {
         for (int32_t x = 0; x < w; ++x) {
             const int32_t i = x - (2 - bw);
             const bool isNew = i < bw ? band.IsNew(i, y + offset) : false;
-            EXPECT_EQ(first.Pixel(x, y), isNew ? to.Pixel(x, y) : from.Pixel(x, y)) << x << "," << y;
+            EXPECT_EQ(first.Pixel(x, y), isNew ? to.Pixel(x, y) : from.Pixel(x, y))
+                << x << "," << y;
         }
 }
 
@@ -203,7 +216,8 @@ TEST(WipeTransition, InClosesTowardTheCentre) {
     for (int32_t y = 0; y < 60; ++y)
         for (int32_t x = 0; x < 100; ++x) {
             const bool covered = x >= 25 && x < 75 && y >= 15 && y < 45;
-            ASSERT_EQ(frame.Pixel(x, y), covered ? from.Pixel(x, y) : to.Pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(frame.Pixel(x, y), covered ? from.Pixel(x, y) : to.Pixel(x, y))
+                << x << "," << y;
         }
 }
 
@@ -227,8 +241,8 @@ TEST(WipeTransition, SettingsAndCapabilities) {
     changed->SetMilliseconds(700);
     TTEStrings saved;
     changed->SaveToStrings(saved, true, "W.");
-    EXPECT_EQ(saved, (TTEStrings{"W.Transition=TWipeTransition", "W.Direction=Up", "W.Milliseconds=700",
-                                 "W.BandWidth=12", "W.SmoothBand=True"}));
+    EXPECT_EQ(saved, (TTEStrings{"W.Transition=TWipeTransition", "W.Direction=Up",
+                                 "W.Milliseconds=700", "W.BandWidth=12", "W.SmoothBand=True"}));
     TWipeTransition loaded;
     saved.back() = "W.SmoothBand=tRUE";
     loaded.LoadFromStrings(saved, "W.");

@@ -15,10 +15,14 @@ uint32_t ExpectedDrip(const TDib& New, TTEEffectDirection Direction, int32_t F, 
     const int32_t w = New.Width();
     const int32_t h = New.Height();
     switch (Direction) {
-    case tedRight: return PixelAt(New, X >= w - F ? X : w - F, Y);
-    case tedLeft: return PixelAt(New, X < F ? X : P, Y);
-    case tedDown: return PixelAt(New, X, Y >= h - F ? Y : h - F);
-    default: return PixelAt(New, X, Y < F ? Y : P);
+    case tedRight:
+        return PixelAt(New, X >= w - F ? X : w - F, Y);
+    case tedLeft:
+        return PixelAt(New, X < F ? X : P, Y);
+    case tedDown:
+        return PixelAt(New, X, Y >= h - F ? Y : h - F);
+    default:
+        return PixelAt(New, X, Y < F ? Y : P);
     }
 }
 

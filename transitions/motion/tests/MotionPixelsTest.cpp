@@ -1,5 +1,5 @@
-// The stretching and smearing loops give what the canvas's nearest-pixel stretch gives, inside both bitmaps
-// whatever the rectangle.
+// The stretching and smearing loops give what the canvas's nearest-pixel stretch gives, inside both
+// bitmaps whatever the rectangle.
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ TEST(MotionPixels, SmearsEqualTheCanvasStretchForRandomRectangles) {
             const TRect area{next(w + 6) - 3, next(h + 6) - 3, next(w + 6) - 3, next(h + 6) - 3};
             const int32_t column = next(w + 2) - 1;
             const int32_t row = next(h + 2) - 1;
-            SCOPED_TRACE(testing::Message() << "bits " << BitsPerPixel(format) << " " << w << "x"
-                                            << h << " area " << area.Left << "," << area.Top << ","
-                                            << area.Right << "," << area.Bottom << " column "
-                                            << column << " row " << row);
+            SCOPED_TRACE(testing::Message()
+                         << "bits " << BitsPerPixel(format) << " " << w << "x" << h << " area "
+                         << area.Left << "," << area.Top << "," << area.Right << "," << area.Bottom
+                         << " column " << column << " row " << row);
             TDib smeared = start.Clone();
             TDib stretched = start.Clone();
             SmearColumn(smeared, area, source.View(), column);

@@ -29,20 +29,30 @@ template <class TEffect> std::unique_ptr<TTransitionEffect> With(const TTEString
 const TEffectCase KEffects[] = {
     {"push down", [] { return With<TPushTransition>({}); }},
     {"push left", [] { return With<TPushTransition>({"Direction=Left"}); }},
-    {"slide squeezed up", [] { return With<TSlideTransition>({"Direction=Up", "ElasticSrc=True"}); }},
-    {"slide out down-right", [] { return With<TSlideTransition>({"Direction=Down and right", "SlideOut=True"}); }},
+    {"slide squeezed up",
+     [] {
+         return With<TSlideTransition>({"Direction=Up", "ElasticSrc=True"});
+     }},
+    {"slide out down-right",
+     [] {
+         return With<TSlideTransition>({"Direction=Down and right", "SlideOut=True"});
+     }},
     {"slide in", [] { return With<TSlideTransition>({"Direction=In"}); }},
     {"roll down", [] { return With<TRollTransition>({}); }},
-    {"roll up, rolling", [] { return With<TRollTransition>({"Direction=Right", "Unroll=False"}); }},
+    {"roll up, rolling",
+     [] {
+         return With<TRollTransition>({"Direction=Right", "Unroll=False"});
+     }},
     {"page left", [] { return With<TPageTransition>({}); }},
-    {"page up, covering", [] { return With<TPageTransition>({"Direction=Up", "Uncover=False"}); }},
+    {"page up, covering",
+     [] {
+         return With<TPageTransition>({"Direction=Up", "Uncover=False"});
+     }},
     {"drip random", [] { return With<TDripTransition>({"Direction=Random"}); }},
 };
 
 TEST(MotionRuns, EveryFrameIsPresentedAndTheRunEndsOnTheNewPicture) {
-    const struct {
-        int32_t Width, Height;
-    } sizes[] = {{64, 48}, {37, 23}, {1, 1}};
+    const struct { int32_t Width, Height; } sizes[] = {{64, 48}, {37, 23}, {1, 1}};
     for (const TEffectCase& effectCase : KEffects)
         for (const TPixelFormat format : KMotionFormats)
             for (const auto& size : sizes)
@@ -60,7 +70,8 @@ TEST(MotionRuns, EveryFrameIsPresentedAndTheRunEndsOnTheNewPicture) {
                     auto effect = effectCase.Make();
                     int32_t compared = 0;
                     const TControlRun run = RunThroughControl(
-                        *effect, from, to, threaded, [&](const TBitmap32& surface, const TDib& work) {
+                        *effect, from, to, threaded,
+                        [&](const TBitmap32& surface, const TDib& work) {
                             std::string where;
                             if (!SameSurface(surface, AsSurface(work), &where) && compared >= 0) {
                                 ADD_FAILURE() << "frame " << compared + 1 << ": " << where;
@@ -91,8 +102,8 @@ TEST(MotionRuns, TwoPassesEndOnTheNewPicture) {
         push.SetPassSetting(teTwoPasses);
         push.Pass2Options().SolidColor = clTEBlack;
         int32_t compared = 0;
-        const TControlRun run =
-            RunThroughControl(push, from, to, threaded, [&](const TBitmap32& surface, const TDib& work) {
+        const TControlRun run = RunThroughControl(
+            push, from, to, threaded, [&](const TBitmap32& surface, const TDib& work) {
                 ++compared;
                 EXPECT_TRUE(SameSurface(surface, AsSurface(work))) << "frame " << compared;
             });
@@ -116,15 +127,24 @@ TEST(MotionRuns, FrameCounts) {
         const char* Direction;
         int32_t Frames;
     } cases[] = {
-        {"TPushTransition", "Right", 36},   {"TPushTransition", "Left", 36},
-        {"TPushTransition", "Down", 22},    {"TPushTransition", "Up", 22},
-        {"TSlideTransition", "Down", 22},   {"TSlideTransition", "Up", 22},
-        {"TSlideTransition", "Left", 36},   {"TSlideTransition", "Right", 36},
-        {"TSlideTransition", "Down and left", 36}, {"TSlideTransition", "Up and right", 36},
-        {"TSlideTransition", "In", 17},     {"TSlideTransition", "Out", 17},
-        {"TRollTransition", "Right", 36},   {"TRollTransition", "Up", 22},
-        {"TDripTransition", "Left", 36},    {"TDripTransition", "Right", 36},
-        {"TDripTransition", "Down", 22},    {"TDripTransition", "Up", 22},
+        {"TPushTransition", "Right", 36},
+        {"TPushTransition", "Left", 36},
+        {"TPushTransition", "Down", 22},
+        {"TPushTransition", "Up", 22},
+        {"TSlideTransition", "Down", 22},
+        {"TSlideTransition", "Up", 22},
+        {"TSlideTransition", "Left", 36},
+        {"TSlideTransition", "Right", 36},
+        {"TSlideTransition", "Down and left", 36},
+        {"TSlideTransition", "Up and right", 36},
+        {"TSlideTransition", "In", 17},
+        {"TSlideTransition", "Out", 17},
+        {"TRollTransition", "Right", 36},
+        {"TRollTransition", "Up", 22},
+        {"TDripTransition", "Left", 36},
+        {"TDripTransition", "Right", 36},
+        {"TDripTransition", "Down", 22},
+        {"TDripTransition", "Up", 22},
     };
     for (const auto& c : cases) {
         auto effect = CreateTransition(c.Class);

@@ -62,8 +62,8 @@ void ExpectFrame(const TDib& Frame, int32_t Number,
 
 TDib Mirrored(const TDib& Bitmap, bool Horizontal) {
     TDib mirror;
-    EXPECT_TRUE(AdjustBitmap(mirror, Bitmap.Palette(), Bitmap.Width(), Bitmap.Format(),
-                             Bitmap.Height()));
+    EXPECT_TRUE(
+        AdjustBitmap(mirror, Bitmap.Palette(), Bitmap.Width(), Bitmap.Format(), Bitmap.Height()));
     for (int32_t y = 0; y < Bitmap.Height(); ++y)
         for (int32_t x = 0; x < Bitmap.Width(); ++x) {
             const int32_t fromX = Horizontal ? Bitmap.Width() - 1 - x : x;
@@ -143,20 +143,19 @@ TControlRun RunThroughControl(TTransitionEffect& Effect, const TDib& From, const
     bool recording = false;
     TMessageLoop loop;
     TTEImage* control = nullptr;
-    TTEImage image(loop, std::make_unique<TRecordingPresenter>(
-                             [&](const TBitmap32& surface, const TRect&) {
-                                 if (!recording)
-                                     return;
-                                 run.Surfaces.push_back(surface.Clone());
-                                 const TTETransitionDevice* device = control->TransitionDevice();
-                                 const TTETransitionData* data = device ? device->Data() : nullptr;
-                                 if (data)
-                                     run.Frames = data->Frames;
-                                 // The run's final copy shows the destination, not a frame.
-                                 if (Compare && data && data->Bitmap() &&
-                                     int32_t(run.Surfaces.size()) <= data->Frames)
-                                     Compare(surface, *data->Bitmap());
-                             }));
+    TTEImage image(
+        loop, std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
+            if (!recording)
+                return;
+            run.Surfaces.push_back(surface.Clone());
+            const TTETransitionDevice* device = control->TransitionDevice();
+            const TTETransitionData* data = device ? device->Data() : nullptr;
+            if (data)
+                run.Frames = data->Frames;
+            // The run's final copy shows the destination, not a frame.
+            if (Compare && data && data->Bitmap() && int32_t(run.Surfaces.size()) <= data->Frames)
+                Compare(surface, *data->Bitmap());
+        }));
     control = &image;
     image.SetSize(From.Width(), From.Height());
     image.SetPicture(From.Clone());

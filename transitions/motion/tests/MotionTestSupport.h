@@ -37,16 +37,16 @@ TDib Mirrored(const TDib& Bitmap, bool Horizontal);
 
 // A device that runs nothing: it only answers the pixel format effects ask for.
 class TBareDevice : public TTETransitionDevice {
-public:
+  public:
     explicit TBareDevice(TPixelFormat Format) : FFormat(Format) {}
     bool HasPalette() const override { return FFormat == pf8bit; }
     TPixelFormat PixelFormat() const override { return FFormat; }
     bool TwoPassesCapable() const override { return true; }
 
-protected:
+  protected:
     void RunPasses() override {}
 
-private:
+  private:
     TPixelFormat FFormat;
 };
 
@@ -54,7 +54,7 @@ private:
 // source, as a threaded run does; without one the effect draws on its own stand-in. After every
 // frame the changed area is copied to Screen, as the device presents it.
 class TDirectRun {
-public:
+  public:
     TDirectRun(TTransitionEffect& Effect, const TDib& Source, const TDib& Destination,
                bool WorkBitmap, TPixelFormat DeviceFormat = pfDevice);
 
@@ -70,7 +70,7 @@ public:
     TBareDevice Device;
     TTETransitionData Data;
 
-private:
+  private:
     TTransitionEffect& FEffect;
 };
 
@@ -87,9 +87,9 @@ struct TControlRun {
     int32_t Frames = 0;
     TBitmap32 Before;
 };
-TControlRun RunThroughControl(TTransitionEffect& Effect, const TDib& From, const TDib& To,
-                              bool Threaded,
-                              const std::function<void(const TBitmap32&, const TDib&)>& Compare = {});
+TControlRun
+RunThroughControl(TTransitionEffect& Effect, const TDib& From, const TDib& To, bool Threaded,
+                  const std::function<void(const TBitmap32&, const TDib&)>& Compare = {});
 // A picture as the control's surface shows it (32 bits, opaque).
 TBitmap32 AsSurface(const TDib& Picture);
 // Whether two surfaces hold the same colours; the first difference in Where.

@@ -11,7 +11,9 @@
 
 namespace {
 
-TPageData& PageOf(TDirectRun& Run) { return static_cast<TPageData&>(*Run.Data.Custom); }
+TPageData& PageOf(TDirectRun& Run) {
+    return static_cast<TPageData&>(*Run.Data.Custom);
+}
 
 TEST(PageArc, SmallCurlsByHand) {
     const struct {
@@ -45,7 +47,8 @@ TEST(PageArc, LargeCurlsStartWithAShortRampAndAddUp) {
                   rows + std::accumulate(arc.ArcData.begin(), arc.ArcData.end(), 0));
         EXPECT_EQ(arc.ArcPreCalc.back(), arc.ArcPixelCount);
         EXPECT_EQ(arc.ArcRevPreCalc.back(), arc.ArcPixelCount);
-        EXPECT_EQ(std::vector<uint8_t>(arc.ArcRevData.rbegin(), arc.ArcRevData.rend()), arc.ArcData);
+        EXPECT_EQ(std::vector<uint8_t>(arc.ArcRevData.rbegin(), arc.ArcRevData.rend()),
+                  arc.ArcData);
         EXPECT_LE(*std::max_element(arc.ArcLightMap.begin(), arc.ArcLightMap.end()), 200);
     }
     // Where the lights climb slowly the flat start is laid anew as 1, 1, 2, 2, ...
@@ -76,8 +79,8 @@ TEST(PageTransition, CurlRadiusAndFrameCount) {
         {2, 2, tedUp, pf32bit, KVectors, 0, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " bits "
-                                        << BitsPerPixel(c.Format));
+        SCOPED_TRACE(testing::Message()
+                     << c.Width << "x" << c.Height << " bits " << BitsPerPixel(c.Format));
         TScreenDeviceScope scope(c.Format, c.Features);
         TPageTransition page;
         page.SetDirection(c.Direction);
@@ -116,10 +119,14 @@ uint32_t ExpectedCrease(const TDib& Old, const TDib& New, TTEEffectDirection Tar
 
 TTEEffectDirection Opposite(TTEEffectDirection Direction) {
     switch (Direction) {
-    case tedRight: return tedLeft;
-    case tedLeft: return tedRight;
-    case tedDown: return tedUp;
-    default: return tedDown;
+    case tedRight:
+        return tedLeft;
+    case tedLeft:
+        return tedRight;
+    case tedDown:
+        return tedUp;
+    default:
+        return tedDown;
     }
 }
 
@@ -127,8 +134,9 @@ TEST(PageTransition, CreaseFramesInEveryDirectionAndFormat) {
     for (const TPixelFormat format : KMotionFormats)
         for (const TTEEffectDirection direction : {tedRight, tedLeft, tedDown, tedUp})
             for (const bool uncover : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "bits " << BitsPerPixel(format) << " "
-                                                << DirectionName(direction) << " uncover " << uncover);
+                SCOPED_TRACE(testing::Message()
+                             << "bits " << BitsPerPixel(format) << " " << DirectionName(direction)
+                             << " uncover " << uncover);
                 TScreenDeviceScope scope(format, KNoVectors);
                 const TDib from = NoiseDib(19, 14, format, 3);
                 const TDib to = NoiseDib(19, 14, format, 4);

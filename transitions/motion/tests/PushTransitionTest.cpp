@@ -15,16 +15,21 @@ uint32_t PushedPixel(const TDib& Old, const TDib& New, TTEEffectDirection Direct
     const int32_t w = Old.Width();
     const int32_t h = Old.Height();
     switch (Direction) {
-    case tedRight: return X >= F ? PixelAt(Old, X - F, Y) : PixelAt(New, w - F + X, Y);
-    case tedLeft: return X < w - F ? PixelAt(Old, X + F, Y) : PixelAt(New, X - (w - F), Y);
-    case tedDown: return Y >= F ? PixelAt(Old, X, Y - F) : PixelAt(New, X, h - F + Y);
-    default: return Y < h - F ? PixelAt(Old, X, Y + F) : PixelAt(New, X, Y - (h - F));
+    case tedRight:
+        return X >= F ? PixelAt(Old, X - F, Y) : PixelAt(New, w - F + X, Y);
+    case tedLeft:
+        return X < w - F ? PixelAt(Old, X + F, Y) : PixelAt(New, X - (w - F), Y);
+    case tedDown:
+        return Y >= F ? PixelAt(Old, X, Y - F) : PixelAt(New, X, h - F + Y);
+    default:
+        return Y < h - F ? PixelAt(Old, X, Y + F) : PixelAt(New, X, Y - (h - F));
     }
 }
 
 void ExpectPushed(const TDib& Frame, const TDib& Old, const TDib& New, TTEEffectDirection Direction,
                   int32_t F) {
-    ExpectFrame(Frame, F, [&](int32_t x, int32_t y) { return PushedPixel(Old, New, Direction, F, x, y); });
+    ExpectFrame(Frame, F,
+                [&](int32_t x, int32_t y) { return PushedPixel(Old, New, Direction, F, x, y); });
 }
 
 TEST(PushTransition, FirstFrameOfAWidePictureShowsTheNewPicturesLastColumn) {
@@ -45,8 +50,9 @@ TEST(PushTransition, EveryFrameIsTheTableInEveryDirectionFormatAndStep) {
     for (const TPixelFormat format : KMotionFormats)
         for (const TTEEffectDirection direction : {tedRight, tedLeft, tedDown, tedUp})
             for (const bool scroll : {true, false}) {
-                SCOPED_TRACE(testing::Message() << "bits " << BitsPerPixel(format) << " "
-                                                << DirectionName(direction) << " scroll " << scroll);
+                SCOPED_TRACE(testing::Message()
+                             << "bits " << BitsPerPixel(format) << " " << DirectionName(direction)
+                             << " scroll " << scroll);
                 const TDib from = NoiseDib(19, 13, format, 5);
                 const TDib to = NoiseDib(19, 13, format, 6);
                 TPushTransition push;

@@ -13,9 +13,9 @@ namespace {
 
 TEST(RollTransition, LightMapIsDarkAtTheEdgesAndBrightInTheMiddle) {
     const std::vector<int8_t> sixty = {
-        -110, -102, -95, -87, -80, -72, -64, -57, -49, -42, -34, -27, -19, -11, -4,
-        4,    11,   19,  27,  34,  42,  49,  57,  64,  72,  80,  87,  95,  102, 110,
-        110,  102,  95,  87,  80,  72,  64,  57,  49,  42,  34,  27,  19,  11,  4,
+        -110, -102, -95, -87, -80, -72, -64, -57, -49, -42, -34, -27, -19, -11,  -4,
+        4,    11,   19,  27,  34,  42,  49,  57,  64,  72,  80,  87,  95,  102,  110,
+        110,  102,  95,  87,  80,  72,  64,  57,  49,  42,  34,  27,  19,  11,   4,
         -4,   -11,  -19, -27, -34, -42, -49, -57, -64, -72, -80, -87, -95, -102, -110};
     EXPECT_EQ(RollLightMap(60), sixty);
     EXPECT_EQ(RollLightMap(1), (std::vector<int8_t>{110}));
@@ -72,15 +72,18 @@ TColor ExpectedRoll(const TDib& Old, const TDib& New, const TRollCase& Case, boo
     // The light of the roll's column (row) counted in picture order.
     const std::vector<int8_t> light = RollLightMap(end - start);
     const int32_t index = forward ? a - start : end - 1 - a;
-    const auto channel = [&](uint8_t v) { return uint8_t(std::clamp(v + light[size_t(index)], 0, 255)); };
-    return RGBColor(channel(GetRValue(color)), channel(GetGValue(color)), channel(GetBValue(color)));
+    const auto channel = [&](uint8_t v) {
+        return uint8_t(std::clamp(v + light[size_t(index)], 0, 255));
+    };
+    return RGBColor(channel(GetRValue(color)), channel(GetGValue(color)),
+                    channel(GetBValue(color)));
 }
 
 void ExpectRollFrames(const TRollCase& Case, TPixelFormat Format, TProcessorFeatures Features,
                       int32_t Width, int32_t Height) {
-    SCOPED_TRACE(testing::Message() << DirectionName(Case.Direction) << " unroll " << Case.Unroll
-                                    << " 3-D " << Case.Use3D << " size " << Case.Size << " bits "
-                                    << BitsPerPixel(Format));
+    SCOPED_TRACE(testing::Message()
+                 << DirectionName(Case.Direction) << " unroll " << Case.Unroll << " 3-D "
+                 << Case.Use3D << " size " << Case.Size << " bits " << BitsPerPixel(Format));
     TScreenDeviceScope scope(Format, Features);
     const TDib from = NoiseDib(Width, Height, Format, 11);
     const TDib to = NoiseDib(Width, Height, Format, 12);
@@ -92,7 +95,8 @@ void ExpectRollFrames(const TRollCase& Case, TPixelFormat Format, TProcessorFeat
     TDirectRun run(roll, from, to, true);
     const bool lit = roll.Is3D(run.Device);
     EXPECT_EQ(lit, Case.Use3D && Case.Size > 0 && Format != pf8bit && Features.Mmx);
-    EXPECT_EQ(run.Frames, (Case.Direction == tedRight || Case.Direction == tedLeft ? Width : Height) - 1);
+    EXPECT_EQ(run.Frames,
+              (Case.Direction == tedRight || Case.Direction == tedLeft ? Width : Height) - 1);
     run.RunAll(KUnevenSteps, [&](int32_t f) {
         for (int32_t y = 0; y < Height; ++y)
             for (int32_t x = 0; x < Width; ++x) {

@@ -84,7 +84,7 @@ TEST(SlideTransition, SqueezedOldPictureHalfwayDown) {
 
 // Frame F of a mode drawn from the two pictures with plain canvas operations.
 class TExpectedSlide {
-public:
+  public:
     TExpectedSlide(const TDib& Old, const TDib& New) : FOld(Old), FNew(New) {}
 
     TDib Frame(int32_t Mode, int32_t F, int32_t N) const {
@@ -168,7 +168,7 @@ public:
         return out;
     }
 
-private:
+  private:
     const TDib& FOld;
     const TDib& FNew;
 };
@@ -209,11 +209,15 @@ TEST(SlideTransition, EveryModeDrawsItsPartsAndScrollingEqualsRedrawing) {
             redrawn.Frame(current, previous);
             std::string where;
             const TDib frame = expected.Frame(mode, current, scrolled.Frames);
-            ASSERT_TRUE(SamePixels(scrolled.Work(), frame, &where)) << "frame " << current << " " << where;
-            ASSERT_TRUE(SamePixels(redrawn.Work(), frame, &where)) << "frame " << current << " " << where;
+            ASSERT_TRUE(SamePixels(scrolled.Work(), frame, &where))
+                << "frame " << current << " " << where;
+            ASSERT_TRUE(SamePixels(redrawn.Work(), frame, &where))
+                << "frame " << current << " " << where;
             // What changed was reported: the presented screen equals the work bitmap.
-            ASSERT_TRUE(SamePixels(scrolled.Screen, frame, &where)) << "frame " << current << " " << where;
-            ASSERT_TRUE(SamePixels(redrawn.Screen, frame, &where)) << "frame " << current << " " << where;
+            ASSERT_TRUE(SamePixels(scrolled.Screen, frame, &where))
+                << "frame " << current << " " << where;
+            ASSERT_TRUE(SamePixels(redrawn.Screen, frame, &where))
+                << "frame " << current << " " << where;
             previous = current;
         }
     }
@@ -246,8 +250,8 @@ TEST(SlideTransition, SettingsTravelAsStrings) {
     slide.SetDirection(tedUp);
     TTEStrings saved;
     slide.SaveToStrings(saved, true, "T.");
-    EXPECT_EQ(saved, (TTEStrings{"T.Transition=TSlideTransition", "T.Direction=Up",
-                                 "T.ElasticSrc=True"}));
+    EXPECT_EQ(saved,
+              (TTEStrings{"T.Transition=TSlideTransition", "T.Direction=Up", "T.ElasticSrc=True"}));
     TTEStrings all;
     slide.SaveToStrings(all, false, "");
     EXPECT_EQ(all, (TTEStrings{"Transition=TSlideTransition", "Direction=Up", "Milliseconds=0",

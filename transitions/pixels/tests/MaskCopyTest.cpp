@@ -1,5 +1,5 @@
-#include "platform/gdi/fixtures/DibFixtures.h"
 #include "transitions/pixels/MaskCopy.h"
+#include "platform/gdi/fixtures/DibFixtures.h"
 #include "transitions/pixels/MaskRows.h"
 
 #include <gtest/gtest.h>
@@ -40,13 +40,21 @@ TEST(MaskRegionPieces, LayoutFollowsTheAlignedRectangles) {
     };
     const TCase cases[] = {
         {{}, {0, 2, 64, 5}, mlWholeRows, {{0, 2, 64, 5}}},
-        {{}, {3, 2, 60, 5}, mlWholeRows, {{0, 2, 64, 5}}},  // aligned out to the full width
+        {{}, {3, 2, 60, 5}, mlWholeRows, {{0, 2, 64, 5}}}, // aligned out to the full width
         {{}, {9, 2, 30, 5}, mlOneRect, {{8, 2, 32, 5}}},
-        {{17, 3, 23, 4}, {9, 2, 40, 6}, mlOneRect, {{8, 2, 40, 6}}}, // inner narrower than 8 after aligning in
-        {{16, 3, 40, 4}, {0, 2, 48, 6}, mlFourBands,
+        {{17, 3, 23, 4},
+         {9, 2, 40, 6},
+         mlOneRect,
+         {{8, 2, 40, 6}}}, // inner narrower than 8 after aligning in
+        {{16, 3, 40, 4},
+         {0, 2, 48, 6},
+         mlFourBands,
          {{0, 2, 48, 3}, {40, 3, 48, 4}, {0, 3, 16, 4}, {0, 4, 48, 6}}},
-        {{16, 2, 40, 6}, {0, 2, 48, 6}, mlFourBands, {{40, 2, 48, 6}, {0, 2, 16, 6}}}, // empty bands skipped
-        {{}, {-20, -5, 100, 100}, mlWholeRows, {{0, 0, 64, 8}}},                      // cut to the picture
+        {{16, 2, 40, 6},
+         {0, 2, 48, 6},
+         mlFourBands,
+         {{40, 2, 48, 6}, {0, 2, 16, 6}}},                       // empty bands skipped
+        {{}, {-20, -5, 100, 100}, mlWholeRows, {{0, 0, 64, 8}}}, // cut to the picture
     };
     for (const TCase& c : cases) {
         const TMaskPieces p = MaskRegionPieces(64, 8, 0, 8, false, c.Inner, c.Outer);
@@ -69,8 +77,10 @@ TEST(MaskRows, FastLoopsGiveThePlainLoopsBytes) {
                 b = sparse && rng() % 3 == 0 ? uint8_t(rng() % 2 ? 0 : 255) : uint8_t(rng());
             return v;
         };
-        const std::vector<uint8_t> older = bytes(size_t(x1) * 4, false), newer = bytes(size_t(x1) * 4, false);
-        const std::vector<uint8_t> mask = bytes(size_t(x1 + 7) / 8, true), grey = bytes(size_t(x1), true);
+        const std::vector<uint8_t> older = bytes(size_t(x1) * 4, false),
+                                   newer = bytes(size_t(x1) * 4, false);
+        const std::vector<uint8_t> mask = bytes(size_t(x1 + 7) / 8, true),
+                                   grey = bytes(size_t(x1), true);
         const std::vector<uint8_t> start = bytes(size_t(x1) * 4, false);
         const int32_t bpp = int32_t(rng() % 4) + 1;
         const uint8_t a = uint8_t(rng()), b = uint8_t(rng()), level = uint8_t(rng());
@@ -79,17 +89,33 @@ TEST(MaskRows, FastLoopsGiveThePlainLoopsBytes) {
         auto run = [&](const TMaskRowLoops& loops, int32_t which) {
             std::vector<uint8_t> work = start;
             switch (which) {
-            case 0: loops.CopyThroughMask(work.data(), newer.data(), mask.data(), x0, x1, bpp); break;
-            case 1: loops.CopyThroughMask4(work.data(), newer.data(), mask.data(), x0, x1); break;
-            case 2: loops.CopyMaskRange(work.data(), newer.data(), grey.data(), x0, x1, bpp, std::min(a, b), std::max(a, b)); break;
-            case 3: loops.CopyMaskRange4(work.data(), newer.data(), grey.data(), x0, x1, std::min(a, b), std::max(a, b)); break;
-            case 4: loops.MaskRamp(work.data(), newer.data(), older.data(), grey.data(), x0, x1); break;
-            case 5: loops.BmpMask(work.data(), older.data(), newer.data(), grey.data(), x0, x1, level, step, shift, add); break;
+            case 0:
+                loops.CopyThroughMask(work.data(), newer.data(), mask.data(), x0, x1, bpp);
+                break;
+            case 1:
+                loops.CopyThroughMask4(work.data(), newer.data(), mask.data(), x0, x1);
+                break;
+            case 2:
+                loops.CopyMaskRange(work.data(), newer.data(), grey.data(), x0, x1, bpp,
+                                    std::min(a, b), std::max(a, b));
+                break;
+            case 3:
+                loops.CopyMaskRange4(work.data(), newer.data(), grey.data(), x0, x1, std::min(a, b),
+                                     std::max(a, b));
+                break;
+            case 4:
+                loops.MaskRamp(work.data(), newer.data(), older.data(), grey.data(), x0, x1);
+                break;
+            case 5:
+                loops.BmpMask(work.data(), older.data(), newer.data(), grey.data(), x0, x1, level,
+                              step, shift, add);
+                break;
             }
             return work;
         };
         for (int32_t which = 0; which < 6; ++which)
-            ASSERT_EQ(run(fast, which), run(plain, which)) << "loop " << which << " round " << round;
+            ASSERT_EQ(run(fast, which), run(plain, which))
+                << "loop " << which << " round " << round;
     }
 }
 
@@ -104,7 +130,8 @@ TEST(CopyThroughMask, CopiesWhereTheBitIsZeroInsideTheRegion) {
                 std::fill(mask.Row(1), mask.Row(1) + 5, 0x00);
                 std::fill(mask.Row(2), mask.Row(2) + 5, 0xFF);
             }
-            const TRect outer{int32_t(rng() % 20) - 3, int32_t(rng() % 3), int32_t(rng() % 30) + 12, int32_t(rng() % 4) + 3};
+            const TRect outer{int32_t(rng() % 20) - 3, int32_t(rng() % 3), int32_t(rng() % 30) + 12,
+                              int32_t(rng() % 4) + 3};
             const TRect inner = rng() % 2 ? TRect{} : TRect{outer.Left + 9, 2, outer.Right - 9, 4};
             CopyThroughMask(work.View(), nw, mask, inner, outer);
             for (int32_t y = 0; y < h; ++y)
@@ -143,14 +170,16 @@ TEST(MaskRamp, GreyLevelsMixNewTowardOld) {
     const TDib nw = RandomDib(16, 2, pf32bit, rng), old = RandomDib(16, 2, pf32bit, rng);
     TDib work = RandomDib(16, 2, pf32bit, rng);
     const TDib before = work.Clone();
-    ApplyMaskRamp(BuildMaskRampProc(), work.View(), nw, {}, {0, 0, 9, 1}, grey, old); // columns 0..15 of row 0
+    ApplyMaskRamp(BuildMaskRampProc(), work.View(), nw, {}, {0, 0, 9, 1}, grey,
+                  old); // columns 0..15 of row 0
     for (int32_t x = 0; x < 16; ++x) {
         const int32_t m = grey.Row(0)[x], w = m == 0 ? 0 : m + 1;
         for (int32_t k = 0; k < 4; ++k)
-            ASSERT_EQ(work.Row(0)[4 * x + k], Mix(nw.Row(0)[4 * x + k], old.Row(0)[4 * x + k], w)) << x;
+            ASSERT_EQ(work.Row(0)[4 * x + k], Mix(nw.Row(0)[4 * x + k], old.Row(0)[4 * x + k], w))
+                << x;
         EXPECT_EQ(ValueAt(work, x, 1), ValueAt(before, x, 1)); // outside the region
     }
-    EXPECT_EQ(ValueAt(work, 0, 0), ValueAt(nw, 0, 0)); // m = 0: the new picture exactly
+    EXPECT_EQ(ValueAt(work, 0, 0), ValueAt(nw, 0, 0));  // m = 0: the new picture exactly
     EXPECT_EQ(ValueAt(work, 4, 0), ValueAt(old, 4, 0)); // m = 255: the old picture exactly
 }
 
@@ -158,12 +187,14 @@ TEST(CopyMaskRange, CopiesWhereTheGreyLevelIsInRange) {
     std::mt19937 rng(9);
     for (TPixelFormat f : {pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
         TDib work = RandomDib(24, 3, f, rng);
-        const TDib nw = RandomDib(24, 3, f, rng), grey = GreyMask(24, 3, rng), before = work.Clone();
+        const TDib nw = RandomDib(24, 3, f, rng), grey = GreyMask(24, 3, rng),
+                   before = work.Clone();
         CopyMaskRange(work.View(), nw, grey, 200, 60);
         for (int32_t y = 0; y < 3; ++y)
             for (int32_t x = 0; x < 24; ++x) {
                 const int32_t m = grey.Row(y)[x];
-                ASSERT_EQ(ValueAt(work, x, y), ValueAt(m >= 60 && m <= 200 ? nw : before, x, y)) << int(f);
+                ASSERT_EQ(ValueAt(work, x, y), ValueAt(m >= 60 && m <= 200 ? nw : before, x, y))
+                    << int(f);
             }
     }
 }
@@ -198,7 +229,8 @@ TEST(BmpMaskSmoothing, APixelTakesTheNewPictureOverStepLevels) {
     std::fill(nw.Bits(), nw.Bits() + nw.ByteSize(), 200);
     TDib work = old.Clone();
     ApplyBmpMaskProc(sub, add, work.View(), {}, work.BoundsRect(), 100, grey, old, nw);
-    const uint8_t expectSub[] = {0, 100, 200, 200, 0, 0, 0, 0}; // m 100 old, 104 halfway, 108 and up new
+    const uint8_t expectSub[] = {0, 100, 200, 200,
+                                 0, 0,   0,   0}; // m 100 old, 104 halfway, 108 and up new
     for (int32_t x = 0; x < 8; ++x)
         EXPECT_EQ(work.Row(0)[4 * x], expectSub[x]) << x;
     ApplyBmpMaskProc(sub, add, work.View(), {}, work.BoundsRect(), -2, grey, old, nw);

@@ -1,8 +1,8 @@
+#include "transitions/pixels/PixelBlend.h"
 #include "platform/gdi/PixelCodec.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/gdi/fixtures/DibFixtures.h"
 #include "transitions/pixels/BlendRows.h"
-#include "transitions/pixels/PixelBlend.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ TEST(BlendRows, PlainLoopsAreTheFormula) {
     for (uint32_t w : weights) {
         PlainBlendLoops().Bytes(out.data(), newer.data(), older.data(), out.size(), w);
         for (int32_t i = 0; i < 256 * 256; ++i)
-            ASSERT_EQ(out[size_t(i)], Expected(i >> 8, i & 255, int32_t(w))) << "w " << w << " i " << i;
+            ASSERT_EQ(out[size_t(i)], Expected(i >> 8, i & 255, int32_t(w)))
+                << "w " << w << " i " << i;
     }
 }
 
@@ -60,15 +61,24 @@ TEST(BlendRows, FastLoopsGiveThePlainLoopsBytes) {
             uint8_t* o = out.data() + offset;
             const uint8_t *nw = newer.data() + offset, *od = older.data() + offset;
             switch (which) {
-            case 0: loops.Bytes(o, nw, od, n, w); break;
-            case 1: loops.BytesSkipEqual(o, nw, od, n, w); break;
-            case 2: loops.Pixels555(o, nw, od, n / 2, level, skip); break;
-            case 3: loops.Pixels565(o, nw, od, n / 2, level, skip); break;
+            case 0:
+                loops.Bytes(o, nw, od, n, w);
+                break;
+            case 1:
+                loops.BytesSkipEqual(o, nw, od, n, w);
+                break;
+            case 2:
+                loops.Pixels555(o, nw, od, n / 2, level, skip);
+                break;
+            case 3:
+                loops.Pixels565(o, nw, od, n / 2, level, skip);
+                break;
             }
             return out;
         };
         for (int32_t which = 0; which < 4; ++which)
-            ASSERT_EQ(run(fast, which), run(plain, which)) << "loop " << which << " round " << round;
+            ASSERT_EQ(run(fast, which), run(plain, which))
+                << "loop " << which << " round " << round;
     }
 }
 
@@ -80,10 +90,10 @@ TEST(BlendPictures, TheLoopChoiceDecidesTheWeightAboveLevel128) {
         int32_t Expected;
     };
     const TCase cases[] = {
-        {1024, kMmx, 200, 199},   {1023, kMmx, 200, 200}, {1024, kNoMmx, 200, 200},
-        {1024, kMmx, 0, 0},       {1023, kMmx, 0, 0},     {1024, kMmx, 128, 127},
-        {1023, kMmx, 128, 127},   {1023, kMmx, 255, 255}, {1024, kMmx, 255, 254},
-        {1023, kMmx, 129, 129},   {1024, kMmx, 999, 254}, // levels beyond are clamped
+        {1024, kMmx, 200, 199}, {1023, kMmx, 200, 200}, {1024, kNoMmx, 200, 200},
+        {1024, kMmx, 0, 0},     {1023, kMmx, 0, 0},     {1024, kMmx, 128, 127},
+        {1023, kMmx, 128, 127}, {1023, kMmx, 255, 255}, {1024, kMmx, 255, 254},
+        {1023, kMmx, 129, 129}, {1024, kMmx, 999, 254}, // levels beyond are clamped
     };
     for (const TCase& c : cases) {
         TScreenDeviceScope scope(pf32bit, c.Features);
@@ -120,12 +130,14 @@ TEST(BlendPictures, FifteenAndSixteenBitChannelsMoveInThirtySeconds) {
         // Pixel (i, j): old channels i, new channels j (green scaled to its range).
         TDib old = MakeDib(32, 32, f), nw = MakeDib(32, 32, f);
         auto pack = [&](int32_t r, int32_t g, int32_t b) {
-            return f == pf16bit ? TPixelValue((r << 11) | (g << 5) | b) : TPixelValue((r << 10) | (g << 5) | b);
+            return f == pf16bit ? TPixelValue((r << 11) | (g << 5) | b)
+                                : TPixelValue((r << 10) | (g << 5) | b);
         };
         for (int32_t i = 0; i < 32; ++i)
             for (int32_t j = 0; j < 32; ++j) {
                 WritePixel(old.Row(i), j, f, pack(i, i * greenMax / 31, 31 - i));
-                WritePixel(nw.Row(i), j, f, pack(j, j * greenMax / 31, 31 - j) | (f == pf15bit ? 0x8000 : 0));
+                WritePixel(nw.Row(i), j, f,
+                           pack(j, j * greenMax / 31, 31 - j) | (f == pf15bit ? 0x8000 : 0));
             }
         for (int32_t level = 0; level <= 31; ++level) {
             TDib out = old.Clone();
@@ -135,7 +147,8 @@ TEST(BlendPictures, FifteenAndSixteenBitChannelsMoveInThirtySeconds) {
                     const int32_t r = Expected(i, j, 8 * level);
                     const int32_t g = Expected(i * greenMax / 31, j * greenMax / 31, 8 * level);
                     const int32_t b = Expected(31 - i, 31 - j, 8 * level);
-                    ASSERT_EQ(ValueAt(out, j, i), pack(r, g, b)) << int(f) << " level " << level << " " << i << "," << j;
+                    ASSERT_EQ(ValueAt(out, j, i), pack(r, g, b))
+                        << int(f) << " level " << level << " " << i << "," << j;
                 }
         }
     }
@@ -158,7 +171,8 @@ TEST(BlendPictures, EqualWordsAreSkippedFromTenPercent) {
 
 TEST(BlendPictures, MismatchedPicturesAreLeftAlone) {
     const TDib old = Uniform(4, 2, pf32bit, 0), nw = Uniform(4, 2, pf32bit, 255);
-    TDib small = Uniform(3, 2, pf32bit, 7), other = Uniform(4, 2, pf24bit, 7), out = Uniform(4, 2, pf32bit, 7);
+    TDib small = Uniform(3, 2, pf32bit, 7), other = Uniform(4, 2, pf24bit, 7),
+         out = Uniform(4, 2, pf32bit, 7);
     BlendPictures(small.View(), nw, old, 0, 100, pf32bit);
     BlendPictures(other.View(), nw, old, 0, 100, pf32bit);
     BlendPictures(out.View(), nw, old, 0, 100, pf8bit);
@@ -183,7 +197,8 @@ TEST(Dither, CountPositionsOfEachTileTakeTheNewPicture) {
                 bool set = false;
                 for (int32_t i = 0; i < count; ++i)
                     set |= DitherOrder[size_t(i)].X == x % 8 && DitherOrder[size_t(i)].Y == y % 8;
-                ASSERT_EQ(ValueAt(out, x, y), set ? 0xFFFFFFu : 0u) << count << " at " << x << "," << y;
+                ASSERT_EQ(ValueAt(out, x, y), set ? 0xFFFFFFu : 0u)
+                    << count << " at " << x << "," << y;
             }
     }
 }
@@ -204,7 +219,8 @@ TEST(TintPicture, TablesMoveTowardTheColour) {
     }
     // 16 bits, translucency 100: t = 100 div 4 + 1 = 26 for green, 100 div 8 + 1 = 13 for red.
     TDib dib = MakeDib(1, 1, pf16bit);
-    TintPicture(dib.View(), nullptr, pf16bit, 100, dib.BoundsRect(), RGBColor(255, 255, 255), tables);
+    TintPicture(dib.View(), nullptr, pf16bit, 100, dib.BoundsRect(), RGBColor(255, 255, 255),
+                tables);
     const TPixelValue v = ValueAt(dib, 0, 0);
     EXPECT_EQ(v >> 11, uint32_t((32 * (32 - 13) + 13 * 1) >> 5) - 1);
     EXPECT_EQ((v >> 5) & 63, uint32_t((64 * (64 - 26) + 26 * 1) >> 6) - 1);
@@ -218,7 +234,8 @@ TEST(TintPicture, APatternCopiesTheColourThroughTheDither) {
     TDib pattern = MakeDib(8, 8, pf1bit);
     pattern.Canvas().FillRect(pattern.BoundsRect(), clWhite);
     TDib dib = MakeDib(8, 8, pf8bit, &GreyPalette());
-    TintPicture(dib.View(), &pattern, pf8bit, 63, dib.BoundsRect(), clWhite, tables); // one position
+    TintPicture(dib.View(), &pattern, pf8bit, 63, dib.BoundsRect(), clWhite,
+                tables);                 // one position
     EXPECT_EQ(ValueAt(dib, 4, 4), 255u); // DitherOrder[0]
     EXPECT_EQ(ValueAt(dib, 0, 0), 0u);
 }

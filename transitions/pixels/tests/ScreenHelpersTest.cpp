@@ -1,7 +1,7 @@
+#include "transitions/pixels/ScreenHelpers.h"
 #include "platform/gdi/PixelCodec.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "transitions/pixels/BitmapSetup.h"
-#include "transitions/pixels/ScreenHelpers.h"
 #include "transitions/pixels/TEChrono.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +43,9 @@ TEST(ScreenHelpers, ScreenFormatFollowsTheDisplay) {
         TPixelFormat Reported;
         bool Paletted;
     };
-    const TCase cases[] = {{pf1bit, 1, pf1bit, false},     {pf4bit, 4, pf4bit, false},
-                           {pf8bit, 8, pf8bit, true},      {pf15bit, 16, pf15bit, false},
-                           {pf16bit, 16, pf16bit, false},  {pf24bit, 24, pf24bit, false},
+    const TCase cases[] = {{pf1bit, 1, pf1bit, false},    {pf4bit, 4, pf4bit, false},
+                           {pf8bit, 8, pf8bit, true},     {pf15bit, 16, pf15bit, false},
+                           {pf16bit, 16, pf16bit, false}, {pf24bit, 24, pf24bit, false},
                            {pf32bit, 32, pf32bit, false}};
     for (const TCase& c : cases) {
         TScreenDeviceScope scope(c.Device);
@@ -60,7 +60,8 @@ TEST(ScreenHelpers, ScreenFormatFollowsTheDisplay) {
 
 TEST(ScreenHelpers, ProcessorFlagsFollowTheFeatures) {
     {
-        TScreenDeviceScope scope(pf32bit, TProcessorFeatures{.Mmx = true, .Sse = false, .AmdMmxExtensions = true});
+        TScreenDeviceScope scope(
+            pf32bit, TProcessorFeatures{.Mmx = true, .Sse = false, .AmdMmxExtensions = true});
         EXPECT_TRUE(MMXAvailable());
         EXPECT_TRUE(ExtendedMMXAvailable());
     }
@@ -88,7 +89,7 @@ TEST(BitmapSetup, AdjustAndFillSetFormatPaletteAndColour) {
     ASSERT_TRUE(AdjustBitmap(dib, nullptr, 5, pf8bit, 3));
     EXPECT_EQ(*dib.Palette(), ScreenSystemPalette());
     ASSERT_TRUE(AdjustBitmap(dib, nullptr, 5, pfDevice, 3));
-    EXPECT_EQ(dib.Format(), pf16bit); // the screen's format
+    EXPECT_EQ(dib.Format(), pf16bit);       // the screen's format
     dib.Canvas().SetClipRect({0, 0, 1, 1}); // a new set-up forgets an old clip
     ASSERT_TRUE(FillBitmap(dib, 6, 2, pf24bit, nullptr, RGBColor(9, 8, 7)));
     for (int32_t y = 0; y < 2; ++y)
