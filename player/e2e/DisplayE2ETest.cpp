@@ -19,6 +19,7 @@
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
+#include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
@@ -29,13 +30,6 @@ namespace {
 
 constexpr int KScreenWidth = 640, KScreenHeight = 480;
 constexpr TColor32 KRed = 0xFFE01010, KBlue = 0xFF1030E0;
-
-bool Near(TColor32 a, TColor32 b) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
-            return false;
-    return true;
-}
 
 // Halfway through a blend from red to blue.
 bool Mix(TColor32 c) {

@@ -25,6 +25,7 @@
 #include "core/util/TempManager.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
 #include "tools/mkshow/ShowBuilder.h"
 
@@ -36,34 +37,16 @@ namespace {
 constexpr int KScreenWidth = 320, KScreenHeight = 240;
 constexpr TColor32 KGreen = 0xFF10C020;
 
-class TScreenEnvironment : public testing::Environment {
-  public:
-    void SetUp() override {
-        Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
-        ASSERT_TRUE(Server->Started());
-    }
-    void TearDown() override { Server.reset(); }
-    std::unique_ptr<TXvfbServer> Server;
-};
-const auto* const GScreen = testing::AddGlobalTestEnvironment(new TScreenEnvironment);
+const auto* const GScreen =
+    testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
 
 // One green slide, shown for a long time.
 std::vector<uint8_t> GreenProject() {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
     show.WindowTitle = "lifecycle show";
-    auto slide = std::make_unique<TSlide>(&show);
-    slide->SetEffectIndex(45);
-    slide->TimeDelay = 60000;
-    slide->ThemeEnabled = false;
-    auto fill = std::make_unique<TBackgroundObject>();
-    fill->FillColor1 = 0x20C010;
-    slide->AddObject(std::move(fill));
-    show.AddSlide(std::move(slide), false);
-    std::vector<uint8_t> bytes = {0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
-        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-    return bytes;
+    show.AddSlide(ColourSlide(show, KGreen, 60000), false);
+    return Utf16File(show.SaveToText("", smxFileProject));
 }
 
 bool Green(TColor32 c) {

@@ -23,6 +23,7 @@
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
+#include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
@@ -36,40 +37,18 @@ namespace {
 
 constexpr int KScreenWidth = 640, KScreenHeight = 480;
 
-class TE2EEnvironment : public testing::Environment {
-  public:
-    void SetUp() override {
-        Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
-        ASSERT_TRUE(Server->Started());
-    }
-    void TearDown() override { Server.reset(); }
-    std::unique_ptr<TXvfbServer> Server;
-};
-const auto* const GEnvironment = testing::AddGlobalTestEnvironment(new TE2EEnvironment);
+const auto* const GEnvironment =
+    testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
 
 constexpr TColor32 KRed = 0xFFE01010, KGreen = 0xFF10C020, KBlue = 0xFF1030E0;
-
-// Backgrounds store their colour as $00BBGGRR.
-int32_t StoredColor(TColor32 color) {
-    return int32_t(color & 0xFF) << 16 | int32_t(color & 0xFF00) | int32_t(color >> 16 & 0xFF);
-}
 
 // A project of flat slides in the colours, each shown for SlideTime ms and left by the cut.
 std::string ColourProject(const std::vector<TColor32>& colours, int slideTime) {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
     show.WindowTitle = "e2e show";
-    for (const TColor32 colour : colours) {
-        auto slide = std::make_unique<TSlide>(&show);
-        slide->SetEffectIndex(45);
-        slide->TimeDelay = slideTime;
-        slide->EffectDelay = 0;
-        slide->ThemeEnabled = false;
-        auto fill = std::make_unique<TBackgroundObject>();
-        fill->FillColor1 = StoredColor(colour);
-        slide->AddObject(std::move(fill));
-        show.AddSlide(std::move(slide), false);
-    }
+    for (const TColor32 colour : colours)
+        show.AddSlide(ColourSlide(show, colour, slideTime), false);
     return show.SaveToText("", smxFileProject);
 }
 
@@ -78,14 +57,7 @@ std::string ColourProject(const std::vector<TColor32>& colours, int slideTime) {
 // percent over the slide's time.
 void AddSlide(TSlideShow& show, TColor32 colour, int slideTime, int effect, int effectTime,
               const std::string& photo = "", int zoom = 0) {
-    auto slide = std::make_unique<TSlide>(&show);
-    slide->SetEffectIndex(effect);
-    slide->TimeDelay = slideTime;
-    slide->EffectDelay = effectTime;
-    slide->ThemeEnabled = false;
-    auto fill = std::make_unique<TBackgroundObject>();
-    fill->FillColor1 = StoredColor(colour);
-    slide->AddObject(std::move(fill));
+    std::unique_ptr<TSlide> slide = ColourSlide(show, colour, slideTime, effect, effectTime);
     if (!photo.empty()) {
         auto image = std::make_unique<TImageObject>();
         image->FileName = photo;
@@ -123,33 +95,10 @@ std::string MusicProject(const std::string& tune, int tuneTime, int fadeIn) {
     show.FaderEnabled = true;
     show.FaderIn = fadeIn;
     show.FaderOut = 0;
-    auto slide = std::make_unique<TSlide>(&show);
-    slide->SetEffectIndex(45);
-    slide->TimeDelay = 5000;
-    slide->EffectDelay = 0;
-    slide->ThemeEnabled = false;
-    auto fill = std::make_unique<TBackgroundObject>();
-    fill->FillColor1 = StoredColor(KGreen);
-    slide->AddObject(std::move(fill));
-    show.AddSlide(std::move(slide), false);
+    show.AddSlide(ColourSlide(show, KGreen, 5000), false);
     const TSoundParams track{tune, tuneTime, 0, tuneTime};
     EXPECT_NE(show.AddTrack(&track), -1);
     return show.SaveToText("", smxFileProject);
-}
-
-std::vector<uint8_t> Utf16File(const std::string& text) {
-    std::vector<uint8_t> bytes = {0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(text))
-        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-    return bytes;
-}
-
-// Colours compare with room for the encoder's and the scaler's rounding.
-bool Near(TColor32 a, TColor32 b) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
-            return false;
-    return true;
 }
 
 class PlayerE2E : public testing::Test {

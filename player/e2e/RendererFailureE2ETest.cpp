@@ -19,6 +19,7 @@
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
+#include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
 #include "tools/mkshow/ShowBuilder.h"
 
@@ -31,46 +32,17 @@ constexpr int KScreenWidth = 640, KScreenHeight = 480;
 constexpr const char* KTitle = "e2e failing renderer";
 constexpr TColor32 KRed = 0xFFE01010, KGreen = 0xFF10C020;
 
-class TE2EEnvironment : public testing::Environment {
-  public:
-    void SetUp() override {
-        Server = std::make_unique<TXvfbServer>(KScreenWidth, KScreenHeight);
-        ASSERT_TRUE(Server->Started());
-    }
-    void TearDown() override { Server.reset(); }
-    std::unique_ptr<TXvfbServer> Server;
-};
-const auto* const GEnvironment = testing::AddGlobalTestEnvironment(new TE2EEnvironment);
+const auto* const GEnvironment =
+    testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
 
 // Flat slides in the colours, each shown for a second and left by the cut; as UTF-16LE text.
 std::vector<uint8_t> ColourProject(const std::vector<TColor32>& colours) {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
     show.WindowTitle = KTitle;
-    for (const TColor32 colour : colours) {
-        auto slide = std::make_unique<TSlide>(&show);
-        slide->SetEffectIndex(45);
-        slide->TimeDelay = 1000;
-        slide->EffectDelay = 0;
-        slide->ThemeEnabled = false;
-        auto fill = std::make_unique<TBackgroundObject>();
-        // Stored as $00BBGGRR.
-        fill->FillColor1 =
-            int32_t(colour & 0xFF) << 16 | int32_t(colour & 0xFF00) | int32_t(colour >> 16 & 0xFF);
-        slide->AddObject(std::move(fill));
-        show.AddSlide(std::move(slide), false);
-    }
-    std::vector<uint8_t> bytes = {0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
-        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-    return bytes;
-}
-
-bool Near(TColor32 a, TColor32 b) {
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
-            return false;
-    return true;
+    for (const TColor32 colour : colours)
+        show.AddSlide(ColourSlide(show, colour, 1000), false);
+    return Utf16File(show.SaveToText("", smxFileProject));
 }
 
 class RendererFailureE2E : public testing::Test {

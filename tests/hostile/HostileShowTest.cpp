@@ -24,6 +24,7 @@
 #include "core/util/Strings.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
 #include "tools/fetchslides/PngWriter.h"
 
@@ -33,16 +34,7 @@ using TBytes = std::vector<uint8_t>;
 
 namespace {
 
-class TScreenEnvironment : public testing::Environment {
-  public:
-    void SetUp() override {
-        Server = std::make_unique<TXvfbServer>(320, 240);
-        ASSERT_TRUE(Server->Started());
-    }
-    void TearDown() override { Server.reset(); }
-    std::unique_ptr<TXvfbServer> Server;
-};
-const auto* const GScreen = testing::AddGlobalTestEnvironment(new TScreenEnvironment);
+const auto* const GScreen = testing::AddGlobalTestEnvironment(new TXvfbEnvironment<320, 240>);
 
 // Slides on a green background; each shows the picture stored under its name.
 std::string Project(const std::vector<std::string>& pictures) {
@@ -50,26 +42,13 @@ std::string Project(const std::vector<std::string>& pictures) {
     show.WindowTitle = "hostile show";
     show.EventEndShow = eesReplay;
     for (const std::string& picture : pictures) {
-        auto slide = std::make_unique<TSlide>(&show);
-        slide->SetEffectIndex(45);
-        slide->TimeDelay = 700;
-        slide->ThemeEnabled = false;
-        auto fill = std::make_unique<TBackgroundObject>();
-        fill->FillColor1 = 0x20C010;
-        slide->AddObject(std::move(fill));
+        std::unique_ptr<TSlide> slide = ColourSlide(show, 0xFF10C020, 700);
         auto image = std::make_unique<TImageObject>();
         image->FileName = picture;
         slide->AddObject(std::move(image));
         show.AddSlide(std::move(slide), false);
     }
     return show.SaveToText("", smxFileProject);
-}
-
-TBytes Utf16File(const std::string& text) {
-    TBytes bytes = {0xFF, 0xFE};
-    for (const char16_t unit : Utf8ToUtf16(text))
-        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-    return bytes;
 }
 
 TBytes ReadAll(const std::string& path) {

@@ -1,0 +1,63 @@
+#pragma once
+// What the end-to-end tests share besides their programs: the private X server a test program
+// plays on, slides of one colour, the project file's bytes and colours read off the screen.
+
+#include <cstdint>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/model/BackgroundObject.h"
+#include "core/model/SlideShow.h"
+#include "core/util/Strings.h"
+#include "platform/gr32/Color32.h"
+#include "platform/ui/testing/XvfbServer.h"
+
+// One private X server of Width x Height for the whole test program.
+template <int Width, int Height> class TXvfbEnvironment : public testing::Environment {
+  public:
+    void SetUp() override {
+        Server = std::make_unique<TXvfbServer>(Width, Height);
+        ASSERT_TRUE(Server->Started());
+    }
+    void TearDown() override { Server.reset(); }
+    std::unique_ptr<TXvfbServer> Server;
+};
+
+// Backgrounds store their colour as $00BBGGRR.
+inline int32_t StoredColor(TColor32 color) {
+    return int32_t(color & 0xFF) << 16 | int32_t(color & 0xFF00) | int32_t(color >> 16 & 0xFF);
+}
+
+// A slide filled with Colour, shown for SlideTime ms and left by the transition Effect of
+// EffectTime ms (by default the cut).
+inline std::unique_ptr<TSlide> ColourSlide(TSlideShow& show, TColor32 colour, int slideTime,
+                                           int effect = 45, int effectTime = 0) {
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->SetEffectIndex(effect);
+    slide->TimeDelay = slideTime;
+    slide->EffectDelay = effectTime;
+    slide->ThemeEnabled = false;
+    auto fill = std::make_unique<TBackgroundObject>();
+    fill->FillColor1 = StoredColor(colour);
+    slide->AddObject(std::move(fill));
+    return slide;
+}
+
+// A project's text as a show stores it: UTF-16LE behind its byte-order mark.
+inline std::vector<uint8_t> Utf16File(const std::string& text) {
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    for (const char16_t unit : Utf8ToUtf16(text))
+        bytes.insert(bytes.end(), {uint8_t(unit), uint8_t(unit >> 8)});
+    return bytes;
+}
+
+// Colours compare with room for the encoder's and the scaler's rounding.
+inline bool Near(TColor32 a, TColor32 b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
+            return false;
+    return true;
+}
