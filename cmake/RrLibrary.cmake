@@ -31,3 +31,21 @@ function(rr_library NAME)
     endif()
   endif()
 endfunction()
+
+# rr_e2e_test(NAME SOURCE... [LIBS lib...] [DEFINES def...] [DEPENDS target...])
+# An end-to-end test program: it plays shows with the real player and renderer (their paths in
+# REELRUNNER_PROGRAM and FRAMEFEEDER_PROGRAM) on the X server of its own, one test at a time.
+function(rr_e2e_test NAME)
+  cmake_parse_arguments(ARG "" "" "LIBS;DEFINES;DEPENDS" ${ARGN})
+  add_executable(${NAME} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} core_model core_util platform_ui_testing
+                        rr_testsupport GTest::gtest_main)
+  target_compile_definitions(${NAME} PRIVATE
+    REELRUNNER_PROGRAM="$<TARGET_FILE:reelrunner>"
+    FRAMEFEEDER_PROGRAM="$<TARGET_FILE:framefeeder>"
+    ${ARG_DEFINES})
+  add_dependencies(${NAME} reelrunner framefeeder ${ARG_DEPENDS})
+  gtest_discover_tests(${NAME}
+    PROPERTIES LABELS e2e ENVIRONMENT "${RR_TEST_ENVIRONMENT}" RUN_SERIAL TRUE
+    DISCOVERY_TIMEOUT 60)
+endfunction()
