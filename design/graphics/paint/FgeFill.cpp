@@ -61,6 +61,10 @@ void TFgeFill::ChangeTransparent(float Value, float Old) {
 }
 
 void TFgeFill::BeginCache(TBitmap32* Surface, const TRect& Rect) {
+    BeginCache(Surface, Rect, Rect);
+}
+
+void TFgeFill::BeginCache(TBitmap32* Surface, const TRect& Rect, const TRect& Frame) {
     inherited::BeginCache(Surface, Rect);
     if (mCacheRef != 1 || !Surface)
         return;
@@ -73,7 +77,8 @@ void TFgeFill::BeginCache(TBitmap32* Surface, const TRect& Rect) {
         cache->SetCombineMode(Surface->CombineMode());
         // A size the bitmap cannot hold leaves the cache empty: nothing is drawn with it.
         if (cache->SetSize(std::max(0, Rect.Width()), std::max(0, Rect.Height())))
-            Draw(*cache);
+            DrawPattern(*cache, {Frame.Left - Rect.Left, Frame.Top - Rect.Top, Frame.Right - Rect.Left,
+                          Frame.Bottom - Rect.Top});
         mCache = std::move(cache);
     } catch (...) {
         mCache.reset();
@@ -95,7 +100,9 @@ void TFgeFill::PrepareSurface(TBitmap32& Surface, const TRect&) {
     }
 }
 
-void TFgeFill::Draw(TBitmap32& Buffer) {
+void TFgeFill::Draw(TBitmap32& Buffer) { DrawPattern(Buffer, Buffer.BoundsRect()); }
+
+void TFgeFill::DrawPattern(TBitmap32& Buffer, const TRect& Frame) {
     if (!Enable())
         return;
     try {
@@ -104,9 +111,9 @@ void TFgeFill::Draw(TBitmap32& Buffer) {
         } else {
             Buffer.Clear(AlphaComponent(mBackColor) != 0 ? mBackColor : mSolid);
             if (mMode == fm_Gradient)
-                mGradient->Draw(Buffer);
+                mGradient->Draw(Buffer, Frame);
             else if (mMode == fm_Texture)
-                mTexture->Draw(Buffer);
+                mTexture->Draw(Buffer, Frame);
             else if (mMode == fm_Picture)
                 mPicture->Draw(Buffer);
         }

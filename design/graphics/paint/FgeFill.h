@@ -52,9 +52,15 @@ class TFgeFill : public TFgeGraphic {
     void SetBackColor(TColor32 Value) { mBackColor = Value; }
 
     void BeginCache(TBitmap32* Surface, const TRect& Rect) override;
+    // The same for a surface that holds only part of the area the pattern spans: Frame is that
+    // whole area in Surface's pixels. The cache holds what lands in Rect of a pattern laid out
+    // over Frame.
+    void BeginCache(TBitmap32* Surface, const TRect& Rect, const TRect& Frame);
     void EndCache() override;
     virtual void PrepareSurface(TBitmap32& Surface, const TRect& Rect);
     virtual void Draw(TBitmap32& Buffer);
+    // The pattern laid out over Frame (Buffer's pixels), drawn where it lands in Buffer.
+    void DrawPattern(TBitmap32& Buffer, const TRect& Frame);
     // The cache stretched into Rect (rounded).
     virtual void Draw(TBitmap32& Buffer, const TFloatRect& Rect);
     // Fills the polygon with the pattern, by the polygon's fill mode.

@@ -136,9 +136,11 @@ void TFgeGradientData::RemoveColor(int Id) {
     mColors.erase(mColors.begin() + ptrdiff_t(at));
 }
 
-void TFgeGradientData::Draw(TBitmap32& Buffer) const {
+void TFgeGradientData::Draw(TBitmap32& Buffer) const { Draw(Buffer, Buffer.BoundsRect()); }
+
+void TFgeGradientData::Draw(TBitmap32& Buffer, const TRect& Frame) const {
     try {
-        DrawFgeGradient(Buffer, mColors, mStyle, mShift, mAngle, mReverse);
+        DrawFgeGradient(Buffer, Frame, mColors, mStyle, mShift, mAngle, mReverse);
     } catch (...) {
         // A gradient that cannot be drawn leaves the buffer as it was.
     }

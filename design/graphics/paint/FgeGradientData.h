@@ -43,6 +43,8 @@ class TFgeGradientData : public TFgeObject6 {
     void RemoveColor(int Id);
 
     void Draw(TBitmap32& Buffer) const;
+    // Laid out over Frame (Buffer's pixels), drawn where it lands in Buffer.
+    void Draw(TBitmap32& Buffer, const TRect& Frame) const;
 
     void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;
     void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;

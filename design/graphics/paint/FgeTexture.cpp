@@ -19,13 +19,15 @@ void TFgeTexture::ChangeScale(float Value, float Old) {
     ChangeProperty(mScale, Value, Old, "Scale", 2);
 }
 
-void TFgeTexture::Draw(TBitmap32& Buffer) {
+void TFgeTexture::Draw(TBitmap32& Buffer) { Draw(Buffer, Buffer.BoundsRect()); }
+
+void TFgeTexture::Draw(TBitmap32& Buffer, const TRect& Frame) {
     BeginCache(&Buffer, Buffer.BoundsRect());
     try {
         TBitmap32& picture = Bitmap();
-        if (!picture.Empty() && !Buffer.Empty()) {
+        if (!picture.Empty() && !Buffer.Empty() && !Frame.IsEmpty()) {
             const TFloatSize cover =
-                FitSizeToBounds({float(Buffer.Width()), float(Buffer.Height())},
+                FitSizeToBounds({float(Frame.Width()), float(Frame.Height())},
                                 {float(picture.Width()), float(picture.Height())}, 1);
             const int64_t tw = Round(double(cover.Width) * mScale);
             const int64_t th = Round(double(cover.Height) * mScale);
@@ -41,11 +43,17 @@ void TFgeTexture::Draw(TBitmap32& Buffer) {
                 picture.SetDrawMode(mode);
                 tile.SetDrawMode(mode);
                 tile.SetCombineMode(picture.CombineMode());
-                const int32_t nx = std::max<int32_t>(1, Buffer.Width() / int32_t(tw));
-                const int32_t ny = std::max<int32_t>(1, Buffer.Height() / int32_t(th));
-                for (int32_t j = 0; j <= ny; ++j)
-                    for (int32_t i = 0; i <= nx; ++i)
-                        Buffer.Draw(int32_t(i * tw), int32_t(j * th), tile);
+                // Tiles are counted from the frame's corner; those wholly outside Buffer are
+                // skipped, so a frame far larger than Buffer costs no more than Buffer.
+                const auto first = [](int64_t from, int64_t size) {
+                    return from >= 0 ? from : from + (-from) / size * size;
+                };
+                const int64_t x0 = first(Frame.Left, tw), y0 = first(Frame.Top, th);
+                const int64_t x1 = std::min<int64_t>(Buffer.Width(), Frame.Right);
+                const int64_t y1 = std::min<int64_t>(Buffer.Height(), Frame.Bottom);
+                for (int64_t y = y0; y < y1; y += th)
+                    for (int64_t x = x0; x < x1; x += tw)
+                        Buffer.Draw(int32_t(x), int32_t(y), tile);
             }
         }
     } catch (...) {

@@ -14,6 +14,9 @@ class TFgeTexture : public TFgeImage {
     // Decodes the picture for Buffer's size (inside a cache bracket) and tiles it over Buffer.
     // A tile side that rounds to 0, or a tile the bitmap cannot hold, draws nothing.
     virtual void Draw(TBitmap32& Buffer);
+    // The tiles laid out over Frame (Buffer's pixels) from its top-left corner; only those that
+    // land in Buffer are drawn.
+    void Draw(TBitmap32& Buffer, const TRect& Frame);
 
     void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;
     void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;

@@ -42,7 +42,12 @@ TFgeGradientRamp FgeGradientRamp(std::span<const TColor32> stops, float shift, b
 
 void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGradientStyle style,
                      float shift, float angle, bool reverse) {
-    if (buffer.Empty() || stops.size() < 2)
+    DrawFgeGradient(buffer, buffer.BoundsRect(), stops, style, shift, angle, reverse);
+}
+
+void DrawFgeGradient(TBitmap32& buffer, const TRect& frame, std::span<const TColor32> stops,
+                     TFgeGradientStyle style, float shift, float angle, bool reverse) {
+    if (buffer.Empty() || frame.IsEmpty() || stops.size() < 2)
         return;
     TBitmap32 work;
     work.SetResampler(buffer.Resampler().Clone());
@@ -51,12 +56,12 @@ void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGra
                          TGradientRadialRule::Truncated);
     if (work.Empty())
         return;
-    // The pattern is stretched over the whole buffer: its edge pixels reach the buffer's edges.
+    // The pattern is stretched over the whole frame: its edge pixels reach the frame's edges.
     // A resampler that fades or wraps beyond the source would show the page through them, or
     // the ramp's other end.
     if (angle == 0) {
         work.Resampler().SetPixelAccessMode(pamClamp);
-        buffer.Draw(buffer.BoundsRect(), work.BoundsRect(), work);
+        buffer.Draw(frame, work.BoundsRect(), work);
         return;
     }
     const TPathBox bounds{0, 0, double(work.Width()), double(work.Height())};
@@ -70,5 +75,5 @@ void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGra
                          std::max(1, int32_t(std::nearbyint(turned.Height())))))
         return;
     Transform(rotated, work, turn);
-    buffer.Draw(buffer.BoundsRect(), rotated.BoundsRect(), rotated);
+    buffer.Draw(frame, rotated.BoundsRect(), rotated);
 }

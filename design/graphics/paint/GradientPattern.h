@@ -34,3 +34,7 @@ TFgeGradientRamp FgeGradientRamp(std::span<const TColor32> stops, float shift, b
 // reaching the buffer's edges.
 void DrawFgeGradient(TBitmap32& buffer, std::span<const TColor32> stops, TFgeGradientStyle style,
                      float shift, float angle, bool reverse);
+// The same laid out over frame (in buffer's pixels, it may reach far beyond buffer): only what
+// lands in buffer is drawn, so the cost follows buffer's size, not frame's.
+void DrawFgeGradient(TBitmap32& buffer, const TRect& frame, std::span<const TColor32> stops,
+                     TFgeGradientStyle style, float shift, float angle, bool reverse);

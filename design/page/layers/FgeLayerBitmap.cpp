@@ -154,6 +154,8 @@ void TFgeLayerBitmap::RenderContent() {
     if (mBitmap.Empty())
         return;
     // The window's top-left is the bitmap's origin.
+    mContentRect = {int32_t(-window.Left), int32_t(-window.Top),
+                    int32_t(mContentFrame.X - window.Left), int32_t(mContentFrame.Y - window.Top)};
     position = Moved(position, -window.Left, -window.Top);
     location = Moved(location, -window.Left, -window.Top);
     client = Moved(client, -window.Left, -window.Top);

@@ -55,6 +55,9 @@ class TFgeLayerBitmap : public TFgeLayer {
     void RestoreAfterPrint() override;
 
     TBitmap32 mBitmap;
+    // The whole layer (its position frame) in mBitmap's pixels while DrawContent runs: larger
+    // than mBitmap when only part of the layer is rendered. Fill patterns span it.
+    TRect mContentRect{0, 0, 0, 0};
     TBitmap32 mTempBitmap;
     TFloatPoint mProps{1, 1};
     bool mPropSwap = false;

@@ -60,7 +60,7 @@ void TFgeLayerPolygon::DrawContent(const TFloatRect& Location, const TFloatRect&
         Fit(Client);
         GetDrawPolygon(shape, Client, Location);
         shape.CopyPropertiesFrom(mPolygon);
-        FgeDrawShape(*mFill, mBitmap, shape);
+        FgeDrawShape(*mFill, mBitmap, shape, mContentRect);
         if (!(mStroke->Width() > 0))
             return;
         // The stroke goes on a picture of its own, blended over the fill.
@@ -69,7 +69,7 @@ void TFgeLayerPolygon::DrawContent(const TFloatRect& Location, const TFloatRect&
             return;
         CopyResampler(stroke, mBitmap);
         CopyDrawMode(stroke, mBitmap);
-        FgeDrawShape(*mStroke, stroke, shape);
+        FgeDrawShape(*mStroke, stroke, shape, mContentRect);
         SetBitmapDrawMode(stroke, dmBlend);
         mBitmap.Draw(0, 0, stroke);
     } catch (...) {

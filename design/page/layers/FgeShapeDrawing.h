@@ -6,3 +6,6 @@
 #include "platform/gr32/Polygon32.h"
 
 void FgeDrawShape(TFgeFill& Fill, TBitmap32& Bitmap, TPolygon32& Shape);
+// The same for a bitmap that holds only part of the layer: Frame is the whole layer in the
+// bitmap's pixels, the area the fill's pattern spans.
+void FgeDrawShape(TFgeFill& Fill, TBitmap32& Bitmap, TPolygon32& Shape, const TRect& Frame);

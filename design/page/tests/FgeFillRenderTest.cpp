@@ -196,3 +196,31 @@ TEST(FgeFillRender, AGradientReachingBeyondItsPageShowsAsOnAPageHoldingItAll) {
             EXPECT_EQ(differing, 0);
         }
 }
+
+// A layer too large to render whole renders only what its page shows, yet its ramp still runs
+// over the whole layer: the page shows the colours of its own stretch of the ramp.
+TEST(FgeFillRender, AGradientOfALayerTooLargeToRenderWholeKeepsItsRampOverTheWholeLayer) {
+    TFgeTestView view(300, 200);
+    TFgeLayerPolygon* layer = Rectangle(view.Page(), {-12000, -500, 8000, 700});
+    TFgeFill& fill = *layer->Fill();
+    fill.BeginUpdate();
+    fill.Gradient()->SetColors({0xFF000000, 0xFFFFFFFF});
+    fill.Gradient()->SetStyle(gsLinearH);
+    fill.SetMode(fm_Gradient);
+    fill.EndUpdate(2);
+    const TBitmap32& shown = Shown(view);
+    const TFloatRect whole = layer->ViewToScreen(layer->Location(), false);
+    const TRect area =
+        IntersectRect(FgeRoundRect(layer->ViewToScreen(layer->Client(), false)), shown.BoundsRect());
+    ASSERT_GT(area.Width(), 100);
+    int differing = 0;
+    for (int32_t y = area.Top + 1; y < area.Bottom - 1; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x) {
+            const double t = (x + 0.5 - whole.Left) / (whole.Right - whole.Left);
+            const int expected = int(255 * t + 0.5);
+            const int got = int(shown.Pixel(x, y) & 0xFF);
+            if (std::abs(got - expected) > 4 && differing++ == 0)
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << got << ", not " << expected;
+        }
+    EXPECT_EQ(differing, 0);
+}
