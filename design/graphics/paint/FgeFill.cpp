@@ -77,8 +77,8 @@ void TFgeFill::BeginCache(TBitmap32* Surface, const TRect& Rect, const TRect& Fr
         cache->SetCombineMode(Surface->CombineMode());
         // A size the bitmap cannot hold leaves the cache empty: nothing is drawn with it.
         if (cache->SetSize(std::max(0, Rect.Width()), std::max(0, Rect.Height())))
-            DrawPattern(*cache, {Frame.Left - Rect.Left, Frame.Top - Rect.Top, Frame.Right - Rect.Left,
-                          Frame.Bottom - Rect.Top});
+            DrawPattern(*cache, {Frame.Left - Rect.Left, Frame.Top - Rect.Top,
+                                 Frame.Right - Rect.Left, Frame.Bottom - Rect.Top});
         mCache = std::move(cache);
     } catch (...) {
         mCache.reset();
@@ -100,7 +100,9 @@ void TFgeFill::PrepareSurface(TBitmap32& Surface, const TRect&) {
     }
 }
 
-void TFgeFill::Draw(TBitmap32& Buffer) { DrawPattern(Buffer, Buffer.BoundsRect()); }
+void TFgeFill::Draw(TBitmap32& Buffer) {
+    DrawPattern(Buffer, Buffer.BoundsRect());
+}
 
 void TFgeFill::DrawPattern(TBitmap32& Buffer, const TRect& Frame) {
     if (!Enable())
@@ -115,7 +117,7 @@ void TFgeFill::DrawPattern(TBitmap32& Buffer, const TRect& Frame) {
             else if (mMode == fm_Texture)
                 mTexture->Draw(Buffer, Frame);
             else if (mMode == fm_Picture)
-                mPicture->Draw(Buffer);
+                mPicture->Draw(Buffer, Frame);
         }
         const int32_t t = 255 - int32_t(std::clamp<int64_t>(Round(mTransparent * 255.0), 0, 255));
         if (AlphaComponent(mBackColor) == 0)

@@ -136,7 +136,9 @@ void TFgeGradientData::RemoveColor(int Id) {
     mColors.erase(mColors.begin() + ptrdiff_t(at));
 }
 
-void TFgeGradientData::Draw(TBitmap32& Buffer) const { Draw(Buffer, Buffer.BoundsRect()); }
+void TFgeGradientData::Draw(TBitmap32& Buffer) const {
+    Draw(Buffer, Buffer.BoundsRect());
+}
 
 void TFgeGradientData::Draw(TBitmap32& Buffer, const TRect& Frame) const {
     try {

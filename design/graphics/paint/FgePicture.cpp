@@ -31,11 +31,21 @@ TRect TFgePicture::Destination(TPoint Buffer) const {
 }
 
 void TFgePicture::Draw(TBitmap32& Buffer) {
+    Draw(Buffer, Buffer.BoundsRect());
+}
+
+void TFgePicture::Draw(TBitmap32& Buffer, const TRect& Frame) {
+    // Decoded for Buffer's size: a frame far larger than Buffer costs no more than Buffer.
     BeginCache(&Buffer, Buffer.BoundsRect());
     try {
         TBitmap32& picture = Bitmap();
-        if (!picture.Empty())
-            FgeStretchFill(Buffer, Destination({Buffer.Width(), Buffer.Height()}), picture);
+        if (!picture.Empty()) {
+            const TRect at = Destination({Frame.Width(), Frame.Height()});
+            FgeStretchFill(Buffer,
+                           {at.Left + Frame.Left, at.Top + Frame.Top, at.Right + Frame.Left,
+                            at.Bottom + Frame.Top},
+                           picture);
+        }
     } catch (...) {
         EndCache();
         throw;

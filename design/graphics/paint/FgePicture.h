@@ -15,6 +15,8 @@ class TFgePicture : public TFgeImage {
 
     // Decodes the picture for Buffer's size (inside a cache bracket) and draws it by Mode.
     virtual void Draw(TBitmap32& Buffer);
+    // Placed by Mode within Frame (Buffer's pixels), drawn where it lands in Buffer.
+    void Draw(TBitmap32& Buffer, const TRect& Frame);
     // Where the picture goes in a buffer of that size, by Mode.
     TRect Destination(TPoint Buffer) const;
 

@@ -19,7 +19,9 @@ void TFgeTexture::ChangeScale(float Value, float Old) {
     ChangeProperty(mScale, Value, Old, "Scale", 2);
 }
 
-void TFgeTexture::Draw(TBitmap32& Buffer) { Draw(Buffer, Buffer.BoundsRect()); }
+void TFgeTexture::Draw(TBitmap32& Buffer) {
+    Draw(Buffer, Buffer.BoundsRect());
+}
 
 void TFgeTexture::Draw(TBitmap32& Buffer, const TRect& Frame) {
     BeginCache(&Buffer, Buffer.BoundsRect());

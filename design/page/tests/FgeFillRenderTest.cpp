@@ -5,6 +5,8 @@
 #include "design/graphics/effects/FgeEffectGlow.h"
 #include "tests/TestSupport.h"
 
+#include <cmath>
+
 namespace {
 
 using enum TGR32_GradientStyle;
@@ -42,10 +44,13 @@ int Differing(const TBitmap32& Shown, const TFgeLayer& Layer, TColor32 Expected)
     return differing;
 }
 
-std::string UniformPicture(const TTestFolder& Folder, const std::string& Name, TColor32 Color) {
+std::string UniformPicture(const TTestFolder& Folder, const std::string& Name, TColor32 Color,
+                           TColor32 RightHalf = 0) {
     TBitmap32 b;
     EXPECT_TRUE(b.SetSize(20, 20));
     b.Clear(Color);
+    if (RightHalf != 0)
+        b.FillRect({10, 0, 20, 20}, RightHalf);
     TEncodeOptions withAlpha;
     withAlpha.Alpha = true;
     const TEncodeResult png = EncodePicture(b, pfPng, withAlpha);
@@ -201,7 +206,7 @@ TEST(FgeFillRender, AGradientReachingBeyondItsPageShowsAsOnAPageHoldingItAll) {
 // over the whole layer: the page shows the colours of its own stretch of the ramp.
 TEST(FgeFillRender, AGradientOfALayerTooLargeToRenderWholeKeepsItsRampOverTheWholeLayer) {
     TFgeTestView view(300, 200);
-    TFgeLayerPolygon* layer = Rectangle(view.Page(), {-12000, -500, 8000, 700});
+    TFgeLayerPolygon* layer = Rectangle(view.Page(), {-9900, -500, 10100, 700});
     TFgeFill& fill = *layer->Fill();
     fill.BeginUpdate();
     fill.Gradient()->SetColors({0xFF000000, 0xFFFFFFFF});
@@ -210,17 +215,46 @@ TEST(FgeFillRender, AGradientOfALayerTooLargeToRenderWholeKeepsItsRampOverTheWho
     fill.EndUpdate(2);
     const TBitmap32& shown = Shown(view);
     const TFloatRect whole = layer->ViewToScreen(layer->Location(), false);
-    const TRect area =
-        IntersectRect(FgeRoundRect(layer->ViewToScreen(layer->Client(), false)), shown.BoundsRect());
+    const TRect area = IntersectRect(FgeRoundRect(layer->ViewToScreen(layer->Client(), false)),
+                                     shown.BoundsRect());
     ASSERT_GT(area.Width(), 100);
     int differing = 0;
     for (int32_t y = area.Top + 1; y < area.Bottom - 1; ++y)
         for (int32_t x = area.Left; x < area.Right; ++x) {
             const double t = (x + 0.5 - whole.Left) / (whole.Right - whole.Left);
-            const int expected = int(255 * t + 0.5);
+            const int expected = int(std::lround(255 * t));
             const int got = int(shown.Pixel(x, y) & 0xFF);
             if (std::abs(got - expected) > 4 && differing++ == 0)
                 ADD_FAILURE() << "(" << x << ", " << y << ") is " << got << ", not " << expected;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+// The tiles of the same layer are counted from its corner, not from the part rendered.
+TEST(FgeFillRender, ATextureOfALayerTooLargeToRenderWholeTilesFromTheLayersCorner) {
+    TTestFolder folder;
+    const std::string halves = UniformPicture(folder, "halves.png", 0xFF000000, 0xFFFFFFFF);
+    TFgeTestView view(300, 200);
+    TFgeLayerPolygon* layer = Rectangle(view.Page(), {-9930, -500, 10070, 700});
+    TFgeFill& fill = *layer->Fill();
+    fill.Texture()->SetFileName(halves);
+    // Tiles of 100 pixels: the picture covers the 20000 wide layer at 20000 x 20000.
+    fill.Texture()->SetScale(0.005f);
+    fill.SetMode(fm_Texture);
+    const TBitmap32& shown = Shown(view);
+    const TFloatRect whole = layer->ViewToScreen(layer->Location(), false);
+    const TRect area = IntersectRect(FgeRoundRect(layer->ViewToScreen(layer->Client(), false)),
+                                     shown.BoundsRect());
+    ASSERT_GT(area.Width(), 100);
+    int differing = 0;
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x) {
+            const int u = int(std::floor(x + 0.5 - whole.Left)) % 100;
+            if (u % 50 < 3 || u % 50 > 46)
+                continue; // the blend where the halves meet
+            const bool white = (shown.Pixel(x, y) & 0xFF) > 128;
+            if (white != (u >= 50) && differing++ == 0)
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << (white ? "white" : "black");
         }
     EXPECT_EQ(differing, 0);
 }
