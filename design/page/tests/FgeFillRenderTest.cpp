@@ -44,6 +44,27 @@ int Differing(const TBitmap32& Shown, const TFgeLayer& Layer, TColor32 Expected)
     return differing;
 }
 
+// Counts the pixels where the view shows Layer's content whose blue is farther than Tolerance
+// from Expected(d, w), d the distance from the layer's left edge, w its width (a negative
+// Expected skips the pixel); reports the first.
+template <class F>
+int DifferingAlong(TFgeTestView& View, const TFgeLayer& Layer, int Tolerance, F Expected) {
+    const TBitmap32& shown = Shown(View);
+    const TFloatRect whole = Layer.ViewToScreen(Layer.Location(), false);
+    const TRect area =
+        IntersectRect(FgeRoundRect(Layer.ViewToScreen(Layer.Client(), false)), shown.BoundsRect());
+    EXPECT_GT(area.Width(), 100);
+    int differing = 0;
+    for (int32_t y = area.Top + 1; y < area.Bottom - 1; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x) {
+            const int expected = Expected(x + 0.5 - whole.Left, double(whole.Right - whole.Left));
+            const int got = int(shown.Pixel(x, y) & 0xFF);
+            if (expected >= 0 && std::abs(got - expected) > Tolerance && differing++ == 0)
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << got << ", not " << expected;
+        }
+    return differing;
+}
+
 std::string UniformPicture(const TTestFolder& Folder, const std::string& Name, TColor32 Color,
                            TColor32 RightHalf = 0) {
     TBitmap32 b;
@@ -213,21 +234,9 @@ TEST(FgeFillRender, AGradientOfALayerTooLargeToRenderWholeKeepsItsRampOverTheWho
     fill.Gradient()->SetStyle(gsLinearH);
     fill.SetMode(fm_Gradient);
     fill.EndUpdate(2);
-    const TBitmap32& shown = Shown(view);
-    const TFloatRect whole = layer->ViewToScreen(layer->Location(), false);
-    const TRect area = IntersectRect(FgeRoundRect(layer->ViewToScreen(layer->Client(), false)),
-                                     shown.BoundsRect());
-    ASSERT_GT(area.Width(), 100);
-    int differing = 0;
-    for (int32_t y = area.Top + 1; y < area.Bottom - 1; ++y)
-        for (int32_t x = area.Left; x < area.Right; ++x) {
-            const double t = (x + 0.5 - whole.Left) / (whole.Right - whole.Left);
-            const int expected = int(std::lround(255 * t));
-            const int got = int(shown.Pixel(x, y) & 0xFF);
-            if (std::abs(got - expected) > 4 && differing++ == 0)
-                ADD_FAILURE() << "(" << x << ", " << y << ") is " << got << ", not " << expected;
-        }
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingAlong(view, *layer, 4,
+                             [](double d, double w) { return int(std::lround(255 * d / w)); }),
+              0);
 }
 
 // The tiles of the same layer are counted from its corner, not from the part rendered.
@@ -241,20 +250,11 @@ TEST(FgeFillRender, ATextureOfALayerTooLargeToRenderWholeTilesFromTheLayersCorne
     // Tiles of 100 pixels: the picture covers the 20000 wide layer at 20000 x 20000.
     fill.Texture()->SetScale(0.005f);
     fill.SetMode(fm_Texture);
-    const TBitmap32& shown = Shown(view);
-    const TFloatRect whole = layer->ViewToScreen(layer->Location(), false);
-    const TRect area = IntersectRect(FgeRoundRect(layer->ViewToScreen(layer->Client(), false)),
-                                     shown.BoundsRect());
-    ASSERT_GT(area.Width(), 100);
-    int differing = 0;
-    for (int32_t y = area.Top; y < area.Bottom; ++y)
-        for (int32_t x = area.Left; x < area.Right; ++x) {
-            const int u = int(std::floor(x + 0.5 - whole.Left)) % 100;
-            if (u % 50 < 3 || u % 50 > 46)
-                continue; // the blend where the halves meet
-            const bool white = (shown.Pixel(x, y) & 0xFF) > 128;
-            if (white != (u >= 50) && differing++ == 0)
-                ADD_FAILURE() << "(" << x << ", " << y << ") is " << (white ? "white" : "black");
-        }
-    EXPECT_EQ(differing, 0);
+    // White from the middle of each tile; the blend where the halves meet is not counted.
+    EXPECT_EQ(DifferingAlong(view, *layer, 127,
+                             [](double d, double) {
+                                 const int u = int(std::floor(d)) % 100;
+                                 return u % 50 < 3 || u % 50 > 46 ? -1 : u >= 50 ? 255 : 0;
+                             }),
+              0);
 }
