@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include "core/model/BackgroundObject.h"
 #include "core/model/SlideShow.h"
@@ -25,6 +26,7 @@
 #include "core/util/TempManager.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
 #include "tools/mkshow/ShowBuilder.h"
@@ -94,29 +96,17 @@ class PlayerLifecycle : public testing::Test {
     pid_t Start(const std::string& program, std::vector<std::string> args,
                 const std::string& temp = "") {
         args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
                                         "TMPDIR=" + (temp.empty() ? TempRoot : temp),
                                         "XDG_RUNTIME_DIR=" + TempRoot,
                                         "HOME=" + Folder.Path(),
                                         "SDL_AUDIODRIVER=dummy",
                                         "ASAN_OPTIONS=detect_leaks=0"};
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
         StderrPath = Folder.Path() + "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, StderrPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()),
-                  0);
-        posix_spawn_file_actions_destroy(&actions);
+        TProcess process;
+        EXPECT_TRUE(process.Spawn(std::move(args), std::move(env), StderrPath));
+        // The fixture waits for it and ends what still runs.
+        const pid_t pid = std::exchange(process.Pid, -1);
         Started.push_back(pid);
         return pid;
     }
