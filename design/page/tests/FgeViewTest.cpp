@@ -1,6 +1,8 @@
 // The editor view: fitting the selected pages, selections, the database, page sizes, notes.
 #include "design/page/tests/FgePageTestSupport.h"
 
+#include <functional>
+
 #include "design/page/layers/FgeLayerText.h"
 #include "platform/imageio/PictureEncoder.h"
 #include "tests/TestSupport.h"
@@ -207,6 +209,41 @@ TEST(FgeView, LoadingAFileThatIsNoDesignLeavesTheViewAsItWas) {
     EXPECT_FALSE(t.View->Load("/nonexistent/design.xml", nullptr));
     EXPECT_EQ(t.Page().Layers()->Items(0), layer);
     EXPECT_TRUE(t.History().Enable());
+}
+
+// A file, a document and a note each replace the design: the history starts empty, records
+// nothing of the loading and stays on.
+TEST(FgeView, EveryLoadStartsTheDesignWithAnEmptyHistory) {
+    TTestFolder folder;
+    const std::string file = folder.Path() + "design.xml";
+    TFgeXml saved;
+    {
+        TFgeTestView source;
+        TFgeLayerBitmap::Create(&source.Page())->SetLocation({1, 2, 30, 40});
+        ASSERT_TRUE(source.View->Save(saved, nullptr));
+        ASSERT_TRUE(source.View->Save(file, nullptr));
+    }
+    const struct {
+        const char* Name;
+        std::function<bool(TFgeView&)> Load;
+    } loads[] = {
+        {"a file", [&](TFgeView& View) { return View.Load(file, nullptr); }},
+        {"a document", [&](TFgeView& View) { return View.Load(saved, nullptr); }},
+        {"a note", [&](TFgeView& View) { return View.LoadNote(saved.Root(), nullptr); }},
+    };
+    for (const auto& load : loads) {
+        TFgeTestView t;
+        TFgeLayerBitmap::Create(&t.Page())->SetAngle(10);
+        ASSERT_GT(t.History().Count(), 0) << load.Name;
+        ASSERT_TRUE(load.Load(*t.View)) << load.Name;
+        EXPECT_EQ(t.History().Count(), 0) << load.Name;
+        EXPECT_TRUE(t.History().Enable()) << load.Name;
+        t.History().Undo();
+        ASSERT_EQ(t.View->GetActivePageCount(), 1) << load.Name;
+        ASSERT_EQ(t.Page().Layers()->Count(), 1) << load.Name;
+        ExpectRectNear(static_cast<TFgeLayer*>(t.Page().Layers()->Items(0))->Location(),
+                       {1, 2, 30, 40}, 0, load.Name);
+    }
 }
 
 TEST(FgeView, HandlesAreHitAndDrawnRoundTheirPoint) {

@@ -258,25 +258,27 @@ void TFgeView::Empty() {
     EndUpdate(0);
 }
 
-bool TFgeView::Load(const std::string& FileName, TFgePacked* Pack) {
+// Reached by every load once the note is known to be a saved view, so the file, the document
+// and the note loads all start the design with an empty history.
+void TFgeView::LoadNoteContent(TFgeXmlNote Note, TFgePacked* Pack) {
     TFgeHistory* history = History();
     const bool enabled = history->Enable();
     history->Clear();
     history->SetEnable(false);
-    bool loaded = false;
-    BeginUpdate();
     try {
-        loaded = TFgePersistent::Load(FileName, Pack);
-    } catch (...) {
-        loaded = false;
-    }
-    try {
+        BeginUpdate();
+        try {
+            inherited::LoadNoteContent(Note, Pack);
+        } catch (...) {
+            EndUpdate(1);
+            throw;
+        }
         EndUpdate(1);
     } catch (...) {
-        loaded = false;
+        history->SetEnable(enabled);
+        throw;
     }
     history->SetEnable(enabled);
-    return loaded;
 }
 
 // Pages answer the design scale and viewport through the view; in print mode they read 1 and

@@ -104,10 +104,9 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
 
     // One new visible page and an empty history.
     void Empty();
-    // Loads a design saved from a view (or a packed file with Pack) with the history cleared and
-    // off meanwhile; False, the view as it was, when the file cannot be loaded.
-    using TFgePersistent::Load;
-    bool Load(const std::string& FileName, TFgePacked* Pack) override;
+    // Every load (TFgePersistent: a file, a document, a note) of a design saved from a view (or a
+    // packed file with Pack) clears the history and keeps it off meanwhile; False, the view and
+    // its history as they were, when what is given is no saved view.
     // The buffer's size in pixels.
     virtual void Resize(int Width, int Height);
     // Every page gets Size, in one history step.
@@ -151,6 +150,7 @@ class TFgeView : public TFgeGraphic, public TFgePagesSizer {
     void Destruct() override;
     void Update() override;
     void AfterUpdate() override;
+    void LoadNoteContent(TFgeXmlNote Note, TFgePacked* Pack) override;
     virtual void ChangeDesignScale(float Value, float Old);
     virtual void ChangeColor(TColor32 Value, TColor32 Old);
     virtual void ChangeViewMode(TFgeViewMode Value, TFgeViewMode Old);
