@@ -1,6 +1,7 @@
 #include "design/page/layers/FgeLayerCurve.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "design/graphics/effects/FgeEffect.h"
 #include "design/page/FgeOverlay.h"
@@ -14,6 +15,45 @@ namespace {
 
 TFloatRect BoxRect(const TPathBox& Box) {
     return {float(Box.Left), float(Box.Top), float(Box.Right), float(Box.Bottom)};
+}
+
+// The points as one recorded value, bit for bit: per line its number of points, then their
+// fixed coordinates.
+std::string PointsValue(const TPolygon32& Polygon) {
+    std::string value;
+    const auto put = [&](int32_t v) {
+        char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        value.append(bytes, sizeof v);
+    };
+    for (const TArrayOfFixedPoint& line : Polygon.Points()) {
+        put(int32_t(line.size()));
+        for (const TFixedPoint& p : line) {
+            put(p.X);
+            put(p.Y);
+        }
+    }
+    return value;
+}
+
+TArrayOfArrayOfFixedPoint PointsOf(const std::string& Value) {
+    TArrayOfArrayOfFixedPoint lines;
+    size_t at = 0;
+    const auto get = [&](int32_t& v) {
+        if (Value.size() - at < sizeof v)
+            return false;
+        std::memcpy(&v, Value.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    };
+    int32_t count = 0;
+    while (get(count)) {
+        TArrayOfFixedPoint& line = lines.emplace_back();
+        TFixedPoint p;
+        for (int32_t k = 0; k < count && get(p.X) && get(p.Y); ++k)
+            line.push_back(p);
+    }
+    return lines;
 }
 
 } // namespace
@@ -49,11 +89,22 @@ void TFgeLayerCurve::FitClientToPolygon() {
         SetClient(BoxRect(box));
 }
 
+// A location lower or narrower than its two margins turns the client inside out; the points
+// then lie along the middle of that axis instead of being mirrored through it.
+TFloatRect TFgeLayerCurve::PointsClient() const {
+    TFloatRect c = Client();
+    if (c.Right < c.Left)
+        c.Left = c.Right = (c.Left + c.Right) / 2;
+    if (c.Bottom < c.Top)
+        c.Top = c.Bottom = (c.Top + c.Bottom) / 2;
+    return c;
+}
+
 void TFgeLayerCurve::MapPolygonToClient() {
     const TPathBox box = mPolygon.BoundingBox();
     if (box.IsEmpty())
         return;
-    const TFloatRect client = DesignToOrig(Client());
+    const TFloatRect client = DesignToOrig(PointsClient());
     const double bw = box.Width() > 0 ? box.Width() : 1, bh = box.Height() > 0 ? box.Height() : 1;
     const TAffine map = TAffine{1, 0, 0, 1, -box.Left, -box.Top}.Then(
         TAffine{(client.Right - client.Left) / bw, 0, 0, (client.Bottom - client.Top) / bh,
@@ -61,9 +112,16 @@ void TFgeLayerCurve::MapPolygonToClient() {
     mPolygon.Transform(map);
 }
 
+// The mapping cannot always be undone by mapping back (a squashed axis loses what it held), so
+// the points themselves are recorded with the location, in one step. The points follow the
+// location before the layer renders again.
 void TFgeLayerCurve::ChangeLocation(const TFloatRect& Value, const TFloatRect& Old) {
-    inherited::ChangeLocation(Value, Old);
-    MapPolygonToClient();
+    InOneChange(0, [&] {
+        const std::string before = PointsValue(mPolygon);
+        inherited::ChangeLocation(Value, Old);
+        MapPolygonToClient();
+        HistoryRecord("Points", PointsValue(mPolygon), before);
+    });
 }
 
 void TFgeLayerCurve::EndForce() {
@@ -80,7 +138,7 @@ void TFgeLayerCurve::Update() {
     const float m = (mFill->Enable() ? mFill->Width() : 0) / 1.2f + 1;
     SetMargin({m, m, m, m});
     if (!mForce && UpdateLevel() > 1) {
-        TFloatRect location = Location(), client = Client();
+        TFloatRect location = Location(), client = PointsClient();
         LocalLocation(location, client);
         FgeSizeBitmapTo(mBuffer, location);
         if (!mBuffer.Empty()) {
@@ -110,22 +168,27 @@ void TFgeLayerCurve::DrawContent(const TFloatRect& Location, const TFloatRect& C
 }
 
 void TFgeLayerCurve::BuildCurve(TPolygon32& Polygon, const TFloatRect&, const TFloatRect&) {
-    using TGenerator = std::vector<TPathPoint> (*)(const std::vector<TPathPoint>&);
-    static constexpr TGenerator kGenerators[] = {nullptr, CubicBezierPoints, CubicSplinePoints,
-                                                 QuadraticBezierPoints, QuadraticSplinePoints};
-    const TGenerator generate = kGenerators[mMode];
-    if (!generate)
+    if (mMode == lcm_Flat)
         return;
     TPolygon32 curve;
     curve.CopyPropertiesFrom(Polygon);
-    for (const TArrayOfFixedPoint& line : Polygon.Points()) {
-        std::vector<TPathPoint> points;
-        for (const TFixedPoint& p : line)
-            points.push_back(PathPoint(p));
-        for (const TPathPoint& p : generate(points))
+    for (const TArrayOfFixedPoint& line : Polygon.Points())
+        for (const TPathPoint& p : LinePoints(line, mMode))
             curve.Add(FixedPoint(p.X, p.Y));
-    }
     Polygon = std::move(curve);
+}
+
+std::vector<TPathPoint> TFgeLayerCurve::LinePoints(const TArrayOfFixedPoint& Line,
+                                                   TFgeLayerCurveMode Mode) {
+    using TGenerator = std::vector<TPathPoint> (*)(const std::vector<TPathPoint>&);
+    static constexpr TGenerator kGenerators[] = {nullptr, CubicBezierPoints, CubicSplinePoints,
+                                                 QuadraticBezierPoints, QuadraticSplinePoints};
+    std::vector<TPathPoint> points;
+    points.reserve(Line.size());
+    for (const TFixedPoint& p : Line)
+        points.push_back(PathPoint(p));
+    const TGenerator generate = kGenerators[std::min<size_t>(Mode, lcm_QuadraticSpline)];
+    return generate ? generate(points) : points;
 }
 
 TFloatPoint TFgeLayerCurve::VertexPoint(int Cluster, int Vertex) const {
@@ -144,14 +207,18 @@ template <class R, class F> void TFgeLayerCurve::RecordedEdit(R&& Record, F&& Ed
     const bool open = history && history->BeginChange(this);
     bool disabled = false;
     try {
+        std::string before;
         if (open) {
             Record(*history->ActiveNote());
+            before = PointsValue(mPolygon);
             history->SetEnable(false);
             disabled = true;
         }
         Edit();
         if (!mDrag)
             FitClientToPolygon();
+        if (open)
+            history->ActiveNote()->SetValue(*this, "Points", PointsValue(mPolygon), before, false);
     } catch (...) {
         if (disabled)
             history->SetEnable(true);
@@ -350,32 +417,16 @@ void TFgeLayerCurve::AssignData(TFgeObject* From, TFgeObject* Target) {
     SetMode(from->mMode);
 }
 
-// The points first, then the location, then the points onto the location: a move of the whole
-// curve is recorded as its location alone.
+// Every recorded change of the points records the points themselves ("Points"), so undo and redo
+// put back exactly the points that were; the moves' own keys only describe the step.
 void TFgeLayerCurve::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) {
-    if (Action == fha_Undo || Action == fha_Redo) {
-        if (Note.GetValue(*this, "MovePoint")) {
-            int32_t cluster = -1, vertex = -1;
-            TFloatPoint point{0, 0};
-            Note.GetValue(*this, "MovePointCluster", Action, cluster);
-            Note.GetValue(*this, "MovePointVertex", Action, vertex);
-            if (Note.GetValue(*this, "MovePointCoord", Action, point))
-                MovePoint(cluster, vertex, point);
-        }
-        if (Note.GetValue(*this, "MovePoints")) {
-            int32_t cluster = -1;
-            TFloatPoint offset{0, 0};
-            Note.GetValue(*this, "MovePointsCluster", Action, cluster);
-            Note.GetValue(*this, "MovePointsOffset.X", Action, offset.X);
-            Note.GetValue(*this, "MovePointsOffset.Y", Action, offset.Y);
-            MovePoints(cluster, offset);
-        }
-        int32_t mode = mMode;
-        if (Note.GetValue(*this, "Mode", Action, mode))
-            mMode = TFgeLayerCurveMode(std::clamp<int32_t>(mode, lcm_Flat, lcm_QuadraticSpline));
-    }
+    std::string points;
+    if (HistoryRestore(Action, Note, "Points", points))
+        mPolygon.Points() = PointsOf(points);
+    int32_t mode = mMode;
+    if (HistoryRestore(Action, Note, "Mode", mode))
+        mMode = TFgeLayerCurveMode(std::clamp<int32_t>(mode, lcm_Flat, lcm_QuadraticSpline));
     inherited::HistoryApply(Action, Note);
-    MapPolygonToClient();
 }
 
 void TFgeLayerCurve::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {

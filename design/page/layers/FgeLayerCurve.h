@@ -6,12 +6,14 @@
 // The points are 16.16 fixed point in the layer's coordinates (those of its location, without
 // the design scale); their bounding box is the client rectangle: moving or resizing the client
 // maps the points onto it, and editing the points (MovePoint, MovePoints) makes the client their
-// new bounding box once no drag is in progress.
+// new bounding box once no drag is in progress. A location lower or narrower than its margins
+// (the stroke's reach) lays the points flat along the middle of that axis.
 //
 // Editing (DragMode ldm_Polygon, one curve selected): a press on a vertex drags that vertex
 // (snapped to the page's grid), a press elsewhere on the curve drags the whole curve. In cubic
 // Bezier mode an anchor (every third point) takes its two control points with it. Each drag and
-// each call is one history step; undo and redo move the points back exactly.
+// each call is one history step. Every step that changes the points, a location change among
+// them, records the points as they were and became, so undo and redo restore them exactly.
 //
 // Notes: one "Cluster" element per line (FgeClusterNotes.h), "Mode", then the stroke's note.
 
@@ -50,6 +52,9 @@ class TFgeLayerCurve : public TFgeLayer {
     void MovePoints(int Cluster, TFloatPoint Offset);
     // The client rectangle becomes the points' bounding box.
     void FitClientToPolygon();
+    // The points a line of control points draws as in Mode (its line's share of BuildCurve).
+    static std::vector<TPathPoint> LinePoints(const TArrayOfFixedPoint& Line,
+                                              TFgeLayerCurveMode Mode);
 
     TCursor HitTest(TFloatPoint Point, TFgeHitTestFlag Flag) override;
     void MouseDown(TFgeMouseButton Button, TShiftState Shift, TFloatPoint Point) override;
@@ -78,7 +83,9 @@ class TFgeLayerCurve : public TFgeLayer {
   private:
     // The points' bounding box in design units; empty without points.
     TPathBox DesignBound() const;
-    // Maps the points from their bounding box onto the stored client rectangle.
+    // The client rectangle, with an axis turned inside out by the margins collapsed to its middle.
+    TFloatRect PointsClient() const;
+    // Maps the points from their bounding box onto PointsClient.
     void MapPolygonToClient();
     // The first vertex whose handle lies under the screen point.
     bool VertexAt(TFloatPoint Point, int& Cluster, int& Vertex) const;

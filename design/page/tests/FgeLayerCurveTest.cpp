@@ -2,6 +2,9 @@
 // clusters.
 #include "design/page/tests/FgePageTestSupport.h"
 
+#include <functional>
+
+#include "design/page/layers/FgeLayerBitmap.h"
 #include "design/page/layers/FgeLayerCurve.h"
 #include "tests/TestSupport.h"
 
@@ -76,6 +79,77 @@ TEST(FgeLayerCurve, VerticesAndTheWholeCurveDragAndUndo) {
         ExpectRectNear(curve->Client(), client, 1e-3f, c.Name);
         t.History().Redo();
         EXPECT_EQ(Points(*curve), c.Expected) << c.Name;
+    }
+}
+
+// A location lower or narrower than the stroke's margins squashes the curve flat along the middle
+// of that axis, never mirrored; undo brings back exactly the points and the picture, redo the
+// squashed points, for boxes below, at and above the line width and at its two margins.
+TEST(FgeLayerCurve, ASquashedCurveUndoesAndRedoesExactly) {
+    struct TCase {
+        std::string Name;
+        std::function<void(TFgeTestView&, TFgeLayerCurve&, TFgeLayer&)> Squash;
+    };
+    std::vector<TCase> cases;
+    for (const bool wide : {true, false})
+        // The line is 6 wide, each margin 6: 3 below the width, 6 at it, 12 at the margins.
+        for (const float size : {3.f, 6.f, 12.f, 20.f})
+            cases.push_back({std::string(wide ? "width " : "height ") + std::to_string(int(size)),
+                             [=](TFgeTestView&, TFgeLayerCurve& Curve, TFgeLayer&) {
+                                 TFloatRect r = Curve.Location();
+                                 (wide ? r.Right : r.Bottom) = (wide ? r.Left : r.Top) + size;
+                                 Curve.SetLocation(r);
+                             }});
+    cases.push_back({"aligned to the height of a 3-unit bar",
+                     [](TFgeTestView& t, TFgeLayerCurve& Curve, TFgeLayer& Bar) {
+                         t.View->SelectLayer(&Bar, false);
+                         t.View->SelectLayer(&Curve, true);
+                         t.View->LayerAlign({}, vla_MinHeight);
+                     }});
+    for (const TCase& c : cases) {
+        TFgeTestView t;
+        auto* bar = TFgeLayerBitmap::Create(&t.Page());
+        bar->SetLocation({20, 100, 180, 103});
+        TFgeLayerCurve* curve = Curve(t.Page(), {{{10, 50}, {60, 70}, {120, 40}, {190, 54}}});
+        curve->Fill()->SetWidth(6);
+        curve->FitClientToPolygon();
+        const TArrayOfArrayOfFixedPoint start = curve->Polygon().Points();
+        const TFloatRect location = curve->Location();
+        TBitmap32 before;
+        t.Page().Print(before);
+
+        c.Squash(t, *curve, *bar);
+        const TArrayOfArrayOfFixedPoint squashed = curve->Polygon().Points();
+        const TFloatRect box = curve->Location();
+        const std::vector<TFloatPoint> was{{10, 50}, {60, 70}, {120, 40}, {190, 54}};
+        const std::vector<TFloatPoint> now = Points(*curve);
+        for (size_t k = 0; k < now.size(); ++k) {
+            EXPECT_TRUE(now[k].X >= box.Left && now[k].X <= box.Right && now[k].Y >= box.Top &&
+                        now[k].Y <= box.Bottom)
+                << c.Name << ": point " << k << " (" << now[k].X << ", " << now[k].Y
+                << ") lies outside its box";
+            if (k == 0)
+                continue;
+            // Squashing keeps each step's direction or flattens it, never turns it round.
+            EXPECT_GE((now[k].X - now[k - 1].X) * (was[k].X - was[k - 1].X), 0) << c.Name << k;
+            EXPECT_GE((now[k].Y - now[k - 1].Y) * (was[k].Y - was[k - 1].Y), 0) << c.Name << k;
+        }
+
+        t.History().Undo();
+        EXPECT_EQ(curve->Polygon().Points(), start) << c.Name;
+        EXPECT_EQ(curve->Location(), location) << c.Name;
+        TBitmap32 after;
+        t.Page().Print(after);
+        ASSERT_EQ(after.Width(), before.Width());
+        int differing = 0;
+        for (int32_t y = 0; y < after.Height(); ++y)
+            for (int32_t x = 0; x < after.Width(); ++x)
+                differing += after.Pixel(x, y) != before.Pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.Name << ": pixels of the page after undo";
+
+        t.History().Redo();
+        EXPECT_EQ(curve->Polygon().Points(), squashed) << c.Name;
+        EXPECT_EQ(curve->Location(), box) << c.Name;
     }
 }
 
