@@ -1,6 +1,7 @@
-// The design engine where size could run away: a layer reaching far beyond its page, a glow
-// wider than the page, and a long line of dashes finer than a pixel. Each reports the pixels the
-// layer holds and the process's peak resident size, so memory can be read next to time.
+// The design engine where size could run away: a layer reaching far beyond its page, printed and
+// edited, a glow wider than the page, and a long line of dashes finer than a pixel. Each reports
+// the pixels the layer holds and the process's peak resident size, so memory can be read next to
+// time.
 
 #include "design/DesignEngine.h"
 #include "design/graphics/effects/FgeEffectGlow.h"
@@ -59,6 +60,20 @@ void BM_FarLayerPrint(benchmark::State& state) {
     design.Report(state);
 }
 BENCHMARK(BM_FarLayerPrint)->Arg(100)->Arg(5000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// A square of 2 x range(0) units round the page's middle, its colour changed: just under and just
+// over 4096 x 4096 pixels the edit costs what the page costs.
+void BM_FarLayerEdit(benchmark::State& state) {
+    const float half = float(state.range(0));
+    TDesign design({150 - half, 100 - half, 150 + half, 100 + half});
+    TColor32 colour = 0xFF204080;
+    for (auto _ : state) {
+        colour ^= 0x00FFFFFF;
+        design.Layer->Fill()->SetSolid(colour);
+    }
+    design.Report(state);
+}
+BENCHMARK(BM_FarLayerEdit)->Arg(2000)->Arg(2100)->Unit(benchmark::kMillisecond);
 
 // A glow of range(0) units round a small square, rendered again.
 void BM_Glow(benchmark::State& state) {

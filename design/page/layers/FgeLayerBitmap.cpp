@@ -22,9 +22,9 @@ int FixedCorner(int Handle) {
 // reach farther lose what they would spread from beyond it.
 constexpr float kMaxReach = 256;
 
-// Up to this many pixels (and within the bitmap's side limit) a layer renders whole wherever it
-// lies: its fill's pattern then spans the whole layer exactly, at the cost of a few full-screen
-// pictures.
+// An effect spreading farther than kMaxReach (a shadow cast from far off the page) draws on the
+// page from content the partial rendering leaves out: such a layer renders whole up to this many
+// pixels (and within the bitmap's side limit), at the cost of a few full-screen pictures.
 constexpr int64_t kWholeRenderPixels = int64_t(4096) * 4096;
 
 bool RendersWhole(const TFloatRect& Frame) {
@@ -95,13 +95,12 @@ TFloatRect TFgeLayerBitmap::ContentWindow(const TFloatRect& Frame) const {
     const TFloatRect whole{0, 0, float(Round(Frame.Right - Frame.Left)),
                            float(Round(Frame.Bottom - Frame.Top))};
     TFloatRect area;
-    if (!PageArea(area) || RendersWhole(whole))
-        return whole;
     const TFloatRect border = Border();
-    const float reach =
-        std::min(kMaxReach, std::max({std::abs(border.Left), std::abs(border.Top),
-                                      std::abs(border.Right), std::abs(border.Bottom)})) +
-        2;
+    const float spread = std::max({std::abs(border.Left), std::abs(border.Top),
+                                   std::abs(border.Right), std::abs(border.Bottom)});
+    if (!PageArea(area) || (spread > kMaxReach && RendersWhole(whole)))
+        return whole;
+    const float reach = std::min(kMaxReach, spread) + 2;
     const TFloatRect bound = BoundPosition();
     const TFloatRect seen = Common(bound, Grown(area, reach));
     if (Inside(bound, Grown(area, reach)))

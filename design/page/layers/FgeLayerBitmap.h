@@ -9,9 +9,11 @@
 // filters, the effects and the post filters; then always the projective map of the content onto
 // the turned corner points. A drag so only re-maps; the content renders when the drag ends.
 //
-// A layer too large to render whole cheaply that reaches far beyond its page renders only the
-// part the page can show, with room round it for its effects, so its cost follows the page, not
-// its own size; Buffer then covers that part of BoundPosition (BufferRect).
+// A layer that reaches far beyond its page renders only the part the page can show, with room
+// round it for its effects, so its cost follows the page, not its own size; Buffer then covers
+// that part of BoundPosition (BufferRect). Fill patterns are laid out over the whole layer all
+// the same. Only a layer whose effects spread farther than that room renders whole, when it is
+// small enough to.
 //
 // Transform editing (DragMode ldm_Transform): handles 1..9 resize with the opposite corner held
 // in place, handle 5 and the body move, handle 10 turns about the centre. With Prop (the aspect
@@ -70,8 +72,8 @@ class TFgeLayerBitmap : public TFgeLayer {
     // What the page shows, in the layer's coordinates; none without a page.
     bool PageArea(TFloatRect& Area) const;
     // The part of the local position frame (0, 0, Frame's size) worth rendering: all of it, or,
-    // for a large layer reaching far beyond its page, what lies within sight of the page and within
-    // its effects' reach (at most kMaxReach) of it. Whole pixels.
+    // for a layer reaching far beyond its page, what lies within sight of the page and within its
+    // effects' reach (at most kMaxReach) of it. Whole pixels.
     TFloatRect ContentWindow(const TFloatRect& Frame) const;
     // Whether the content rendered last no longer covers what the page can show of the layer.
     bool WindowMissesView() const;

@@ -186,6 +186,26 @@ TEST(FgeFillRender, ALayerFarBeyondItsPageShowsWhatLiesOnThePage) {
     EXPECT_LT(GreenComponent(shown.Pixel(160, 30)), 0xFF) << "over the white page";
 }
 
+// A shadow cast from a layer lying wholly off its page onto the page: the effect spreads farther
+// than the room a part rendering leaves round the page, so the layer renders whole.
+TEST(FgeFillRender, AShadowCastFromFarOffThePageFallsOnIt) {
+    TFgeTestView t(300, 200);
+    TFgeLayerPolygon* layer = Rectangle(t.Page(), {-1300, 20, -400, 180});
+    layer->Fill()->SetSolid(0xFF000000);
+    auto* shadow = layer->Effects()->FindIs<TFgeEffectShadow>();
+    shadow->BeginUpdate();
+    shadow->SetColor(0xFFFF0000);
+    shadow->SetSmooth(2);
+    shadow->SetOffset({600, 0});
+    shadow->SetEnable(true);
+    shadow->EndUpdate(2);
+    // The shadow spans -700 .. 200 of the page's 300 units.
+    const TBitmap32& shown = Shown(t);
+    for (const TPoint p : {TPoint{11, 101}, TPoint{101, 101}, TPoint{181, 101}})
+        EXPECT_EQ(shown.Pixel(p.X, p.Y), 0xFFFF0000u) << p.X << ", " << p.Y;
+    EXPECT_EQ(shown.Pixel(251, 101), 0xFFFFFFFFu);
+}
+
 // A gradient layer reaching a few hundred pixels beyond a small page shows on the page what the
 // same layer shows on a page that holds all of it: its pattern spans the whole layer.
 TEST(FgeFillRender, AGradientReachingBeyondItsPageShowsAsOnAPageHoldingItAll) {
