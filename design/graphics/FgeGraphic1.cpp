@@ -4,19 +4,13 @@
 
 #include "core/util/Numbers.h"
 
-namespace {
-
-constexpr float kLimit = 10000;
-
-} // namespace
-
 void TFgeGraphic1::Construct() {
     inherited::Construct();
     mLocation = {0, 0, 100, 100};
 }
 
 void TFgeGraphic1::StoreLocation(const TFloatRect& Value) {
-    const TFloatRect clamped = ClampFloatRect(Value, -kLimit, kLimit);
+    const TFloatRect clamped = ClampFloatRect(Value, -kLocationLimit, kLocationLimit);
     if (!FgeSameRect(clamped, mLocation))
         ChangeLocation(clamped, mLocation);
 }
@@ -68,8 +62,8 @@ void TFgeGraphic1::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note)
 
 void TFgeGraphic1::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {
     inherited::LoadNoteProp(Note, Pack);
-    mLocation =
-        ClampFloatRect(Note.GetProperty("Location", TFloatRect{0, 0, 100, 100}), -kLimit, kLimit);
+    mLocation = ClampFloatRect(Note.GetProperty("Location", TFloatRect{0, 0, 100, 100}),
+                               -kLocationLimit, kLocationLimit);
 }
 
 void TFgeGraphic1::SaveNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {

@@ -2,10 +2,10 @@
 // TFgeGraphic1: a graphic object with a location rectangle.
 //
 // The location is stored without the design scale; Location and its derived properties read and
-// write it multiplied by the scale. A written location is clamped to -10000 .. 10000 per
-// coordinate and recorded in the history under "Location". Its update ends with level 2 when the
-// rounded width or height changed (the picture must be rendered again), else with level 0 (a
-// plain move).
+// write it multiplied by the scale. A written or loaded location is clamped to -kLocationLimit ..
+// kLocationLimit per coordinate; a written one is recorded in the history under "Location". Its
+// update ends with level 2 when the rounded width or height changed (the picture must be rendered
+// again), else with level 0 (a plain move).
 
 #include "design/graphics/FgeGraphic.h"
 #include "design/graphics/FgeRects.h"
@@ -13,6 +13,8 @@
 class TFgeGraphic1 : public TFgeGraphic {
     FGE_CLASS(TFgeGraphic1, TFgeGraphic)
   public:
+    static constexpr float kLocationLimit = 10000;
+
     TFloatRect Location() const { return OrigToDesign(mLocation); }
     void SetLocation(const TFloatRect& Value);
     TFloatPoint LocationSize() const;

@@ -11,9 +11,13 @@
 #include "core/util/Numbers.h"
 #include "core/util/Stream.h"
 #include "design/DesignEngine.h"
+#include "design/core/FgeClass.h"
+#include "design/core/FgeXml.h"
 #include "design/files/FgeManagerFolder.h"
 #include "design/graphics/paint/PictureFiles.h"
 #include "design/page/FgePage.h"
+#include "design/page/layers/FgeClusterNotes.h"
+#include "design/page/layers/FgeLayerCurve.h"
 #include "design/page/view/FgeView.h"
 #include "tools/common/ToolCommon.h"
 #include "tools/fetchslides/PngWriter.h"
@@ -24,7 +28,8 @@ const char* const kDrawDesignUsage =
     "  renders it, S times its size (default 1, up to 16). Pictures named by an absolute path\n"
     "  are read from there; relative names are looked up beside the design, then in the\n"
     "  folder Data beside the drawdesign program. A picture that cannot be found or read fails\n"
-    "  the run.\n";
+    "  the run, and so do a page reaching beyond -10000 .. 10000 units and a design whose\n"
+    "  curves and polygons draw more than 10000 points.\n";
 
 namespace {
 
@@ -73,6 +78,50 @@ void NoteUnreadable(const std::string& Path) {
         Unreadable.push_back(Path);
 }
 
+// The location page N (counted as NthPage counts) has in the document, before the engine brings
+// it within its limits: the N-th child of the page collection that makes a page.
+std::optional<TFloatRect> SavedPageLocation(const TFgeXml& Xml, int N) {
+    for (const TFgeXmlNote child : Xml.Root().FindNote("TFgePageCollection").Notes())
+        if (FindFgeClassOf(child.Name(), TFgePage::StaticClass()) && --N == 0)
+            return child.GetProperty("Location", TFloatRect{0, 0, 100, 100});
+    return std::nullopt;
+}
+
+// Stroking or filling a line costs more than its points grow (every place its outline crosses
+// itself counts), and loading a design draws all its layers: past this many points a design is
+// refused before it is loaded.
+constexpr size_t kMaxDrawnPoints = 10000;
+
+// The points the design's curve and polygon layers draw: their stored points, a smooth curve's as
+// its mode makes them; counting stops past the limit.
+size_t DrawnPoints(const TFgeXml& Xml) {
+    size_t total = 0;
+    for (const TFgeXmlNote page : Xml.Root().FindNote("TFgePageCollection").Notes())
+        for (const TFgeXmlNote layer : page.FindNote("TFgeLayerCollection").Notes()) {
+            TPolygon32 polygon;
+            LoadClusters(layer, polygon);
+            const bool curve = FindFgeClassOf(layer.Name(), TFgeLayerCurve::StaticClass());
+            const auto mode = TFgeLayerCurveMode(std::clamp<int32_t>(
+                layer.GetProperty("Mode", int32_t(lcm_Flat)), lcm_Flat, lcm_QuadraticSpline));
+            for (const TArrayOfFixedPoint& line : polygon.Points()) {
+                total += line.size();
+                if (total > kMaxDrawnPoints)
+                    return total;
+                if (curve && mode != lcm_Flat)
+                    total += TFgeLayerCurve::LinePoints(line, mode).size() - line.size();
+            }
+        }
+    return total;
+}
+
+bool WithinLimit(const TFloatRect& R) {
+    constexpr float limit = TFgeGraphic1::kLocationLimit;
+    for (const float v : {R.Left, R.Top, R.Right, R.Bottom})
+        if (!(v >= -limit && v <= limit))
+            return false;
+    return true;
+}
+
 } // namespace
 
 TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::string>& Args) {
@@ -115,8 +164,9 @@ TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::stri
 }
 
 TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale) {
-    if (auto file = TFileStream::Open(Design, TFileStream::TMode::Read); !file)
-        return TResult<TBitmap32>::Fail("cannot read the design " + file.Error());
+    const TResult<std::vector<uint8_t>> bytes = ReadWholeFile(Design);
+    if (!bytes)
+        return TResult<TBitmap32>::Fail("cannot read the design " + bytes.Error());
     StartDesignEngine();
     // Pictures named relative to the design are found beside it, ahead of the program's folders.
     std::error_code error;
@@ -126,11 +176,27 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     if (std::find(advance.begin(), advance.end(), folder) == advance.end())
         advance.insert(advance.begin(), folder);
     TFgeOwned<TFgeView> view = FgeCreateOwned<TFgeView>();
-    if (!view->Load(Design))
+    TFgeXml xml;
+    if (!xml.LoadFromBytes(bytes.Value()))
+        return TResult<TBitmap32>::Fail(Design + " is not a design: it holds no saved editor view");
+    if (const size_t points = DrawnPoints(xml); points > kMaxDrawnPoints)
+        return TResult<TBitmap32>::Fail(
+            fmt::format("the curves and polygons of {} draw more than {} points, the most "
+                        "drawdesign draws",
+                        Design, kMaxDrawnPoints));
+    if (!view->Load(xml, nullptr))
         return TResult<TBitmap32>::Fail(Design + " is not a design: it holds no saved editor view");
     TFgePage* page = NthPage(*view, Page);
     if (!page)
         return TResult<TBitmap32>::Fail(fmt::format("the design has no page {}", Page));
+    // The engine would draw such a page cut down to its limits, not at its stored size.
+    if (const std::optional<TFloatRect> saved = SavedPageLocation(xml, Page);
+        saved && !WithinLimit(*saved))
+        return TResult<TBitmap32>::Fail(fmt::format(
+            "page {} is {:g} x {:g} units: the engine renders pages within -{:g} .. "
+            "{:g} units",
+            Page, double(saved->Right - saved->Left), double(saved->Bottom - saved->Top),
+            TFgeGraphic1::kLocationLimit, TFgeGraphic1::kLocationLimit));
     TBitmap32 picture;
     Unreadable.clear();
     FgeSetPictureFailureHook(NoteUnreadable);

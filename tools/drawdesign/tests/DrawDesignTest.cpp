@@ -122,6 +122,24 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
     };
     const std::string gone = designOf("gone.xml", "gone.png");
     const std::string plain = designOf("plain.xml", notPicture);
+    // Far beyond the coordinates the engine keeps: it would draw the page cut down to them.
+    const std::string huge = folder.Write(
+        "huge.xml", "<TFgeView><TFgePageCollection><TFgePage Location.X2=\"1000000000\" "
+                    "Location.Y2=\"1000000000\"/></TFgePageCollection></TFgeView>");
+    // 20000 points are too many; 1000 control points of a smooth curve draw many more.
+    const auto curveDesign = [&](const std::string& name, int points, int mode) {
+        std::string cluster;
+        for (int k = 0; k < points; ++k)
+            cluster += (k ? ";" : "") + std::to_string(10 + k % 280) + ";" +
+                       std::to_string(k % 2 ? 190 : 10);
+        return folder.Write(name, "<TFgeView><TFgePageCollection><TFgePage><TFgeLayerCollection>"
+                                  "<TFgeLayerCurve Mode=\"" +
+                                      std::to_string(mode) + "\"><Cluster>" + cluster +
+                                      "</Cluster></TFgeLayerCurve></TFgeLayerCollection>"
+                                      "</TFgePage></TFgePageCollection></TFgeView>");
+    };
+    const std::string dense = curveDesign("dense.xml", 20000, 0);
+    const std::string smooth = curveDesign("smooth.xml", 1000, 2);
     const std::string out = folder.Write("out/page.png", "the old picture");
     const struct {
         std::vector<std::string> Args;
@@ -138,6 +156,21 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
          {},
          1,
          "drawdesign: " + text + " is not a design: it holds no saved editor view\n"},
+        {{huge},
+         {},
+         1,
+         "drawdesign: page 1 is 1e+09 x 1e+09 units: the engine renders pages within -10000 .. "
+         "10000 units\n"},
+        {{dense},
+         {},
+         1,
+         "drawdesign: the curves and polygons of " + dense +
+             " draw more than 10000 points, the most drawdesign draws\n"},
+        {{smooth},
+         {},
+         1,
+         "drawdesign: the curves and polygons of " + smooth +
+             " draw more than 10000 points, the most drawdesign draws\n"},
         {{gone},
          {},
          1,
