@@ -206,6 +206,44 @@ TEST(FgeFillRender, AShadowCastFromFarOffThePageFallsOnIt) {
     EXPECT_EQ(shown.Pixel(251, 101), 0xFFFFFFFFu);
 }
 
+// A layer that counts the times its content is rendered.
+class TFgeTestCountedLayer : public TFgeLayerBitmap {
+    FGE_CLASS(TFgeTestCountedLayer, TFgeLayerBitmap)
+  public:
+    static inline int Renders = 0;
+
+  protected:
+    void DrawContent(const TFloatRect& Location, const TFloatRect& Client) override {
+        ++Renders;
+        inherited::DrawContent(Location, Client);
+    }
+};
+
+// A print renders a far-reaching layer afresh at its stored size, another part of it than the
+// view at twice that size holds; the view gets back the content it kept, with the part it holds,
+// so a change that needs no rendering renders nothing after the print either, and shows the
+// same.
+TEST(FgeFillRender, APrintLeavesAFarReachingLayerAsTheViewHeldIt) {
+    TFgeTestView t(300, 200);
+    t.View->SetDesignScale(2);
+    auto* layer = TFgeTestCountedLayer::Create(&t.Page());
+    layer->SetLocation({-6000, -1000, 400, 1400});
+    const TBitmap32 before = Shown(t).Clone();
+    const int renders = TFgeTestCountedLayer::Renders;
+    TBitmap32 printed;
+    t.Page().Print(printed);
+    EXPECT_EQ(TFgeTestCountedLayer::Renders, renders + 1) << "the print renders the layer once";
+    layer->SetTransparent(0.5f);
+    layer->SetTransparent(0);
+    EXPECT_EQ(TFgeTestCountedLayer::Renders, renders + 1) << "nothing renders after the print";
+    const TBitmap32& after = Shown(t);
+    int differing = 0;
+    for (int32_t y = 0; y < after.Height(); ++y)
+        for (int32_t x = 0; x < after.Width(); ++x)
+            differing += after.Pixel(x, y) != before.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 // A gradient layer reaching a few hundred pixels beyond a small page shows on the page what the
 // same layer shows on a page that holds all of it: its pattern spans the whole layer.
 TEST(FgeFillRender, AGradientReachingBeyondItsPageShowsAsOnAPageHoldingItAll) {
