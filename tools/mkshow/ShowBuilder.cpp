@@ -20,6 +20,7 @@
 #include "core/model/SoundObject.h"
 #include "core/model/TransitionTables.h"
 #include "core/util/FileSystem.h"
+#include "core/util/IniFile.h"
 #include "core/util/ProgramRole.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
@@ -201,6 +202,31 @@ TStatus CheckProgram(const std::string& path, const std::string& role, const std
                             role == "player" ? "reelrunner" : "framefeeder"));
 }
 
+// A stored name given twice is refused before anything else is said about the files.
+TStatus CheckStoredNames(const TShowOptions& options) {
+    std::set<std::string> stored;
+    for (const TSource& source : ArchiveSources(options))
+        if (!stored.insert(LowerCase(source.Stored)).second)
+            return Fail(
+                fmt::format("the stored name \"{}\" is given twice", LowerCase(source.Stored)));
+    return {};
+}
+
+// A show reads only the auto-text captions from its language file, in these two sections; a
+// file without either (a picture given by mistake, say) would change nothing.
+TStatus CheckLanguageFile(const std::string& path) {
+    if (path.empty())
+        return {};
+    auto ini = TIniFile::LoadFromFile(path);
+    if (!ini)
+        return Fail("cannot read " + ini.Error());
+    if (!ini->SectionExists("Captions") && !ini->SectionExists("VERSION300"))
+        return Fail(fmt::format("{} is not a language file: it has no [Captions] or [VERSION300] "
+                                "section",
+                                path));
+    return {};
+}
+
 } // namespace
 
 TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args) {
@@ -246,6 +272,10 @@ TResult<std::vector<std::string>> CheckShowInputs(const TShowOptions& options) {
         return TChecked::Fail(player.Error());
     if (TStatus renderer = CheckProgram(options.RendererPath, "renderer", "player"); !renderer)
         return TChecked::Fail(renderer.Error());
+    if (TStatus names = CheckStoredNames(options); !names)
+        return TChecked::Fail(names.Error());
+    if (TStatus language = CheckLanguageFile(options.LangPath); !language)
+        return TChecked::Fail(language.Error());
     TSlideShow show;
     if (TStatus loaded = LoadProjectFile(options.ProjectPath, "", show); !loaded)
         return TChecked::Fail(loaded.Error());

@@ -28,7 +28,8 @@ extern const char* const kShowUsage;
 TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args);
 
 // What the show will be made of, checked before anything is written: the player and the renderer
-// are this system's two programs, each in its place; the project loads as the player loads it
+// are this system's two programs, each in its place; no stored name is given twice; the language
+// file has a section of auto-text captions; the project loads as the player loads it
 // and has slides; every file it uses (pictures, masks, theme frames, music) is added under the
 // name the project gives it. The files used but not added fail the check, or with AllowMissing
 // come back as warnings, one line each.

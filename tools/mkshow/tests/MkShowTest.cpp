@@ -23,6 +23,7 @@ namespace {
 
 const std::string KPlayer = "PLAYER-PROGRAM " + ProgramRoleText("player");
 const std::string KRenderer = "RENDERER " + ProgramRoleText("renderer");
+const std::string KLanguage = "[Captions]\nCAPTION_LABEL_CAPTION1=Slide\n";
 
 // A project of one slide that shows the picture, with a music track, both named as on the
 // machine that made it; trackFile is a file that exists here.
@@ -51,7 +52,7 @@ struct TShowFixture {
     TShowFixture() {
         Options.PlayerPath = Folder.Write("bin/player", KPlayer);
         Options.RendererPath = Folder.Write("bin/FrameFeeder", KRenderer);
-        Options.LangPath = Folder.Write("lang/Russian.ini", "[Lang]");
+        Options.LangPath = Folder.Write("lang/Russian.ini", KLanguage);
         Options.Extra = {{"C:\\Фото\\Лето.JPG", Folder.Write("media/summer.jpg", "JPEG")},
                          {"Music\\Empty.MP3", Folder.Write("media/empty.mp3", "")}};
         Options.ProjectPath =
@@ -68,6 +69,8 @@ struct TShowFixture {
             Options.ProjectPath, "--lang",     Options.LangPath};
         for (const auto& [stored, source] : Options.Extra)
             args.insert(args.end(), {"--add", stored + "=" + source});
+        if (Options.AllowMissing)
+            args.push_back("--allow-missing");
         return args;
     }
 };
@@ -131,7 +134,7 @@ TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
     EXPECT_EQ(Entry(archive, "project.xml"), ReadWholeFile(show.Options.ProjectPath).Value());
     EXPECT_EQ(Entry(archive, "FrameFeeder"), Bytes(KRenderer));
     EXPECT_EQ(Entry(archive, ""), Bytes(""));
-    EXPECT_EQ(Entry(archive, "Russian.INI"), Bytes("[Lang]"));
+    EXPECT_EQ(Entry(archive, "Russian.INI"), Bytes(KLanguage));
     EXPECT_EQ(Entry(archive, "C:\\ФОТО\\ЛЕТО.jpg"), Bytes("JPEG"));
     EXPECT_EQ(Entry(archive, "music\\empty.mp3"), Bytes(""));
 
@@ -191,6 +194,20 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
              s.Options.Extra.push_back({"PROJECT.XML", s.Options.PlayerPath});
          },
          1, "the stored name \"project.xml\" is given twice"},
+        {"a name given twice while files are missing",
+         [](TShowFixture& s) {
+             s.Options.Extra = {{"c:\\фото\\лето.jpg", s.Options.Extra[0].second},
+                                {"C:\\ФОТО\\ЛЕТО.JPG", s.Options.Extra[0].second}};
+             s.Options.AllowMissing = true;
+         },
+         1, "the stored name \"c:\\фото\\лето.jpg\" is given twice"},
+        {"a picture as the language file",
+         [](TShowFixture& s) {
+             s.Options.LangPath = s.Folder.Write("lang/photo.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF");
+         },
+         1, "{lang} is not a language file: it has no [Captions] or [VERSION300] section"},
+        {"no language file", [](TShowFixture& s) { s.Options.LangPath += ".missing"; }, 1,
+         "cannot read {lang}: "},
         {"no output folder",
          [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }, 1,
          "cannot create a file beside {out}: No such file or directory"},
@@ -212,6 +229,7 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
              {std::pair<std::string, std::string>{"{player}", show.Options.PlayerPath},
               {"{renderer}", show.Options.RendererPath},
               {"{project}", show.Options.ProjectPath},
+              {"{lang}", show.Options.LangPath},
               {"{out}", show.Options.OutPath}})
             if (const size_t at = message.find(name); at != std::string::npos)
                 message.replace(at, name.size(), value);
