@@ -10,6 +10,7 @@
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
 #include "core/model/TextObject.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "platform/gr32/Bitmap32.h"
@@ -167,6 +168,13 @@ std::vector<uint8_t> Tune() {
     return wav;
 }
 
+// A file as a tool writes it: whole or not at all, 0666 less the umask when new.
+TStatus WriteFile(const std::string& Path, const void* Bytes, size_t Size) {
+    if (TStatus written = WriteFileAtomically(Path, Bytes, Size); !written)
+        return TStatus::Fail("cannot write " + written.Error());
+    return {};
+}
+
 } // namespace
 
 TStatus WriteDemoShow(const std::string& Folder, int SlideCount) {
@@ -204,7 +212,7 @@ TStatus WriteDemoShow(const std::string& Folder, int SlideCount) {
     const std::string tune = "music/tune.wav";
     const std::vector<uint8_t> wav = Tune();
     if (status)
-        status = WriteWholeFile(tune, wav.data(), wav.size());
+        status = WriteFile(tune, wav.data(), wav.size());
     if (status) {
         TSoundParams track{tune, 4000, 0, 4000};
         show.AddTrack(&track);
@@ -213,14 +221,14 @@ TStatus WriteDemoShow(const std::string& Folder, int SlideCount) {
         std::vector<uint8_t> project = {0xFF, 0xFE};
         for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
             project.insert(project.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-        status = WriteWholeFile("project.xml", project.data(), project.size());
+        status = WriteFile("project.xml", project.data(), project.size());
     }
     std::string lines = "--project\n" + (fs::path(Folder) / "project.xml").string() + "\n";
     for (std::size_t i = 0; i < args.size(); i += 2)
         lines += args[i] + "\n" + args[i + 1].substr(0, args[i + 1].find('=') + 1) +
                  (fs::path(Folder) / args[i + 1].substr(args[i + 1].find('=') + 1)).string() + "\n";
     if (status)
-        status = WriteWholeFile("mkshow.args", lines.data(), lines.size());
+        status = WriteFile("mkshow.args", lines.data(), lines.size());
     fs::current_path(previous, error);
     return status;
 }

@@ -1,12 +1,13 @@
 // mkdemoshow FOLDER [SLIDES]: writes the demo show's project and media for mkshow; SLIDES
 // (default 6) slides show the demo's scenes in turn.
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <fmt/format.h>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "player/demo/DemoShow.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
@@ -16,26 +17,44 @@ const char* const KUsage =
     "  FOLDER/mkshow.args: the --project and --add arguments that build the show with mkshow,\n"
     "  one a line. SLIDES (default 6) slides show the demo's scenes in turn.\n";
 
+struct TDemoOptions {
+    std::string Folder;
+    int Slides = 6;
+};
+
+TResult<TDemoOptions> ParseDemoArguments(const std::vector<std::string>& Args) {
+    using TParsed = TResult<TDemoOptions>;
+    TDemoOptions options;
+    std::vector<std::string> operands;
+    for (const std::string& arg : Args) {
+        if (arg.starts_with("-"))
+            return TParsed::Fail("unknown option " + arg);
+        operands.push_back(arg);
+    }
+    if (operands.empty())
+        return TParsed::Fail("no FOLDER given");
+    if (operands.size() > 2)
+        return TParsed::Fail("one FOLDER and one SLIDES at most, not also \"" + operands[2] + "\"");
+    if (operands[0].empty())
+        return TParsed::Fail("the FOLDER's name is empty");
+    options.Folder = operands[0];
+    if (operands.size() == 2) {
+        const std::string& text = operands[1];
+        int slides = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slides);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+            slides < 1 || slides > 10000)
+            return TParsed::Fail(
+                fmt::format("SLIDES needs a whole number from 1 to 10000, not \"{}\"", text));
+        options.Slides = slides;
+    }
+    return options;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(KUsage, stdout);
-        return 0;
-    }
-    int slides = 6;
-    if (argc == 3) {
-        char* end = nullptr;
-        const long n = std::strtol(argv[2], &end, 10);
-        slides = *end == '\0' && n >= 1 && n <= 10000 ? int(n) : 0;
-    }
-    if ((argc != 2 && argc != 3) || slides == 0 || argv[1][0] == '-') {
-        std::fputs(KUsage, stderr);
-        return 2;
-    }
-    if (const TStatus written = WriteDemoShow(argv[1], slides); !written) {
-        fmt::print(stderr, "mkdemoshow: {}\n", written.Error());
-        return 1;
-    }
-    return 0;
+    return RunTool<TDemoOptions>(
+        "mkdemoshow", KUsage, argc, argv, ParseDemoArguments,
+        [](TDemoOptions& options) { return WriteDemoShow(options.Folder, options.Slides); });
 }

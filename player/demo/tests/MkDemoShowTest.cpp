@@ -1,0 +1,69 @@
+// mkdemoshow as a user runs it: its command line, and the files it writes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "core/util/Strings.h"
+#include "tests/TestSupport.h"
+#include "tools/common/tests/ToolRun.h"
+
+namespace {
+
+TToolRun MkDemoShow(std::vector<std::string> Args, const TTestFolder& Folder) {
+    Args.insert(Args.begin(), MKDEMOSHOW_PROGRAM);
+    return RunToolProgram(Args, Folder.Path() + "output.txt");
+}
+
+TEST(MkDemoShow, ABadCommandLineIsNamedBeforeTheUsage) {
+    TTestFolder folder;
+    const struct {
+        std::vector<std::string> Args;
+        std::string Reason;
+    } cases[] = {
+        {{}, "no FOLDER given"},
+        {{"--slides", "3"}, "unknown option --slides"},
+        {{"demo", "0"}, "SLIDES needs a whole number from 1 to 10000, not \"0\""},
+        {{"demo", "10001"}, "SLIDES needs a whole number from 1 to 10000, not \"10001\""},
+        {{"demo", "6x"}, "SLIDES needs a whole number from 1 to 10000, not \"6x\""},
+        {{"demo", "6", "extra"}, "one FOLDER and one SLIDES at most, not also \"extra\""},
+        {{""}, "the FOLDER's name is empty"},
+    };
+    for (const auto& c : cases) {
+        const TToolRun run = MkDemoShow(c.Args, folder);
+        EXPECT_EQ(run.ExitCode, 2) << c.Reason;
+        EXPECT_TRUE(StartsWith(run.Output, "mkdemoshow: " + c.Reason + "\nusage: mkdemoshow"))
+            << run.Output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "demo"));
+
+    const TToolRun help = MkDemoShow({"demo", "--help"}, folder);
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_TRUE(StartsWith(help.Output, "usage: mkdemoshow FOLDER")) << help.Output;
+}
+
+// Every file gets the mode the umask leaves, as any other program's new files do.
+TEST(MkDemoShow, WritesItsFilesWithTheModeTheUmaskLeaves) {
+    TTestFolder folder;
+    const mode_t umask = ::umask(027);
+    const TToolRun run = MkDemoShow({folder.Path() + "demo", "1"}, folder);
+    ::umask(umask);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    for (const char* name : {"project.xml", "mkshow.args", "music/tune.wav", "photos/scene1.png"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((folder.Path() + "demo/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
+    }
+}
+
+TEST(MkDemoShow, AFailedRunSaysWhyInOneLine) {
+    TTestFolder folder;
+    const std::string file = folder.Write("taken", "a file, not a folder");
+    const TToolRun run = MkDemoShow({file}, folder);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(StartsWith(run.Output, "mkdemoshow: cannot make " + file + ": ")) << run.Output;
+    EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << run.Output;
+}
+
+} // namespace
