@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/AtomicFile.h"
 #include "core/util/Stream.h"
+#include "core/util/TerminationSignals.h"
 
 namespace {
 
@@ -39,7 +41,18 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
         std::fprintf(stderr, "%s: %s\n%s", Name, parsed.Error().c_str(), Usage);
         return 2;
     }
-    if (const TStatus done = Run(); !done) {
+    // A tool stopped by a signal ends by that signal, so its caller knows what stopped it; only
+    // at the very end, once what Run made (the private temporary folder too) is gone.
+    std::atexit([] {
+        if (const int signal = TerminationSignal(); signal != 0) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    });
+    const TStatus done = Run();
+    if (TerminationRequested())
+        return 1;
+    if (!done) {
         std::fprintf(stderr, "%s: %s\n", Name, done.Error().c_str());
         return 1;
     }

@@ -16,7 +16,9 @@ class TStream;
 // Runs a tool: --help (or -h) anywhere prints the usage on standard output and gives 0; a
 // command line that Parse refuses prints "NAME: reason" and the usage on standard error and gives
 // 2; a failure of Run prints "NAME: reason" and gives 1. A write beyond the file size limit fails
-// with a reason instead of ending the process.
+// with a reason instead of ending the process. A tool that catches the termination signals
+// (CatchTerminationSignals) stops its Run on one, and then ends by that signal once Run has
+// removed what it wrote.
 int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
             const std::function<TStatus(const std::vector<std::string>& Args)>& Parse,
             const std::function<TStatus()>& Run);

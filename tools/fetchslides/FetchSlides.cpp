@@ -9,6 +9,8 @@
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
+#include "core/util/TerminationSignals.h"
+#include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererClient.h"
@@ -87,7 +89,7 @@ TStatus CheckPictureSize(int width, TScreenProportion proportion) {
 
 void Pause(TMessageLoop& loop, std::chrono::milliseconds length) {
     const auto end = std::chrono::steady_clock::now() + length;
-    for (auto now = std::chrono::steady_clock::now(); now < end;
+    for (auto now = std::chrono::steady_clock::now(); now < end && !loop.Terminated();
          now = std::chrono::steady_clock::now())
         loop.HandleMessage(end - now);
 }
@@ -170,6 +172,13 @@ TStatus FetchSlides(const TFetchOptions& options) {
         return TStatus::Fail(program.Error());
 
     TMessageLoop loop;
+    // A termination signal ends the waits; the run then fails and removes what it wrote.
+    std::optional<TFdWatch> stop;
+    if (TerminationFd() >= 0)
+        stop.emplace(loop, TerminationFd(), [&loop] {
+            DrainTerminationFd();
+            loop.Quit(1);
+        });
     TRendererClient client(loop);
     if (TStatus started = client.Start(program->Path()); !started)
         return TStatus::Fail("cannot start the renderer: " + started.Error());
@@ -188,6 +197,8 @@ TStatus FetchSlides(const TFetchOptions& options) {
     for (int i = 0; i < count; ++i) {
         if (i > 0 && i % perSlide == 0)
             Pause(loop, KSlidePause);
+        if (TerminationRequested())
+            return TStatus::Fail("stopped by a signal");
         auto picture = client.NextImage();
         if (!picture)
             return TStatus::Fail(fmt::format("picture {}: {}", i, picture.Error()));

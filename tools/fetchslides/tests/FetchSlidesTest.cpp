@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
@@ -251,6 +255,14 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
         EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
         EXPECT_FALSE(std::filesystem::exists(folder.Path() + "new")) << run.Output;
     }
+    // A folder named with a trailing slash, made by a run that fails, goes whole.
+    const TToolRun slash =
+        Fetch({Container(textRenderer, 2, eesExit, textRenderer.Path() + "renderer.txt"), "--width",
+               "64", "--out", folder.Path() + "new/out/"},
+              folder);
+    EXPECT_EQ(slash.ExitCode, 1) << slash.Output;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "new")) << slash.Output;
+
     const TToolRun help = Fetch({"--help"}, folder);
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_TRUE(help.Output.starts_with("usage: fetchslides CONTAINER")) << help.Output;
@@ -268,6 +280,50 @@ TEST(FetchSlides, AnEarlierRunsPicturesGo) {
     EXPECT_EQ(Listing(out),
               (std::vector<std::string>{"0000.png", "0001.png", "0002.png", "notes.txt"}));
     EXPECT_EQ(ReadPng(out + "/0000.png").Width(), 64);
+}
+
+// Stopped by a signal while it fetches, a run ends by that signal and leaves neither its pictures,
+// nor the folders it made, nor its private temporary folder with the renderer program.
+TEST(FetchSlides, ASignalStopsTheRunAndLeavesNothing) {
+    TTestFolder folder;
+    const std::string container = Container(folder, 24, eesExit);
+    const std::string temp = folder.Path() + "tmp";
+    std::filesystem::create_directory(temp);
+    const std::string out = folder.Path() + "new/out";
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string log = folder.Path() + "output.txt";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("TMPDIR", temp.c_str(), 1);
+            if (::freopen(log.c_str(), "w", stdout) == nullptr || ::dup2(1, 2) < 0)
+                ::_exit(127);
+            ::execl(FETCHSLIDES_PROGRAM, FETCHSLIDES_PROGRAM, container.c_str(), "--width", "64",
+                    "--out", out.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // Once the second picture is there the run is well under way.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!std::filesystem::exists(out + "/0001.png") &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(::kill(pid, signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        auto bytes = ReadWholeFile(log);
+        const std::string output = bytes ? std::string(bytes->begin(), bytes->end()) : "";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << output;
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() + "new")) << output;
+        // The run's private folder and the renderer program are gone; the run folder that every
+        // program of the user shares stays.
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temp)) {
+            EXPECT_TRUE(entry.is_directory()) << entry.path() << output;
+            EXPECT_FALSE(
+                entry.path().filename().string().starts_with(fmt::format("reelrunner-{}-", pid)))
+                << entry.path() << output;
+        }
+    }
 }
 
 TEST(PngWriter, KeepsEveryPixelAndItsAlpha) {
