@@ -11,6 +11,9 @@
 
 namespace {
 
+// BGRA pictures, edge clamping and mipmaps that GL builds itself are all GL 1.4.
+constexpr int KMinimumMajor = 1, KMinimumMinor = 4;
+
 bool HasExtension(const char* Name) {
     const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!all)
@@ -68,6 +71,10 @@ bool HoldOffscreenVideo(std::string& Error) {
 
 void TGLContext::SetWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    // What the player needs, not SDL's default 2.1: a driver that offers only 1.4 to 2.0 then
+    // still gives a context (any newer one is compatible with it and comes as well).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, KMinimumMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, KMinimumMinor);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -118,10 +125,10 @@ bool TGLContext::Open(SDL_Window* Window, std::string& Error) {
     // Frames are paced by the animator's timers, never by the display.
     SDL_GL_SetSwapInterval(0);
     FCaps = GLCurrentCaps();
-    // BGRA pictures, edge clamping and mipmaps that GL builds itself are all GL 1.4.
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     int major = 0, minor = 0;
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 14) {
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+        major * 10 + minor < KMinimumMajor * 10 + KMinimumMinor) {
         Error =
             std::string("OpenGL ") + (version ? version : "of no version") + " is older than 1.4";
         return false;

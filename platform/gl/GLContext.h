@@ -1,7 +1,7 @@
 #pragma once
-// An OpenGL context on an SDL window: compatibility profile (the fixed-function 1.x calls the
-// animator and the presenter use), double buffered, presenting without waiting for the display's
-// refresh (swap interval 0), no depth buffer needed.
+// An OpenGL context on an SDL window: compatibility profile of at least version 1.4 (the
+// fixed-function 1.x calls the animator and the presenter use), double buffered, presenting
+// without waiting for the display's refresh (swap interval 0), no depth buffer needed.
 //
 // Two kinds:
 // - Create(Window): on a window someone else made with SDL_WINDOW_OPENGL (the player window).

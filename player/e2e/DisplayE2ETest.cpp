@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, DisplayE2E,
     testing::Values(TDisplayCase{"FullOpenGL", {}, {}, false},
                     TDisplayCase{"NoGlx", {"-extension", "GLX"}, {}, true},
-                    TDisplayCase{"OpenGL14", {}, {"MESA_GL_VERSION_OVERRIDE=1.4"}, true},
+                    TDisplayCase{"OpenGL14", {}, {"MESA_GL_VERSION_OVERRIDE=1.4"}, false},
+                    TDisplayCase{"OpenGL13", {}, {"MESA_GL_VERSION_OVERRIDE=1.3"}, true},
                     // GL 2.1 with only the older extension's framebuffer objects.
                     TDisplayCase{"OpenGL21WithoutArbFramebufferObjects",
                                  {},
