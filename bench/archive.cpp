@@ -1,5 +1,6 @@
 // The archive's hot paths: copying a large entry out of a container file (against a plain read of
-// the same bytes), and looking names up in an archive with many entries.
+// the same bytes), looking names up in an archive with many entries, and reading a container
+// whose directory holds a million entries (what a forged show can hold).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,6 +64,44 @@ TMemoryStream ManyEntries() {
     (void)stream.WriteValue(magicAt);
     return stream;
 }
+
+constexpr int kHugeDirectoryEntries = 1000000;
+
+// A container file whose directory names kHugeDirectoryEntries empty entries. Made once.
+const std::string& HugeDirectoryContainer() {
+    static const std::string container = [] {
+        const std::string path = GetTempFolder() + "bench-directory";
+        TMemoryStream stream;
+        const int64_t magicAt = 0, empty = 0;
+        const uint32_t magic = 0x01020304;
+        bool ok = stream.WriteValue(magic);
+        for (int i = 0; ok && i < kHugeDirectoryEntries; ++i)
+            ok = WriteStreamString(stream, fmt::format("m\\{}.jpg", i)) &&
+                 stream.WriteValue(empty) && stream.WriteValue(empty);
+        ok = ok && stream.WriteValue(magicAt);
+        auto file = TFileStream::Open(path, TFileStream::TMode::Create);
+        if (!ok || !file || !(*file)->WriteExact(stream.Bytes().data(), stream.Bytes().size()))
+            return std::string();
+        return path;
+    }();
+    return container;
+}
+
+void BM_LoadHugeDirectory(benchmark::State& state) {
+    if (HugeDirectoryContainer().empty()) {
+        state.SkipWithError("cannot make the container");
+        return;
+    }
+    for (auto _ : state) {
+        TFileArchive archive;
+        if (!archive.LoadFromFile(HugeDirectoryContainer()) ||
+            archive.Files().size() != size_t{kHugeDirectoryEntries})
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(archive.Files().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kHugeDirectoryEntries);
+}
+BENCHMARK(BM_LoadHugeDirectory)->Unit(benchmark::kMillisecond);
 
 void BM_ExtractLargeEntry(benchmark::State& state) {
     TFileArchive archive;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -53,6 +56,26 @@ bool CopyRange(const TStream& source, int64_t offset, int64_t count, TStream& de
     return true;
 }
 
+// The number of records in the directory's bytes (the magic and the trailer left out), or none
+// when they do not make whole records. Each record takes at least 20 bytes, so the count is
+// bounded by what the file holds before anything is allocated for it. A single byte left at the
+// end cannot start a record and is ignored.
+std::optional<size_t> DirectoryRecords(const std::vector<uint8_t>& directory) {
+    constexpr size_t kFixedBytes = sizeof(int32_t) + 2 * sizeof(int64_t);
+    size_t records = 0;
+    for (size_t at = 0; at + 1 < directory.size(); ++records) {
+        const size_t left = directory.size() - at;
+        int32_t count = 0;
+        if (left < kFixedBytes)
+            return std::nullopt;
+        std::memcpy(&count, directory.data() + at, sizeof count);
+        if (count < 0 || static_cast<uint64_t>(count) * 2 > left - kFixedBytes)
+            return std::nullopt;
+        at += kFixedBytes + static_cast<size_t>(count) * 2;
+    }
+    return records;
+}
+
 // The open error without the file name that TFileStream puts in front of it.
 std::string OpenFailureReason(const std::string& error, const std::string& fileName) {
     const std::string prefix = fileName + ": ";
@@ -98,18 +121,43 @@ bool TFileArchive::ReadDirectory(TStream& stream) {
         return false;
     if (stream.ReadAt(magicAt, &magic, sizeof magic) != sizeof magic || magic != kMagic)
         return false;
-    stream.Seek(magicAt + static_cast<int64_t>(sizeof magic));
-    // A single byte left before the trailer cannot start a record and is ignored.
-    while (stream.Position() < directoryEnd - 1) {
-        std::string name;
+    // One read for the whole directory: a record at a time would cost a few system calls each,
+    // seconds for a directory of a million records.
+    const int64_t first = magicAt + static_cast<int64_t>(sizeof magic);
+    std::vector<uint8_t> directory;
+    try {
+        directory.resize(static_cast<size_t>(directoryEnd - first));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (stream.ReadAt(first, directory.data(), directory.size()) != directory.size())
+        return false;
+    const auto records = DirectoryRecords(directory);
+    if (!records)
+        return false;
+    try {
+        FFiles.reserve(*records);
+        FPositions.reserve(*records);
+        FIndex.reserve(*records);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::u16string units;
+    for (size_t at = 0; at + 1 < directory.size();) {
+        int32_t count = 0;
+        std::memcpy(&count, directory.data() + at, sizeof count);
+        at += sizeof count;
+        units.resize(static_cast<size_t>(count));
+        std::memcpy(units.data(), directory.data() + at, units.size() * 2);
+        at += units.size() * 2;
         TPosition64 position;
-        if (!ReadStreamString(stream, name) || !stream.ReadValue(position.Start) ||
-            !stream.ReadValue(position.End) || stream.Position() > directoryEnd)
-            return false;
+        std::memcpy(&position.Start, directory.data() + at, sizeof position.Start);
+        std::memcpy(&position.End, directory.data() + at + 8, sizeof position.End);
+        at += 16;
         // Entries lie in front of the magic; anything else is a damaged or forged directory.
         if (position.Start < 0 || position.Start > position.End || position.End > magicAt)
             return false;
-        AppendEntry(name, "", position);
+        AppendEntry(Utf16ToUtf8(units), "", position);
     }
     return true;
 }
@@ -162,7 +210,11 @@ void TFileArchive::AppendEntry(const std::string& storedName, const std::string&
     FIndex.emplace(name, FFiles.size());
     FFiles.push_back(std::move(name));
     FPositions.push_back(position);
-    FSources.push_back(sourcePath);
+    // Loaded entries have no source: the list stays empty until the writer's first one.
+    if (!sourcePath.empty() || !FSources.empty()) {
+        FSources.resize(FFiles.size() - 1);
+        FSources.push_back(sourcePath);
+    }
 }
 
 bool TFileArchive::SaveToStream(TStream* stream) {
@@ -186,7 +238,7 @@ bool TFileArchive::SaveToStream(TStream* stream) {
 bool TFileArchive::WriteEntry(TStream& stream, size_t index) {
     TPosition64& position = FPositions[index];
     position.Start = position.End = stream.Position();
-    if (FSources[index].empty())
+    if (index >= FSources.size() || FSources[index].empty())
         return true;
     auto source = TFileStream::Open(FSources[index], TFileStream::TMode::Read);
     if (!source)

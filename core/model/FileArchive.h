@@ -56,10 +56,11 @@ class TFileArchive {
     // Forgets every entry (the stream of the last load stays).
     void Clear();
 
-    // Reads the directory. Every count, offset and size is checked against the bytes that exist
-    // before anything is allocated for it; each entry must lie before the magic
-    // (0 <= Start <= End <= D). False for a missing stream or any malformed part, with the entries
-    // then empty and the stream of an earlier load kept.
+    // Reads the directory, in one read. Every count, offset and size is checked against the bytes
+    // that exist before anything is allocated for it (so the entries are never more than the
+    // directory's bytes can hold, 20 bytes the least a record takes); each entry must lie before
+    // the magic (0 <= Start <= End <= D). False for a missing stream or any malformed part, with
+    // the entries then empty and the stream of an earlier load kept.
     [[nodiscard]] bool LoadFromStream(TStream* stream);
     // Opens the file for reading and loads from it. When the file cannot be opened, the entries are
     // emptied, a plain message box shows "EFileOpenError: <reason> (<file name>)" and the result
@@ -103,7 +104,8 @@ class TFileArchive {
 
     // Lower-cased name -> index of its first entry, for lookups in constant time.
     std::unordered_map<std::string, size_t> FIndex;
-    // The writer's source path of each entry (empty for loaded entries and empty ones).
+    // The writer's source path of each entry, by index; an entry past its end or with an empty
+    // path has none (loaded entries and empty ones).
     std::vector<std::string> FSources;
     // The stream LoadFromFile opened, when FStream is that one.
     std::unique_ptr<TStream> FOwnedStream;

@@ -157,6 +157,7 @@ TEST(FileArchive, DamagedContainersLoadAsFalseWithoutLargeAllocations) {
         {"negative Start", container(kMagic, Record("a.txt", -1, 6), 10)},
         {"End beyond the magic", container(kMagic, Record("a.txt", 4, 11), 10)},
         {"End at the size", container(kMagic, Record("a.txt", 4, goodSize), 10)},
+        {"two bytes after the last record", container(kMagic, Concat({name, {0, 0}}), 10)},
     };
     ASSERT_EQ(container(kMagic, name, 10).size(), static_cast<size_t>(goodSize));
     TMemoryStream good(container(kMagic, name, 10));
@@ -174,6 +175,10 @@ TEST(FileArchive, DamagedContainersLoadAsFalseWithoutLargeAllocations) {
     }
     TFileArchive archive;
     EXPECT_FALSE(archive.LoadFromStream(nullptr));
+    // A single byte after the last record cannot start one and is passed over.
+    TMemoryStream oneOver(container(kMagic, Concat({name, {0}}), 10));
+    ASSERT_TRUE(archive.LoadFromStream(&oneOver));
+    EXPECT_EQ(archive.Files(), std::vector<std::string>{"a.txt"});
 }
 
 TEST(FileArchive, EmptyArchiveLoadsAndReplacesEarlierEntries) {
