@@ -6,6 +6,7 @@
 
 #include "core/util/ShellHelpers.h"
 #include "core/util/TempManager.h"
+#include "platform/win/RunFolder.h"
 
 namespace {
 
@@ -53,14 +54,27 @@ std::string TooLargeProjectText(std::size_t Size) {
 TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
     : FLoop(Loop), FReplyTimeout(ReplyTimeout),
       FWindow(
-          Loop, [this](const TMessage& m) { return WindowProc(m); }, TWindow::TReach::Published) {}
+          std::in_place, Loop, [this](const TMessage& m) { return WindowProc(m); },
+          TWindow::TReach::Published) {}
 
 // No renderer outlives its player: one that does not end on the close request (stopped, busy,
 // or never connected at all) is killed.
 TRendererClient::~TRendererClient() {
     if (Connected())
         (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
+    // Nothing here serves the renderer any more: a reply it is sending (to a picture asked for
+    // ahead) would hold it in its send past the close request, until it is killed and leaves its
+    // socket behind. Without our window that send fails at once.
+    FWindow.reset();
+    EndRenderer();
+}
+
+// A renderer that had to be killed could not remove its socket; once it is gone, nobody can
+// hold that socket any more.
+void TRendererClient::EndRenderer() {
     FRenderer.End(KCloseGrace);
+    if (FRendererWindow != 0 && FRenderer.Ended())
+        RemoveLeftWindowSocket(unsigned(std::exchange(FRendererWindow, 0)));
 }
 
 TStatus TRendererClient::Start(const std::string& ProgramPath) {
@@ -70,15 +84,16 @@ TStatus TRendererClient::Start(const std::string& ProgramPath) {
 }
 
 TStatus TRendererClient::Launch(const std::string& ProgramPath) {
-    if (!FWindow.Published())
-        return TStatus::Fail("cannot reach the renderer: " + FWindow.PublishError());
+    if (!FWindow->Published())
+        return TStatus::Fail("cannot reach the renderer: " + FWindow->PublishError());
     // A renderer that reported an error was asked to close; it goes before the next one comes.
-    FRenderer.End(KCloseGrace);
+    EndRenderer();
     FIsError = false;
+    FErrorReported = false;
     FErrorText.clear();
     ExeHandle = 0;
     DropPicturesAhead();
-    FWindow.AcceptOnlyFrom(0);
+    FWindow->AcceptOnlyFrom(0);
     TProgramStart start;
     // What the renderer writes lands in this process's private folder, which goes with this
     // process however the renderer ends. A program held in memory has no folder of its own to
@@ -174,8 +189,11 @@ TResult<TBitmap32> TRendererClient::NextImage() {
     if (FArrived.empty() && FRequested == 0)
         RequestAhead(1);
     if (const TWaitEnd arrived = ServeUntil([this] { return !FArrived.empty(); });
-        arrived != TWaitEnd::Done)
+        arrived != TWaitEnd::Done) {
+        if (arrived == TWaitEnd::Missing)
+            RendererMissing(renderer);
         return TResult<TBitmap32>::Fail(WaitFailure(arrived, renderer));
+    }
     std::optional<TBitmap32> picture = std::move(FArrived.front());
     FArrived.pop_front();
     if (!picture)
@@ -235,10 +253,21 @@ void TRendererClient::RendererFailed(const std::string& Text) {
     (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
     ExeHandle = 0;
     FIsError = true;
+    FErrorReported = true;
     FErrorText = Text;
     DropPicturesAhead();
     if (FOnRendererError)
         FOnRendererError(FErrorText);
+}
+
+// A renderer that is gone now stays gone: every later request fails at once with the same text
+// instead of waiting for it, and the failure is told once, by whoever got it first. One that is
+// only silent is ended with the client.
+void TRendererClient::RendererMissing(HWND Renderer) {
+    ExeHandle = 0;
+    FIsError = true;
+    FErrorReported = false;
+    FErrorText = MissingRendererText(Renderer);
 }
 
 bool TRendererClient::RendererGone(TClock::time_point Deadline) const {
@@ -260,8 +289,8 @@ void TRendererClient::Ready(WPARAM RendererWindow) {
     const auto pid = WindowProcess(HWND(RendererWindow));
     if (!pid)
         return;
-    ExeHandle = HWND(RendererWindow);
-    FWindow.AcceptOnlyFrom(*pid);
+    ExeHandle = FRendererWindow = HWND(RendererWindow);
+    FWindow->AcceptOnlyFrom(*pid);
     if (FOnConnected)
         FOnConnected();
 }

@@ -63,12 +63,14 @@ class TRendererClient {
     TRendererClient& operator=(const TRendererClient&) = delete;
 
     // The client's window, named on the renderer's command line.
-    HWND Handle() const { return FWindow.Handle(); }
+    HWND Handle() const { return FWindow->Handle(); }
     // The renderer's window; 32 or below while there is none.
     HWND RendererHandle() const { return ExeHandle; }
     bool Connected() const { return ExeHandle >= FirstWindowHandle; }
-    // The renderer reported an error; no more pictures are fetched until a new start.
+    // No more pictures are fetched until a new start: the renderer reported an error
+    // (ErrorReported), or a picture request found it gone or silent for the reply timeout.
     bool IsError() const { return FIsError; }
+    bool ErrorReported() const { return FIsError && FErrorReported; }
 
     // Starts the renderer program with the arguments "/start" and this window's handle and
     // waits for its handshake, up to about 10 s. Clears an earlier error.
@@ -93,9 +95,10 @@ class TRendererClient {
     // holds and the error handler is told), before its text is copied.
     TStatus SendShow(const TRendererShow& Show);
 
-    // The next picture, the caller's. Fails with the renderer's error text (IsError() then
-    // holds, also for every later call), with MissingRendererText when the renderer is gone or
-    // silent for the reply timeout, or when the reply's bytes do not make whole rows of its width.
+    // The next picture, the caller's. Fails with the renderer's error text, or with
+    // MissingRendererText when the renderer is gone or silent for the reply timeout (IsError()
+    // then holds, and every later call fails at once with the same text); or when the reply's
+    // bytes do not make whole rows of its width.
     // A picture asked for ahead is taken first, waiting for it when it has not come yet.
     //
     // Every wait here (for pictures, for the handshake, for the answers SendShow waits for)
@@ -124,16 +127,24 @@ class TRendererClient {
     std::string WaitFailure(TWaitEnd End, HWND Renderer) const;
     // What an error reply does: closes and forgets the renderer and tells the error handler.
     void RendererFailed(const std::string& Text);
+    // What a picture request that found the renderer missing does: forgets the renderer.
+    void RendererMissing(HWND Renderer);
+    // Ends the renderer process (a close request must have been posted), killing it after a
+    // grace, and removes what a killed one left.
+    void EndRenderer();
     void Ready(WPARAM RendererWindow);
     void Reply(WPARAM Code, const TCopyData& Data);
     bool RendererGone(std::chrono::steady_clock::time_point Deadline) const;
 
     TMessageLoop& FLoop;
     std::chrono::milliseconds FReplyTimeout;
-    TChildProcess FRenderer; // the process Launch started
-    TWindow FWindow;
+    TChildProcess FRenderer;        // the process Launch started
+    std::optional<TWindow> FWindow; // from construction until the destructor ends the renderer
     HWND ExeHandle = 0;
+    // The window of the renderer process FRenderer, kept after ExeHandle forgets it.
+    HWND FRendererWindow = 0;
     bool FIsError = false;
+    bool FErrorReported = false; // the error came from the renderer's report
     std::string FErrorText;
     // Requests sent and not answered yet; the answers that came and were not taken yet, oldest
     // first, each none after a malformed reply.

@@ -72,6 +72,7 @@ class TUiSystem {
     void AddWindow(unsigned Id, TUiWindow* Window);
     void RemoveWindow(unsigned Id);
     void Dispatch(const SDL_Event& Event);
+    void DispatchDestroyed(const SDL_Event& Event);
     void WatchDisplay(void* Display);
 
     TMessageLoop& FLoop;

@@ -155,6 +155,10 @@ void TUiSystem::Dispatch(const SDL_Event& Event) {
             FOnQuit();
         return;
     }
+    if (Event.type == SDL_SYSWMEVENT) {
+        DispatchDestroyed(Event);
+        return;
+    }
     unsigned id = 0;
     switch (Event.type) {
     case SDL_WINDOWEVENT:
@@ -183,6 +187,21 @@ void TUiSystem::Dispatch(const SDL_Event& Event) {
     const auto found = FWindows.find(id);
     if (found != FWindows.end())
         found->second->HandleEvent(Event);
+}
+
+// The display's own events come only while a window lives inside a foreign one, which tells here
+// that the foreign window went with ours in it.
+void TUiSystem::DispatchDestroyed(const SDL_Event& Event) {
+    const SDL_SysWMmsg* message = Event.syswm.msg;
+    if (!message || message->subsystem != SDL_SYSWM_X11 ||
+        message->msg.x11.event.type != DestroyNotify)
+        return;
+    const unsigned long destroyed = message->msg.x11.event.xdestroywindow.window;
+    for (const auto& [id, window] : FWindows)
+        if (window->XWindow() == destroyed) {
+            window->Destroyed();
+            return;
+        }
 }
 
 void TUiSystem::AddWindow(unsigned Id, TUiWindow* Window) {

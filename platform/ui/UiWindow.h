@@ -52,7 +52,9 @@ class TUiWindow {
 
     // Makes a borderless window of Width x Height inside the foreign window with the X11 id
     // Parent, at its top-left corner. None, with Error set, when Parent names no window of the
-    // display or it went away meanwhile.
+    // display or it went away meanwhile. The foreign window may go at any moment: while such a
+    // window lives, the display's errors (requests on a window that is gone) are harmless
+    // instead of ending the process as Xlib does by default, and OnGone tells when it went.
     static std::unique_ptr<TUiWindow> CreateChild(TUiSystem& System, unsigned long Parent,
                                                   int Width, int Height, std::string& Error);
     // The size of the foreign window with the X11 id, or none when there is no such window.
@@ -97,12 +99,17 @@ class TUiWindow {
     std::function<void()> OnMouseLeave;
     // The window lost the keyboard focus.
     std::function<void()> OnDeactivate;
+    // A window inside a foreign one (CreateChild): that window went, and took this one with it.
+    // Nothing shows on it any more; its owner only destroys it.
+    std::function<void()> OnGone;
 
   private:
     friend class TUiSystem;
     TUiWindow(TUiSystem& System, SDL_Window* Window);
     void Register();
     void HandleEvent(const SDL_Event& Event);
+    // The display says our X window was destroyed.
+    void Destroyed();
 
     TUiSystem& FSystem;
     SDL_Window* FWindow = nullptr;
@@ -110,6 +117,9 @@ class TUiWindow {
     TKind FKind = TKind::Dialog;
     // Inside a window of another program, which may have gone with our window in it.
     bool FForeignParent = false;
+    bool FGone = false;
+    // The display's error handler before this window made errors on it harmless.
+    void* FPreviousErrorHandler = nullptr;
     bool FOpenGL = false;
     std::string FError;
 };

@@ -159,7 +159,16 @@ TUiWindow::~TUiWindow() {
     auto* previous = XSetErrorHandler(CountError);
     SDL_DestroyWindow(FWindow);
     XSync(dpy, False);
-    XSetErrorHandler(previous);
+    XSetErrorHandler(FPreviousErrorHandler ? reinterpret_cast<XErrorHandler>(FPreviousErrorHandler)
+                                           : previous);
+}
+
+void TUiWindow::Destroyed() {
+    if (!FForeignParent || FGone)
+        return;
+    FGone = true;
+    if (OnGone)
+        OnGone();
 }
 
 std::optional<TPoint> TUiWindow::ForeignWindowSize(TUiSystem& System, unsigned long Window) {
@@ -204,11 +213,16 @@ std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned lo
     XReparentWindow(dpy, own, Parent, 0, 0);
     XMapRaised(dpy, own);
     XSync(dpy, False);
-    XSetErrorHandler(previous);
     if (GForeignErrors > 0) {
+        XSetErrorHandler(previous);
         Error = "the window " + std::to_string(Parent) + " went away";
         return nullptr;
     }
+    // From now on the parent can go between any two requests on our window: errors stay
+    // harmless while the window lives, and the display's word that it was destroyed comes as
+    // an event.
+    made->FPreviousErrorHandler = reinterpret_cast<void*>(previous);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return made;
 }
 
@@ -283,7 +297,7 @@ void TUiWindow::SetOpacity(float Opacity) {
 }
 
 void TUiWindow::Present(const TBitmap32& Picture) {
-    if (!FWindow || Picture.Empty())
+    if (!FWindow || FGone || Picture.Empty())
         return;
     SDL_Surface* target = SDL_GetWindowSurface(FWindow);
     if (!target)

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -30,6 +32,17 @@ struct TRunFolder {
     // Made under a name of its own, by this process or the one that started it.
     bool Fresh = false;
 };
+
+// Every process using a fresh folder holds a shared lock on it for as long as it lives, so a
+// later start can tell a folder nobody uses any longer (its processes killed before they could
+// remove it) from one in use: only the former can be locked exclusively. The lock goes with the
+// process however it ends.
+void HoldFreshFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        (void)::flock(fd, LOCK_SH);
+    // Kept open for the rest of the process's life.
+}
 
 // Nothing else uses a fresh folder: whichever of its processes ends last, when its sockets have
 // gone, takes it away.
@@ -101,6 +114,7 @@ bool MakeFreshFolder(TRunFolder& folder, const std::string& prefix) {
         return false;
     folder.Path = path;
     folder.Fresh = true;
+    HoldFreshFolder(path);
     ::setenv(InheritedVariable, path.c_str(), 1);
     return true;
 }
@@ -111,6 +125,7 @@ TRunFolder MakeRunFolder() {
         inherited && inherited[0] == '/' && CheckPrivate(inherited).empty()) {
         folder.Path = inherited;
         folder.Fresh = true;
+        HoldFreshFolder(folder.Path);
         return folder;
     }
     const std::string base = RuntimeBase();
@@ -204,6 +219,19 @@ std::unordered_set<std::string> BoundSocketNames(bool& Read) {
 
 } // namespace
 
+void RemoveLeftWindowSocket(unsigned Handle) {
+    if (RunFolder().empty())
+        return;
+    const std::string path = WindowSocketPath(Handle);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    // Another process may have taken the number since the window's own process removed it.
+    bool read = false;
+    if (!BoundSocketNames(read).contains(std::to_string(Handle)) && read)
+        (void)::unlink(path.c_str());
+}
+
 int SweepStaleSockets() {
     const std::string& folder = RunFolder();
     if (folder.empty())
@@ -220,5 +248,66 @@ int SweepStaleSockets() {
     for (const std::string& name : candidates)
         if (!bound.contains(name) && ::unlink((folder + "/" + name).c_str()) == 0)
             ++removed;
+    return removed;
+}
+
+namespace {
+
+// A fresh folder's name: the shared folder's, "-" and six characters of mkdtemp's.
+bool FreshFolderName(const std::string& Name, const std::string& Prefix) {
+    return Name.size() == Prefix.size() + 7 && Name.compare(0, Prefix.size(), Prefix) == 0 &&
+           Name[Prefix.size()] == '-';
+}
+
+// Removes the fresh folder Name of Base when it is a real folder of ours, old enough, and no
+// process holds it: what it holds (the sockets its processes left) first. Decided on the folder
+// as opened, so a name swapped meanwhile for a link or another's folder is left alone.
+bool RemoveAbandoned(int Base, const char* Name) {
+    const int fd = ::openat(Base, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    // The maker of a folder takes its lock right after making it; the age leaves it that moment.
+    const bool candidate = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+                           std::time(nullptr) - st.st_mtime >= StaleSocketSeconds &&
+                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    DIR* dir = candidate ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    for (const std::string& name : names)
+        (void)::unlinkat(::dirfd(dir), name.c_str(), 0);
+    // Still locked: nobody can have started to use it meanwhile.
+    const bool removed = ::unlinkat(Base, Name, AT_REMOVEDIR) == 0;
+    ::closedir(dir);
+    return removed;
+}
+
+} // namespace
+
+int SweepAbandonedRunFolders() {
+    const std::string base = TempBase();
+    const std::string prefix = std::string(FolderName) + "-" + std::to_string(::geteuid());
+    const int baseFd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (baseFd < 0)
+        return 0;
+    std::vector<std::string> candidates;
+    if (DIR* dir = ::opendir(base.c_str())) {
+        while (const dirent* entry = ::readdir(dir))
+            if (FreshFolderName(entry->d_name, prefix))
+                candidates.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    const std::string own = TheRunFolder().Fresh ? TheRunFolder().Path : std::string();
+    int removed = 0;
+    for (const std::string& name : candidates)
+        if (base + "/" + name != own && RemoveAbandoned(baseFd, name.c_str()))
+            ++removed;
+    ::close(baseFd);
     return removed;
 }

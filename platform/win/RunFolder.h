@@ -5,7 +5,8 @@
 // there. When that name is taken by something else (another user may make it first), a fresh
 // folder with an unforeseeable name beside it serves instead; the programs this process starts
 // from then on learn it through their environment, so a renderer still reaches its player. A
-// fresh folder is removed, once empty, when the last process using it ends.
+// fresh folder is removed, once empty, when the last process using it ends; one whose processes
+// were all killed is removed by a later start (SweepAbandonedRunFolders).
 
 #include <string>
 
@@ -17,8 +18,19 @@ const std::string& RunFolderError();
 // The socket path of a published window: the run folder, "/" and the handle in decimal.
 std::string WindowSocketPath(unsigned Handle);
 
+// Removes the socket of the published window Handle when one is there and nobody holds it bound:
+// for a window whose process is known to have ended (it was reaped), which may have been killed
+// before it could remove it.
+void RemoveLeftWindowSocket(unsigned Handle);
+
 // Removes the sockets that processes killed before they could remove them left in the run folder:
 // those of this user that no process holds bound any longer. A socket made in the last few
 // seconds is left alone, so a window being published meanwhile is never touched. Returns how
 // many went.
 int SweepStaleSockets();
+
+// Removes the fresh folders (see above) of this user in $TMPDIR (or /tmp) that no living process
+// uses any longer, with the sockets their killed processes left in them. A folder made in the last
+// few seconds, this process's own and anything that is not a real folder of this user's stay.
+// Returns how many went.
+int SweepAbandonedRunFolders();

@@ -82,8 +82,10 @@ class TTerminationWatch {
 };
 
 // A show that cannot be loaded gives no window: one line naming the file and the cause, and a
-// status a script can see.
+// status a script can see. A load that a signal ended was asked to end.
 int LoadFailed(const TShowUnpacker& Unpacker) {
+    if (TerminationRequested())
+        return 0;
     fmt::print(stderr, "reelrunner: {}: {}\n", Unpacker.ContainerFileName(), Unpacker.Error());
     return 1;
 }
@@ -91,7 +93,9 @@ int LoadFailed(const TShowUnpacker& Unpacker) {
 int PlayContainer(const std::string& Container,
                   std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries, bool TrustContainer) {
     TMessageLoop loop;
-    TTerminationWatch termination(loop, {});
+    // While the show loads, a signal ends whatever waits in the loop (a box the load shows, the
+    // loading box); the load then stops at its next step.
+    TTerminationWatch termination(loop, [&] { loop.Quit(0); });
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid()) {
         fmt::print(stderr, "reelrunner: no display: {}\n", desktop.Ui.Error());
@@ -158,6 +162,8 @@ int ShowPreview(const std::vector<std::string>& Args) {
     if (!preview)
         return 1;
     desktop.Ui.SetOnQuit([&] { loop.Quit(0); });
+    // The settings window it lives in closed: the preview has nothing left to show.
+    preview->Window().OnGone = [&] { loop.Quit(0); };
     const TTerminationWatch termination(loop, [&] { loop.Quit(0); });
     if (TerminationRequested())
         return 0;
@@ -226,6 +232,7 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
     // Folders left by players that were killed; never one of a living process.
     (void)SweepStaleTempFolders();
     (void)SweepStaleSockets();
+    (void)SweepAbandonedRunFolders();
     StartPlayerModules();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && FileExists(args[0]))

@@ -15,6 +15,7 @@
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "core/util/TempManager.h"
+#include "core/util/TerminationSignals.h"
 #include "renderer/RendererProgram.h"
 
 namespace {
@@ -22,6 +23,8 @@ namespace {
 // Entries by position in the archive (the renderer's, entry 1, is WriteRendererProgram's).
 constexpr std::size_t KProjectEntry = 0;
 constexpr std::size_t KLanguageEntry = 3;
+
+constexpr const char* KEnded = "the load was ended by a signal";
 
 // The renderer the player was built with, for a player that is neither a container nor installed
 // beside one.
@@ -51,9 +54,11 @@ TShowUnpacker::~TShowUnpacker() {
     DeleteTempFiles();
 }
 
-void TShowUnpacker::Pump() {
+// A termination signal ends the load at the next step: nothing more is read or written.
+bool TShowUnpacker::Pump() {
     if (FOptions.ProcessMessages)
         FOptions.ProcessMessages();
+    return !TerminationRequested();
 }
 
 bool TShowUnpacker::Fail(std::string Cause) {
@@ -67,15 +72,18 @@ bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
         FOptions.ContainerFileName = GetProgramFileName();
     if (!OpenContainer())
         return false;
-    Pump();
+    if (!Pump())
+        return Fail(KEnded);
     if (!FArchive->LoadFromStream(FStream.get()))
         return Fail("holds no show: its archive is missing or damaged");
-    Pump();
+    if (!Pump())
+        return Fail(KEnded);
     if (FArchive->Files().size() > KLanguageEntry) {
         FileArchive = FArchive.get();
         TakeLanguageFile();
     }
-    Pump();
+    if (!Pump())
+        return Fail(KEnded);
     if (!LoadProject(Show))
         return false;
     if (Silent)
@@ -84,14 +92,16 @@ bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
     if (GetTempFolder().empty())
         return Fail("there is no usable temporary folder: " + TempFolderError());
     WriteLibraries();
-    Pump();
+    if (!Pump())
+        return Fail(KEnded);
     return TakeRendererProgram();
 }
 
 bool TShowUnpacker::OpenContainer() {
     std::string error;
     for (int attempt = 0; attempt < FOptions.OpenAttempts; ++attempt) {
-        Pump();
+        if (!Pump())
+            return Fail(KEnded);
         auto opened = TFileStream::Open(FOptions.ContainerFileName, TFileStream::TMode::Read);
         if (opened) {
             FStream = std::move(*opened);

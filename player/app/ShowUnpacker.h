@@ -54,7 +54,8 @@ class TShowUnpacker {
     TShowUnpacker& operator=(const TShowUnpacker&) = delete;
 
     // LoadSlideShow: true when the project loaded with at least one slide and, when not Silent,
-    // the renderer program was found or written. On failure Error() says why.
+    // the renderer program was found or written. On failure Error() says why. A termination
+    // signal (TerminationSignals.h) fails it at its next step.
     bool LoadSlideShow(TSlideShow& Show, bool Silent);
     // The cause of the last failure, naming no file ("its archive is missing or damaged").
     const std::string& Error() const { return FError; }
@@ -77,7 +78,7 @@ class TShowUnpacker {
     void WriteLibraries();
     bool TakeRendererProgram();
     bool TakePlayersRenderer();
-    void Pump();
+    bool Pump();
 
     TOptions FOptions;
     std::unique_ptr<TFileArchive> FArchive;

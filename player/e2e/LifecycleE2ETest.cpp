@@ -3,8 +3,10 @@
 // show whose renderer entry is not the player's. Checked through the screen, the processes and
 // the temporary folder.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -42,13 +45,44 @@ constexpr TColor32 KGreen = 0xFF10C020;
 const auto* const GScreen =
     testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
 
-// One green slide, shown for a long time.
-std::vector<uint8_t> GreenProject() {
+// One green slide, shown for a long time; with Theme, a theme frame that the show does not carry
+// (its load shows a box).
+std::vector<uint8_t> GreenProject(const std::string& Theme = "") {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
     show.WindowTitle = "lifecycle show";
     show.AddSlide(ColourSlide(show, KGreen, 60000), false);
+    if (!Theme.empty())
+        show.SetThemeName(Theme);
     return Utf16File(show.SaveToText("", smxFileProject));
+}
+
+// A copy of the container at Path whose directory lists Extra more (empty) entries after its own.
+std::string WithExtraEntries(const std::string& Path, int Extra) {
+    std::string bytes(fs::file_size(Path), '\0');
+    std::ifstream(Path, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    int64_t magicAt = 0;
+    std::memcpy(&magicAt, bytes.data() + bytes.size() - sizeof magicAt, sizeof magicAt);
+    bytes.resize(bytes.size() - sizeof magicAt);
+    const auto put = [&](const void* data, std::size_t size) {
+        bytes.append(static_cast<const char*>(data), size);
+    };
+    const int64_t none = 0;
+    for (int i = 0; i < Extra; ++i) {
+        // "m\N.jpg" in UTF-16LE, N in eight digits.
+        const std::string name = fmt::format("m\\{:08}.jpg", i);
+        const int32_t units = int32_t(name.size());
+        put(&units, sizeof units);
+        for (const char c : name)
+            put(std::array<char, 2>{c, 0}.data(), 2);
+        put(&none, sizeof none);
+        put(&none, sizeof none);
+    }
+    put(&magicAt, sizeof magicAt);
+    const std::string copy = Path + ".many";
+    std::ofstream(copy, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    fs::permissions(copy, fs::perms::owner_all);
+    return copy;
 }
 
 bool Green(TColor32 c) {
@@ -72,18 +106,19 @@ std::string Describe(const std::vector<std::string>& left) {
 class PlayerLifecycle : public testing::Test {
   protected:
     void SetUp() override {
-        TempRoot = Folder.Path() + "tmp";
+        TempRoot = RuntimeDir = Folder.Path() + "tmp";
         fs::create_directories(TempRoot);
     }
 
     // A show container of the green project; Renderer goes in as entry 1.
     std::string Show(const std::string& name, const std::string& renderer = FRAMEFEEDER_PROGRAM,
-                     bool language = false) {
+                     bool language = false, const std::string& theme = "") {
         TShowOptions options;
         options.OutPath = Folder.Path() + name;
         options.PlayerPath = REELRUNNER_PROGRAM;
         options.RendererPath = renderer;
-        options.ProjectPath = Folder.Write(name + ".xml", GreenProject());
+        options.AllowMissing = !theme.empty();
+        options.ProjectPath = Folder.Write(name + ".xml", GreenProject(theme));
         if (language)
             options.LangPath = Folder.Write("English.ini", "[Main]\n");
         EXPECT_TRUE(BuildShow(options));
@@ -98,10 +133,11 @@ class PlayerLifecycle : public testing::Test {
         args.insert(args.begin(), program);
         std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
                                         "TMPDIR=" + (temp.empty() ? TempRoot : temp),
-                                        "XDG_RUNTIME_DIR=" + TempRoot,
+                                        "XDG_RUNTIME_DIR=" + RuntimeDir,
                                         "HOME=" + Folder.Path(),
                                         "SDL_AUDIODRIVER=dummy",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+                                        "ASAN_OPTIONS=detect_leaks=0",
+                                        "UBSAN_OPTIONS=print_stacktrace=1"};
         StderrPath = Folder.Path() + "stderr.txt";
         TProcess process;
         EXPECT_TRUE(process.Spawn(std::move(args), std::move(env), StderrPath));
@@ -150,12 +186,12 @@ class PlayerLifecycle : public testing::Test {
     bool NoneLeft(const std::string& name, std::chrono::milliseconds timeout) const {
         return TXScreen::WaitFor([&] { return Processes(name).empty(); }, timeout);
     }
-    // Everything left in the temporary root but the run folder of published windows.
+    // Everything left in the temporary root but the run folder of published windows, which
+    // players share (what is left in it counts).
     std::vector<std::string> Leftovers(const std::string& root = "") const {
         std::vector<std::string> left;
         for (const auto& entry : fs::recursive_directory_iterator(root.empty() ? TempRoot : root))
-            if (entry.path().filename() != "reelrunner" &&
-                entry.path().parent_path().filename() != "reelrunner")
+            if (entry.path() != TempRoot + "/reelrunner")
                 left.push_back(entry.path().string());
         return left;
     }
@@ -174,6 +210,7 @@ class PlayerLifecycle : public testing::Test {
 
     TTestFolder Folder;
     std::string TempRoot, StderrPath;
+    std::string RuntimeDir; // the players' XDG_RUNTIME_DIR
     std::vector<pid_t> Started;
     TXScreen Screen;
 };
@@ -189,6 +226,56 @@ TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerAndItsRendererAndLeave
         EXPECT_EQ(Processes("framefeeder").size(), 1u);
         EndsLeavingNothing(player, signal);
     }
+}
+
+TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerWhateverBoxItShows) {
+    const std::string theme = Show("theme.show", FRAMEFEEDER_PROGRAM, false, "c:\\gone\\frame.png");
+    const std::string failing = Show("failing.show", ERROR_RENDERER_PROGRAM);
+    // Each box waits for the user; the desktop's boxes say on stderr that they show.
+    const auto boxShown = [&] { return Stderr().find("message box:") != std::string::npos; };
+    const auto aboutShown = [&] {
+        const auto names = Screen.MappedWindowNames();
+        return std::count(names.begin(), names.end(), "О программе...") > 0;
+    };
+    const struct {
+        const char* Name;
+        std::string Program;
+        std::vector<std::string> Args;
+        std::function<bool()> Shown;
+    } cases[] = {
+        // The load of the show tells that its theme frame is missing.
+        {"a box while the show loads", REELRUNNER_PROGRAM, {theme}, boxShown},
+        // The container plays itself: its renderer entry reports an error.
+        {"a box while the show plays", failing, {failing}, boxShown},
+        {"the About box", theme, {}, aboutShown},
+    };
+    for (const auto& c : cases)
+        for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + strsignal(signal));
+            const pid_t player = Start(c.Program, c.Args);
+            ASSERT_TRUE(TXScreen::WaitFor(c.Shown, 20s)) << Stderr();
+            ::kill(player, signal);
+            const int status = Wait(player, 10s);
+            ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: the player stays)\n" << Stderr();
+            EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+            EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+            EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers()) << "\n" << Stderr();
+        }
+}
+
+// A forged show whose directory lists a million entries: the player reads it in a moment, so a
+// signal that comes while the loading box shows ends it at once.
+TEST_F(PlayerLifecycle, ASignalEndsThePlayerWhileAHugeDirectoryLoads) {
+    const std::string show = WithExtraEntries(Show("huge.show"), 1000000);
+    const pid_t player = Start(REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(TXScreen::WaitFor(
+        [&] {
+            const auto names = Screen.MappedWindowNames();
+            return std::count(names.begin(), names.end(), "Slide Show") > 0;
+        },
+        20s))
+        << Stderr();
+    EndsLeavingNothing(player, SIGTERM);
 }
 
 TEST_F(PlayerLifecycle, AKilledOrStoppedRendererLeavesNothingOnceThePlayerEnds) {
@@ -245,6 +332,53 @@ TEST_F(PlayerLifecycle, AStartSweepsTheFoldersOfDeadPlayersOnly) {
     EXPECT_TRUE(fs::exists(Folder.Path() + "tmp/" + live + "/Lang_1.ini"));
 }
 
+TEST_F(PlayerLifecycle, AStartSweepsTheFreshRunFoldersOfKilledPlayersOnly) {
+    // No runtime folder, and the run folder's usual name in the temporary folder taken: every
+    // player makes a fresh run folder of its own.
+    RuntimeDir = Folder.Path() + "no-runtime-folder";
+    const std::string prefix = "reelrunner-" + std::to_string(::geteuid()) + "-";
+    fs::create_directory_symlink(Folder.Path(),
+                                 TempRoot + "/" + prefix.substr(0, prefix.size() - 1));
+    const std::string notAFolder = Folder.Write("tmp/" + prefix + "aB3dEf", "x");
+    const auto freshFolders = [&] {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(TempRoot))
+            if (entry.path().filename().string().starts_with(prefix) && entry.is_directory() &&
+                !entry.is_symlink())
+                found.insert(entry.path().string());
+        return found;
+    };
+    // Left as long ago as the sweep wants; a folder just made may still be taking its owner.
+    const auto age = [](const std::string& path) {
+        const timespec past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    const std::string show = Show("fresh.show");
+
+    const pid_t killed = Start(REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ::kill(killed, SIGKILL);
+    ASSERT_NE(Wait(killed, 5s), -1);
+    ASSERT_TRUE(NoneLeft("framefeeder", 5s));
+    const std::set<std::string> abandoned = freshFolders();
+    ASSERT_EQ(abandoned.size(), 1u) << "the killed player leaves its folder";
+    age(*abandoned.begin());
+
+    const pid_t living = Start(REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    std::set<std::string> now = freshFolders();
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_FALSE(now.contains(*abandoned.begin())) << "the killed player's folder stays";
+    age(*now.begin());
+    // A start while that player lives leaves its folder alone, however old.
+    ASSERT_NE(Wait(Start(REELRUNNER_PROGRAM, {Folder.Write("junk.show", "no show")}), 20s), -1);
+    EXPECT_EQ(freshFolders(), now);
+    EXPECT_TRUE(fs::exists(notAFolder));
+    ::kill(living, SIGTERM);
+    EXPECT_NE(Wait(living, 10s), -1);
+    EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders().empty(); }, 5s));
+}
+
 TEST_F(PlayerLifecycle, TerminatingTheScreenSaverEndsItsCopyAndLeavesNothing) {
     const std::string show = Show("saver.show");
     const pid_t saver = Start(show, {"/s"});
@@ -278,8 +412,11 @@ TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
             << Stderr();
         Screen.DestroyWindow(parent);
         const int orphaned = Wait(preview, 5s);
-        EXPECT_TRUE(WIFEXITED(orphaned)) << orphaned << " (-1: the preview outlives its parent)\n"
-                                         << Stderr();
+        // By its own way out, not through the display library's handler of fatal errors.
+        EXPECT_TRUE(WIFEXITED(orphaned) && WEXITSTATUS(orphaned) == 0)
+            << orphaned << " (-1: the preview outlives its parent)\n"
+            << Stderr();
+        EXPECT_EQ(Stderr(), "");
 
         const unsigned long other = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
         const pid_t second = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(other)});

@@ -31,9 +31,11 @@ class IStorageImages {
     // Starts the renderer when none runs and sends it the show from position FromIndex of Order.
     virtual void CreateStorage(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
                                int FromIndex) = 0;
-    // The next picture. A failure with IsError() set means the renderer reported an error (the
-    // user has been told; no picture will come); any other failure is a missing or silent
-    // renderer, whose text the caller shows.
+    // The next picture. After a failure with IsError() set no picture will come until the next
+    // CreateStorage, and every request fails at once. Each failure is told once: one with
+    // ErrorReported() (the renderer reported an error) has been told to the user already; any
+    // other (a missing or silent renderer) is the caller's to tell, the first time it comes.
     virtual TResult<TBitmap32> NextImage() = 0;
     virtual bool IsError() const = 0;
+    virtual bool ErrorReported() const { return IsError(); }
 };

@@ -334,6 +334,10 @@ void TPlayerSlideShow::SetMaskTransition(const TSlide& Slide) {
 // The tick -------------------------------------------------------------------------------------
 
 void TPlayerSlideShow::DurationTimerTick() {
+    // A tick already on its way when playback stopped (the timer posts them) steps nothing: a
+    // step that failed and stopped the show would otherwise be tried, and told, again.
+    if (!Playing)
+        return;
     FDurationTimer.SetLock(true);
     if (!FShow.AutoMode && !FPreviewMode) {
         NextSlide();
@@ -381,14 +385,16 @@ bool TPlayerSlideShow::LoadSlideImages(const TSlide* Slide, bool First) {
 }
 
 bool TPlayerSlideShow::FetchPicture(TBitmap32& Picture) {
+    const bool failedBefore = Storage->IsError();
     TResult<TBitmap32> next = Storage->NextImage();
     if (next) {
         Picture = std::move(*next);
         return true;
     }
-    // A renderer that reported an error has told the user already, and a wait that the window's
-    // closing ended has nobody left to tell.
-    if (!Storage->IsError() && !FLoop.Terminated())
+    // One box per failure: a failure told before stays told, a renderer that reported an error
+    // has told the user already, and a wait that the window's closing ended has nobody left to
+    // tell.
+    if (!failedBefore && !Storage->ErrorReported() && !FLoop.Terminated())
         ShowMessageBox(fmt::format("{}\r\n{}", BuiltinText(kTextCannotOpenPicture), next.Error()),
                        mbIconWarning);
     return false;

@@ -47,6 +47,7 @@ class TStorageImages : public IStorageImages {
                        int FromIndex) override;
     TResult<TBitmap32> NextImage() override;
     bool IsError() const override { return FClient.IsError(); }
+    bool ErrorReported() const override { return FClient.ErrorReported(); }
 
     HWND Handle() const { return FClient.Handle(); }
     HWND RendererHandle() const { return FClient.RendererHandle(); }

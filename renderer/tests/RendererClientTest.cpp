@@ -174,18 +174,36 @@ TEST_F(RendererClient, RendererErrorClosesAndForgetsTheRenderer) {
     EXPECT_EQ(Renderer.Closes, 1);
 }
 
-TEST_F(RendererClient, SilentOrVanishedRendererCountsAsMissing) {
+// Found missing once, the renderer stays missing: every later request fails at once with the same
+// text, asking nothing, so the failure is told once.
+TEST_F(RendererClient, SilentOrVanishedRendererCountsAsMissingForGood) {
     const std::string missing = MissingRendererText(Renderer.Handle());
-    // Never connected: the request goes to no window.
-    EXPECT_EQ(Client->NextImage().Error(), MissingRendererText(0));
-
-    Connect();
-    EXPECT_EQ(Client->NextImage().Error(), missing); // unanswered past the reply timeout
-    EXPECT_EQ(Renderer.Requests, 1);
-
-    Renderer.Window.reset();
-    EXPECT_EQ(Client->NextImage().Error(), missing);
-    EXPECT_FALSE(Client->IsError());
+    const struct {
+        const char* Name;
+        bool Connected, Vanished;
+        std::string Text;
+    } cases[] = {
+        {"never connected: the request goes to no window", false, false, MissingRendererText(0)},
+        {"unanswered past the reply timeout", true, false, missing},
+        {"its window gone", true, true, missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Client.emplace(Loop, 300ms);
+        Renderer.Requests = 0;
+        if (c.Connected)
+            Connect();
+        if (c.Vanished)
+            Renderer.Window.reset();
+        EXPECT_FALSE(Client->IsError());
+        EXPECT_EQ(Client->NextImage().Error(), c.Text);
+        EXPECT_TRUE(Client->IsError());
+        EXPECT_FALSE(Client->ErrorReported());
+        EXPECT_FALSE(Client->Connected());
+        const int asked = Renderer.Requests;
+        EXPECT_EQ(Client->NextImage().Error(), c.Text);
+        EXPECT_EQ(Renderer.Requests, asked);
+    }
 }
 
 // Pictures asked for ahead are handed over in the order asked, each taken once, without asking

@@ -148,9 +148,9 @@ struct TStorage : IStorageImages {
     TClock* Clock = nullptr;
     std::uint32_t LoadTime = 0; // ms each picture takes
     int Requests = 0;
-    int FailAt = -1;  // this request fails as a missing renderer
+    int FailAt = -1;  // from this request on, the renderer is missing
     int ErrorAt = -1; // from this request on, the renderer reports an error
-    bool Error = false;
+    bool Error = false, Missing = false;
     std::vector<int> Order;
     int FromIndex = -1;
     bool EmptyPrePhoto = false;
@@ -178,6 +178,8 @@ struct TStorage : IStorageImages {
         if (Error)
             return TResult<TBitmap32>::Fail("EBoom: broken");
         if (n == FailAt)
+            Missing = true;
+        if (Missing)
             return TResult<TBitmap32>::Fail("Frame Feeder module not found. (00000000)");
         TBitmap32 picture;
         const bool invisible = std::find(InvisibleLayers.begin(), InvisibleLayers.end(), n % 5) !=
@@ -186,7 +188,8 @@ struct TStorage : IStorageImages {
             picture.Clear((invisible ? 0x00000000u : 0xFF000000u) | TColor32(n));
         return picture;
     }
-    bool IsError() const override { return Error; }
+    bool IsError() const override { return Error || Missing; }
+    bool ErrorReported() const override { return Error; }
 };
 
 inline std::unique_ptr<TSlide> MakeSlide(TSlideShow& show, int time, int effect, int effectTime,

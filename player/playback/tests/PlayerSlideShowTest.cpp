@@ -31,11 +31,12 @@ class Engine : public testing::Test {
         Player.emplace(Loop, Show, Archive, std::move(ports), environment);
         return *Player;
     }
-    // Moves the clock in ticks of 50 ms up to show time Until (ms after the start), ending every
-    // transition at once; returns the show times at which slide steps happened.
+    // Moves the clock in ticks of 50 ms up to show time Until (ms after the start), or until
+    // playback stops, ending every transition at once; returns the show times at which slide
+    // steps happened.
     std::vector<std::int64_t> Run(std::int64_t Until) {
         std::vector<std::int64_t> steps;
-        while (Player->TimePosition() + 50 <= Until) {
+        while (Player->IsPlaying() && Player->TimePosition() + 50 <= Until) {
             const int before = Player->CurrentSlidePosition();
             Clock.Now += 50;
             Player->DurationTimerTick();
@@ -247,8 +248,14 @@ TEST_F(Engine, FailedPictureRequestAbandonsTheStepTellsItOnceAndStopsPlayback) {
     EXPECT_EQ(std::count(Control.Log.begin(), Control.Log.end(), "execute"), 0);
     EXPECT_NE(std::find(Control.Log.begin(), Control.Log.end(), "unprepare"), Control.Log.end());
     EXPECT_EQ(Control.Picture.Pixel(0, 0), 0xFFFF0000u) << "the leaving slide's frame stays";
-    // A renderer that is gone would fail every later step: one box, and the show stops.
-    Run(5000);
+    // A renderer that is gone would fail every later step: one box, and the show stops; ticks
+    // that were already on their way then step nothing.
+    const int requests = Storage->Requests;
+    for (int tick = 0; tick < 60; ++tick) {
+        Clock.Now += 50;
+        Player->DurationTimerTick();
+    }
+    EXPECT_EQ(Storage->Requests, requests);
     ASSERT_EQ(Boxes.Messages.size(), 1u);
     EXPECT_EQ(Boxes.Messages[0].Text, "Не удалось открыть файл изображения.\r\n"
                                       "Frame Feeder module not found. (00000000)");
