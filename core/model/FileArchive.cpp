@@ -14,6 +14,7 @@
 #include "core/util/Numbers.h"
 #include "core/util/StreamStrings.h"
 #include "core/util/Strings.h"
+#include "core/util/TerminationSignals.h"
 
 // Offsets and the magic are moved as they lie in memory; the format is little-endian.
 static_assert(std::endian::native == std::endian::little);
@@ -25,6 +26,7 @@ namespace {
 constexpr uint32_t kMagic = 0x01020304;
 constexpr int64_t kTrailerSize = 8;
 constexpr size_t kCopyChunk = size_t{4} << 20;
+constexpr size_t kSignalCheckRecords = 4096;
 
 // Frees the archive FileArchive still points to when the process ends normally.
 struct TFileArchiveAtExit {
@@ -143,7 +145,10 @@ bool TFileArchive::ReadDirectory(TStream& stream) {
         return false;
     }
     std::u16string units;
-    for (size_t at = 0; at + 1 < directory.size();) {
+    for (size_t at = 0, record = 0; at + 1 < directory.size(); ++record) {
+        // A program asked to end does not finish a huge directory first.
+        if (record % kSignalCheckRecords == 0 && TerminationRequested())
+            return false;
         int32_t count = 0;
         std::memcpy(&count, directory.data() + at, sizeof count);
         at += sizeof count;

@@ -60,7 +60,8 @@ class TFileArchive {
     // that exist before anything is allocated for it (so the entries are never more than the
     // directory's bytes can hold, 20 bytes the least a record takes); each entry must lie before
     // the magic (0 <= Start <= End <= D). False for a missing stream or any malformed part, with
-    // the entries then empty and the stream of an earlier load kept.
+    // the entries then empty and the stream of an earlier load kept; false too when a termination
+    // signal (TerminationSignals.h) comes during the read.
     [[nodiscard]] bool LoadFromStream(TStream* stream);
     // Opens the file for reading and loads from it. When the file cannot be opened, the entries are
     // emptied, a plain message box shows "EFileOpenError: <reason> (<file name>)" and the result
