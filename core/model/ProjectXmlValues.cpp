@@ -147,6 +147,11 @@ int32_t XmlGetInt32(const TElementDocXML& element, std::string_view name, int64_
     return static_cast<int32_t>(XmlGetInt(element, name, def));
 }
 
+int32_t XmlGetTimeInterval(const TElementDocXML& element, std::string_view name, int64_t def) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(XmlGetInt(element, name, def), -KMaxTimeInterval, KMaxTimeInterval));
+}
+
 double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def) {
     const TElementDocXML* child = XmlGetChild(element, name);
     if (!child)

@@ -31,6 +31,14 @@ int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t 
 // XmlGetInt for a 32-bit field: the value's low 32 bits, so a stored number beyond the field's
 // range wraps as the field itself would.
 int32_t XmlGetInt32(const TElementDocXML& element, std::string_view name, int64_t def);
+// The longest display or transition time (ms) a project holds, either way: about eleven and a
+// half days, beyond any show. A slide's display time and its transition's add up within 32 bits,
+// as the show's clock adds them.
+constexpr int32_t KMaxTimeInterval = 1'000'000'000;
+// XmlGetInt for a display or transition time: held within -KMaxTimeInterval .. KMaxTimeInterval,
+// so a stored time beyond it (2^31 and more included, whose low 32 bits would give any time at
+// all) gives the nearest end.
+int32_t XmlGetTimeInterval(const TElementDocXML& element, std::string_view name, int64_t def);
 double XmlGetFloat(const TElementDocXML& element, std::string_view name, double def);
 // XmlGetFloat for a single-precision field. A number that no float holds (one that would round
 // to infinity) throws EConvertError like a number beyond the double's range, so what is read can

@@ -217,11 +217,11 @@ bool TSlide::LoadFromXML(const TElementDocXML* element, const std::string& folde
     Name = XmlGetText(*element, "Name", "");
     ThemeEnabled = XmlGetBool(*element, "Enabled", true);
     if (mode == smxTemplate) {
-        TimeDelay = XmlGetInt32(*element, "TimeInterval", 5000);
-        EffectDelay = XmlGetInt32(*element, "EffectInterval", -1);
+        TimeDelay = XmlGetTimeInterval(*element, "TimeInterval", 5000);
+        EffectDelay = XmlGetTimeInterval(*element, "EffectInterval", -1);
     } else {
-        TimeDelay = XmlGetInt32(*element, "TimeInterval", -1);
-        EffectDelay = XmlGetInt32(*element, "EffectInterval", -1);
+        TimeDelay = XmlGetTimeInterval(*element, "TimeInterval", -1);
+        EffectDelay = XmlGetTimeInterval(*element, "EffectInterval", -1);
         EffectMask = XmlGetInt32(*element, "EffectMask", -1);
         Effect2Passes = XmlGetBool(*element, "2Passes", false);
         const int32_t randomEffect = GlobalRandom().Random(KCutTransition); // drawn present or not

@@ -1,6 +1,7 @@
 // Edits that change every slide, the screen proportion and the auto-text object of a show.
 
 #include "core/model/ImageObject.h"
+#include "core/model/ProjectXmlValues.h"
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SlideShowObserver.h"
@@ -171,13 +172,16 @@ void TSlideShow::SyncMusic() {
     if (FSlides.empty())
         return;
     // Summed as doubles: the cut points come from the project and may be any 64-bit values,
-    // whose differences and sums no integer holds; the intervals are held to 32 bits below.
+    // whose differences and sums no integer holds; the intervals are held to the longest time a
+    // project holds, as when read.
     double total = 0;
     for (const auto& track : FTracks)
         total +=
             static_cast<double>(track->Params.CutEnd) - static_cast<double>(track->Params.CutBegin);
     const double perSlide = total / CountSlides();
-    const auto toInterval = [](double ms) { return ClampToInt32(Round(ms)); };
+    const auto toInterval = [](double ms) {
+        return int32_t(std::clamp<int64_t>(Round(ms), -KMaxTimeInterval, KMaxTimeInterval));
+    };
     DefaultInterval = toInterval(perSlide * 0.75);
     DefaultEffectInterval = toInterval(perSlide * 0.25);
     SetDefaultTimeOnAllSlides();

@@ -202,8 +202,8 @@ void TSlideShow::LoadSettingsFromXML(const TElementDocXML& e, const std::string&
     ShowPlayer = XmlGetBool(e, "ShowPlayer", false);
     CursorMode = XmlGetInt32(e, "CursorMode", 3000);
     EventEndShow = TEventEndShowValue::FromStored(XmlGetInt(e, "EventEndShow", eesExit));
-    DefaultInterval = XmlGetInt32(e, "DefaultInterval", 4000);
-    DefaultEffectInterval = XmlGetInt32(e, "DefaultEffectInterval", 1000);
+    DefaultInterval = XmlGetTimeInterval(e, "DefaultInterval", 4000);
+    DefaultEffectInterval = XmlGetTimeInterval(e, "DefaultEffectInterval", 1000);
     FullScreen = XmlGetBool(e, "FullScreen", true);
     WindowWidth = word("WindowWidth", 800);
     WindowHeight = word("WindowHeight", 600);

@@ -1,31 +1,39 @@
 #include "player/playback/LayerGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "core/imaging/ThemeFrame.h"
 #include "core/model/ImageObject.h"
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
 #include "core/util/FitRect.h"
+#include "core/util/Numbers.h"
+
+// The photo's place comes from stored positions, sizes, pan and zoom of any 32-bit value and
+// from the picture's aspect: its sides and the sums below are worked out in 64 bits, and each
+// edge of a plan is held within KLayerFar.
 
 namespace {
 
-int RoundEven(double v) {
-    return int(std::nearbyint(v));
+std::int32_t LayerEdge(std::int64_t Value) {
+    return std::int32_t(std::clamp<std::int64_t>(Value, -KLayerFar, KLayerFar));
 }
 
-// One side of the zoomed photo.
-int Zoomed(int side, int zoom) {
-    if (zoom > 0)
-        return std::abs(RoundEven(side * (zoom + 100) / 100.0));
-    if (zoom < 0)
-        return std::abs(RoundEven(side / ((zoom - 100) / 100.0)));
-    return side;
+TRect LayerRect(std::int64_t Left, std::int64_t Top, std::int64_t Right, std::int64_t Bottom) {
+    return {LayerEdge(Left), LayerEdge(Top), LayerEdge(Right), LayerEdge(Bottom)};
 }
 
-TRect Offset(TRect r, TPoint by) {
-    return {r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y};
+// One side of the zoomed photo. A side below 2^32 times a zoom below 2^31 stays far below 2^63,
+// and the products are exact for the sides and zooms of real shows.
+std::int64_t Zoomed(std::int64_t Side, std::int32_t Zoom) {
+    if (Zoom > 0)
+        return std::abs(Round(double(Side) * (double(Zoom) + 100) / 100));
+    if (Zoom < 0)
+        return std::abs(Round(double(Side) / ((double(Zoom) - 100) / 100)));
+    return Side;
 }
 
 } // namespace
@@ -33,12 +41,12 @@ TRect Offset(TRect r, TPoint by) {
 TRect PanZoomTarget(const TRect& P, const TEffectsObject& Effects) {
     if (!Effects.PanZoomEnabled)
         return P;
-    const int w0 = P.Width(), h0 = P.Height();
-    const int dx = (Zoomed(w0, Effects.ZoomValue) - w0) / 2;
-    const int dy = (Zoomed(h0, Effects.ZoomValue) - h0) / 2;
-    const int px = RoundEven(w0 * double(Effects.PanValueX) / 100);
-    const int py = RoundEven(h0 * double(Effects.PanValueY) / 100);
-    return {P.Left + px - dx, P.Top + py - dy, P.Right + px + dx, P.Bottom + py + dy};
+    const std::int64_t w0 = std::int64_t{P.Right} - P.Left, h0 = std::int64_t{P.Bottom} - P.Top;
+    const std::int64_t dx = (Zoomed(w0, Effects.ZoomValue) - w0) / 2;
+    const std::int64_t dy = (Zoomed(h0, Effects.ZoomValue) - h0) / 2;
+    const std::int64_t px = Round(double(w0) * Effects.PanValueX / 100);
+    const std::int64_t py = Round(double(h0) * Effects.PanValueY / 100);
+    return LayerRect(P.Left + px - dx, P.Top + py - dy, P.Right + px + dx, P.Bottom + py + dy);
 }
 
 TRect SlideArea(const TSlide& Slide, const TSlideShow& Show, TPoint Client) {
@@ -47,9 +55,9 @@ TRect SlideArea(const TSlide& Slide, const TSlideShow& Show, TPoint Client) {
     if (!Slide.ThemeEnabled || Show.ThemeName().empty() ||
         !GetEffectRect(Show.Theme(), nullptr, Client.X, Client.Y, window))
         return client;
-    return FitRectCentered(window, Client.X, Client.Y);
+    const TRect a = FitRectCentered(window, Client.X, Client.Y);
+    return LayerRect(a.Left, a.Top, a.Right, a.Bottom);
 }
-
 std::array<TLayerPlan, KSlideLayerCount> PlanSlideLayers(const TSlide& Slide,
                                                          const TSlideShow& Show, TPoint Client,
                                                          TPoint PhotoSize, bool HasPrePhoto) {
@@ -61,9 +69,11 @@ std::array<TLayerPlan, KSlideLayerCount> PlanSlideLayers(const TSlide& Slide,
 
     if (const TImageObject* image = Slide.ImageObject()) {
         const TEffectsObject& effects = image->EffectsObject();
-        const TRect p = Offset(image->GetLocation(SlideCanvasSize(Show.ScreenProportion()),
-                                                  {a.Width(), a.Height()}, PhotoSize),
-                               {a.Left, a.Top});
+        const TRect placed = image->GetLocation(SlideCanvasSize(Show.ScreenProportion()),
+                                                {a.Width(), a.Height()}, PhotoSize);
+        const TRect p =
+            LayerRect(std::int64_t{placed.Left} + a.Left, std::int64_t{placed.Top} + a.Top,
+                      std::int64_t{placed.Right} + a.Left, std::int64_t{placed.Bottom} + a.Top);
         const TRect t = PanZoomTarget(p, effects);
         for (const int photo : {1, 2}) {
             TLayerPlan& layer = layers[std::size_t(photo)];

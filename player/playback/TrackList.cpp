@@ -15,7 +15,8 @@ void TTrackList::Build(const TSlideShow& Show, TSharedRandom& Random) {
     FEntries.clear();
     const std::int64_t showLength = Show.GetDurationShow(-1);
     std::int64_t total = 0;
-    // Whole passes until the music is longer than the show, when it repeats at all.
+    // Whole passes until the music is longer than the show, when it repeats at all, or the list
+    // is as long as a list gets.
     while (Show.CountTracks() > 0) {
         for (int i = 0; i < Show.CountTracks(); ++i) {
             const TSoundObject* track = Show.GetTrack(i);
@@ -24,7 +25,7 @@ void TTrackList::Build(const TSlideShow& Show, TSharedRandom& Random) {
             FEntries.push_back({track, i, 0});
             total = SaturatingAdd(total, Length(*track));
         }
-        if (!(total > 0 && total <= showLength && Show.RepeatMusic))
+        if (!(total > 0 && total <= showLength && Show.RepeatMusic) || Count() >= KMaxListedTracks)
             break;
     }
     if (Show.RandomMusic)

@@ -10,6 +10,11 @@
 
 class TSlideShow;
 class TSharedRandom;
+
+// No further pass is listed once the list holds this many tracks, however long the show: tracks
+// of a millisecond under slides of days would otherwise ask for more memory than there is. The
+// music then starts over from the first listed track, as repeated music does at the list's end.
+constexpr int KMaxListedTracks = 65536;
 class TSoundObject;
 
 class TTrackList {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,7 @@
 
 #include "core/model/ImageObject.h"
 #include "core/model/ProgressDialog.h"
+#include "core/model/ProjectXmlValues.h"
 #include "core/model/SlideShow.h"
 #include "core/model/TextObject.h"
 #include "core/util/FileSystem.h"
@@ -16,6 +19,7 @@
 #include "core/util/Random.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
+#include "tests/HostileProjects.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -375,8 +379,8 @@ TEST(ProjectXml, ExtremeNumbersSaveAsTextThatLoadsAndComputeWithinRange) {
     EXPECT_EQ(show.GetSlide(0)->ImageObject()->Width, std::numeric_limits<int32_t>::max());
     // Music longer than any interval gives the longest interval.
     show.SyncMusic();
-    EXPECT_EQ(show.DefaultInterval, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(show.DefaultEffectInterval, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(show.DefaultInterval, KMaxTimeInterval);
+    EXPECT_EQ(show.DefaultEffectInterval, KMaxTimeInterval);
 
     // A contour width no float holds is a read error, as any number out of range is.
     for (const char* width : {"1e39", "-1E39", "3.5e38"}) {
@@ -385,6 +389,62 @@ TEST(ProjectXml, ExtremeNumbersSaveAsTextThatLoadsAndComputeWithinRange) {
             "<CnW>" +
             std::string(width) + "</CnW></Object0></Slide></LumivoProject>";
         EXPECT_THROW(show.LoadFromText(hostile, "", smxFileProject), EProjectFormatError) << width;
+    }
+}
+
+// Display and transition times are held where the project is read to what the show's clock adds
+// up within 32 bits; a time within that range reads and saves as it was stored.
+TEST(ProjectXml, TimesBeyondWhatTheShowsClockHoldsReadAsTheNearestEnd) {
+    const struct {
+        const char* Stored;
+        int32_t Read;
+    } cases[] = {
+        {"-1", -1},
+        {"0", 0},
+        {"-5", -5},
+        {"999999999", 999999999},
+        {"1000000000", KMaxTimeInterval},
+        {"-1000000000", -KMaxTimeInterval},
+        {"1000000001", KMaxTimeInterval},
+        {"2147483647", KMaxTimeInterval},
+        {"-2147483648", -KMaxTimeInterval},
+        {"4294972296", KMaxTimeInterval}, // its low 32 bits are 5000
+        {"-9223372036854775808", -KMaxTimeInterval},
+    };
+    const char* const names[] = {"TimeInterval", "EffectInterval", "DefaultInterval",
+                                 "DefaultEffectInterval"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        THostileProject project{"", {}};
+        for (const char* name : names)
+            project.Values[name] = c.Stored;
+        TSlideShow show;
+        show.LoadFromText(project.Text(), "", smxFileProject);
+        EXPECT_EQ(show.DefaultInterval, c.Read);
+        EXPECT_EQ(show.DefaultEffectInterval, c.Read);
+        EXPECT_EQ(show.GetSlide(0)->TimeDelay, c.Read);
+        EXPECT_EQ(show.GetSlide(0)->EffectDelay, c.Read);
+        const std::string saved = show.SaveToText("", smxFileProject);
+        for (const char* name : names) {
+            const std::string element = fmt::format("<{0}>{1}</{0}>", name, c.Read);
+            EXPECT_NE(saved.find(element), std::string::npos) << element;
+        }
+    }
+    // Every hostile project reads with its times in range, and saves as text that reads again
+    // to the same text.
+    for (const THostileProject& project : HostileProjects()) {
+        SCOPED_TRACE(project.Name);
+        TSlideShow show;
+        show.LoadFromText(project.Text(), "", smxFileProject);
+        std::vector<int32_t> times = {show.DefaultInterval, show.DefaultEffectInterval};
+        for (int i = 0; i < show.CountSlides(); ++i)
+            times.insert(times.end(), {show.GetSlide(i)->TimeDelay, show.GetSlide(i)->EffectDelay});
+        for (const int32_t time : times)
+            EXPECT_LE(std::abs(int64_t{time}), KMaxTimeInterval);
+        const std::string saved = show.SaveToText("", smxFileProject);
+        TSlideShow again;
+        again.LoadFromText(saved, "", smxFileProject);
+        EXPECT_EQ(again.SaveToText("", smxFileProject), saved);
     }
 }
 

@@ -13,6 +13,9 @@ TEST(LayerGeometry, PanAndZoomTargets) {
         {-50, 0, 0, {166, 150, 434, 350}}, // 267 x 200 halved toward zero: dx -66, dy -50
         {0, 10, 0, {140, 100, 540, 400}},  // 40 pixels to the right
         {0, 0, -10, {100, 70, 500, 370}},
+        // Far beyond any screen: held there.
+        {INT32_MAX, 0, 0, {-KLayerFar, -KLayerFar, KLayerFar, KLayerFar}},
+        {0, INT32_MIN, 0, {-KLayerFar, 100, -KLayerFar, 400}},
     };
     for (const TCase& c : cases) {
         TEffectsObject effects;
