@@ -18,3 +18,22 @@ TResult<TWrittenProgram> WriteRendererProgram(const TFileArchive& Archive) {
                               written.Error());
     return written;
 }
+
+TResult<TInstalledProgram> OpenInstalledRenderer(const std::vector<std::string>& Candidates) {
+    std::string looked;
+    for (const std::string& candidate : Candidates) {
+        if (candidate.empty())
+            continue;
+        bool missing = false;
+        auto opened = TInstalledProgram::Open(candidate, &missing);
+        if (opened || !missing) {
+            if (!opened)
+                return TResult<TInstalledProgram>::Fail("the renderer program " + candidate +
+                                                        " is not run: " + opened.Error());
+            return opened;
+        }
+        looked += (looked.empty() ? "" : ", ") + candidate;
+    }
+    return TResult<TInstalledProgram>::Fail("no renderer program is installed (looked for " +
+                                            looked + ")");
+}

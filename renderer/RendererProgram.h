@@ -1,7 +1,12 @@
 #pragma once
 // The renderer program travels inside a show's container as archive entry 1; the player writes
-// it out and starts it from there when the container is its own.
+// it out and starts it from there when the container is its own. Other shows are rendered by a
+// renderer installed on the machine.
 
+#include <string>
+#include <vector>
+
+#include "core/util/InstalledProgram.h"
 #include "core/util/Result.h"
 #include "core/util/ShellHelpers.h"
 
@@ -12,3 +17,9 @@ class TFileArchive;
 // has no entry 1, the entry is empty or cannot be read, or nowhere takes the program; nothing is
 // left behind then.
 TResult<TWrittenProgram> WriteRendererProgram(const TFileArchive& Archive);
+
+// The renderer installed on this machine for shows whose own renderer is not run: the first of
+// Candidates (program files; empty ones are passed over) that exists, opened and checked as
+// TInstalledProgram does. Fails naming the first that exists but others could have changed, or
+// saying that none exists.
+TResult<TInstalledProgram> OpenInstalledRenderer(const std::vector<std::string>& Candidates);

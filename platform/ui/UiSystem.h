@@ -6,8 +6,8 @@
 // one ppoll().
 //
 // One system per process, made and used on the loop's thread; its windows must be gone before it
-// is. Failure: without a display Valid() is false and Error() says why; no window can then be
-// made.
+// is. Only an X11 display counts: SDL's other drivers (off-screen, Wayland) give no window a user
+// sees. Failure: without one Valid() is false and Error() says why; no window can then be made.
 
 #include <functional>
 #include <memory>
@@ -22,6 +22,9 @@ class TFdWatch;
 class TTimer;
 class TUiWindow;
 union SDL_Event;
+
+// Why no X11 display can be used (DISPLAY unset, no server answering it); empty when one answers.
+std::string X11DisplayProblem();
 
 class TUiSystem {
   public:
@@ -67,6 +70,12 @@ class TUiSystem {
     // The display connection of the X11 video driver; none with another driver.
     void* XDisplay() const { return FXDisplay; }
 
+    // The name windows made from now on give the desktop as their class (which window lists and
+    // rules go by), in place of what the system knows of the running file, which says nothing for
+    // a program run from memory; and their title while they have no caption of their own.
+    void SetApplicationName(std::string Name) { FApplicationName = std::move(Name); }
+    const std::string& ApplicationName() const { return FApplicationName; }
+
   private:
     friend class TUiWindow;
     void AddWindow(unsigned Id, TUiWindow* Window);
@@ -83,6 +92,7 @@ class TUiSystem {
     std::unique_ptr<TFdWatch> FWatch;
     std::unique_ptr<TTimer> FSafetyTimer;
     std::function<void()> FOnQuit;
+    std::string FApplicationName;
     void* FCursors[3] = {}; // SDL cursors by TUiCursor, made on first use
     bool FPumpQueued = false;
     // Lives as long as the system: a pump queued for a loop pass after it finds it gone.

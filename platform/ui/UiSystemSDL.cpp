@@ -5,6 +5,9 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"
 
+#include <cstdlib>
+#include <cstring>
+
 // The system headers come last: Xlib's macros would spoil the declarations above.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
@@ -20,8 +23,25 @@ constexpr unsigned KSafetyPumpMilliseconds = 100;
 
 } // namespace
 
+std::string X11DisplayProblem() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return "DISPLAY is not set";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::string("no X server answers at ") + name;
+    XCloseDisplay(display);
+    return "";
+}
+
 TUiSystem::TUiSystem(TMessageLoop& Loop) : FLoop(Loop) {
     GSystem = this;
+    // SDL would fall back to a driver whose windows no one sees, and the program would run on
+    // unseen.
+    FError = X11DisplayProblem();
+    if (!FError.empty())
+        return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     // Our own pictures go onto plain windows through the window's framebuffer, never through an
     // SDL renderer, so that the player window's GL context is the only thing drawing there.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -29,6 +49,11 @@ TUiSystem::TUiSystem(TMessageLoop& Loop) : FLoop(Loop) {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         FError = SDL_GetError();
+        return;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !driver || std::strcmp(driver, "x11")) {
+        FError = std::string("the video driver is ") + (driver ? driver : "none") + ", not X11";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     FValid = true;

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 namespace {
@@ -141,6 +142,17 @@ TUiWindow::TUiWindow(TUiSystem& System, SDL_Window* Window) : FSystem(System), F
 void TUiWindow::Register() {
     FId = SDL_GetWindowID(FWindow);
     FSystem.AddWindow(FId, this);
+    const std::string& name = FSystem.ApplicationName();
+    if (name.empty())
+        return;
+    if (const char* title = SDL_GetWindowTitle(FWindow); !title || !*title)
+        SDL_SetWindowTitle(FWindow, name.c_str());
+    if (Display* dpy = XDisplayOf(FSystem); dpy && XWindow() != 0) {
+        std::string instance = name, type = name;
+        XClassHint hint{instance.data(), type.data()};
+        XSetClassHint(dpy, XWindow(), &hint);
+        XFlush(dpy);
+    }
 }
 
 TUiWindow::~TUiWindow() {
@@ -271,7 +283,8 @@ void TUiWindow::Raise() {
 
 void TUiWindow::SetCaption(const std::string& Caption) {
     if (FWindow)
-        SDL_SetWindowTitle(FWindow, Caption.c_str());
+        SDL_SetWindowTitle(FWindow,
+                           (Caption.empty() ? FSystem.ApplicationName() : Caption).c_str());
 }
 
 TPoint TUiWindow::Position() const {

@@ -33,6 +33,8 @@
 namespace {
 
 constexpr const char* KApplicationTitle = "Slide Show";
+// What the desktop calls the program's windows, whichever file it runs from.
+constexpr const char* KProgramName = "reelrunner";
 
 class TDesktopSink : public IMessageSink {
   public:
@@ -50,6 +52,7 @@ struct TDesktop {
     explicit TDesktop(TMessageLoop& Loop) : Ui(Loop), Sink(Ui) {
         if (!Ui.Valid())
             return;
+        Ui.SetApplicationName(KProgramName);
         SetScreenSizeSource([this] { return Ui.ScreenSize(); });
         SetMessageSink(&Sink);
         SetActiveFormCaption(KApplicationTitle);
@@ -90,20 +93,24 @@ int LoadFailed(const TShowUnpacker& Unpacker) {
     return 1;
 }
 
+int NoDisplay(const std::string& Why) {
+    fmt::print(stderr, "reelrunner: no display: {}\n", Why);
+    return 1;
+}
+
 int PlayContainer(const std::string& Container,
-                  std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries, bool TrustContainer) {
+                  std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries,
+                  std::optional<TFileIdentity> TrustedOrigin) {
     TMessageLoop loop;
     // While the show loads, a signal ends whatever waits in the loop (a box the load shows, the
     // loading box); the load then stops at its next step.
     TTerminationWatch termination(loop, [&] { loop.Quit(0); });
     TDesktop desktop(loop);
-    if (!desktop.Ui.Valid()) {
-        fmt::print(stderr, "reelrunner: no display: {}\n", desktop.Ui.Error());
-        return 1;
-    }
+    if (!desktop.Ui.Valid())
+        return NoDisplay(desktop.Ui.Error());
     TShowUnpacker::TOptions options{Container, [&] { loop.ProcessMessages(); },
                                     std::move(Libraries)};
-    options.TrustContainer = TrustContainer;
+    options.TrustedOrigin = TrustedOrigin;
     TShowUnpacker unpacker(std::move(options));
     bool loaded = false;
     {
@@ -156,11 +163,13 @@ int ShowPreview(const std::vector<std::string>& Args) {
     TMessageLoop loop;
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid())
-        return 1;
+        return NoDisplay(desktop.Ui.Error());
     std::string problem;
     auto preview = TFormScreenSaverPreview::Create(desktop.Ui, parent, problem);
-    if (!preview)
+    if (!preview) {
+        fmt::print(stderr, "reelrunner: no preview: {}\n", problem);
         return 1;
+    }
     desktop.Ui.SetOnQuit([&] { loop.Quit(0); });
     // The settings window it lives in closed: the preview has nothing left to show.
     preview->Window().OnGone = [&] { loop.Quit(0); };
@@ -171,10 +180,14 @@ int ShowPreview(const std::vector<std::string>& Args) {
 }
 
 int RunScreenSaver() {
+    // Its copy would only find out once it has been written and started.
+    if (const std::string problem = X11DisplayProblem(); !problem.empty())
+        return NoDisplay(problem);
     TShowUnpacker unpacker({"", {}, {}});
     if (!unpacker.LoadSlideShow(SlideShow(), true))
         return LoadFailed(unpacker);
     const auto& positions = unpacker.ContainerArchive().Positions();
+    const TFileIdentity origin = *unpacker.ContainerIdentity();
     auto copy = WriteSaverCopy(*unpacker.ContainerStream(), positions.front().Start);
     if (!copy) {
         fmt::print(stderr, "reelrunner: {}\n", copy.Error());
@@ -182,7 +195,7 @@ int RunScreenSaver() {
     }
     if (TerminationRequested())
         return 0;
-    const auto ran = RunSaverCopy(copy->Path(), GetProgramFileName());
+    const auto ran = RunSaverCopy(copy->Path(), unpacker.ContainerFileName(), origin);
     if (!ran) {
         fmt::print(stderr, "reelrunner: {}\n", ran.Error());
         return 1;
@@ -198,7 +211,7 @@ int ShowAbout() {
     const TTerminationWatch termination(loop, [&] { loop.Quit(0); });
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid())
-        return 1;
+        return NoDisplay(desktop.Ui.Error());
     TAboutForm about(desktop.Ui);
     about.Form().OnClose = [&] { loop.Quit(0); };
     desktop.Ui.SetOnQuit([&] { about.Form().Close(); });
@@ -216,18 +229,20 @@ void StartPlayerModules() {
     StartDesignEngine();
 }
 
-std::optional<char> ModeLetter(const std::vector<std::string>& Args) {
-    if (Args.empty() || Args[0].size() < 2)
+std::optional<char> ModeLetter(const std::string& Arg) {
+    if (Arg.size() != 2 || (Arg[0] != '/' && Arg[0] != '-'))
         return std::nullopt;
-    const char c = Args[0][1];
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    const char letter = Arg[1] >= 'a' && Arg[1] <= 'z' ? char(Arg[1] - 'a' + 'A') : Arg[1];
+    if (letter != 'P' && letter != 'S')
+        return std::nullopt;
+    return letter;
 }
 
 int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrary> Libraries) {
     // Before any thread or library: the environment changes, and the signals are ours.
-    const std::optional<bool> saverCopy = TakeSaverParent();
+    const std::optional<TSaverParent> saver = TakeSaverParent();
     CatchTerminationSignals();
-    if (saverCopy == false)
+    if (saver && !saver->Alive)
         return 0;
     // Folders left by players that were killed; never one of a living process.
     (void)SweepStaleTempFolders();
@@ -235,14 +250,11 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
     (void)SweepAbandonedRunFolders();
     StartPlayerModules();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && FileExists(args[0]))
-        return PlayContainer(args[0], std::move(Libraries), saverCopy.has_value());
-    switch (ModeLetter(args).value_or('\0')) {
-    case 'P':
-        return ShowPreview(args);
-    case 'S':
-        return RunScreenSaver();
-    default:
+    if (args.empty())
         return ShowAbout();
-    }
+    // A file of a mode's name in the working folder is still played.
+    const std::optional<char> mode = FileExists(args[0]) ? std::nullopt : ModeLetter(args[0]);
+    if (!mode)
+        return PlayContainer(args[0], std::move(Libraries), saver ? saver->Origin : std::nullopt);
+    return *mode == 'P' ? ShowPreview(args) : RunScreenSaver();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The reelrunner program: plays a show container, or works as a screen saver by its command
-// line. An existing file as the first argument is played full-screen. Otherwise the second
-// character of the first argument decides (letters in either case, so "/p", "-P" and "xp" agree):
-// P with a window id in decimal shows the preview inside that window; S plays the program's own
-// show through a temporary copy of the program; anything else, no argument included, shows the
-// About box when the program carries a show.
+// line. Without arguments it shows the About box when the program carries a show. A first
+// argument that is a mode ("/p" or "-p", "/s" or "-s", letters in either case) and names no file
+// picks that mode: P with a window id in decimal shows the preview inside that window; S plays
+// the program's own show through a temporary copy of the program. Any other first argument names
+// a show file to play full-screen; one that cannot be played is named with the cause (status 1).
 
 #include <optional>
 #include <string>
@@ -17,9 +17,8 @@
 // registration. PlayerMain calls it first.
 void StartPlayerModules();
 
-// The mode letter of the arguments after the program name, upper-cased; none when there is no
-// argument or the first is shorter than 2 characters.
-std::optional<char> ModeLetter(const std::vector<std::string>& Args);
+// The mode an argument asks for, 'P' or 'S'; none for an argument that is no mode (a show file).
+std::optional<char> ModeLetter(const std::string& Arg);
 
 // Returns the process's exit code. Libraries: what the program carries, written out while a show
 // plays.

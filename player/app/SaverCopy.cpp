@@ -29,10 +29,14 @@ TResult<TWrittenProgram> WriteSaverCopy(TStream& Container, std::int64_t Program
     });
 }
 
-TResult<int> RunSaverCopy(const std::string& Copy, const std::string& Container) {
+TResult<int> RunSaverCopy(const std::string& Copy, const std::string& Container,
+                          const TFileIdentity& Origin) {
     std::error_code error;
     const std::string here = std::filesystem::current_path(error).string();
-    TProgramStart start{error ? "/" : here, {{KSaverParentVariable, std::to_string(::getpid())}}};
+    const std::string origin = std::to_string(Origin.Device) + ":" + std::to_string(Origin.Inode);
+    TProgramStart start{
+        error ? "/" : here,
+        {{KSaverParentVariable, std::to_string(::getpid())}, {KSaverOriginVariable, origin}}};
     auto started = RunProgram(Copy, {Container}, start);
     if (!started)
         return TResult<int>::Fail(started.Error());
@@ -50,19 +54,42 @@ TResult<int> RunSaverCopy(const std::string& Copy, const std::string& Container)
     return copy.ExitStatus();
 }
 
-std::optional<bool> TakeSaverParent() {
+namespace {
+
+// "DEVICE:INODE" as RunSaverCopy writes it; none for anything else.
+std::optional<TFileIdentity> ParseOrigin(const char* Text) {
+    if (!Text)
+        return std::nullopt;
+    const char* end = Text + std::strlen(Text);
+    unsigned long long device = 0, inode = 0;
+    const auto first = std::from_chars(Text, end, device);
+    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ':')
+        return std::nullopt;
+    const auto second = std::from_chars(first.ptr + 1, end, inode);
+    if (second.ec != std::errc() || second.ptr != end)
+        return std::nullopt;
+    return TFileIdentity{dev_t(device), ino_t(inode)};
+}
+
+} // namespace
+
+std::optional<TSaverParent> TakeSaverParent() {
     const char* text = std::getenv(KSaverParentVariable);
     if (!text)
         return std::nullopt;
     long long parent = 0;
     const auto parsed = std::from_chars(text, text + std::strlen(text), parent);
     const bool valid = parsed.ec == std::errc() && parent > 1;
+    TSaverParent saver;
+    saver.Origin = ParseOrigin(std::getenv(KSaverOriginVariable));
     ::unsetenv(KSaverParentVariable);
+    ::unsetenv(KSaverOriginVariable);
     if (!valid)
         return std::nullopt;
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // It runs from a file in memory, whose name says nothing in a process list.
     ::prctl(PR_SET_NAME, "SlideShow");
     // A saver gone before the request took effect sent no signal.
-    return ::getppid() == pid_t(parent);
+    saver.Alive = ::getppid() == pid_t(parent);
+    return saver;
 }

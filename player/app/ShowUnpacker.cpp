@@ -1,16 +1,12 @@
 #include "player/app/ShowUnpacker.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <thread>
 
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Language.h"
-#include "core/util/MessageBox.h"
 #include "core/util/PathUtils.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
@@ -29,19 +25,12 @@ constexpr const char* KEnded = "the load was ended by a signal";
 // The renderer the player was built with, for a player that is neither a container nor installed
 // beside one.
 #ifdef RR_FRAMEFEEDER_PROGRAM
-constexpr const char* KBuiltRenderer = RR_FRAMEFEEDER_PROGRAM;
+const char* const KBuiltRenderer = RR_FRAMEFEEDER_PROGRAM;
 #else
-constexpr const char* KBuiltRenderer = "";
+const char* const KBuiltRenderer = "";
 #endif
 
 } // namespace
-
-bool IsOwnProgramFile(const std::string& Path) {
-    struct stat own {
-    }, other{};
-    return ::stat("/proc/self/exe", &own) == 0 && ::stat(Path.c_str(), &other) == 0 &&
-           own.st_dev == other.st_dev && own.st_ino == other.st_ino;
-}
 
 TShowUnpacker::TShowUnpacker(TOptions Options)
     : FOptions(std::move(Options)), FArchive(std::make_unique<TFileArchive>()) {}
@@ -68,8 +57,6 @@ bool TShowUnpacker::Fail(std::string Cause) {
 
 bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
     FError.clear();
-    if (!FileExists(FOptions.ContainerFileName))
-        FOptions.ContainerFileName = GetProgramFileName();
     if (!OpenContainer())
         return false;
     if (!Pump())
@@ -97,21 +84,22 @@ bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
     return TakeRendererProgram();
 }
 
+// One try: a file that cannot be opened here is missing, unreadable or no file, none of which
+// waiting mends (no other program holds a lock that keeps readers out).
 bool TShowUnpacker::OpenContainer() {
-    std::string error;
-    for (int attempt = 0; attempt < FOptions.OpenAttempts; ++attempt) {
-        if (!Pump())
-            return Fail(KEnded);
-        auto opened = TFileStream::Open(FOptions.ContainerFileName, TFileStream::TMode::Read);
-        if (opened) {
-            FStream = std::move(*opened);
-            return true;
-        }
-        error = opened.Error();
-        ShowPlainMessage("EFOpenError: " + error);
-        std::this_thread::sleep_for(std::chrono::milliseconds(FOptions.AttemptPauseMilliseconds));
-    }
-    return Fail("cannot be opened: " + error);
+    if (!Pump())
+        return Fail(KEnded);
+    // The player's own show is read from the file that runs, not from whatever its name leads
+    // to by now.
+    const bool own = FOptions.ContainerFileName.empty();
+    if (own)
+        FOptions.ContainerFileName = GetProgramFileName();
+    auto opened = OpenIdentifiedFile(own ? "/proc/self/exe" : FOptions.ContainerFileName);
+    if (!opened)
+        return Fail(opened.Error());
+    FStream = std::move(opened->Stream);
+    FIdentity = opened->Identity;
+    return true;
 }
 
 void TShowUnpacker::TakeLanguageFile() {
@@ -165,9 +153,14 @@ void TShowUnpacker::WriteLibraries() {
     }
 }
 
+bool TShowUnpacker::ContainerIsOwn() const {
+    return FIdentity &&
+           (FIdentity == RunningProgramIdentity() || FIdentity == FOptions.TrustedOrigin);
+}
+
 bool TShowUnpacker::TakeRendererProgram() {
     FRendererPath.clear();
-    if (!FOptions.TrustContainer && !IsOwnProgramFile(FOptions.ContainerFileName))
+    if (!ContainerIsOwn())
         return TakePlayersRenderer();
     auto written = ::WriteRendererProgram(*FArchive);
     if (!written)
@@ -180,8 +173,7 @@ bool TShowUnpacker::TakeRendererProgram() {
 // A show in another file is data: code taken from it would run as the user who only meant to
 // watch it.
 bool TShowUnpacker::TakePlayersRenderer() {
-    const std::string own = GetProgramFileName();
-    if (auto opened = TFileStream::Open(own, TFileStream::TMode::Read)) {
+    if (auto opened = TFileStream::Open("/proc/self/exe", TFileStream::TMode::Read)) {
         TFileArchive archive;
         if (archive.LoadFromStream(opened->get()) && archive.Files().size() > 1) {
             auto written = ::WriteRendererProgram(archive);
@@ -192,14 +184,12 @@ bool TShowUnpacker::TakePlayersRenderer() {
             return true;
         }
     }
-    for (const std::string& installed :
-         {GetProgramFolder() + "framefeeder", std::string(KBuiltRenderer)})
-        if (!installed.empty() && FileExists(installed)) {
-            FRendererPath = installed;
-            return true;
-        }
-    return Fail("the player has no renderer program of its own (no framefeeder in " +
-                GetProgramFolder() + ")");
+    auto installed = OpenInstalledRenderer({GetProgramFolder() + "framefeeder", KBuiltRenderer});
+    if (!installed)
+        return Fail(installed.Error());
+    FInstalledRenderer = std::move(*installed);
+    FRendererPath = FInstalledRenderer.Path();
+    return true;
 }
 
 std::string TShowUnpacker::LibraryPath(const std::string& FileName) const {
@@ -214,5 +204,6 @@ void TShowUnpacker::DeleteTempFiles() {
     if (!LangFileName.empty() && FileExists(LangFileName))
         std::remove(LangFileName.c_str());
     FRendererProgram = {};
+    FInstalledRenderer = {};
     FRendererPath.clear();
 }

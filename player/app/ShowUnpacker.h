@@ -6,11 +6,14 @@
 // the player carries, and the renderer program. At its end it deletes what it wrote.
 //
 // Code comes only from what the user trusts as the player: the renderer is entry 1 of the
-// container only when the container is the player's own file (or the file the screen saver's copy
-// was made from); a show in another file is rendered by the player's own renderer (entry 1 of the
-// player's own container, else the framefeeder installed beside the player, else the one built
-// with it). The audio libraries are always the player's own. Programs and libraries are held in
-// memory where the system allows, so a temporary folder that runs no programs does not matter.
+// container only when the file the container was opened as is the running player's own file (or
+// the file the screen saver's copy was made from). That is decided on the open file, never on
+// its name, which another user may point elsewhere once the file is open. A show in another file
+// is rendered by the player's own renderer (entry 1 of the player's own container, else a
+// framefeeder installed beside the player, else the one built with it; an installed one only
+// from a file no one but the user and root can change). The audio libraries are always the
+// player's own. Programs and libraries are held in memory where the system allows, so a
+// temporary folder that runs no programs does not matter.
 //
 // The private temporary folder is this process's alone, so two players never share a written
 // library or program file.
@@ -20,14 +23,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/util/FileIdentity.h"
+#include "core/util/InstalledProgram.h"
 #include "core/util/ShellHelpers.h"
 
 class TFileArchive;
-class TStream;
+class TFileStream;
 class TSlideShow;
 
 class TShowUnpacker {
@@ -37,14 +43,12 @@ class TShowUnpacker {
         std::span<const unsigned char> Bytes; // carried in the program; empty: not carried
     };
     struct TOptions {
-        std::string ContainerFileName;           // empty or missing: the program's own file
+        std::string ContainerFileName;           // empty: the program's own file
         std::function<void()> ProcessMessages;   // between the steps, so a loading box animates
         std::vector<TEmbeddedLibrary> Libraries; // written out when loading not silently
-        // The container is the player's own show though it is another file: the screen saver's
-        // copy plays the file it was made from.
-        bool TrustContainer = false;
-        int OpenAttempts = 100;
-        int AttemptPauseMilliseconds = 100;
+        // A file that is the player's own show though it is not the running program: the
+        // screen saver's copy plays the file it was made from.
+        std::optional<TFileIdentity> TrustedOrigin;
     };
 
     explicit TShowUnpacker(TOptions Options);
@@ -62,7 +66,12 @@ class TShowUnpacker {
 
     const std::string& ContainerFileName() const { return FOptions.ContainerFileName; }
     const TFileArchive& ContainerArchive() const { return *FArchive; }
-    TStream* ContainerStream() const { return FStream.get(); }
+    // The open container (none before LoadSlideShow opened it).
+    TFileStream* ContainerStream() const { return FStream.get(); }
+    // The file the container was opened as (none before LoadSlideShow opened it), and whether
+    // that is the player's own file or its trusted origin.
+    const std::optional<TFileIdentity>& ContainerIdentity() const { return FIdentity; }
+    bool ContainerIsOwn() const;
     const std::string& RendererProgramPath() const { return FRendererPath; }
     // The written library of that file name, or "" when it was not written.
     std::string LibraryPath(const std::string& FileName) const;
@@ -82,12 +91,11 @@ class TShowUnpacker {
 
     TOptions FOptions;
     std::unique_ptr<TFileArchive> FArchive;
-    std::unique_ptr<TStream> FStream;
+    std::unique_ptr<TFileStream> FStream;
+    std::optional<TFileIdentity> FIdentity;                          // of FStream
     std::vector<std::pair<std::string, TWrittenProgram>> FLibraries; // by file name
     TWrittenProgram FRendererProgram;                                // when written here
+    TInstalledProgram FInstalledRenderer;                            // when installed
     std::string FRendererPath;
     std::string FError;
 };
-
-// Whether Path names the running program's own file.
-bool IsOwnProgramFile(const std::string& Path);

@@ -142,8 +142,15 @@ void TXScreen::DestroyWindow(unsigned long Window) {
 
 std::vector<std::string> TXScreen::MappedWindowNames() const {
     std::vector<std::string> names;
+    for (const TMappedWindow& window : MappedWindows())
+        names.push_back(window.Name);
+    return names;
+}
+
+std::vector<TXScreen::TMappedWindow> TXScreen::MappedWindows() const {
+    std::vector<TMappedWindow> windows;
     if (!FDisplay)
-        return names;
+        return windows;
     Display* d = Dpy(FDisplay);
     std::vector<Window> parents = {DefaultRootWindow(d)};
     parents.insert(parents.end(), FWindows.begin(), FWindows.end());
@@ -158,15 +165,25 @@ std::vector<std::string> TXScreen::MappedWindowNames() const {
                 attributes.map_state != IsViewable ||
                 std::find(FWindows.begin(), FWindows.end(), children[i]) != FWindows.end())
                 continue;
+            TMappedWindow window;
             char* name = nullptr;
-            names.push_back(XFetchName(d, children[i], &name) && name ? name : "");
+            if (XFetchName(d, children[i], &name) && name)
+                window.Name = name;
             if (name)
                 XFree(name);
+            XClassHint hint{};
+            if (XGetClassHint(d, children[i], &hint)) {
+                window.Instance = hint.res_name ? hint.res_name : "";
+                window.Class = hint.res_class ? hint.res_class : "";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            windows.push_back(std::move(window));
         }
         if (children)
             XFree(children);
     }
-    return names;
+    return windows;
 }
 
 bool TXScreen::WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Timeout) {

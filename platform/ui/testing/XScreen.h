@@ -38,8 +38,13 @@ class TXScreen {
     unsigned long CreateWindow(int X, int Y, int Width, int Height, unsigned long Background);
     void DestroyWindow(unsigned long Window);
 
-    // The names of the mapped windows that are children of the root or of our test windows
-    // (window managers aside, that is every visible window of a program), by their WM_NAME.
+    // The mapped windows that are children of the root or of our test windows (window managers
+    // aside, that is every visible window of a program): their WM_NAME and WM_CLASS.
+    struct TMappedWindow {
+        std::string Name, Instance, Class;
+    };
+    std::vector<TMappedWindow> MappedWindows() const;
+    // Their names alone.
     std::vector<std::string> MappedWindowNames() const;
 
     // Polls Done every 20 ms until it holds or Timeout passes; returns Done().
