@@ -8,6 +8,9 @@
 
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
+#include "core/util/FileSystem.h"
+#include "core/util/InstalledProgram.h"
+#include "core/util/ShellHelpers.h"
 #include "core/util/Stream.h"
 #include "core/util/TerminationSignals.h"
 #include "platform/win/FdWatch.h"
@@ -19,20 +22,53 @@
 #include "tools/fetchslides/PngWriter.h"
 
 const char* const kFetchUsage =
-    "usage: fetchslides CONTAINER --width N [--opengl] [--count K] --out DIR\n"
-    "  Starts the renderer of the show container, hands it the show as the player does and\n"
-    "  saves the pictures it returns as DIR/0000.png, DIR/0001.png, ... (an empty picture as a\n"
-    "  0-byte file). N is the width of the picture area; the height follows the show's\n"
-    "  proportion. --opengl asks for five layer pictures per slide instead of one. K pictures\n"
-    "  are fetched, by default one slide's worth for each slide of the show. DIR is made when\n"
-    "  missing; numbered pictures an earlier run left in it are removed first, and a run that\n"
-    "  fails removes what it wrote.\n";
+    "usage: fetchslides CONTAINER --width N [--opengl] [--count K] [--show-renderer] --out DIR\n"
+    "  Starts the renderer, hands it the show container as the player does and saves the\n"
+    "  pictures it returns as DIR/0000.png, DIR/0001.png, ... (an empty picture as a 0-byte\n"
+    "  file). The renderer is fetchslides' own, as the player's is; --show-renderer runs the\n"
+    "  renderer program the container carries instead: that runs the show's code as you.\n"
+    "  N is the width of the picture area; the height follows the show's proportion.\n"
+    "  --opengl asks for five layer pictures per slide instead of one. K pictures are fetched,\n"
+    "  by default one slide's worth for each slide of the show. DIR is made when missing;\n"
+    "  numbered pictures an earlier run left in it are removed first, and a run that fails\n"
+    "  removes what it wrote.\n";
 
 namespace {
 
 // A player asks for a slide every few seconds; pausing twice the renderer's refill delay
 // between slides lets the refill run before the next request.
 constexpr std::chrono::milliseconds KSlidePause{2 * TFrameFeederForm::KRefillDelay};
+
+// The renderer built with the tool, for a tool that is not installed beside one.
+#ifdef RR_FRAMEFEEDER_PROGRAM
+const char* const KBuiltRenderer = RR_FRAMEFEEDER_PROGRAM;
+#else
+const char* const KBuiltRenderer = "";
+#endif
+
+// The program that renders: the container's own only when asked for. Either lives as long as
+// the value.
+struct TRenderer {
+    TWrittenProgram Carried;
+    TInstalledProgram Installed;
+    std::string Path() const { return Carried.Path().empty() ? Installed.Path() : Carried.Path(); }
+};
+
+TResult<TRenderer> TakeRenderer(const TFileArchive& archive, bool carried) {
+    TRenderer renderer;
+    if (carried) {
+        auto program = WriteRendererProgram(archive);
+        if (!program)
+            return TResult<TRenderer>::Fail(program.Error());
+        renderer.Carried = std::move(*program);
+        return renderer;
+    }
+    auto installed = OpenInstalledRenderer({GetProgramFolder() + "framefeeder", KBuiltRenderer});
+    if (!installed)
+        return TResult<TRenderer>::Fail(installed.Error());
+    renderer.Installed = std::move(*installed);
+    return renderer;
+}
 
 std::optional<int> WholeNumber(const std::string& text) {
     int value = 0;
@@ -102,6 +138,12 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
     bool seenWidth = false, seenOpenGL = false, seenOut = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--show-renderer") {
+            if (options.ShowRenderer)
+                return TParsed::Fail("--show-renderer given twice");
+            options.ShowRenderer = true;
+            continue;
+        }
         if (arg == "--opengl") {
             if (seenOpenGL)
                 return TParsed::Fail("--opengl given twice");
@@ -167,7 +209,7 @@ TStatus FetchSlides(const TFetchOptions& options) {
     TNumberedOutput out;
     if (TStatus opened = out.Open(options.OutDir); !opened)
         return opened;
-    auto program = WriteRendererProgram(archive);
+    auto program = TakeRenderer(archive, options.ShowRenderer);
     if (!program)
         return TStatus::Fail(program.Error());
 

@@ -1,8 +1,10 @@
 #pragma once
-// fetchslides: plays the player's part towards the renderer of a show container and saves the
-// pictures it hands over. It writes the renderer program from the container's archive to the
-// private temporary folder, starts it, sends the archive path, the settings, the slide order
-// (the show's slides in their own order, from the first) and the project, then requests the
+// fetchslides: plays the player's part towards a renderer and saves the pictures it hands over
+// for a show container. Like the player it starts its own renderer (a framefeeder beside the
+// program, else the one built with it, each only from a file no one but the user and root can
+// change); only when asked does it write the renderer program the container carries (code the
+// show brings, run as the user) and start that. It sends the archive path, the settings, the slide
+// order (the show's slides in their own order, from the first) and the project, then requests the
 // pictures one slide at a time, pausing between slides as a player's pace would, so the
 // renderer refills its queue in between.
 
@@ -18,7 +20,8 @@ struct TFetchOptions {
     std::string ContainerPath;
     int Width = 0;
     bool OpenGL = false;
-    std::optional<int> Count; // none: one picture set per slide of the show
+    bool ShowRenderer = false; // run the renderer the container carries
+    std::optional<int> Count;  // none: one picture set per slide of the show
     std::string OutDir;
 };
 

@@ -92,9 +92,10 @@ std::vector<std::string> Listing(const std::string& folder) {
 }
 
 TEST(FetchSlidesArguments, ReadsTheOptions) {
-    const auto options = ParseFetchArguments(
-        {"--width", "1920", "show.bin", "--opengl", "--count", "7", "--out", "o"});
+    const auto options = ParseFetchArguments({"--width", "1920", "show.bin", "--opengl", "--count",
+                                              "7", "--show-renderer", "--out", "o"});
     ASSERT_TRUE(options) << options.Error();
+    EXPECT_TRUE(options.Value().ShowRenderer);
     EXPECT_EQ(options.Value().ContainerPath, "show.bin");
     EXPECT_EQ(options.Value().Width, 1920);
     EXPECT_TRUE(options.Value().OpenGL);
@@ -105,6 +106,7 @@ TEST(FetchSlidesArguments, ReadsTheOptions) {
     ASSERT_TRUE(defaults);
     EXPECT_FALSE(defaults.Value().OpenGL);
     EXPECT_FALSE(defaults.Value().Count);
+    EXPECT_FALSE(defaults.Value().ShowRenderer);
 }
 
 TEST(FetchSlidesArguments, RefusesWhatItCannotUse) {
@@ -123,6 +125,8 @@ TEST(FetchSlidesArguments, RefusesWhatItCannotUse) {
          "--count needs a whole number of at least 0, not \"-1\""},
         {{"s", "--width", "64", "--width", "32", "--out", "o"}, "--width given twice"},
         {{"s", "--width", "64", "--out"}, "--out needs a value"},
+        {{"s", "--show-renderer", "--width", "64", "--out", "o", "--show-renderer"},
+         "--show-renderer given twice"},
         {{"s", "t", "--width", "64", "--out", "o"}, "more than one container given: t"},
         {{"s", "--width", "64", "--out", "o", "--gl"}, "unknown option --gl"},
     };
@@ -233,7 +237,8 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
              "missing.bin: No such file or directory"},
         {{notArchive}, 1, "fetchslides: " + notArchive + " holds no show archive"},
         {{Container(emptyShow, 0, eesExit)}, 1, "fetchslides: the show has no slides"},
-        {{Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program"))},
+        {{Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program")),
+          "--show-renderer", "--width", "64"},
          1,
          "fetchslides: cannot start the renderer: "},
         {{container, "--width", "30000"}, 1, fmt::format(fmt::runtime(tooWide), 30000, 22500)},
@@ -266,6 +271,24 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
     const TToolRun help = Fetch({"--help"}, folder);
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_TRUE(help.Output.starts_with("usage: fetchslides CONTAINER")) << help.Output;
+}
+
+// Like the player, fetchslides renders with its own renderer: the program a container carries
+// runs only when asked for.
+TEST(FetchSlides, RunsTheRendererAShowCarriesOnlyWhenAsked) {
+    TTestFolder folder;
+    const std::string marker = folder.Path() + "ran";
+    const std::string carried = folder.Write("carried", "#!/bin/sh\ntouch '" + marker + "'\n");
+    const std::string container = Container(folder, 1, eesExit, carried);
+    const std::string out = folder.Path() + "out";
+    const TToolRun own = Fetch({container, "--width", "64", "--out", out}, folder);
+    ASSERT_EQ(own.ExitCode, 0) << own.Output;
+    EXPECT_EQ(ReadPng(out + "/0000.png").Width(), 64);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    const TToolRun asked =
+        Fetch({container, "--width", "64", "--show-renderer", "--out", out}, folder);
+    EXPECT_EQ(asked.ExitCode, 1) << asked.Output;
+    EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
 // An earlier run's pictures go before the new ones come; other files in the folder stay.
