@@ -1,9 +1,8 @@
 #pragma once
-// A program installed on this machine, opened and checked before it is started: only the user
-// and root can change it (they own it and its folder, and no one else may write to either; the
-// user's private group counts as the user). Path() starts exactly the file that was checked,
-// whatever its name leads to later, through a descriptor the value holds; RunProgram passes it
-// on to the started program's start.
+// A program installed on this machine, checked before it is started: only the user and root can
+// change it (they own it and its folder, and no one else may write to either; the user's private
+// group counts as the user), so what its name leads to stays that file unless they change it.
+// The checks are made on the folder and the file as opened, never on a second lookup.
 
 #include <string>
 
@@ -15,17 +14,10 @@ class TInstalledProgram {
     // (or folder), which callers may pass over for another place.
     static TResult<TInstalledProgram> Open(const std::string& File, bool* Missing = nullptr);
     TInstalledProgram() = default;
-    ~TInstalledProgram();
-    TInstalledProgram(TInstalledProgram&& Other) noexcept;
-    TInstalledProgram& operator=(TInstalledProgram&& Other) noexcept;
-    TInstalledProgram(const TInstalledProgram&) = delete;
-    TInstalledProgram& operator=(const TInstalledProgram&) = delete;
 
-    // Where it is started from; empty when none.
+    // The program file as an absolute path; empty when none.
     const std::string& Path() const { return FPath; }
 
   private:
-    void Close();
-    int FFd = -1;
     std::string FPath;
 };
