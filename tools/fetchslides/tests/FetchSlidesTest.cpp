@@ -262,8 +262,8 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
     }
     // A folder named with a trailing slash, made by a run that fails, goes whole.
     const TToolRun slash =
-        Fetch({Container(textRenderer, 2, eesExit, textRenderer.Path() + "renderer.txt"), "--width",
-               "64", "--out", folder.Path() + "new/out/"},
+        Fetch({Container(textRenderer, 2, eesExit, textRenderer.Path() + "renderer.txt"),
+               "--show-renderer", "--width", "64", "--out", folder.Path() + "new/out/"},
               folder);
     EXPECT_EQ(slash.ExitCode, 1) << slash.Output;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "new")) << slash.Output;
