@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "core/model/SlideShow.h"
 #include "core/util/MessageBox.h"
+#include "platform/win/Timer.h"
 #include "player/playback/StorageImages.h"
 
 using namespace std::chrono_literals;
@@ -31,6 +33,7 @@ class TFakeRenderer {
     int Width = 0;
     std::function<void(WPARAM Command)> OnCommand;
     bool FailRequests = false; // answered with an error
+    bool HoldRequests = false; // never answered
 
   private:
     LRESULT Handle(const TMessage& m) {
@@ -41,6 +44,8 @@ class TFakeRenderer {
         }
         if (m.Msg == MSG_NEXT_BITMAP) {
             ++Requests;
+            if (HoldRequests)
+                return 0;
             const HWND client = HWND(m.WParam);
             if (FailRequests) {
                 EXPECT_TRUE(SendCopyData(client, REPLY_ERROR, 0, EncodeProtocolText("EBoom: no")));
@@ -165,5 +170,48 @@ TEST_F(StorageImages, AnErrorBeforeTheStartIsToldOnceWhereTheStartWouldHaveMetIt
         EXPECT_EQ(Boxes.Messages[0].Flags, mbIconInformation);
     }
 }
+
+// The start waits for the renderer: for its handshake, or for a picture asked for ahead before
+// another show goes. A wait that ends because the player closes is no problem worth a line on
+// stderr; one that ends because the renderer fails is.
+struct TWaitCase {
+    const char* Name;
+    bool Ready;
+    bool Closing;
+};
+
+void PrintTo(const TWaitCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class StorageImagesWait : public StorageImages, public testing::WithParamInterface<TWaitCase> {};
+
+TEST_P(StorageImagesWait, OnlyAWaitTheClosingEndsLeavesNoLineOnStderr) {
+    const TWaitCase& c = GetParam();
+    Renderer.HoldRequests = true;
+    Launch(c.Ready);
+    if (c.Ready) {
+        Storage.Prepare(MakeSetup(640), Order, 0);
+        ASSERT_EQ(Renderer.Requests, 1);
+    }
+    // As a closed window's quit comes: from the loop, during the wait.
+    TTimer quit(Loop, 50, [&] { Loop.Quit(0); });
+    quit.SetEnabled(c.Closing);
+    testing::internal::CaptureStderr();
+    // Another show than the one prepared: it waits for the picture asked for ahead.
+    Storage.CreateStorage(MakeSetup(800), Order, 0);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), c.Closing ? 0 : 1) << told;
+    EXPECT_EQ(told.starts_with("renderer: "), !c.Closing) << told;
+    EXPECT_TRUE(Boxes.Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StorageImagesWait,
+                         testing::Values(TWaitCase{"HandshakeEndedByClosing", false, true},
+                                         TWaitCase{"PictureAheadEndedByClosing", true, true},
+                                         TWaitCase{"PictureAheadNeverAnswered", true, false}),
+                         [](const testing::TestParamInfo<TWaitCase>& info) {
+                             return info.param.Name;
+                         });
 
 } // namespace
