@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <numeric>
+#include <sstream>
 
 #include "transitions/motion/PageTransition.h"
 #include "transitions/motion/tests/MotionTestSupport.h"
@@ -95,65 +97,75 @@ TEST(PageTransition, CurlRadiusAndFrameCount) {
     }
 }
 
-// The crease in travel coordinates at V: uncovering, the new picture before V, the page's first
-// V lines mirrored from V to 2V, the page beyond; covering, the same with the new picture as the
-// page and the old one before V.
-uint32_t ExpectedCrease(const TDib& Old, const TDib& New, TTEEffectDirection Target, bool Uncover,
-                        int32_t V, int32_t X, int32_t Y) {
-    const bool horizontal = Target == tedRight || Target == tedLeft;
-    const bool forward = Target == tedRight || Target == tedDown;
-    const int32_t length = horizontal ? Old.Width() : Old.Height();
-    const int32_t position = horizontal ? X : Y;
-    const int32_t a = forward ? position : length - 1 - position;
-    const auto at = [&](const TDib& picture, int32_t line) {
-        const int32_t p = forward ? line : length - 1 - line;
-        return PixelAt(picture, horizontal ? p : X, horizontal ? Y : p);
-    };
-    const TDib& page = Uncover ? Old : New;
-    if (a < V)
-        return at(Uncover ? New : Old, a);
-    if (a < 2 * V)
-        return at(page, 2 * V - 1 - a);
-    return at(page, a);
-}
-
-TTEEffectDirection Opposite(TTEEffectDirection Direction) {
-    switch (Direction) {
-    case tedRight:
-        return tedLeft;
-    case tedLeft:
-        return tedRight;
-    case tedDown:
-        return tedUp;
-    default:
-        return tedDown;
-    }
-}
-
+// A sharp crease worked out by hand on pictures eight lines long along the travel: the page is
+// lifted at the edge it moves from and folds back over itself, so a line the crease has passed
+// lies mirrored across the crease, and the other picture shows where the page has left. "o5"
+// is line 5 of the old picture, "n2" line 2 of the new one; the lines count from the left or top.
+// Right and down move from the left or top edge, left and up from the right or bottom edge;
+// covering lays the new picture down by the same motion run backwards, from the other side.
+// Seven frames: the travel less one.
 TEST(PageTransition, CreaseFramesInEveryDirectionAndFormat) {
+    const struct {
+        TTEEffectDirection Across, Along;
+        bool Uncover;
+        int32_t Frame;
+        const char* Lines;
+    } cases[] = {
+        {tedRight, tedDown, true, 1, "n0 o0 o2 o3 o4 o5 o6 o7"},
+        {tedRight, tedDown, true, 2, "n0 n1 o1 o0 o4 o5 o6 o7"},
+        {tedRight, tedDown, true, 5, "n0 n1 n2 n3 n4 o4 o3 o2"},
+        {tedRight, tedDown, true, 7, "n0 n1 n2 n3 n4 n5 n6 o6"},
+        {tedLeft, tedUp, true, 1, "o0 o1 o2 o3 o4 o5 o7 n7"},
+        {tedLeft, tedUp, true, 2, "o0 o1 o2 o3 o7 o6 n6 n7"},
+        {tedLeft, tedUp, true, 5, "o5 o4 o3 n3 n4 n5 n6 n7"},
+        {tedLeft, tedUp, true, 7, "o1 n1 n2 n3 n4 n5 n6 n7"},
+        {tedRight, tedDown, false, 1, "n1 o1 o2 o3 o4 o5 o6 o7"},
+        {tedRight, tedDown, false, 2, "n3 n2 o2 o3 o4 o5 o6 o7"},
+        {tedRight, tedDown, false, 5, "n0 n1 n7 n6 n5 o5 o6 o7"},
+        {tedRight, tedDown, false, 7, "n0 n1 n2 n3 n4 n5 n7 o7"},
+        {tedLeft, tedUp, false, 1, "o0 o1 o2 o3 o4 o5 o6 n6"},
+        {tedLeft, tedUp, false, 2, "o0 o1 o2 o3 o4 o5 n5 n4"},
+        {tedLeft, tedUp, false, 5, "o0 o1 o2 n2 n1 n0 n6 n7"},
+        {tedLeft, tedUp, false, 7, "o0 n0 n2 n3 n4 n5 n6 n7"},
+    };
     for (const TPixelFormat format : KMotionFormats)
-        for (const TTEEffectDirection direction : {tedRight, tedLeft, tedDown, tedUp})
-            for (const bool uncover : {true, false}) {
-                SCOPED_TRACE(testing::Message()
-                             << "bits " << BitsPerPixel(format) << " " << DirectionName(direction)
-                             << " uncover " << uncover);
+        for (const bool uncover : {true, false})
+            for (const bool horizontal : {true, false}) {
                 TScreenDeviceScope scope(format, KNoVectors);
-                const TDib from = NoiseDib(19, 14, format, 3);
-                const TDib to = NoiseDib(19, 14, format, 4);
-                TPageTransition page;
-                page.SetDirection(direction);
-                page.SetUncover(uncover);
-                TDirectRun run(page, from, to, true);
-                ASSERT_EQ(PageOf(run).Radius, 0);
-                const TTEEffectDirection target = uncover ? direction : Opposite(direction);
-                run.RunAll(KUnevenSteps, [&](int32_t f) {
-                    const int32_t v = uncover ? f : run.Frames - f + 1;
-                    ExpectFrame(run.Work(), f, [&](int32_t x, int32_t y) {
-                        return ExpectedCrease(from, to, target, uncover, v, x, y);
-                    });
-                    std::string where;
-                    EXPECT_TRUE(SamePixels(run.Screen, run.Work(), &where)) << where;
-                });
+                const int32_t width = horizontal ? 8 : 3, height = horizontal ? 3 : 8;
+                const TDib from = NoiseDib(width, height, format, 3);
+                const TDib to = NoiseDib(width, height, format, 4);
+                for (const TTEEffectDirection direction :
+                     horizontal ? std::vector{tedRight, tedLeft} : std::vector{tedDown, tedUp}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "bits " << BitsPerPixel(format) << " "
+                                 << DirectionName(direction) << " uncover " << uncover);
+                    TPageTransition page;
+                    page.SetDirection(direction);
+                    page.SetUncover(uncover);
+                    TDirectRun run(page, from, to, true);
+                    ASSERT_EQ(PageOf(run).Radius, 0);
+                    ASSERT_EQ(run.Frames, 7);
+                    int32_t previous = 0;
+                    for (const auto& c : cases) {
+                        if ((horizontal ? c.Across : c.Along) != direction || c.Uncover != uncover)
+                            continue;
+                        run.Frame(c.Frame, previous);
+                        previous = c.Frame;
+                        std::istringstream lines(c.Lines);
+                        std::vector<std::string> line{std::istream_iterator<std::string>(lines),
+                                                      {}};
+                        ASSERT_EQ(line.size(), 8u);
+                        ExpectFrame(run.Work(), c.Frame, [&](int32_t x, int32_t y) {
+                            const std::string& shown = line[size_t(horizontal ? x : y)];
+                            const int32_t at = shown[1] - '0';
+                            return PixelAt(shown[0] == 'o' ? from : to, horizontal ? at : x,
+                                           horizontal ? y : at);
+                        });
+                        std::string where;
+                        EXPECT_TRUE(SamePixels(run.Screen, run.Work(), &where)) << where;
+                    }
+                }
             }
 }
 
@@ -198,12 +210,15 @@ TEST(PageTransition, CoveringIsUncoveringRunBackwards) {
     TScreenDeviceScope scope(pf32bit, KVectors);
     const TDib a = NoiseDib(29, 40, pf32bit, 7);
     const TDib b = NoiseDib(29, 40, pf32bit, 8);
-    for (const TTEEffectDirection direction : {tedLeft, tedUp}) {
+    const struct {
+        TTEEffectDirection Covering, Uncovering;
+    } pairs[] = {{tedLeft, tedRight}, {tedUp, tedDown}};
+    for (const auto& [direction, opposite] : pairs) {
         SCOPED_TRACE(DirectionName(direction));
         TPageTransition covering, uncovering;
         covering.SetDirection(direction);
         covering.SetUncover(false);
-        uncovering.SetDirection(Opposite(direction));
+        uncovering.SetDirection(opposite);
         TDirectRun cover(covering, a, b, true);
         TDirectRun uncover(uncovering, b, a, true);
         ASSERT_EQ(cover.Frames, uncover.Frames);
