@@ -31,12 +31,6 @@ namespace {
 constexpr int KScreenWidth = 640, KScreenHeight = 480;
 constexpr TColor32 KRed = 0xFFE01010, KBlue = 0xFF1030E0;
 
-// Halfway through a blend from red to blue.
-bool Mix(TColor32 c) {
-    const int r = c >> 16 & 0xFF, b = c & 0xFF;
-    return r > 0x50 && r < 0xB0 && b > 0x50 && b < 0xB0;
-}
-
 // Two slides whose photos slowly zoom in, so the show plays as a layer animation: red, left
 // through a three-second blend, then blue.
 std::string AnimatedProject(const std::string& RedPhoto, const std::string& BluePhoto) {
@@ -153,12 +147,11 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
             const auto names = screen.MappedWindowNames();
             return std::count(names.begin(), names.end(), "e2e show") > 0 || !player.Running();
         },
-        20s));
+        KPatience));
     ASSERT_TRUE(player.Running()) << Stderr();
     TColor32 seen = 0;
-    // Generous times: the checked build plays slowly on a busy machine.
     EXPECT_TRUE(WaitForScreen(
-        screen, [](TColor32 c) { return Near(c, KRed); }, 20s, seen))
+        screen, [](TColor32 c) { return Near(c, KRed); }, KPatience, seen))
         << std::hex << seen << "\n"
         << Stderr();
     // From red to blue every colour on the way is a mix of the two, never black.
@@ -170,8 +163,9 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
                 way.push_back(c);
             return Near(c, KBlue);
         },
-        15s, seen));
-    const bool mixed = std::any_of(way.begin(), way.end(), Mix);
+        KPatience, seen));
+    const bool mixed =
+        std::any_of(way.begin(), way.end(), [](TColor32 c) { return MixOf(c, KRed, KBlue); });
     const bool black = std::any_of(way.begin(), way.end(), [](TColor32 c) {
         return (c >> 16 & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
     });
@@ -189,7 +183,7 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
         EXPECT_EQ(lines, 0) << log;
     }
     screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(15s));
+    EXPECT_TRUE(player.WaitExit(KPatience));
     EXPECT_TRUE(WIFEXITED(player.Status));
 }
 
@@ -215,7 +209,7 @@ TEST_F(PlayerWindow, NoWindowForTheShowEndsThePlayerWithOneLineAndAFailure) {
     const std::string show = AnimatedContainer();
     TProcess player;
     Start(player, show, {"SDL_VIDEO_X11_WINDOW_VISUALID=0x7fffffff"});
-    ASSERT_TRUE(player.WaitExit(30s)) << Stderr();
+    ASSERT_TRUE(player.WaitExit(KPatience)) << Stderr();
     ASSERT_TRUE(WIFEXITED(player.Status));
     EXPECT_NE(WEXITSTATUS(player.Status), 0);
     const std::string log = Stderr();

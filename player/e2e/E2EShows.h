@@ -2,6 +2,7 @@
 // What the end-to-end tests share besides their programs: the private X server a test program
 // plays on, slides of one colour, the project file's bytes and colours read off the screen.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 #include "core/util/Strings.h"
 #include "platform/gr32/Color32.h"
 #include "platform/ui/testing/XvfbServer.h"
+
+// How long a test waits for what the programs must do (a frame shown, a window, a process gone):
+// the checked build on a machine busy with builds and tests can take many times what it takes
+// alone, so only a program that never does it runs into this.
+inline constexpr std::chrono::seconds KPatience{60};
 
 // One private X server of Width x Height for the whole test program.
 template <int Width, int Height> class TXvfbEnvironment : public testing::Environment {
@@ -60,4 +66,23 @@ inline bool Near(TColor32 a, TColor32 b) {
         if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 24)
             return false;
     return true;
+}
+
+// Whether Mix is a blend of From and To well inside the way between them (between 15 % and
+// 85 % of it), as a frame of a blend shows it: the way is wide enough that a look at the screen
+// finds one however few frames a busy machine draws.
+inline bool MixOf(TColor32 mix, TColor32 from, TColor32 to) {
+    double along = 0, length = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const double d = int(to >> shift & 0xFF) - int(from >> shift & 0xFF);
+        along += d * (int(mix >> shift & 0xFF) - int(from >> shift & 0xFF));
+        length += d * d;
+    }
+    const double t = length > 0 ? along / length : 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = from >> shift & 0xFF, b = to >> shift & 0xFF;
+        if (std::abs(int(mix >> shift & 0xFF) - (a + t * (b - a))) > 24)
+            return false;
+    }
+    return t > 0.15 && t < 0.85;
 }

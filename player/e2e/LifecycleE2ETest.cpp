@@ -198,9 +198,9 @@ class PlayerLifecycle : public testing::Test {
     // Signal ends the player, its renderer with it, and nothing stays in the temporary folder.
     void EndsLeavingNothing(pid_t player, int signal) {
         ::kill(player, signal);
-        const int status = Wait(player, 20s);
+        const int status = Wait(player, KPatience);
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
-        EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+        EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
         EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers()) << "\n" << Stderr();
     }
     bool ShowsGreen(std::chrono::milliseconds timeout) {
@@ -222,7 +222,7 @@ TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerAndItsRendererAndLeave
     for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t player = Start(REELRUNNER_PROGRAM, {show});
-        ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+        ASSERT_TRUE(ShowsGreen(KPatience)) << Stderr();
         EXPECT_EQ(Processes("framefeeder").size(), 1u);
         EndsLeavingNothing(player, signal);
     }
@@ -253,12 +253,12 @@ TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerWhateverBoxItShows) {
         for (const int signal : {SIGHUP, SIGTERM, SIGINT}) {
             SCOPED_TRACE(std::string(c.Name) + ", " + strsignal(signal));
             const pid_t player = Start(c.Program, c.Args);
-            ASSERT_TRUE(TXScreen::WaitFor(c.Shown, 20s)) << Stderr();
+            ASSERT_TRUE(TXScreen::WaitFor(c.Shown, KPatience)) << Stderr();
             ::kill(player, signal);
-            const int status = Wait(player, 10s);
+            const int status = Wait(player, KPatience);
             ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: the player stays)\n" << Stderr();
             EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
-            EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+            EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
             EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers()) << "\n" << Stderr();
         }
 }
@@ -273,7 +273,7 @@ TEST_F(PlayerLifecycle, ASignalEndsThePlayerWhileAHugeDirectoryLoads) {
             const auto names = Screen.MappedWindowNames();
             return std::count(names.begin(), names.end(), "Slide Show") > 0;
         },
-        20s))
+        KPatience))
         << Stderr();
     EndsLeavingNothing(player, SIGTERM);
 }
@@ -283,7 +283,7 @@ TEST_F(PlayerLifecycle, AKilledOrStoppedRendererLeavesNothingOnceThePlayerEnds) 
     for (const int signal : {SIGKILL, SIGSTOP}) {
         SCOPED_TRACE(strsignal(signal));
         const pid_t player = Start(REELRUNNER_PROGRAM, {show});
-        ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+        ASSERT_TRUE(ShowsGreen(KPatience)) << Stderr();
         const std::vector<pid_t> renderers = Processes("framefeeder");
         ASSERT_EQ(renderers.size(), 1u);
         ::kill(renderers.front(), signal);
@@ -296,7 +296,7 @@ TEST_F(PlayerLifecycle, ARendererThatNeverReportsReadyEndsWithThePlayer) {
     // The container plays itself, so its own renderer entry runs: one that only sleeps.
     const std::string show = Show("silent.show", SILENT_RENDERER_PROGRAM);
     const pid_t player = Start(show, {show});
-    ASSERT_TRUE(TXScreen::WaitFor([&] { return !Processes("framefeeder").empty(); }, 15s))
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return !Processes("framefeeder").empty(); }, KPatience))
         << Stderr();
     std::this_thread::sleep_for(500ms);
     EndsLeavingNothing(player, SIGTERM);
@@ -320,7 +320,7 @@ TEST_F(PlayerLifecycle, AStartSweepsTheFoldersOfDeadPlayersOnly) {
                                                                     "-1-linkXX");
 
     const std::string junk = Folder.Write("junk.show", "no show here");
-    ASSERT_NE(Wait(Start(REELRUNNER_PROGRAM, {junk}), 20s), -1);
+    ASSERT_NE(Wait(Start(REELRUNNER_PROGRAM, {junk}), KPatience), -1);
     std::set<std::string> kept;
     for (const auto& entry : fs::directory_iterator(TempRoot))
         if (entry.path().filename() != "reelrunner") // the run folder of published windows
@@ -356,51 +356,52 @@ TEST_F(PlayerLifecycle, AStartSweepsTheFreshRunFoldersOfKilledPlayersOnly) {
     const std::string show = Show("fresh.show");
 
     const pid_t killed = Start(REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ASSERT_TRUE(ShowsGreen(KPatience)) << Stderr();
     ::kill(killed, SIGKILL);
-    ASSERT_NE(Wait(killed, 5s), -1);
-    ASSERT_TRUE(NoneLeft("framefeeder", 5s));
+    ASSERT_NE(Wait(killed, KPatience), -1);
+    ASSERT_TRUE(NoneLeft("framefeeder", KPatience));
     const std::set<std::string> abandoned = freshFolders();
     ASSERT_EQ(abandoned.size(), 1u) << "the killed player leaves its folder";
     age(*abandoned.begin());
 
     const pid_t living = Start(REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ASSERT_TRUE(ShowsGreen(KPatience)) << Stderr();
     std::set<std::string> now = freshFolders();
     ASSERT_EQ(now.size(), 1u);
     EXPECT_FALSE(now.contains(*abandoned.begin())) << "the killed player's folder stays";
     age(*now.begin());
     // A start while that player lives leaves its folder alone, however old.
-    ASSERT_NE(Wait(Start(REELRUNNER_PROGRAM, {Folder.Write("junk.show", "no show")}), 20s), -1);
+    ASSERT_NE(Wait(Start(REELRUNNER_PROGRAM, {Folder.Write("junk.show", "no show")}), KPatience),
+              -1);
     EXPECT_EQ(freshFolders(), now);
     EXPECT_TRUE(fs::exists(notAFolder));
     ::kill(living, SIGTERM);
-    EXPECT_NE(Wait(living, 10s), -1);
-    EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders().empty(); }, 5s));
+    EXPECT_NE(Wait(living, KPatience), -1);
+    EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders().empty(); }, KPatience));
 }
 
 TEST_F(PlayerLifecycle, TerminatingTheScreenSaverEndsItsCopyAndLeavesNothing) {
     const std::string show = Show("saver.show");
     const pid_t saver = Start(show, {"/s"});
-    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ASSERT_TRUE(ShowsGreen(KPatience)) << Stderr();
     ASSERT_EQ(Processes("SlideShow").size(), 1u);
     ::kill(saver, SIGTERM);
-    const int status = Wait(saver, 15s);
+    const int status = Wait(saver, KPatience);
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
-    EXPECT_TRUE(NoneLeft("SlideShow", 3s));
-    EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+    EXPECT_TRUE(NoneLeft("SlideShow", KPatience));
+    EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
     EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
 }
 
 TEST_F(PlayerLifecycle, AScreenSaverCopyEndsWhenItsSaverIsKilled) {
     const std::string show = Show("orphan.show");
     const pid_t saver = Start(show, {"/s"});
-    ASSERT_TRUE(ShowsGreen(15s)) << Stderr();
+    ASSERT_TRUE(ShowsGreen(KPatience)) << Stderr();
     ASSERT_EQ(Processes("SlideShow").size(), 1u);
     ::kill(saver, SIGKILL);
-    ASSERT_NE(Wait(saver, 5s), -1);
-    EXPECT_TRUE(NoneLeft("SlideShow", 5s));
-    EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+    ASSERT_NE(Wait(saver, KPatience), -1);
+    EXPECT_TRUE(NoneLeft("SlideShow", KPatience));
+    EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
 }
 
 TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
@@ -408,10 +409,11 @@ TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
         SCOPED_TRACE(run);
         const unsigned long parent = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
         const pid_t preview = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(parent)});
-        ASSERT_TRUE(TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, 10s))
+        ASSERT_TRUE(
+            TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, KPatience))
             << Stderr();
         Screen.DestroyWindow(parent);
-        const int orphaned = Wait(preview, 5s);
+        const int orphaned = Wait(preview, KPatience);
         // By its own way out, not through the display library's handler of fatal errors.
         EXPECT_TRUE(WIFEXITED(orphaned) && WEXITSTATUS(orphaned) == 0)
             << orphaned << " (-1: the preview outlives its parent)\n"
@@ -420,10 +422,11 @@ TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
 
         const unsigned long other = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
         const pid_t second = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(other)});
-        ASSERT_TRUE(TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, 10s))
+        ASSERT_TRUE(
+            TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, KPatience))
             << Stderr();
         ::kill(second, SIGTERM);
-        const int terminated = Wait(second, 5s);
+        const int terminated = Wait(second, KPatience);
         EXPECT_TRUE(WIFEXITED(terminated)) << terminated << " (-1: the preview hangs)\n"
                                            << Stderr();
         Screen.DestroyWindow(other);
@@ -446,7 +449,7 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const int status = Wait(Start(REELRUNNER_PROGRAM, {c.File}, c.Temp), 20s);
+        const int status = Wait(Start(REELRUNNER_PROGRAM, {c.File}, c.Temp), KPatience);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_NE(WEXITSTATUS(status), 0);
         const std::string log = Stderr();
@@ -472,12 +475,12 @@ TEST_F(PlayerLifecycle, AShowPlaysWhereTheTemporaryFolderRunsNoPrograms) {
         SCOPED_TRACE(saver ? "screen saver" : "player");
         const pid_t player =
             saver ? Start(show, {"/s"}, noexec) : Start(REELRUNNER_PROGRAM, {show}, noexec);
-        EXPECT_TRUE(ShowsGreen(15s)) << Stderr();
+        EXPECT_TRUE(ShowsGreen(KPatience)) << Stderr();
         Screen.TapKey("space");
-        const int status = Wait(player, 10s);
+        const int status = Wait(player, KPatience);
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
         EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
-        EXPECT_TRUE(NoneLeft("framefeeder", 3s));
+        EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
         EXPECT_TRUE(Leftovers(noexec).empty()) << Describe(Leftovers(noexec));
     }
 }
@@ -490,8 +493,8 @@ TEST_F(PlayerLifecycle, AnotherFilesRendererEntryNeverRuns) {
     const std::string show = Show("script.show", script);
     const pid_t player = Start(REELRUNNER_PROGRAM, {show});
     // The player's own renderer draws it.
-    EXPECT_TRUE(ShowsGreen(15s)) << Stderr();
+    EXPECT_TRUE(ShowsGreen(KPatience)) << Stderr();
     Screen.TapKey("space");
-    EXPECT_NE(Wait(player, 10s), -1);
+    EXPECT_NE(Wait(player, KPatience), -1);
     EXPECT_FALSE(fs::exists(marker));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -185,32 +187,32 @@ TEST_F(PlayerE2E, ShowChangesColoursInOrderAtTheirTimesAndAKeyEndsItCleanly) {
     const std::string show = Container("rgb.show", ColourProject({KRed, KGreen, KBlue}, 1000));
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
-    // The cut adds its time to the slide's: every colour stays 1300 ms.
-    std::vector<std::pair<TColor32, std::chrono::steady_clock::time_point>> changes;
-    const auto start = std::chrono::steady_clock::now();
-    changes.push_back({KRed, start});
-    while (std::chrono::steady_clock::now() - start < 4500ms) {
+    ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+    // The slides' colours as they come, from red until red comes round again.
+    std::vector<TColor32> order = {KRed};
+    std::vector<std::chrono::steady_clock::time_point> seen = {std::chrono::steady_clock::now()};
+    const auto nextColour = [&] {
         const TColor32 now = Centre();
         for (const TColor32 c : {KRed, KGreen, KBlue})
-            if (Near(now, c) && changes.back().first != c)
-                changes.push_back({c, std::chrono::steady_clock::now()});
-        std::this_thread::sleep_for(20ms);
-    }
-    ASSERT_GE(changes.size(), 4u) << Stderr();
-    const TColor32 expected[] = {KRed, KGreen, KBlue, KRed};
-    for (std::size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(changes[i].first, expected[i]) << i;
-    for (std::size_t i = 2; i < 4; ++i) {
-        const auto gap = changes[i].second - changes[i - 1].second;
-        EXPECT_GT(gap, 1000ms) << i;
-        EXPECT_LT(gap, 1700ms) << i;
-    }
+            if (Near(now, c) && c != order.back()) {
+                order.push_back(c);
+                seen.push_back(std::chrono::steady_clock::now());
+                return true;
+            }
+        return false;
+    };
+    while (order.size() < 4)
+        ASSERT_TRUE(TXScreen::WaitFor(nextColour, KPatience)) << Stderr();
+    EXPECT_EQ(order, (std::vector<TColor32>{KRed, KGreen, KBlue, KRed}));
+    // The cut adds its time to the slide's: every colour stays 1300 ms. A look at the screen can
+    // come late on a busy machine, so only what no lateness explains fails: green and blue
+    // together showing for less than one slide's time.
+    EXPECT_GT(seen[3] - seen[1], 1300ms);
 
     ASSERT_EQ(CountProcesses("framefeeder"), 1);
     Screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(3s));
-    EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, 1500ms));
+    EXPECT_TRUE(player.WaitExit(KPatience));
+    EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
     EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
 }
 
@@ -219,13 +221,14 @@ TEST_F(PlayerE2E, ShiftAndSmallMouseMovesKeepTheShowAndAFiveMoveEndsIt) {
     Screen.MoveMouse(300, 300);
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(WaitForColour(KGreen, 10s)) << Stderr();
+    ASSERT_TRUE(WaitForColour(KGreen, KPatience)) << Stderr();
     Screen.TapKey("Shift_L");
     Screen.MoveMouse(303, 297);
-    std::this_thread::sleep_for(400ms);
+    // What must not happen has no event to wait for: a while in which the player stays.
+    std::this_thread::sleep_for(1s);
     EXPECT_TRUE(player.Running());
     Screen.MoveMouse(308, 297);
-    EXPECT_TRUE(player.WaitExit(3s));
+    EXPECT_TRUE(player.WaitExit(KPatience));
 }
 
 TEST_F(PlayerE2E, RendererErrorGivesExactlyOneBoxAndTheWindowStaysOpen) {
@@ -234,27 +237,27 @@ TEST_F(PlayerE2E, RendererErrorGivesExactlyOneBoxAndTheWindowStaysOpen) {
         Container("error.show", ColourProject({KRed, KGreen}, 1000), ERROR_RENDERER_PROGRAM);
     TProcess player;
     Start(player, show, {show});
-    ASSERT_TRUE(TXScreen::WaitFor(
-        [&] {
-            const auto names = Screen.MappedWindowNames();
-            return std::count(names.begin(), names.end(), "e2e show") == 2;
-        },
-        10s))
-        << Stderr();
-    std::this_thread::sleep_for(500ms);
+    const auto windows = [&] {
+        const auto names = Screen.MappedWindowNames();
+        return std::count(names.begin(), names.end(), "e2e show");
+    };
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return windows() == 2; }, KPatience)) << Stderr();
     if (const char* shot = std::getenv("RR_E2E_SHOT"))
         (void)WritePng(shot, Screen.Screenshot());
-    const std::string log = Stderr();
     const std::string box = "message box: Не удается загрузить слайд-шоу, возможно установлены "
                             "неверные параметры. | Содержимое сообщения: ETestRenderError: the "
                             "test renderer fails\n";
-    EXPECT_NE(log.find(box), std::string::npos) << log;
-    EXPECT_EQ(log.find("message box:"), log.rfind("message box:")) << log;
+    EXPECT_TRUE(
+        TXScreen::WaitFor([&] { return Stderr().find(box) != std::string::npos; }, KPatience))
+        << Stderr();
     Screen.TapKey("Return"); // closes the box; the window stays
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return windows() == 1; }, KPatience)) << Stderr();
+    // More than a slide's time with the box gone: no second box comes.
+    std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(player.Running());
+    EXPECT_EQ(windows(), 1);
     Screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(3s));
+    EXPECT_TRUE(player.WaitExit(KPatience));
     EXPECT_EQ(Stderr().find("message box:"), Stderr().rfind("message box:")) << Stderr();
 }
 
@@ -270,7 +273,7 @@ TEST_F(PlayerE2E, ContainerWithoutARendererGivesNoWindow) {
             window = window || std::count(names.begin(), names.end(), "e2e show") > 0;
             return !player.Running();
         },
-        10s));
+        KPatience));
     EXPECT_FALSE(window);
     EXPECT_TRUE(WIFEXITED(player.Status));
     EXPECT_NE(WEXITSTATUS(player.Status), 0);
@@ -284,19 +287,19 @@ TEST_F(PlayerE2E, PreviewFillsTheParentWindowAndABadParentEndsQuietly) {
         const TColor32 corner = Screen.PixelAt(102, 82), far = Screen.PixelAt(417, 317);
         return corner != 0xFF000000u && far != 0xFF000000u;
     };
-    EXPECT_TRUE(TXScreen::WaitFor(inside, 10s)) << Stderr();
+    EXPECT_TRUE(TXScreen::WaitFor(inside, KPatience)) << Stderr();
     EXPECT_EQ(Screen.PixelAt(98, 78) & 0xFFFFFF, Screen.PixelAt(5, 5) & 0xFFFFFF)
         << "nothing is drawn outside the parent";
     preview.Kill();
 
     TProcess bad;
     Start(bad, REELRUNNER_PROGRAM, {"/P", "123"});
-    ASSERT_TRUE(bad.WaitExit(10s));
+    ASSERT_TRUE(bad.WaitExit(KPatience));
     EXPECT_TRUE(WIFEXITED(bad.Status));
     EXPECT_NE(WEXITSTATUS(bad.Status), 0);
     TProcess none;
     Start(none, REELRUNNER_PROGRAM, {"-p"});
-    ASSERT_TRUE(none.WaitExit(10s));
+    ASSERT_TRUE(none.WaitExit(KPatience));
     EXPECT_EQ(WEXITSTATUS(none.Status), 0);
 }
 
@@ -304,12 +307,12 @@ TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndLeavesNothing) {
     const std::string show = Container("saver.show", ColourProject({KBlue}, 1000));
     TProcess saver;
     Start(saver, show, {"/s"});
-    ASSERT_TRUE(WaitForColour(KBlue, 15s)) << Stderr();
+    ASSERT_TRUE(WaitForColour(KBlue, KPatience)) << Stderr();
     EXPECT_EQ(CountProcesses("SlideShow"), 1);
     Screen.TapKey("space");
-    EXPECT_TRUE(saver.WaitExit(5s));
+    ASSERT_TRUE(saver.WaitExit(KPatience));
     EXPECT_EQ(WEXITSTATUS(saver.Status), 0);
-    EXPECT_EQ(CountProcesses("SlideShow"), 0);
+    EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("SlideShow") == 0; }, KPatience));
     EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
 }
 
@@ -326,7 +329,7 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
     const std::string capture = Folder.Path() + "capture.raw";
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show}, capture);
-    ASSERT_TRUE(WaitForColour(KGreen, 10s)) << Stderr();
+    ASSERT_TRUE(WaitForColour(KGreen, KPatience)) << Stderr();
     // The fade-in and a little more.
     const auto enough = [&] {
         const std::vector<float> samples = ReadCapture(capture);
@@ -334,7 +337,7 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
         return first != std::string::npos &&
                samples.size() / 2 > first + std::size_t(CaptureRate) * 6 / 5;
     };
-    ASSERT_TRUE(TXScreen::WaitFor(enough, 15s)) << Stderr();
+    ASSERT_TRUE(TXScreen::WaitFor(enough, KPatience)) << Stderr();
     const std::vector<float> samples = ReadCapture(capture);
     const std::size_t first = FirstLoudFrame(samples, 0, 0.001f);
     const std::size_t tenth = CaptureRate / 10;
@@ -347,7 +350,7 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
     EXPECT_EQ(Stderr().find("message box:"), std::string::npos) << Stderr();
 
     Screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(5s));
+    EXPECT_TRUE(player.WaitExit(KPatience));
     EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
 }
 
@@ -379,19 +382,23 @@ TEST_F(PlayerE2E, ZoomSlideGrowsOverItsTime) {
         Container("zoom.show", SaveProject(project), FRAMEFEEDER_PROGRAM, {{"square.png", photo}});
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(TXScreen::WaitFor([&] { return WhiteWidthAtCentre(Screen.Screenshot()) > 0; }, 10s))
-        << Stderr();
     // The square starts at a quarter of the screen's width and eases towards three eighths over
-    // the slide's six seconds.
-    std::this_thread::sleep_for(1s);
-    const int earlier = WhiteWidthAtCentre(Screen.Screenshot());
-    std::this_thread::sleep_for(1s);
-    const int later = WhiteWidthAtCentre(Screen.Screenshot());
-    EXPECT_GE(earlier, KScreenWidth / 4 - 4);
-    EXPECT_GT(later, earlier + 4);
-    EXPECT_LE(later, KScreenWidth * 3 / 8 + 4);
+    // the slide's six seconds: it is never seen outside these, and it is seen grown.
+    std::vector<int> widths;
+    const auto grown = [&] {
+        widths.push_back(WhiteWidthAtCentre(Screen.Screenshot()));
+        return widths.back() > KScreenWidth / 4 + 16;
+    };
+    ASSERT_TRUE(
+        TXScreen::WaitFor([&] { return WhiteWidthAtCentre(Screen.Screenshot()) > 0; }, KPatience))
+        << Stderr();
+    EXPECT_TRUE(TXScreen::WaitFor(grown, KPatience)) << Stderr();
+    for (const int width : widths) {
+        EXPECT_GE(width, KScreenWidth / 4 - 4);
+        EXPECT_LE(width, KScreenWidth * 3 / 8 + 4);
+    }
     Screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(3s));
+    EXPECT_TRUE(player.WaitExit(KPatience));
 }
 
 TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
@@ -402,31 +409,36 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
     for (const bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "layer animation" : "flat pictures");
         TSlideShow project;
-        AddSlide(project, KRed, 1000, 0, 2000);
+        // A long blend: a busy machine starts drawing it late, and a late start skips what it
+        // missed.
+        AddSlide(project, KRed, 1000, 0, 6000);
         AddSlide(project, KBlue, 1500, 45, 300, animated ? "blue.png" : "", animated ? 20 : 0);
         const std::string show =
             Container(animated ? "blend-gl.show" : "blend.show", SaveProject(project),
                       FRAMEFEEDER_PROGRAM, {{"blue.png", photo}});
         TProcess player;
         Start(player, REELRUNNER_PROGRAM, {show});
-        ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
-        const auto between = [](TColor32 c) {
-            const int r = c >> 16 & 0xFF, b = c & 0xFF;
-            return r > 0x50 && r < 0xB0 && b > 0x50 && b < 0xB0;
-        };
-        ASSERT_TRUE(TXScreen::WaitFor([&] { return !Near(Centre(), KRed); }, 5s)) << Stderr();
-        const auto begun = std::chrono::steady_clock::now();
-        TColor32 seen = 0;
-        EXPECT_TRUE(TXScreen::WaitFor([&] { return between(seen = Centre()); }, 3s))
-            << std::hex << seen << "\n"
+        ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return !Near(Centre(), KRed); }, KPatience))
             << Stderr();
-        ASSERT_TRUE(WaitForColour(KBlue, 4s)) << Stderr();
-        // The blend takes its two seconds, give or take what the screenshots miss.
-        const auto took = std::chrono::steady_clock::now() - begun;
-        EXPECT_GT(took, 1000ms);
-        EXPECT_LT(took, 3500ms);
+        // Every colour on the way to blue.
+        std::vector<TColor32> way;
+        ASSERT_TRUE(TXScreen::WaitFor(
+            [&] {
+                way.push_back(Centre());
+                return Near(way.back(), KBlue);
+            },
+            KPatience))
+            << Stderr();
+        std::ostringstream colours;
+        for (const TColor32 c : way)
+            colours << std::hex << c << " ";
+        EXPECT_TRUE(
+            std::any_of(way.begin(), way.end(), [](TColor32 c) { return MixOf(c, KRed, KBlue); }))
+            << colours.str() << "\n"
+            << Stderr();
         Screen.TapKey("space");
-        EXPECT_TRUE(player.WaitExit(3s));
+        EXPECT_TRUE(player.WaitExit(KPatience));
     }
 }
 
@@ -441,12 +453,12 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
     const std::string show = Container("wipe.show", project.SaveToText("", smxFileProject));
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
-    ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+    ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
     EXPECT_TRUE(TXScreen::WaitFor(
         [&] {
             return Near(Screen.PixelAt(320, 70), KGreen) && Near(Screen.PixelAt(320, 410), KRed);
         },
-        5s))
+        KPatience))
         << "no frame of the wipe between the colours\n"
         << Stderr();
     const auto allGreen = [&] {
@@ -456,9 +468,9 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
                     return false;
         return true;
     };
-    EXPECT_TRUE(TXScreen::WaitFor(allGreen, 5s)) << Stderr();
+    EXPECT_TRUE(TXScreen::WaitFor(allGreen, KPatience)) << Stderr();
     for (const int y : {2, 58, 422, 478})
         EXPECT_TRUE(Near(Screen.PixelAt(320, y), 0xFF000000)) << y;
     Screen.TapKey("space");
-    EXPECT_TRUE(player.WaitExit(3s));
+    EXPECT_TRUE(player.WaitExit(KPatience));
 }

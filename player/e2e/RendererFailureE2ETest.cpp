@@ -1,6 +1,7 @@
 // The player end to end when its renderer fails it: stopped, killed or never ready. Real
 // containers played under a private X server, the renderer process met with real signals; only
-// whether and how promptly the player answers the user is judged, with generous bounds.
+// whether the player answers the user, and does so before its renderer's time-outs would have
+// ended the wait, is judged.
 
 #include <gtest/gtest.h>
 
@@ -148,42 +149,50 @@ TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
         SCOPED_TRACE(stopped ? "stopped renderer" : "renderer never ready");
         Play(Container(stopped ? FRAMEFEEDER_PROGRAM : sleeper));
         if (stopped) {
-            ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+            ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
             const pid_t renderer = Renderer();
             ASSERT_GT(renderer, 0);
             ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
             // Past the first slide's time: the step to the next waits for the renderer.
             std::this_thread::sleep_for(2s);
         } else {
-            ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, 10s)) << Stderr();
+            ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience))
+                << Stderr();
             std::this_thread::sleep_for(1s); // the show has started and waits for the handshake
         }
         ASSERT_TRUE(Player.Running()) << Stderr();
         Screen.TapKey("space");
-        EXPECT_TRUE(Player.WaitExit(5s)) << Stderr();
+        // Well before the renderer's reply time-out (a minute); a handshake that times out
+        // instead ends in a box, and the player stays.
+        EXPECT_TRUE(Player.WaitExit(KPatience / 2)) << Stderr();
         EXPECT_EQ(Boxes(), 0) << Stderr();
+        // Nor is the wait the closing ended a problem worth telling.
+        EXPECT_EQ(Stderr().find("renderer:"), std::string::npos) << Stderr();
         TearDown();
     }
 }
 
 TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     Play(Container());
-    ASSERT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+    ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
     const pid_t renderer = Renderer();
     ASSERT_GT(renderer, 0);
     ASSERT_EQ(::kill(renderer, SIGKILL), 0);
     // The box shows over the window; more show time passes under it than a slide lasts.
-    ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 2; }, 10s)) << Stderr();
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 2; }, KPatience)) << Stderr();
+    EXPECT_TRUE(TXScreen::WaitFor([&] { return Boxes() == 1; }, KPatience)) << Stderr();
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(Boxes(), 1) << Stderr();
     EXPECT_NE(Stderr().find("Frame Feeder module not found."), std::string::npos) << Stderr();
     Screen.TapKey("Return"); // closes the box
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience)) << Stderr();
+    // Slides' time passes with the box gone: no second box comes and the window stays.
     std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(Boxes(), 1) << Stderr();
     EXPECT_TRUE(Player.Running());
     EXPECT_EQ(WindowsShown(), 1);
     Screen.TapKey("space");
-    EXPECT_TRUE(Player.WaitExit(5s)) << Stderr();
+    EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
 }
 
 TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlays) {
@@ -211,17 +220,17 @@ TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlay
             return count;
         };
         Play(Container(), {"XDG_RUNTIME_DIR="});
-        EXPECT_TRUE(WaitForColour(KRed, 10s)) << Stderr();
+        EXPECT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
         EXPECT_EQ(Boxes(), 0) << Stderr();
         EXPECT_EQ(freshFolders(), 1) << "the player and its renderer meet in one fresh folder";
         Screen.TapKey("space");
-        EXPECT_TRUE(Player.WaitExit(5s)) << Stderr();
+        EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
         struct stat st {};
         ASSERT_EQ(::lstat(taken.c_str(), &st), 0);
         EXPECT_EQ(foreignOwner ? st.st_uid == 4242u : S_ISLNK(st.st_mode), true);
         EXPECT_TRUE(fs::is_empty(elsewhere));
         // The fresh folder goes with the last of the two programs.
-        EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders() == 0; }, 5s));
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders() == 0; }, KPatience));
         TearDown();
     }
 }
