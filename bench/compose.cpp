@@ -3,9 +3,9 @@
 // layer bitmaps and into one flat picture, beside the scaled decode of the same JPEG alone.
 
 #include "bench/support/BenchSupport.h"
-#include "core/imaging/PictureLoader.h"
-#include "core/imaging/SlideLayers.h"
-#include "core/imaging/SlideView.h"
+#include "core/imaging/composition/SlideLayers.h"
+#include "core/imaging/composition/SlideView.h"
+#include "core/imaging/pictures/PictureLoader.h"
 #include "core/model/ImageObject.h"
 #include "core/model/TextObject.h"
 

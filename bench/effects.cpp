@@ -2,8 +2,8 @@
 // photo-effect string, the model's question whether a picture's effects are active (asked for
 // every slide), and one photo painted in both stages.
 
-#include "core/imaging/ColorEffects.h"
-#include "core/imaging/EffectsManager.h"
+#include "core/imaging/effects/ColorEffects.h"
+#include "core/imaging/effects/EffectsManager.h"
 #include "core/model/PhotoEffectFlags.h"
 #include "platform/gr32/Bitmap32.h"
 

@@ -3,13 +3,13 @@
 // not depend on it.
 
 #include "bench/support/BenchSupport.h"
-#include "core/imaging/AutoLevels.h"
-#include "core/imaging/BcsFilter.h"
-#include "core/imaging/ColorFilters.h"
-#include "core/imaging/FlipCrop.h"
-#include "core/imaging/HslFilter.h"
-#include "core/imaging/MaskFilters.h"
-#include "core/imaging/Mosaic.h"
+#include "core/imaging/filters/AutoLevels.h"
+#include "core/imaging/filters/BcsFilter.h"
+#include "core/imaging/filters/ColorFilters.h"
+#include "core/imaging/filters/FlipCrop.h"
+#include "core/imaging/filters/HslFilter.h"
+#include "core/imaging/filters/MaskFilters.h"
+#include "core/imaging/filters/Mosaic.h"
 #include "platform/gr32/Bitmap32.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // full-HD pictures beside a plain copy of the same bytes.
 
 #include "bench/support/BenchSupport.h"
-#include "core/imaging/BitmapResize.h"
+#include "core/imaging/pictures/BitmapResize.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Resample.h"
 

@@ -3,8 +3,8 @@
 // with each resampler.
 
 #include "bench/support/BenchSupport.h"
-#include "core/imaging/BitmapResize.h"
-#include "core/imaging/PictureLoader.h"
+#include "core/imaging/pictures/BitmapResize.h"
+#include "core/imaging/pictures/PictureLoader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // empty) and without.
 
 #include "bench/support/BenchSupport.h"
-#include "core/imaging/PicturesAhead.h"
-#include "core/imaging/SlideView.h"
+#include "core/imaging/composition/SlideView.h"
+#include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/util/FileSystem.h"

@@ -1,7 +1,7 @@
 // Slide text layers: a caption of a full-HD slide in each fill mode, a large title, and the shown
 // part of a line far longer than the slide.
 
-#include "core/imaging/StrLayer.h"
+#include "core/imaging/text/StrLayer.h"
 
 #include <benchmark/benchmark.h>
 

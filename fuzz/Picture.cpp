@@ -1,7 +1,7 @@
 // Every picture decoder, through the picture loader reading from a show's archive as the
 // renderer does, through the decoder with a forced format, and through the grey-mask loader.
 
-#include "core/imaging/PictureLoader.h"
+#include "core/imaging/pictures/PictureLoader.h"
 #include "core/model/FileArchive.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/imageio/PictureDecoder.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/imaging/EffectsManager.h"
+#include "core/imaging/effects/EffectsManager.h"
 #include "core/model/ProjectFile.h"
 #include "core/util/TempManager.h"
 #include "fuzz/FuzzInput.h"

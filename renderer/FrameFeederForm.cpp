@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <memory>
 
-#include "core/imaging/PicturesAhead.h"
+#include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/FileArchive.h"
 #include "core/util/Language.h"
 #include "core/util/PathUtils.h"

@@ -46,7 +46,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "core/imaging/PicturesAhead.h"
+#include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/SlideShow.h"
 #include "core/util/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"

@@ -1,7 +1,7 @@
 #include "renderer/ModelSlideComposer.h"
 
-#include "core/imaging/SlideLayers.h"
-#include "core/imaging/SlideView.h"
+#include "core/imaging/composition/SlideLayers.h"
+#include "core/imaging/composition/SlideView.h"
 #include "core/model/SlideShow.h"
 
 static_assert(KSlideLayerCount == KLayerPictureCount,

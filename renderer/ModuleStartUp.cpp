@@ -1,7 +1,7 @@
 #include "renderer/ModuleStartUp.h"
 
-#include "core/imaging/FontManager.h"
-#include "core/imaging/SlideView.h"
+#include "core/imaging/composition/SlideView.h"
+#include "core/imaging/text/FontManager.h"
 #include "core/util/AutoText.h"
 #include "core/util/ShellFolders.h"
 #include "core/util/TerminationSignals.h"

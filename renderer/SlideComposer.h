@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "core/imaging/PicturesAhead.h"
+#include "core/imaging/pictures/PicturesAhead.h"
 #include "core/util/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
 #include "renderer/RendererProtocol.h"

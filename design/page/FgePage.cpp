@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "design/graphics/effects/FgeEffect.h"
 #include "design/graphics/effects/FgeEffectBleed.h"
 #include "design/graphics/effects/FgeEffectConture.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/imaging/EffectsManager.h"
-#include "core/imaging/ImageEffect.h"
+#include "core/imaging/effects/EffectsManager.h"
+#include "core/imaging/effects/ImageEffect.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ProjectFile.h"
 #include "core/model/SlideShow.h"

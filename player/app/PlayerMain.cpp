@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "core/audio/BassPlayer.h"
-#include "core/imaging/FontManager.h"
-#include "core/imaging/ThemeFrame.h"
+#include "core/imaging/composition/ThemeFrame.h"
+#include "core/imaging/text/FontManager.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"

@@ -3,7 +3,7 @@
 // EffectIndex picks an item; the last two items are the cut (Count() - 2) and the mask transition
 // (Count() - 1). GUI thread only; the picture control runs the items.
 
-#include "core/imaging/PictureLoader.h"
+#include "core/imaging/pictures/PictureLoader.h"
 
 class ITransitionCatalogue {
   public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/imaging/ThemeFrame.h"
+#include "core/imaging/composition/ThemeFrame.h"
 #include "core/model/ImageObject.h"
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <utility>
 
-#include "core/imaging/ThemeFrame.h"
+#include "core/imaging/composition/ThemeFrame.h"
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/BuiltinTexts.h"

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 #include <mutex>
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Numbers.h"
 #include "core/util/Stream.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "core/imaging/SlideView.h"
+#include "core/imaging/composition/SlideView.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "platform/ui/UiHeadless.h"

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "core/imaging/ThemeFrame.h"
+#include "core/imaging/composition/ThemeFrame.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ImageObject.h"

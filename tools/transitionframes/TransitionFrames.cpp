@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
-#include "core/imaging/BitmapResize.h"
-#include "core/imaging/PictureLoader.h"
+#include "core/imaging/pictures/BitmapResize.h"
+#include "core/imaging/pictures/PictureLoader.h"
 #include "core/util/Stream.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"

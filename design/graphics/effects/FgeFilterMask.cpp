@@ -1,6 +1,6 @@
 #include "design/graphics/effects/FgeFilterMask.h"
 
-#include "core/imaging/MaskFilters.h"
+#include "core/imaging/filters/MaskFilters.h"
 #include "design/graphics/effects/FgeEffect.h"
 
 void TFgeFilterMask::Construct() {

@@ -1,6 +1,6 @@
 #include "design/graphics/paint/FgeFill.h"
 
-#include "core/imaging/ColorFilters.h"
+#include "core/imaging/filters/ColorFilters.h"
 #include "core/util/Numbers.h"
 #include "design/graphics/FgeOwnerLevel.h"
 #include "platform/gr32/PathCanvas.h"

@@ -6,7 +6,7 @@
 //
 // Pure functions of their arguments; one thread at a time per bitmap.
 
-#include "core/imaging/GR32_Gradient.h"
+#include "core/imaging/filters/GR32_Gradient.h"
 #include "platform/gr32/Bitmap32.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "core/util/Numbers.h"
 #include "design/graphics/effects/FgeEffect.h"
 #include "design/graphics/effects/FgeEffectConture.h"

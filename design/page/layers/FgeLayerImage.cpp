@@ -1,6 +1,6 @@
 #include "design/page/layers/FgeLayerImage.h"
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "design/graphics/effects/FgeEffect.h"
 
 void TFgeLayerImage::Construct() {

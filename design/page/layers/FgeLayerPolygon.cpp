@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "design/page/FgePage.h"
 #include "design/page/layers/FgeClusterNotes.h"
 #include "design/page/layers/FgeShapeDrawing.h"

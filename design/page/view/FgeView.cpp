@@ -1,6 +1,6 @@
 #include "design/page/view/FgeView.h"
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "core/util/FloatGeometry.h"
 #include "design/page/FgePage.h"
 #include "design/page/layers/FgeLayerText.h"

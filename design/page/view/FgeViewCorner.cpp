@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/imaging/BitmapSettings.h"
+#include "core/imaging/pictures/BitmapSettings.h"
 #include "design/page/FgeOverlay.h"
 #include "platform/gr32/DraftResampler.h"
 #include "platform/gr32/Transform.h"

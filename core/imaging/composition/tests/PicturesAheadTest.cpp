@@ -1,0 +1,130 @@
+#include "core/imaging/pictures/PicturesAhead.h"
+
+#include "core/imaging/composition/SlideLayers.h"
+#include "core/imaging/composition/SlideView.h"
+
+#include "ComposeFixtures.h"
+#include "core/model/BackgroundObject.h"
+#include "core/model/ImageObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr const char* KStaticFilter =
+    "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;"
+    "&#60;TGrayScaleEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;"
+    "&#60;/TGrayScaleEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
+
+TFileBytes NoisyJpeg(int32_t width, int32_t height, uint32_t seed) {
+    std::mt19937 random(seed);
+    TBitmap32 b = Sized(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (TColor32& c : b.Row(y))
+            c = random() | 0xFF000000u;
+    return EncodeJpeg(b, 90);
+}
+
+TBitmap32 Loaded(const std::string& path, int32_t maxWidth, int32_t maxHeight) {
+    TBitmap32 b;
+    EXPECT_EQ(LoadPictureToBitmap32(&b, path, nullptr, maxWidth, maxHeight), "");
+    return b;
+}
+
+} // namespace
+
+TEST(PicturesAhead, APlannedPictureIsTakenOnceAndAsALoadWouldGiveIt) {
+    TTestFolder folder;
+    const std::string path = folder.Write("photo.jpg", NoisyJpeg(1200, 800, 1));
+    const TBitmap32 scaled = Loaded(path, 300, 200), whole = Loaded(path, 0, 0);
+    ASSERT_EQ(scaled.Width(), 300);
+
+    const TPicturesAhead ahead({{path, 300, 200}, {folder.Path() + "missing.jpg", 300, 200}});
+    EXPECT_TRUE(SamePixels(Loaded(path, 300, 200), scaled));
+    EXPECT_EQ(ahead.Taken(), 1);
+    EXPECT_TRUE(SamePixels(Loaded(path, 300, 200), scaled)) << "a second load decodes anew";
+    EXPECT_TRUE(SamePixels(Loaded(path, 0, 0), whole)) << "another box is another picture";
+    EXPECT_EQ(ahead.Taken(), 1);
+
+    // A planned file that is not there fails as a load of it fails.
+    TBitmap32 missing;
+    EXPECT_EQ(LoadPictureToBitmap32(&missing, folder.Path() + "missing.jpg", nullptr, 300, 200),
+              "File not found for LoadPictureToBitmap32");
+}
+
+// An archive holding one file under a stored name.
+struct TOneFileArchive {
+    TOneFileArchive(const std::string& stored, const std::string& source) {
+        TFileArchive writer;
+        EXPECT_TRUE(writer.AddFileAs(stored, source));
+        EXPECT_TRUE(writer.SaveToStream(&Stream));
+        EXPECT_TRUE(Reader.LoadFromStream(&Stream));
+    }
+    TMemoryStream Stream;
+    TFileArchive Reader;
+};
+
+TEST(PicturesAhead, NothingIsTakenFromAnotherArchiveOrWithoutAPlan) {
+    TTestFolder folder;
+    TOneFileArchive first("photo.jpg", folder.Write("a.jpg", NoisyJpeg(64, 48, 1)));
+    TOneFileArchive second("photo.jpg", folder.Write("b.jpg", NoisyJpeg(64, 48, 2)));
+    FileArchive = &second.Reader;
+    const TBitmap32 secondPicture = Loaded("photo.jpg", 0, 0);
+    FileArchive = &first.Reader;
+    {
+        const TPicturesAhead ahead({{"photo.jpg", 0, 0}});
+        FileArchive = &second.Reader; // an archive command let through would do this
+        EXPECT_TRUE(SamePixels(Loaded("photo.jpg", 0, 0), secondPicture));
+        EXPECT_EQ(ahead.Taken(), 0);
+    }
+    FileArchive = &first.Reader;
+    EXPECT_FALSE(TPicturesAhead::TakePlanned("photo.jpg", 0, 0));
+    FileArchive = nullptr;
+}
+
+// The plans say what each way of composing loads: a plan that drifted from the composition
+// would decode its pictures for nothing.
+TEST(PicturesAhead, EveryWayOfComposingTakesWhatItsPlanSays) {
+    TTestFolder folder;
+    TSlideShow show;
+    show.SetScreenProportion(sp16_9);
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->AddObject(std::make_unique<TBackgroundObject>());
+    for (const char* name : {"one.jpg", "two.jpg"}) {
+        auto image = std::make_unique<TImageObject>();
+        image->FileName = folder.Write(name, NoisyJpeg(800, 600, 3));
+        slide->AddObject(std::move(image));
+    }
+    slide->AddObject(std::make_unique<TImageObject>()); // no file: nothing to load
+    show.AddSlide(std::move(slide), false);
+    TSlide* const shown = show.GetSlide(0);
+
+    const struct {
+        bool Layers, Resize, Effects;
+        int32_t Width, Height;
+    } cases[] = {
+        // 640 x 400 is no 16:9 box: the canvas fitted into it differs from it.
+        {true, true, true, 640, 400},   {true, false, true, 640, 400},
+        {true, true, false, 640, 400},  {true, false, false, 640, 400},
+        {false, true, false, 480, 300}, {false, false, true, 480, 300},
+    };
+    for (const auto& c : cases) {
+        shown->ImageObject()->EffectsObject().EffectsValues = c.Effects ? KStaticFilter : "";
+        const std::vector<TPictureLoadPlan> plan =
+            c.Layers ? PlanSlideLayerLoads(show, shown, c.Resize, c.Width, c.Height)
+                     : PlanSlideFlatLoads(shown, c.Width, c.Height, c.Resize);
+        ASSERT_EQ(plan.size(), 2u);
+        const TPicturesAhead ahead(plan);
+        if (c.Layers) {
+            PrepareSlideLayers(show, shown, 1, c.Resize, c.Width, c.Height, nullptr);
+        } else {
+            TBitmap32 flat;
+            ASSERT_TRUE(DrawSlideFlat(flat, show, shown, c.Width, c.Height, c.Resize, true));
+        }
+        EXPECT_EQ(ahead.Taken(), 2)
+            << "layers " << c.Layers << ", resize " << c.Resize << ", effects " << c.Effects;
+    }
+}

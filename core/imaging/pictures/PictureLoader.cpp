@@ -1,0 +1,171 @@
+#include "core/imaging/pictures/PictureLoader.h"
+
+#include "core/imaging/pictures/PicturesAhead.h"
+#include "core/model/FileArchive.h"
+#include "core/util/CodePages.h"
+#include "core/util/FileSystem.h"
+#include "core/util/Strings.h"
+#include "platform/imageio/PictureDecoder.h"
+
+#include <optional>
+
+namespace {
+
+const char* const kNilBitmap = "Bitmap32 for LoadPictureToBitmap32 is nil";
+const char* const kNotFound = "File not found for LoadPictureToBitmap32";
+const char* const kInvalidFormat = "Invalid image format for LoadPictureToBitmap32";
+const char* const kFailurePrefix = "LoadPictureToBitmap32: ";
+
+std::string LowerExtension(const std::string& fileName) {
+    const size_t slash = fileName.find_last_of("/\\");
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return LowerCase(fileName.substr(dot));
+}
+
+std::optional<std::vector<uint8_t>> ReadFromArchive(const TFileArchive& archive,
+                                                    const std::string& fileName) {
+    const std::string wanted = LowerCase(fileName);
+    for (size_t i = 0; i < archive.Files().size(); ++i)
+        if (archive.Files()[i] == wanted) {
+            const TPosition64& p = archive.Positions()[i];
+            if (p.End - p.Start > kMaxPictureFileBytes)
+                return std::nullopt;
+            // An empty entry is not copied: there is nothing to decode.
+            if (p.End <= p.Start)
+                return std::vector<uint8_t>();
+            break;
+        }
+    TMemoryStream stream;
+    if (!archive.GetFileToStream(fileName, stream))
+        return std::nullopt;
+    return std::move(stream.Bytes());
+}
+
+using TLoadOutcome = TPictureFileLoad;
+
+TLoadOutcome LoadFromArchive(const TFileArchive& archive, const std::string& fileName,
+                             const TDecodeRequest& request) {
+    TLoadOutcome outcome;
+    auto bytes = ReadFromArchive(archive, fileName);
+    if (bytes && !bytes->empty())
+        outcome.Decoded = DecodePicture(*bytes, request);
+    return outcome;
+}
+
+TLoadOutcome LoadFromDisk(const std::string& fileName, TDecodeRequest request) {
+    TLoadOutcome outcome;
+    const std::string extension = LowerExtension(fileName);
+    // No metafile renderer here: such pictures end as undecodable.
+    if (extension == ".wmf" || extension == ".emf")
+        return outcome;
+    if (extension == ".mask")
+        request.Format = pfJpeg;
+    auto file = TFileStream::Open(fileName, TFileStream::TMode::Read);
+    if (!file || (*file)->Size() > kMaxPictureFileBytes)
+        return outcome;
+    std::vector<uint8_t> bytes(size_t((*file)->Size()));
+    if (!(*file)->ReadExact(bytes.data(), bytes.size()))
+        return outcome;
+    outcome.Decoded = DecodePicture(bytes, request);
+    if (outcome.Decoded.Ok() && !outcome.Decoded.Meta.Warning.empty())
+        outcome.DiskError = kFailurePrefix + outcome.Decoded.Meta.Warning;
+    return outcome;
+}
+
+// The comment's own character code decides how its bytes read; 8-bit text is in the system
+// code page. Cameras pad the comment with spaces or NULs.
+std::string DecodeUserComment(const TExifFields& exif) {
+    std::string text;
+    if (exif.UserCommentCode == "UNICODE") {
+        std::u16string units;
+        for (size_t i = 0; i + 1 < exif.UserComment.size(); i += 2) {
+            const uint8_t a = uint8_t(exif.UserComment[i]), b = uint8_t(exif.UserComment[i + 1]);
+            units.push_back(char16_t(exif.BigEndian ? (a << 8 | b) : (b << 8 | a)));
+        }
+        if (!units.empty() && units[0] == 0xFEFF)
+            units.erase(0, 1);
+        text = Utf16ToUtf8(units);
+    } else {
+        text = CodePageToUnicode(exif.UserComment, SystemAnsiCodePage());
+    }
+    const size_t end = text.find_last_not_of(std::string(" \0", 2));
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+TIOParamsVals ParamsOf(const TPictureMeta& meta) {
+    TIOParamsVals params;
+    params.OriginalWidth = meta.NativeWidth;
+    params.OriginalHeight = meta.NativeHeight;
+    params.HasExifData = meta.Exif.Present;
+    params.ExifDateTime = meta.Exif.DateTime;
+    params.ExifImageDescription = meta.Exif.ImageDescription;
+    params.ExifUserComment = DecodeUserComment(meta.Exif);
+    return params;
+}
+
+// The picture's pixels move into the bitmap; the bitmap's own settings stay.
+void TakePicture(TBitmap32& bitmap, TBitmap32&& picture) {
+    const TDrawMode drawMode = bitmap.DrawMode();
+    const TCombineMode combineMode = bitmap.CombineMode();
+    const uint8_t masterAlpha = bitmap.MasterAlpha();
+    std::unique_ptr<TBitmap32Resampler> resampler = bitmap.Resampler().Clone();
+    bitmap = std::move(picture);
+    bitmap.SetDrawMode(drawMode);
+    bitmap.SetCombineMode(combineMode);
+    bitmap.SetMasterAlpha(masterAlpha);
+    bitmap.SetResampler(std::move(resampler));
+}
+
+} // namespace
+
+TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
+                                 int32_t maxWidth, int32_t maxHeight) {
+    TDecodeRequest request;
+    if (maxWidth > 0 && maxHeight > 0) {
+        request.MaxWidth = maxWidth;
+        request.MaxHeight = maxHeight;
+    }
+    return archive ? LoadFromArchive(*archive, fileName, request) : LoadFromDisk(fileName, request);
+}
+
+std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName,
+                                  TIOParamsVals* params, int32_t maxWidth, int32_t maxHeight) {
+    if (!bitmap)
+        return kNilBitmap;
+    const TFileArchive* archive = FileArchive;
+    if (!archive && !FileExists(fileName))
+        return kNotFound;
+    // A failed load must never report the previous picture's values.
+    if (params)
+        *params = TIOParamsVals();
+
+    std::optional<TLoadOutcome> ahead = TPicturesAhead::TakePlanned(fileName, maxWidth, maxHeight);
+    TLoadOutcome outcome =
+        ahead ? std::move(*ahead) : LoadPictureFile(archive, fileName, maxWidth, maxHeight);
+
+    std::string error = outcome.DiskError;
+    if (outcome.Decoded.Ok()) {
+        TakePicture(*bitmap, std::move(outcome.Decoded.Bitmap));
+        if (params)
+            *params = ParamsOf(outcome.Decoded.Meta);
+    } else {
+        error = kInvalidFormat;
+    }
+    bitmap->SetDrawMode(dmBlend);
+    return error;
+}
+
+void LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap) {
+    TDecodeResult decoded = DecodePicture(stream.Bytes());
+    if (!decoded.Ok())
+        return;
+    const TBitmap32& picture = decoded.Bitmap;
+    TGrayBitmap grey{picture.Width(), picture.Height(), {}};
+    grey.Pixels.resize(size_t(picture.Width()) * size_t(picture.Height()));
+    for (int32_t y = 0; y < picture.Height(); ++y)
+        LuminanceRow(grey.Pixels.data() + size_t(y) * size_t(picture.Width()),
+                     picture.Row(y).data(), picture.Width());
+    bitmap = std::move(grey);
+}

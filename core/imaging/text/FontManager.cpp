@@ -1,0 +1,64 @@
+#include "core/imaging/text/FontManager.h"
+
+#include "core/imaging/text/TrueTypeFontList.h"
+#include "core/util/FileSystem.h"
+#include "core/util/MediaPaths.h"
+#include "core/util/Strings.h"
+#include "platform/fonts/FontFaces.h"
+#include "platform/fonts/PrivateFonts.h"
+
+namespace {
+
+bool IsTrueTypeFileName(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && LowerCase(name.substr(dot)) == ".ttf";
+}
+
+} // namespace
+
+TFontManager::TFontManager(std::string fontsFolder)
+    : FFontsFolder(IncludeTrailingSlash(std::move(fontsFolder))) {
+    ProgrammFonts(true);
+    SetLanguage(csCyrillic);
+}
+
+TFontManager::~TFontManager() {
+    ProgrammFonts(false);
+}
+
+void TFontManager::SetLanguage(int value) {
+    if (value == FLanguage)
+        return;
+    FLanguage = value;
+    FFonts.clear();
+    if (value == -1)
+        FFonts = FAllFonts;
+    else
+        CollectTrueTypeNames(value, FFonts);
+}
+
+void TFontManager::ProgrammFonts(bool install) {
+    std::vector<std::string> files;
+    if (ListFolder(FFontsFolder, nullptr, &files, false)) {
+        for (const std::string& name : files) {
+            if (!IsTrueTypeFileName(name))
+                continue;
+            // A file that is no font simply stays out, as does one never installed.
+            if (install)
+                AddPrivateFontFile(FFontsFolder + name);
+            else
+                RemovePrivateFontFile(FFontsFolder + name);
+        }
+    }
+    RefreshAllFonts();
+}
+
+void TFontManager::RefreshAllFonts() {
+    FAllFonts.clear();
+    CollectTrueTypeNames(csDefault, FAllFonts);
+}
+
+TFontManager& FontManager() {
+    static TFontManager manager(GetProgramFolder() + "Fonts/");
+    return manager;
+}
