@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include "core/util/FileSystem.h"
@@ -80,4 +81,24 @@ TStatus WriteFileAtomically(const std::string& Path, const void* Data, size_t Si
     if (!file.Stream().WriteExact(Data, Size))
         return TStatus::Fail(Path + ": the file could not be written");
     return file.Commit();
+}
+
+TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size) {
+    const auto failed = [&Path](const TStatus& status) {
+        // The system's reason when there is one: the status may name the file beside the target.
+        const int error = errno;
+        return TStatus::Fail(fmt::format("cannot write {}: {}", Path,
+                                         error != 0 ? std::strerror(error) : status.Error()));
+    };
+    TAtomicFile file;
+    errno = 0;
+    if (TStatus opened = file.Open(Path); !opened)
+        return failed(opened);
+    errno = 0;
+    if (!file.Stream().WriteExact(Bytes, Size))
+        return failed(TStatus::Fail("the file could not be written"));
+    errno = 0;
+    if (TStatus committed = file.Commit(); !committed)
+        return failed(committed);
+    return {};
 }

@@ -26,7 +26,8 @@ class IUiTimer {
     virtual unsigned Interval() const = 0;
     virtual void SetInterval(unsigned Milliseconds) = 0;
     virtual void SetOnTimer(std::function<void()> OnTimer) = 0;
-    // Free for the owner, as a VCL timer's Tag.
+    // Free for the owner, which may keep a number here (a mode or a step); the timer never reads
+    // it.
     int Tag = 0;
 };
 

@@ -30,5 +30,5 @@ class TFormLoading {
     TUiPicture* FPicture = nullptr;
     std::unique_ptr<TTimer> FTimer;
     int FIndex = 0;
-    int FDirection = 0; // the timer's Tag
+    int FDirection = 0; // 0 while the lit mark walks right, 1 while it walks back
 };

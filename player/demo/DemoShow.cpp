@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <vector>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
@@ -14,7 +15,6 @@
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "platform/gr32/Bitmap32.h"
-#include "tools/fetchslides/PngWriter.h"
 
 namespace {
 

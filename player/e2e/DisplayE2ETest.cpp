@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
@@ -21,7 +22,6 @@
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
 
 using namespace std::chrono_literals;

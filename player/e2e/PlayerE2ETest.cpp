@@ -16,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
@@ -27,7 +28,6 @@
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
 
 extern char** environ;

@@ -8,8 +8,8 @@
 // Every curve maps t in (0, 1) to the share of the change reached at that moment; most run from
 // 0 to 1, the Back, Elastic and Bounce curves swing past their ends, and the Curve family ends
 // elsewhere on purpose (CallValue gives the end value from the end time on whatever the curve
-// says just before). The intermediate arithmetic is wide, as the original's was; each curve's
-// result is rounded to a float.
+// says just before). The intermediate arithmetic runs in double; each curve's result is rounded
+// to a float.
 //
 // Two rules build the combined curves from an In and an Out curve of one family:
 //   InOut: t < 1/2 gives In(2t)/2, otherwise Out(2t - 1)/2 + 1/2;

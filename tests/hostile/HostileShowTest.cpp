@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ImageObject.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/fetchslides/PngWriter.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;

@@ -1,17 +1,14 @@
 #include "tools/common/ToolCommon.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include "core/model/SlideShow.h"
-#include "core/util/AtomicFile.h"
 #include "core/util/Stream.h"
 #include "core/util/TerminationSignals.h"
 
@@ -63,26 +60,6 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& Args, siz
     if (I + 1 >= Args.size() || Args[I + 1].empty() || Args[I + 1].starts_with("--"))
         return std::nullopt;
     return Args[++I];
-}
-
-TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size) {
-    const auto failed = [&Path](const TStatus& status) {
-        // The system's reason when there is one: the status may name the file beside the target.
-        const int error = errno;
-        return TStatus::Fail(fmt::format("cannot write {}: {}", Path,
-                                         error != 0 ? std::strerror(error) : status.Error()));
-    };
-    TAtomicFile file;
-    errno = 0;
-    if (TStatus opened = file.Open(Path); !opened)
-        return failed(opened);
-    errno = 0;
-    if (!file.Stream().WriteExact(Bytes, Size))
-        return failed(TStatus::Fail("the file could not be written"));
-    errno = 0;
-    if (TStatus committed = file.Commit(); !committed)
-        return failed(committed);
-    return {};
 }
 
 TNumberedOutput::~TNumberedOutput() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+// WriteOutputFile, which writes every output file, lives beside the atomic file it is built on.
+#include "core/util/AtomicFile.h"
 #include "core/util/Result.h"
 
 class TSlideShow;
@@ -44,12 +46,6 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
 // The value after the option at Args[I], which moves I onto it. None when no argument follows,
 // it is empty or it is another option (it starts with "--").
 std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I);
-
-// Replaces the file at Path whole with Bytes: they go to a new file beside it that takes its
-// place only when complete, so a failed write keeps the old file and leaves nothing else. A
-// symbolic link is written through; a replaced file keeps its mode, a new one gets 0666 less the
-// umask. Fails with "cannot write PATH: reason".
-TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size);
 
 // A folder of numbered pictures (0000.png, 0001.png, ...) that one run fills afresh. Open makes
 // it when missing and removes the numbered pictures an earlier run left in it; unless Keep is

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/imaging/pictures/BitmapSettings.h"
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Numbers.h"
 #include "core/util/Stream.h"
@@ -20,7 +21,6 @@
 #include "design/page/layers/FgeLayerCurve.h"
 #include "design/page/view/FgeView.h"
 #include "tools/common/ToolCommon.h"
-#include "tools/fetchslides/PngWriter.h"
 
 const char* const kDrawDesignUsage =
     "usage: drawdesign DESIGN.xml [--page N] [--scale S] --out FILE.png\n"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/imaging/composition/SlideView.h"
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "platform/ui/UiHeadless.h"
@@ -17,7 +18,6 @@
 #include "storyboard/StoryboardSkin.h"
 #include "storyboard/TimeLine.h"
 #include "tools/common/ToolCommon.h"
-#include "tools/fetchslides/PngWriter.h"
 
 const char* const kDrawStoryboardUsage =
     "usage: drawstoryboard PROJECT.xml --width W [--select I,J,...] [--scroll X] --out FILE.png\n"

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <stdexcept>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/FileSystem.h"
@@ -19,7 +20,6 @@
 #include "renderer/RendererClient.h"
 #include "renderer/RendererProgram.h"
 #include "tools/common/ToolCommon.h"
-#include "tools/fetchslides/PngWriter.h"
 
 const char* const kFetchUsage =
     "usage: fetchslides CONTAINER --width N [--opengl] [--count K] [--show-renderer] --out DIR\n"

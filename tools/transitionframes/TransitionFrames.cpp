@@ -11,11 +11,11 @@
 
 #include "core/imaging/pictures/BitmapResize.h"
 #include "core/imaging/pictures/PictureLoader.h"
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/util/Stream.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
 #include "tools/common/ToolCommon.h"
-#include "tools/fetchslides/PngWriter.h"
 #include "transitions/catalogue/TransitionCatalogue.h"
 #include "transitions/effects/BlendTransition.h"
 #include "transitions/effects/BmpMaskTransition.h"

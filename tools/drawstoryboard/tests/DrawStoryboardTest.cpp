@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
 #include "tools/drawstoryboard/DrawStoryboard.h"
-#include "tools/fetchslides/PngWriter.h"
 
 namespace {
 

@@ -7,22 +7,20 @@
 #include <csignal>
 #include <filesystem>
 #include <fmt/format.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "core/imaging/pictures/tests/PngReadBack.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
-#include "platform/imageio/PictureDecoder.h"
 #include "renderer/RendererProtocol.h"
 #include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
 #include "tools/fetchslides/FetchSlides.h"
-#include "tools/fetchslides/PngWriter.h"
 #include "tools/mkshow/ShowBuilder.h"
 
 namespace {
@@ -59,17 +57,6 @@ std::string SampleContainer(const TTestFolder& folder, TEventEndShow end,
     const sampleshow::TSampleShow sample = sampleshow::MakeSampleShow(end);
     return rendertest::BuildContainer(folder, name, sample.ProjectText, FRAMEFEEDER_PROGRAM,
                                       sample.Media);
-}
-
-// The pixels of a PNG file as the project's own decoder reads them; empty when it cannot.
-TBitmap32 ReadPng(const std::string& path) {
-    auto bytes = ReadWholeFile(path);
-    if (!bytes)
-        return TBitmap32();
-    TDecodeRequest request;
-    request.Format = pfPng;
-    TDecodeResult decoded = DecodePicture(*bytes, request);
-    return decoded.Ok() ? std::move(decoded.Bitmap) : TBitmap32();
 }
 
 bool IsGreenPng(const std::string& path) {
@@ -347,50 +334,6 @@ TEST(FetchSlides, ASignalStopsTheRunAndLeavesNothing) {
                 << entry.path() << output;
         }
     }
-}
-
-TEST(PngWriter, KeepsEveryPixelAndItsAlpha) {
-    TTestFolder folder;
-    TBitmap32 picture;
-    ASSERT_TRUE(picture.SetSize(3, 2));
-    const TColor32 colors[] = {0xFF007700, 0x80FF0000, 0x00000000,
-                               0xFFFFFFFF, 0x40102030, 0xC0ABCDEF};
-    for (int i = 0; i < 6; ++i)
-        picture.Pixel(i % 3, i / 3) = colors[i];
-    const std::string path = folder.Path() + "p.png";
-    ASSERT_TRUE(WritePng(path, picture));
-    const TBitmap32 read = ReadPng(path);
-    ASSERT_EQ(read.Width(), 3);
-    ASSERT_EQ(read.Height(), 2);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(read.Pixel(i % 3, i / 3), colors[i]) << i;
-    EXPECT_FALSE(WritePng(path, TBitmap32()));
-}
-
-// A new file gets the mode the umask leaves; a replaced one keeps its mode, and a link stays a
-// link to the file that was written.
-TEST(PngWriter, WritesThroughALinkWithTheUsualModes) {
-    TTestFolder folder;
-    TBitmap32 picture;
-    ASSERT_TRUE(picture.SetSize(2, 2));
-    const mode_t umask = ::umask(027);
-    const std::string fresh = folder.Path() + "fresh.png";
-    EXPECT_TRUE(WritePng(fresh, picture));
-    struct stat st {};
-    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
-    ::umask(umask);
-
-    const std::string target = folder.Write("kept/target.png", "old");
-    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
-    const std::string link = folder.Path() + "link.png";
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(WritePng(link, picture));
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadPng(target).Width(), 2);
-    ASSERT_EQ(::stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0604u);
-    EXPECT_EQ(Listing(folder.Path() + "kept"), std::vector<std::string>{"target.png"});
 }
 
 } // namespace

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/util/Stream.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
-#include "tools/fetchslides/PngWriter.h"
 #include "tools/transitionframes/TransitionFrames.h"
 
 namespace {

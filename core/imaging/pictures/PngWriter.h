@@ -1,5 +1,5 @@
 #pragma once
-// PNG files of pictures: the one place that encodes them.
+// PNG files of pictures: the one place that writes them (the encoding is EncodePicture's).
 
 #include <string>
 

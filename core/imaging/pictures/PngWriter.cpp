@@ -1,7 +1,7 @@
-#include "tools/fetchslides/PngWriter.h"
+#include "core/imaging/pictures/PngWriter.h"
 
+#include "core/util/AtomicFile.h"
 #include "platform/imageio/PictureEncoder.h"
-#include "tools/common/ToolCommon.h"
 
 TStatus WritePng(const std::string& path, const TBitmap32& picture) {
     if (picture.Empty())
