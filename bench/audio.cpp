@@ -4,7 +4,9 @@
 // samples handed to the device (a position sync at frame 0 fires as that period is mixed).
 // Also the time to open a three-minute track and seek 2.5 minutes into it, as the player puts a
 // track at its cut start, for files whose length and positions the engine reads from the header
-// and for those it has to work out from the blocks.
+// and for those it has to work out from the blocks; and the time to open a ten-minute VBR MP3
+// without a Xing header, whose length FFmpeg only guesses and the engine counts from its frames
+// (the target is under 200 ms on one core).
 
 #include <benchmark/benchmark.h>
 
@@ -152,13 +154,19 @@ const std::string& OpenSeekFile(int kind) {
     return path;
 }
 
+// Starts the engine on the silent device; false, with the benchmark skipped, when it does not.
+bool StartSilently(benchmark::State& state) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (BASS_Init(BassDefaultDevice, 44100, 0, nullptr, nullptr))
+        return true;
+    state.SkipWithError("no output");
+    return false;
+}
+
 void BM_OpenAndSeek(benchmark::State& state) {
     const std::string& path = OpenSeekFile(static_cast<int>(state.range(0)));
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (!BASS_Init(BassDefaultDevice, 44100, 0, nullptr, nullptr)) {
-        state.SkipWithError("no output");
+    if (!StartSilently(state))
         return;
-    }
     for (auto _ : state) {
         const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
         if (stream == 0 ||
@@ -170,6 +178,26 @@ void BM_OpenAndSeek(benchmark::State& state) {
 }
 // mp3, ogg, flac written through a pipe, chained ogg.
 BENCHMARK(BM_OpenAndSeek)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_OpenGuessedLengthMp3(benchmark::State& state) {
+    static TTestFolder folder;
+    static const std::string path = [] {
+        const std::string file = folder.Path() + "guessed.mp3";
+        WriteMusic(file, 600.0, "0.4*sin(2*PI*(200*t+t*t))", 44100,
+                   {"-q:a", "2", "-write_xing", "0"});
+        return file;
+    }();
+    if (!StartSilently(state))
+        return;
+    for (auto _ : state) {
+        const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
+        if (stream == 0 || BASS_ChannelGetLength(stream, BassPosByte) == BassNoPosition)
+            state.SkipWithError("no length");
+        BASS_StreamFree(stream);
+    }
+    BASS_Free();
+}
+BENCHMARK(BM_OpenGuessedLengthMp3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

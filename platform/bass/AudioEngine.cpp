@@ -52,19 +52,28 @@ TAudioEngine::~TAudioEngine() {
 
 bool TAudioEngine::Init(std::int32_t Device, std::uint32_t Frequency, std::uint32_t Flags) {
     TLock lock(FLock);
-    if (FInitialized)
+    if (FInitialized || FStarting)
         return Fail(BassErrorAlready, false);
     if (Device != BassDefaultDevice || Flags != 0 || Frequency < MinRate || Frequency > MaxRate)
         return Fail(BassErrorParameter, false);
     FMixRate = static_cast<std::int32_t>(Frequency);
+    FStarting = true;
+    // SDL calls the mixer holding its device lock, and the mixer takes FLock: the device is
+    // opened and started without FLock, so the two are never taken in the other order. The
+    // output mixes nothing until FInitialized is set below.
+    lock.unlock();
     std::string error;
-    // The output mixes nothing until FInitialized is set below, under the same lock.
-    FOutput = TAudioOutput::Open(FMixRate, &TAudioEngine::MixProc, this, error);
-    if (!FOutput)
+    std::unique_ptr<TAudioOutput> output =
+        TAudioOutput::Open(static_cast<int>(Frequency), &TAudioEngine::MixProc, this, error);
+    lock.lock();
+    FStarting = false;
+    if (!output)
         return Fail(BassErrorDevice, false);
+    FOutput = std::move(output);
     FStopping = false;
     FSyncThread = std::thread(&TAudioEngine::SyncLoop, this);
     FInitialized = true;
+    TFFmpegDecoder::OwnLog(true);
     return Succeed(true);
 }
 
@@ -94,6 +103,7 @@ void TAudioEngine::Shutdown(TLock& Lock) {
         syncThread.join();
     for (auto& [handle, channel] : channels)
         channel.Table->Close(channel.Decoder);
+    TFFmpegDecoder::OwnLog(false);
     Lock.lock();
     FStopping = false;
 }

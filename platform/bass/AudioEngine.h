@@ -7,7 +7,8 @@
 // FLock; sync procedures run without it, so they may call the engine. The sync thread is the only
 // one that runs procedures; removing a sync or freeing its stream from another thread waits
 // (on FSyncDone) until a procedure of it that is running has returned. Nothing is called while
-// FLock is held except decoders and the output's start; the output is stopped without it.
+// FLock is held except decoders; the output is started and stopped without it (SDL's device
+// lock, held while the output mixes, comes before FLock).
 
 #include <condition_variable>
 #include <cstdint>
@@ -108,6 +109,7 @@ class TAudioEngine {
     std::condition_variable FSyncWake; // events queued, or stopping
     std::condition_variable FSyncDone; // a procedure returned
     bool FInitialized = false;
+    bool FStarting = false; // Init is opening the output
     bool FStopping = false;
     std::int32_t FMixRate = 0;
     std::unique_ptr<TAudioOutput> FOutput;

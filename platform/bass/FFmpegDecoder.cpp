@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/vorbis_parser.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
@@ -20,9 +25,10 @@ extern "C" {
 
 namespace {
 
-// The containers each family probes. The engine also probes ASF so that a WMA file without the
-// plug-in fails as "needs the plug-in" rather than as an unknown file.
-constexpr const char* EngineFormats = "mp3,ogg,flac,wav,mov,aac,asf";
+// The containers each family probes: those a music folder holds ("mov" takes M4A, "matroska"
+// MKA and WebM). The engine also probes ASF so that a WMA file without the plug-in fails as
+// "needs the plug-in" rather than as an unknown file.
+constexpr const char* EngineFormats = "mp3,ogg,flac,wav,aiff,au,caf,mov,aac,matroska,asf";
 constexpr const char* WmaFormats = "asf";
 
 // A packet the decoder refuses is skipped; this many in a row end the stream.
@@ -42,6 +48,12 @@ constexpr int WarmUpPerSecond = 20;
 // two billion, and the resampler's filter for a rate that high takes gigabytes and minutes to
 // build.
 constexpr int MaxSampleRate = 768000;
+// And the lowest any records at is 8 kHz. A header stating a rate of a few hertz makes a block of
+// samples last minutes, which the resampler turns into hundreds of megabytes at the mix rate.
+constexpr int MinSampleRate = 1000;
+
+// Blocks that start a seek point are at least this far apart (in a second).
+constexpr int SeekPointsPerSecond = 10;
 
 // The largest block FFmpeg may take at once. Its readers take a buffer of whatever size a
 // container claims for a tag or a block before reading it, so a few bytes of a damaged file
@@ -50,7 +62,7 @@ constexpr int MaxSampleRate = 768000;
 constexpr std::size_t MaxFFmpegBlock = std::size_t{64} << 20;
 
 bool SaneRate(int rate) {
-    return rate > 0 && rate <= MaxSampleRate;
+    return rate >= MinSampleRate && rate <= MaxSampleRate;
 }
 
 bool IsWma(AVCodecID id) {
@@ -67,6 +79,7 @@ bool IsEngineCodec(AVCodecID id) {
     case AV_CODEC_ID_OPUS:
     case AV_CODEC_ID_FLAC:
     case AV_CODEC_ID_AAC:
+    case AV_CODEC_ID_ALAC:
     case AV_CODEC_ID_ADPCM_IMA_WAV:
     case AV_CODEC_ID_ADPCM_MS:
         return true;
@@ -75,6 +88,99 @@ bool IsEngineCodec(AVCodecID id) {
         return id >= AV_CODEC_ID_FIRST_AUDIO && id < AV_CODEC_ID_ADPCM_IMA_QT;
     }
 }
+
+// Blocks of a fixed size whose frames follow from the size alone.
+bool HasFixedBlocks(AVCodecID id) {
+    return id == AV_CODEC_ID_ADPCM_IMA_WAV || id == AV_CODEC_ID_ADPCM_MS ||
+           (id >= AV_CODEC_ID_FIRST_AUDIO && id < AV_CODEC_ID_ADPCM_IMA_QT);
+}
+
+// Samples of a block less those the decoder drops from it as the block asks (an MP3's encoder
+// delay, the padding of an Ogg file's last block): from its start, and from its end when that
+// leaves any.
+std::int64_t LessDropped(std::int64_t samples, const AVPacket& packet) {
+    std::size_t size = 0;
+    const std::uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (!skip || size < 8)
+        return samples;
+    samples = std::max<std::int64_t>(0, samples - AV_RL32(skip));
+    const std::int64_t end = AV_RL32(skip + 4);
+    return end <= samples ? samples - end : samples;
+}
+
+// A block's length in its stream's time base, less what the decoder drops from it.
+std::int64_t PacketLength(const AVPacket& packet, const AVStream& stream) {
+    const std::int64_t length = std::max<std::int64_t>(packet.duration, 0);
+    const int rate = stream.codecpar->sample_rate;
+    if (rate <= 0)
+        return length;
+    const AVRational sample{1, rate};
+    return av_rescale_q(LessDropped(av_rescale_q(length, stream.time_base, sample), packet), sample,
+                        stream.time_base);
+}
+
+// The samples the Vorbis decoder gives for each block of an Ogg file, from the block sizes the
+// headers declare: the demuxer gives the later parts of a chained file durations in the first
+// part's time base whatever their rate, and their last blocks lengths that make no sense.
+class TVorbisCounter {
+  public:
+    explicit TVorbisCounter(const AVCodecParameters& codec)
+        : FParser(av_vorbis_parse_init(codec.extradata, codec.extradata_size)),
+          FRate(codec.sample_rate) {}
+    ~TVorbisCounter() { av_vorbis_parse_free(&FParser); }
+    TVorbisCounter(const TVorbisCounter&) = delete;
+    TVorbisCounter& operator=(const TVorbisCounter&) = delete;
+
+    // The samples Packet gives at Rate(), or -1 for a header (those of a later part start it).
+    std::int64_t Samples(const AVPacket& packet) {
+        if (packet.size <= 0)
+            return 0;
+        if (packet.data[0] & 1) {
+            Header(packet);
+            return -1;
+        }
+        const int samples = FParser ? av_vorbis_parse_frame(FParser, packet.data, packet.size) : 0;
+        // The decoder's first block only starts the overlap; after a later part's headers it
+        // goes on overlapping.
+        const bool first = FFirst;
+        FFirst = false;
+        return first || samples < 0 ? 0 : LessDropped(samples, packet);
+    }
+    int Rate() const { return FRate; }
+
+  private:
+    void Header(const AVPacket& packet) {
+        if (packet.data[0] == 1) {
+            FHeaders.clear();
+            if (packet.size >= 16)
+                FRate = static_cast<int>(AV_RL32(packet.data + 12));
+        }
+        FHeaders.emplace_back(packet.data, packet.data + packet.size);
+        if (packet.data[0] != 5 || FHeaders.size() != 3)
+            return;
+        // The three headers laced as a codec's extra data.
+        std::vector<std::uint8_t> laced{2};
+        for (std::size_t i = 0; i < 2; ++i) {
+            std::size_t size = FHeaders[i].size();
+            for (; size >= 255; size -= 255)
+                laced.push_back(255);
+            laced.push_back(static_cast<std::uint8_t>(size));
+        }
+        for (const std::vector<std::uint8_t>& header : FHeaders)
+            laced.insert(laced.end(), header.begin(), header.end());
+        laced.resize(laced.size() + AV_INPUT_BUFFER_PADDING_SIZE);
+        av_vorbis_parse_free(&FParser);
+        FParser = av_vorbis_parse_init(laced.data(), static_cast<int>(laced.size()) -
+                                                         AV_INPUT_BUFFER_PADDING_SIZE);
+    }
+
+    AVVorbisParseContext* FParser;
+    int FRate;
+    bool FFirst = true;
+    std::vector<std::vector<std::uint8_t>> FHeaders;
+};
+
+void LogNothing(void*, int, const char*, std::va_list) {}
 
 // The FFmpeg error of opening a file, as the engine's code.
 std::int32_t OpenError(int error) {
@@ -153,14 +259,21 @@ std::unique_ptr<TFFmpegDecoder> TFFmpegDecoder::Open(const char* Path, TFamily F
     return decoder;
 }
 
+void TFFmpegDecoder::OwnLog(bool Own) {
+    av_log_set_callback(Own ? &LogNothing : &av_log_default_callback);
+}
+
 std::int32_t TFFmpegDecoder::OpenFile(const char* Path) {
-    // FFmpeg reports a missing file no differently from a broken one; say which it is.
-    if (std::FILE* probe = std::fopen(Path, "rb"))
-        std::fclose(probe);
-    else
+    // FFmpeg reports a missing file no differently from a broken one; say which it is. Only a
+    // look at the name: opening a named pipe here would let its writer go on without a reader.
+    struct stat info {};
+    if (::stat(Path, &info) != 0)
         return BassErrorFileOpen;
     FPath = Path;
-    return OpenInput(FFormat, FStream);
+    const std::int32_t error = OpenInput(FFormat, FStream);
+    if (error == BassOk)
+        FSeekable = FFormat->pb && (FFormat->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+    return error;
 }
 
 std::int32_t TFFmpegDecoder::OpenInput(AVFormatContext*& Format, int& Stream) const {
@@ -239,14 +352,51 @@ void TFFmpegDecoder::ComputeLength() {
     if (frames > 0 && FFamily == TFamily::Wma)
         frames += av_rescale(FFirstBlock, FInfo.SampleRate, FCodec->sample_rate);
     FInfo.Frames = frames > 0 ? frames : -1;
-    // A header may not state the length (a FLAC written to a pipe), and a chained Ogg file's
-    // header states its last part's: the blocks tell. Only their headers are read, through an
-    // input of its own, so this one stays at the start.
-    if (FInfo.Frames < 0 || std::strcmp(FFormat->iformat->name, "ogg") == 0)
-        ScanBlocks();
+    if (!FSeekable)
+        return; // a pipe is read once
+    FindBlockLayout();
+    // A header may not state the length (a FLAC written to a pipe), a chained Ogg file's header
+    // states its last part's, and FFmpeg may have guessed it from the bit rate (at best the
+    // first blocks' or a header's that is wrong for files joined end to end): the blocks tell.
+    // Only their headers are read, through an input of its own, so this one stays at the start.
+    const char* name = FFormat->iformat->name;
+    const bool guessed = FFormat->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    // In a raw stream of frames (MP3, ADTS AAC) every block starts where a frame does, so the
+    // positions a pass finds are places to seek to; the demuxer would seek by the guessed rate.
+    const bool raw = std::strcmp(name, "mp3") == 0 || std::strcmp(name, "aac") == 0;
+    if (FInfo.Frames < 0 || guessed || std::strcmp(name, "ogg") == 0)
+        ScanBlocks(guessed && raw && FBlocks.DataStart < 0, guessed);
 }
 
-void TFFmpegDecoder::ScanBlocks() {
+void TFFmpegDecoder::FindBlockLayout() {
+    // FFmpeg places a WAV file's blocks, for its seeks and timestamps, by the byte rate the
+    // header states, which encoders get wrong (FFmpeg's own, for ADPCM) while the block size is
+    // what the samples follow.
+    AVCodecParameters* codec = FFormat->streams[FStream]->codecpar;
+    if (std::strcmp(FFormat->iformat->name, "wav") != 0 || !HasFixedBlocks(codec->codec_id) ||
+        codec->block_align <= 0 || FFirstPacketPos < 0)
+        return;
+    const int frames = av_get_audio_frame_duration2(codec, codec->block_align);
+    if (frames <= 0)
+        return;
+    FBlocks = {FFirstPacketPos, codec->block_align, frames};
+    FCountedTimeline = true;
+}
+
+bool TFFmpegDecoder::Decodable(const AVPacket& Packet) const {
+    const AVCodecID id = FFormat->streams[FStream]->codecpar->codec_id;
+    if (id != AV_CODEC_ID_MP1 && id != AV_CODEC_ID_MP2 && id != AV_CODEC_ID_MP3)
+        return true;
+    // What the MP3 decoder takes for a frame header ("Header missing" otherwise).
+    if (Packet.size < 4)
+        return false;
+    const std::uint32_t header = AV_RB32(Packet.data);
+    return (header & 0xffe00000) == 0xffe00000 && (header & (3 << 19)) != (1 << 19) &&
+           (header & (3 << 17)) != 0 && (header & (0xf << 12)) != (0xf << 12) &&
+           (header & (3 << 10)) != (3 << 10);
+}
+
+void TFFmpegDecoder::ScanBlocks(bool Index, bool Replace) {
     AVFormatContext* format = nullptr;
     int index = -1;
     if (OpenInput(format, index) != BassOk || index != FStream) {
@@ -254,13 +404,41 @@ void TFFmpegDecoder::ScanBlocks() {
         return;
     }
     AVPacket* packet = av_packet_alloc();
-    std::int64_t total = 0;
+    const AVRational frame{1, FInfo.SampleRate};
+    const AVCodecParameters& codec = *format->streams[index]->codecpar;
+    std::unique_ptr<TVorbisCounter> vorbis;
+    if (codec.codec_id == AV_CODEC_ID_VORBIS)
+        vorbis = std::make_unique<TVorbisCounter>(codec);
+    // The parts of a chained Ogg file may differ in rate: each run of one time base is added up
+    // in it and then turned into frames.
+    AVRational base = vorbis ? AVRational{1, vorbis->Rate()} : format->streams[index]->time_base;
+    std::int64_t total = 0; // frames of the runs before this one
+    std::int64_t run = 0;   // in base
     std::int64_t last = AV_NOPTS_VALUE;
     bool restarted = false;
+    std::vector<TSeekPoint> points;
     while (packet && av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index) {
-            if (packet->duration > 0)
-                total += packet->duration;
+        const AVStream& stream = *format->streams[index];
+        if (packet->stream_index == index && Decodable(*packet)) {
+            const std::int64_t length =
+                vorbis ? vorbis->Samples(*packet) : PacketLength(*packet, stream);
+            const AVRational unit = vorbis ? AVRational{1, vorbis->Rate()} : stream.time_base;
+            if (unit.num <= 0 || unit.den <= 0) {
+                av_packet_unref(packet);
+                continue;
+            }
+            if (av_cmp_q(unit, base) != 0) {
+                total += av_rescale_q(run, base, frame);
+                run = 0;
+                base = unit;
+                restarted = true;
+                last = AV_NOPTS_VALUE;
+            }
+            const std::int64_t at = total + av_rescale_q(run, base, frame);
+            if (Index && packet->pos >= 0 &&
+                (points.empty() || at - points.back().Frame >= frame.den / SeekPointsPerSecond))
+                points.push_back({packet->pos, at});
+            run += std::max<std::int64_t>(length, 0);
             if (packet->pts != AV_NOPTS_VALUE) {
                 restarted = restarted || (last != AV_NOPTS_VALUE && packet->pts < last);
                 last = packet->pts;
@@ -269,12 +447,16 @@ void TFFmpegDecoder::ScanBlocks() {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    const AVRational base = format->streams[index]->time_base;
+    if (base.num > 0 && base.den > 0)
+        total += av_rescale_q(run, base, frame);
     avformat_close_input(&format);
     // Timestamps that start again midway cannot place a block: blocks are counted instead.
-    FCountedTimeline = restarted;
-    if ((FInfo.Frames < 0 || restarted) && total > 0 && base.num > 0 && base.den > 0)
-        FInfo.Frames = av_rescale_q(total, base, AVRational{1, FInfo.SampleRate});
+    FCountedTimeline = FCountedTimeline || restarted;
+    FStamped = Index;
+    if ((FInfo.Frames < 0 || restarted || Replace) && total > 0)
+        FInfo.Frames = total;
+    if (Index)
+        FSeekPoints = std::move(points);
 }
 
 std::int64_t TFFmpegDecoder::FrameOfTimestamp(std::int64_t Timestamp) const {
@@ -341,12 +523,19 @@ bool TFFmpegDecoder::FeedPacket() {
             FDemuxEnded = true;
             return avcodec_send_packet(FCodec, nullptr) == 0;
         }
-        if (FPacket->stream_index != FStream) {
+        if (FPacket->stream_index != FStream || (FStamped && !Decodable(*FPacket))) {
             av_packet_unref(FPacket);
             continue;
         }
-        if (FFirstPacketTs == INT64_MIN)
+        if (FStamped) {
+            FPacket->pts = FPacket->dts = FNextPacketTs;
+        }
+        if (FPacket->pts != AV_NOPTS_VALUE && FPacket->duration > 0)
+            FNextPacketTs = FPacket->pts + FPacket->duration;
+        if (FFirstPacketTs == INT64_MIN) {
             FFirstPacketTs = FPacket->pts != AV_NOPTS_VALUE ? FPacket->pts : FPacket->dts;
+            FFirstPacketPos = FPacket->pos;
+        }
         const int sent = avcodec_send_packet(FCodec, FPacket);
         av_packet_unref(FPacket);
         if (sent == 0 || sent == AVERROR(EAGAIN))
@@ -362,18 +551,25 @@ void TFFmpegDecoder::TakeFrame() {
         FOrigin = ts != AV_NOPTS_VALUE ? ts : 0;
         FFirstBlock = FFrame->nb_samples;
     }
-    // A block whose rate differs from the stream's (never seen in practice) is placed by count.
+    // A block whose rate differs from the stream's (a later part of a chained Ogg file) is
+    // placed by count.
     std::int64_t start = FNextFrame;
     if (!FCountedTimeline && ts != AV_NOPTS_VALUE && FFrame->sample_rate == FInfo.SampleRate)
         start = FrameOfTimestamp(ts);
-    FNextFrame = start + FFrame->nb_samples;
+    if (start != FNextFrame || FFrame->sample_rate != FRunRate) {
+        FRunStart = start;
+        FRunSamples = 0;
+        FRunRate = std::max(FFrame->sample_rate, 1);
+    }
+    FRunSamples += FFrame->nb_samples;
+    FNextFrame = FRunStart + av_rescale(FRunSamples, FInfo.SampleRate, FRunRate);
     if (FSkipTo >= 0) {
         // Blocks well before the asked frame only bring the decoder up to it; from the last
         // ones on the resampler takes part, and its output before the frame is dropped.
-        if (FNextFrame <= FSkipTo - FFrame->sample_rate / WarmUpPerSecond)
+        if (FNextFrame <= FSkipTo - FInfo.SampleRate / WarmUpPerSecond)
             return;
-        FDropOutput = av_rescale(std::max<std::int64_t>(0, FSkipTo - start), FMixRate,
-                                 std::max(FFrame->sample_rate, 1));
+        FDropOutput =
+            av_rescale(std::max<std::int64_t>(0, FSkipTo - start), FMixRate, FInfo.SampleRate);
         FSkipTo = -1;
     }
     if (!SetUpResampler())
@@ -463,31 +659,60 @@ bool TFFmpegDecoder::Restart() {
     return true;
 }
 
+std::int64_t TFFmpegDecoder::SeekDemuxer(std::int64_t Frame) {
+    if (!FSeekable)
+        return -1;
+    if (FBlocks.DataStart >= 0) {
+        const std::int64_t block = Frame / FBlocks.Frames;
+        if (av_seek_frame(FFormat, FStream, FBlocks.DataStart + block * FBlocks.Bytes,
+                          AVSEEK_FLAG_BYTE) < 0)
+            return -1;
+        return block * FBlocks.Frames;
+    }
+    if (!FSeekPoints.empty()) {
+        auto point = std::upper_bound(
+            FSeekPoints.begin(), FSeekPoints.end(), Frame,
+            [](std::int64_t frame, const TSeekPoint& p) { return frame < p.Frame; });
+        // The first block is read from the start, where the decoder learns what to drop first.
+        if (point - FSeekPoints.begin() > 1 &&
+            av_seek_frame(FFormat, FStream, (point - 1)->Pos, AVSEEK_FLAG_BYTE) >= 0) {
+            FNextPacketTs =
+                FOrigin + av_rescale_q((point - 1)->Frame, AVRational{1, FInfo.SampleRate},
+                                       FFormat->streams[FStream]->time_base);
+            return (point - 1)->Frame;
+        }
+        if (!Restart())
+            return -1;
+        FNextPacketTs = FFirstPacketTs;
+        return 0;
+    }
+    // Blocks that are counted are counted from the start.
+    if (FCountedTimeline)
+        return Restart() ? 0 : -1;
+    const AVStream* stream = FFormat->streams[FStream];
+    const std::int64_t target =
+        FOrigin + av_rescale_q(Frame, AVRational{1, FInfo.SampleRate}, stream->time_base);
+    if (av_seek_frame(FFormat, FStream, target, AVSEEK_FLAG_BACKWARD) >= 0)
+        return Frame; // the blocks' timestamps then place them
+    // A file that cannot seek to the frame is read again from its start up to it.
+    if (av_seek_frame(FFormat, FStream, FOrigin, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0)
+        return 0;
+    return -1;
+}
+
 bool TFFmpegDecoder::Seek(std::int64_t Frame) {
     if (Frame < 0)
         return false;
-    const AVStream* stream = FFormat->streams[FStream];
-    const std::int64_t from = std::max<std::int64_t>(0, Frame - Preroll());
-    const std::int64_t target =
-        FOrigin + av_rescale_q(from, AVRational{1, FInfo.SampleRate}, stream->time_base);
-    // A file that cannot seek to the frame, or whose blocks are counted, is read again from its
-    // start up to it.
-    std::int64_t landed = from;
-    if (FCountedTimeline) {
-        if (!Restart())
-            return false;
-        landed = 0;
-    } else if (av_seek_frame(FFormat, FStream, target, AVSEEK_FLAG_BACKWARD) < 0) {
-        if (av_seek_frame(FFormat, FStream, FOrigin, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
-            return false;
-        landed = 0;
-    }
+    const std::int64_t landed = SeekDemuxer(std::max<std::int64_t>(0, Frame - Preroll()));
+    if (landed < 0)
+        return false;
     avcodec_flush_buffers(FCodec);
     if (FResampler)
         swr_init(FResampler); // drops what it still held
     FPending.clear();
     FPendingPos = 0;
     FNextFrame = landed;
+    FRunRate = 0;
     FSkipTo = Frame;
     FDropOutput = 0;
     FBadPackets = 0;

@@ -7,8 +7,13 @@
 // samples start at the music itself); a seek makes the next Read start exactly at the asked
 // frame, whatever block the container lets it land on, with the sound the frame has when played
 // through (the decoder starts a little earlier). A file whose header does not state its length
-// (a FLAC written to a pipe) or states only its last part's (a chained Ogg file) has it worked
-// out from its blocks when it opens.
+// (a FLAC written to a pipe), states only its last part's (a chained Ogg file, each part at its
+// own rate) or leaves FFmpeg to guess it from the bit rate (a VBR MP3 without a Xing header, MP3
+// files joined end to end, ADTS AAC) has it worked out from its blocks when it opens: their
+// frames are counted, not decoded, and the same pass notes where blocks start, so a seek lands
+// on the frame a full decode gives there. A WAV file's blocks are found by their layout, whatever
+// its byte-rate field says. An input that cannot seek (a named pipe) is read once, straight
+// through: its length stays unknown unless the header gives it, and it seeks forward only.
 //
 // Only music containers are probed, only local files are read (no protocol but "file"), so a
 // file cannot make FFmpeg open playlists, other files or the network.
@@ -31,7 +36,7 @@ struct SwrContext;
 class TFFmpegDecoder {
   public:
     enum class TFamily {
-        Engine, // MP3, OGG Vorbis, Opus, FLAC, WAV, AAC/M4A
+        Engine, // MP3, Ogg Vorbis, Opus, FLAC, WAV, AIFF, AU, CAF, AAC/M4A/ALAC, MKA/WebM
         Wma,    // WMA in ASF files
     };
 
@@ -49,6 +54,11 @@ class TFFmpegDecoder {
     // The table whose Open makes decoders of this family.
     static const TAudioDecoderTable* Table(TFamily Family);
 
+    // With Own, FFmpeg's log lines (process-wide) go nowhere: a file that fails gives the
+    // engine's error code, not lines on the terminal. Without, FFmpeg's own output again, as
+    // before the engine's code may be unloaded.
+    static void OwnLog(bool Own);
+
   private:
     TFFmpegDecoder(TFamily Family, std::int32_t MixRate);
     std::int32_t OpenFile(const char* Path);
@@ -56,8 +66,18 @@ class TFFmpegDecoder {
     std::int32_t OpenInput(AVFormatContext*& Format, int& Stream) const;
     std::int32_t OpenCodec();
     void ComputeLength();
-    // Reads through the blocks for the length and for timestamps that start again.
-    void ScanBlocks();
+    // Reads through the blocks for the length and for timestamps that start again; with
+    // Index, also notes where blocks start for seeks.
+    // With Replace, the length found replaces the header's (which FFmpeg guessed).
+    void ScanBlocks(bool Index, bool Replace);
+    // A WAV file's blocks are found by their layout (FBlocks) when they have a fixed size.
+    void FindBlockLayout();
+    // The decoder takes this block (an MP3 packet that is no frame, such as a tag between joined
+    // files, gives nothing).
+    bool Decodable(const AVPacket& Packet) const;
+    // Moves the demuxer to a block at or before Frame; gives the frame the block starts with,
+    // or -1 when the file cannot go there.
+    std::int64_t SeekDemuxer(std::int64_t Frame);
     // Opens the file again, at its start; false (and nothing changed) when it no longer opens.
     bool Restart();
     // Frames a seek lands before the asked one.
@@ -83,13 +103,37 @@ class TFFmpegDecoder {
     int FStream = -1;
     // Timestamps (in the stream's time base) of the first packet and of the first decoded sample.
     std::int64_t FFirstPacketTs = INT64_MIN;
+    std::int64_t FFirstPacketPos = -1;
     std::int64_t FOrigin = INT64_MIN;
     std::int64_t FNextFrame = 0;  // file frame of the next decoded sample
     std::int64_t FSkipTo = -1;    // after a seek: decoded samples before this frame are dropped
     std::int64_t FDropOutput = 0; // resampled frames still to drop before the asked one
-    // The timestamps start again midway (the parts of a chained Ogg file): blocks are placed by
-    // count, and a seek reads from the start.
+    // Blocks are placed by count, not by their timestamps: the timestamps start again midway
+    // (the parts of a chained Ogg file, read again from the start for a seek), or the demuxer
+    // would place them by a byte rate the header gets wrong (seeks go to the block starts
+    // FBlocks gives).
     bool FCountedTimeline = false;
+    // The blocks get timestamps of their own, from the frames counted before them: those the
+    // demuxer gives after a seek come from a guessed rate, and even from the start count blocks
+    // the decoder refuses. FNextPacketTs is the next block's.
+    bool FStamped = false;
+    std::int64_t FNextPacketTs = INT64_MIN;
+    bool FSeekable = true; // a file, not a pipe
+    struct TSeekPoint {
+        std::int64_t Pos;   // byte position of a block
+        std::int64_t Frame; // the frame it starts with
+    };
+    std::vector<TSeekPoint> FSeekPoints; // in order, from a pass over the blocks
+    struct TBlockLayout {
+        std::int64_t DataStart = -1; // byte position of the first block; -1 when not used
+        int Bytes = 0;               // a block's size
+        int Frames = 0;              // and the frames it holds
+    } FBlocks;
+    // A run of blocks at one rate (a chained Ogg file's parts differ): where it started and the
+    // samples at its own rate since, so frames at FInfo.SampleRate add up without rounding.
+    std::int64_t FRunStart = 0;
+    std::int64_t FRunSamples = 0;
+    int FRunRate = 0;
     int FFirstBlock = 0; // frames in the first decoded block
     int FBadPackets = 0; // packets in a row the decoder refused
     bool FDemuxEnded = false;

@@ -280,6 +280,26 @@ TEST_F(BassPlayerTest, CutRangeHoldsInFilesWhoseHeaderDoesNotTellTheLength) {
     }
 }
 
+// Music read from a named pipe as the ffmpeg tool makes it: nothing tells its length before its
+// end, so the cut end is the only end there is. The 3 s of tone stop at the cut end, 1 s.
+TEST_F(BassPlayerTest, CutEndHoldsInAStreamOfUnknownLength) {
+    const std::string path = Folder.Path() + "stream.flac";
+    const TMusicPipe pipe(path, 3.0, Tone(), "flac");
+    Player->SetMaxPosition(1000);
+    OpenFile(path);
+    EXPECT_EQ(Player->Length(), 0);
+    const std::size_t start = CapturedFrames(Capture);
+    ASSERT_TRUE(Player->Play());
+    ASSERT_TRUE(RunUntil([&] { return Ends > 0; }, 10s));
+    const std::vector<float> played = Played();
+    const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
+    ASSERT_NE(onset, std::string::npos);
+    const double period = 1024.0 / CaptureRate;
+    const double heard = static_cast<double>(EndOfSound(played, 1e-6f) - onset) / CaptureRate;
+    EXPECT_GT(heard, 0.97);
+    EXPECT_LT(heard, 1.0 + 3 * period);
+}
+
 // ---- Volume, mute, position ----------------------------------------------------------------
 
 TEST_F(BassPlayerTest, MuteAndBackRestoresTheVolume) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -26,6 +27,22 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr double Tolerance = 0.030; // seconds
+
+// What Body wrote on standard error.
+std::string StandardErrorOf(TTestFolder& folder, const std::function<void()>& body) {
+    const std::string errors = folder.Path() + "errors.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    TResult<std::vector<uint8_t>> written = ReadWholeFile(errors);
+    return written ? std::string(written.Value().begin(), written.Value().end()) : "";
+}
 
 // What the sync procedures saw, in order.
 class TSyncLog {
@@ -159,7 +176,8 @@ TEST_P(FormatTest, LengthSeekAndPlayedSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, FormatTest,
-                         testing::Values("mp3", "wma", "ogg", "opus", "flac", "wav", "m4a"));
+                         testing::Values("mp3", "wma", "ogg", "opus", "flac", "wav", "m4a", "aiff",
+                                         "au", "caf", "mka", "webm"));
 
 // ---- Seeks ---------------------------------------------------------------------------------
 
@@ -207,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         TToneFile{"ogg", "tone.ogg", 44100, {}}, TToneFile{"ogg_22k", "tone.ogg", 22050, {}},
         TToneFile{"opus", "tone.opus", 44100, {}}, TToneFile{"flac", "tone.flac", 44100, {}},
         TToneFile{"wav", "tone.wav", 44100, {}}, TToneFile{"m4a", "tone.m4a", 44100, {}},
+        TToneFile{"alac", "tone.m4a", 44100, {"-c:a", "alac"}},
         TToneFile{"ima_adpcm", "ima.wav", 44100, {"-c:a", "adpcm_ima_wav"}},
         TToneFile{"ms_adpcm", "ms.wav", 22050, {"-c:a", "adpcm_ms"}}),
     [](const testing::TestParamInfo<TToneFile>& info) { return std::string(info.param.Label); });
@@ -280,6 +299,203 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.Label);
     });
 
+// ---- Files whose header misleads -----------------------------------------------------------
+
+// A rising tone, 200 Hz plus 400 Hz a second: no stretch of it sounds like another, so where a
+// piece of it was cut from can be found.
+std::string Chirp(double From = 0.0) {
+    const std::string t = "(t+" + std::to_string(From) + ")";
+    return "0.4*sin(2*PI*(200*" + t + "+200*" + t + "*" + t + "))";
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+// FFmpeg's own lines never reach the terminal: a file that fails gives the engine's error code
+// alone, and a damaged stretch of a file plays as silence without a word.
+TEST_F(EngineTest, FFmpegWritesNothingOnTheTerminal) {
+    std::vector<uint8_t> damaged = FileBytes(Music("damaged.mp3", 1.0));
+    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 2; ++i)
+        damaged[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    std::vector<uint8_t> noise(4096);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+    const std::string guessed = Folder.Path() + "guessed.mp3";
+    WriteMusic(guessed, 1.0, Tone(), CaptureRate, {"-write_xing", "0"});
+    const std::string errors = StandardErrorOf(Folder, [&] {
+        EXPECT_EQ(Open(Folder.Write("noise.mp3", noise)), 0u);
+        EXPECT_NE(BASS_ErrorGetCode(), BassOk);
+        EXPECT_TRUE(BASS_StreamFree(Open(guessed)));
+        const TBassHandle stream = Open(Folder.Write("damaged.mp3", damaged));
+        ASSERT_NE(stream, 0u);
+        TSyncLog ends;
+        ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends), 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+        EXPECT_EQ(ends.WaitFor(1).size(), 1u);
+    });
+    EXPECT_EQ(errors, "");
+}
+
+std::vector<uint8_t> Le16(uint16_t v) {
+    return {uint8_t(v), uint8_t(v >> 8)};
+}
+std::vector<uint8_t> Le32(uint32_t v) {
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+// A mono WAV file: its format tag (1 integers, 3 floats), bits a sample, rate and samples.
+std::vector<uint8_t> MonoWav(uint16_t format, uint16_t bits, uint32_t rate,
+                             const std::vector<uint8_t>& samples) {
+    const uint32_t size = uint32_t(samples.size());
+    return Concat({Bytes("RIFF"), Le32(36 + size), Bytes("WAVEfmt "), Le32(16), Le16(format),
+                   Le16(1), Le32(rate), Le32(rate * bits / 8), Le16(bits / 8), Le16(bits),
+                   Bytes("data"), Le32(size), samples});
+}
+
+// Where Piece (Length frames of mono sound) starts in Whole, searched within Window frames of
+// Near: the offset where the two match best, and how well (1 for the same sound at any level).
+struct TMatch {
+    std::size_t Offset = 0;
+    double Correlation = 0.0;
+};
+TMatch FindPiece(const std::vector<float>& Whole, const std::vector<float>& Piece, std::size_t Near,
+                 std::size_t Window) {
+    TMatch best;
+    double energy = 0.0;
+    for (const float v : Piece)
+        energy += double{v} * v;
+    const std::size_t first = Near > Window ? Near - Window : 0;
+    for (std::size_t at = first; at <= Near + Window && at + Piece.size() <= Whole.size(); ++at) {
+        double product = 0.0, own = 0.0;
+        for (std::size_t i = 0; i < Piece.size(); ++i) {
+            product += double{Whole[at + i]} * Piece[i];
+            own += double{Whole[at + i]} * Whole[at + i];
+        }
+        const double correlation = own > 0 ? product / std::sqrt(own * energy) : 0.0;
+        if (correlation > best.Correlation)
+            best = {at, correlation};
+    }
+    return best;
+}
+
+// A file written so that FFmpeg misreads its length or its positions, or (Refused) one the
+// engine must refuse at once.
+struct TMisleadingFile {
+    const char* Label;
+    const char* Extension;
+    std::function<void(TTestFolder& folder, const std::string& path)> Write;
+    bool Refused = false;
+};
+
+void PrintTo(const TMisleadingFile& file, std::ostream* out) {
+    *out << file.Label;
+}
+
+class MisleadingFileTest : public EngineTest,
+                           public testing::WithParamInterface<TMisleadingFile> {};
+
+// Against a full decode by the ffmpeg tool: the length, where a seek lands, and a cut range near
+// the end (past the length FFmpeg guesses when it guesses short) whose end sync stops the sound.
+TEST_P(MisleadingFileTest, LengthSeekAndCutMatchAFullDecode) {
+    const std::string path = Folder.Path() + "music." + GetParam().Extension;
+    GetParam().Write(Folder, path);
+    const auto opening = std::chrono::steady_clock::now();
+    const TBassHandle stream = Open(path);
+    if (GetParam().Refused) {
+        EXPECT_EQ(stream, 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BassErrorFileFormat);
+        EXPECT_LT(std::chrono::steady_clock::now() - opening, 1s);
+        return;
+    }
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    const std::vector<float> whole = DecodeWithFFmpeg(path);
+    const double length = static_cast<double>(whole.size()) / CaptureRate;
+    EXPECT_NEAR(LengthOf(stream), length, 0.004);
+
+    const double cutStart = length - 2.0, cutEnd = length - 1.0;
+    SeekTo(stream, cutStart);
+    TSyncLog cuts;
+    cuts.OnCall = [](TBassHandle channel) { EXPECT_TRUE(BASS_ChannelStop(channel)); };
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncPosition,
+                                  BASS_ChannelSeconds2Bytes(stream, cutEnd), &TSyncLog::Proc,
+                                  &cuts),
+              0u);
+    const std::size_t start = PlayFromHere(stream);
+    ASSERT_EQ(cuts.WaitFor(1, 10s).size(), 1u);
+
+    const std::vector<float> played = Played();
+    const std::size_t first = FirstLoudFrame(played, start, 1e-5f);
+    ASSERT_NE(first, std::string::npos);
+    std::vector<float> piece(4096);
+    for (std::size_t i = 0; i < piece.size() && first + i < played.size() / 2; ++i)
+        piece[i] = played[2 * (first + i)];
+    const auto asked = static_cast<std::size_t>(cutStart * CaptureRate);
+    const TMatch match = FindPiece(whole, piece, asked, CaptureRate / 100);
+    EXPECT_GT(match.Correlation, 0.99);
+    EXPECT_NEAR(static_cast<double>(match.Offset) - static_cast<double>(asked), 0.0,
+                0.002 * CaptureRate)
+        << "the seek to " << cutStart << " s played from "
+        << static_cast<double>(match.Offset) / CaptureRate << " s";
+    // Up to the period being mixed at the cut end, and the next when the machine is slow.
+    const double stopped =
+        static_cast<double>(match.Offset + EndOfSound(played, 1e-5f) - first) / CaptureRate;
+    EXPECT_GT(stopped, cutEnd - 0.002);
+    EXPECT_LT(stopped, cutEnd + 3 * 1024.0 / CaptureRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, MisleadingFileTest,
+    testing::Values(
+        TMisleadingFile{
+            "vbr_mp3_without_a_header", "mp3",
+            [](TTestFolder&, const std::string& path) {
+                WriteMusic(path, 8.0, Chirp(), CaptureRate, {"-q:a", "2", "-write_xing", "0"});
+            }},
+        // A loud part at 320 kbit/s, then a long one at 32: FFmpeg takes the first file's
+        // header for the whole, and then the first part's rate.
+        TMisleadingFile{"mp3_files_joined", "mp3",
+                        [](TTestFolder& folder, const std::string& path) {
+                            const std::string first = folder.Path() + "first.mp3";
+                            const std::string second = folder.Path() + "second.mp3";
+                            WriteMusic(first, 3.0, Chirp(), CaptureRate, {"-b:a", "320k"});
+                            WriteMusic(second, 5.0, Chirp(3.0), CaptureRate, {"-b:a", "32k"});
+                            WriteFile(path, Concat({FileBytes(first), FileBytes(second)}));
+                        }},
+        TMisleadingFile{
+            "adts_aac", "aac",
+            [](TTestFolder&, const std::string& path) { WriteMusic(path, 8.0, Chirp()); }},
+        // PCM whose header says a quarter of its true byte rate.
+        TMisleadingFile{"wav_with_a_wrong_byte_rate", "wav",
+                        [](TTestFolder&, const std::string& path) {
+                            WriteMusic(path, 8.0, Chirp());
+                            std::vector<uint8_t> bytes = FileBytes(path);
+                            const std::vector<uint8_t> rate = Le32(CaptureRate / 2);
+                            std::copy(rate.begin(), rate.end(), bytes.begin() + 28);
+                            WriteFile(path, bytes);
+                        }},
+        // As FFmpeg writes it, with a byte rate that does not fit its blocks.
+        TMisleadingFile{"ima_adpcm_wav", "wav",
+                        [](TTestFolder&, const std::string& path) {
+                            WriteMusic(path, 8.0, Chirp(), CaptureRate, {"-c:a", "adpcm_ima_wav"});
+                        }},
+        TMisleadingFile{
+            "ogg_chained_44k_then_22k", "ogg",
+            [](TTestFolder&, const std::string& path) {
+                WriteChainedOgg(path, {{3.0, Chirp(), 44100}, {5.0, Chirp(3.0), 22050}});
+            }},
+        TMisleadingFile{"wav_at_1_hz", "wav",
+                        [](TTestFolder&, const std::string& path) {
+                            WriteFile(path, MonoWav(1, 16, 1, std::vector<uint8_t>(2000, 0)));
+                        },
+                        true}),
+    [](const testing::TestParamInfo<TMisleadingFile>& info) {
+        return std::string(info.param.Label);
+    });
+
 TEST_F(EngineTest, WithoutThePluginOnlyWmaFailsToOpen) {
     for (const char* extension : {"mp3", "ogg", "opus", "flac", "wav", "m4a"}) {
         const TBassHandle stream = Open(Music(std::string("tone.") + extension, 0.2));
@@ -349,22 +565,6 @@ TEST_F(EngineTest, DamagedAndEmptyFilesFailWithAnErrorCode) {
     EXPECT_EQ(BASS_ErrorGetCode(), BassErrorFileOpen);
     EXPECT_EQ(Open(Folder.Path()), 0u);
     EXPECT_NE(BASS_ErrorGetCode(), BassOk);
-}
-
-std::vector<uint8_t> Le16(uint16_t v) {
-    return {uint8_t(v), uint8_t(v >> 8)};
-}
-std::vector<uint8_t> Le32(uint32_t v) {
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
-// A mono WAV file: its format tag (1 integers, 3 floats), bits a sample, rate and samples.
-std::vector<uint8_t> MonoWav(uint16_t format, uint16_t bits, uint32_t rate,
-                             const std::vector<uint8_t>& samples) {
-    const uint32_t size = uint32_t(samples.size());
-    return Concat({Bytes("RIFF"), Le32(36 + size), Bytes("WAVEfmt "), Le32(16), Le16(format),
-                   Le16(1), Le32(rate), Le32(rate * bits / 8), Le16(bits / 8), Le16(bits),
-                   Bytes("data"), Le32(size), samples});
 }
 
 // Music at the highest rate recordings use plays; a header that states a higher one, up to the
@@ -634,21 +834,12 @@ struct TAlsaStart {
 TAlsaStart StartThroughAlsa(TTestFolder& folder, const std::string& configuration) {
     setenv("ALSA_CONFIG_PATH", folder.Write("asound.conf", configuration).c_str(), 1);
     setenv("SDL_AUDIODRIVER", "alsa", 1);
-    const std::string errors = folder.Path() + "errors.txt";
-    std::fflush(stderr);
-    const int saved = ::dup(2);
-    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(file, 2);
-    ::close(file);
     TAlsaStart start;
-    start.Started = BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr) != 0;
-    std::fflush(stderr);
-    ::dup2(saved, 2);
-    ::close(saved);
+    start.Errors = StandardErrorOf(folder, [&] {
+        start.Started = BASS_Init(BassDefaultDevice, CaptureRate, 0, nullptr, nullptr) != 0;
+    });
     const char* driver = SDL_GetCurrentAudioDriver();
     start.Driver = driver ? driver : "";
-    const std::vector<uint8_t> written = FileBytes(errors);
-    start.Errors.assign(written.begin(), written.end());
     return start;
 }
 
