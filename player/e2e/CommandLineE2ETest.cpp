@@ -31,11 +31,6 @@ constexpr TColor32 KGreen = 0xFF10C020;
 const auto* const GScreen =
     testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class PlayerCommandLine : public testing::Test {
   protected:
     void SetUp() override {
@@ -91,7 +86,7 @@ class PlayerCommandLine : public testing::Test {
         return left;
     }
     bool NothingLeft() const {
-        return TXScreen::WaitFor([&] { return Leftovers().empty(); }, 10s);
+        return TXScreen::WaitFor([&] { return Leftovers().empty(); }, KPatience);
     }
 
     TTestFolder Folder;

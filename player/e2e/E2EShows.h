@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,16 @@ template <int Width, int Height> class TXvfbEnvironment : public testing::Enviro
     void TearDown() override { Server.reset(); }
     std::unique_ptr<TXvfbServer> Server;
 };
+
+// A file's bytes; empty when it cannot be read, as a process's files in /proc once it has ended.
+inline std::string ReadFile(const std::string& path) {
+    try {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::exception&) {
+        return "";
+    }
+}
 
 // Backgrounds store their colour as $00BBGGRR.
 inline int32_t StoredColor(TColor32 color) {

@@ -89,16 +89,6 @@ bool Green(TColor32 c) {
     return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) > 0xA0 && (c & 0xFF) < 0x50;
 }
 
-// Empty when the file cannot be read, as a process's files in /proc once it has ended.
-std::string ReadFile(const std::string& path) {
-    try {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    } catch (const std::exception&) {
-        return "";
-    }
-}
-
 std::string Describe(const std::vector<std::string>& left) {
     return left.empty() ? "" : left.front();
 }
