@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -58,24 +57,59 @@ bool CopyRange(const TStream& source, int64_t offset, int64_t count, TStream& de
     return true;
 }
 
-// The number of records in the directory's bytes (the magic and the trailer left out), or none
-// when they do not make whole records. Each record takes at least 20 bytes, so the count is
-// bounded by what the file holds before anything is allocated for it. A single byte left at the
-// end cannot start a record and is ignored.
-std::optional<size_t> DirectoryRecords(const std::vector<uint8_t>& directory) {
-    constexpr size_t kFixedBytes = sizeof(int32_t) + 2 * sizeof(int64_t);
-    size_t records = 0;
-    for (size_t at = 0; at + 1 < directory.size(); ++records) {
-        const size_t left = directory.size() - at;
-        int32_t count = 0;
-        if (left < kFixedBytes)
-            return std::nullopt;
-        std::memcpy(&count, directory.data() + at, sizeof count);
-        if (count < 0 || static_cast<uint64_t>(count) * 2 > left - kFixedBytes)
-            return std::nullopt;
-        at += kFixedBytes + static_cast<size_t>(count) * 2;
+// The directory's bytes (the magic and the trailer left out), read through a window of bounded
+// size that moves forward as records are taken. A window a few system calls cover, reused,
+// instead of the whole directory in memory: a forged directory of tens of megabytes would
+// otherwise cost as much in fresh pages as in parsing.
+class TDirectoryWindow {
+  public:
+    TDirectoryWindow(const TStream& stream, int64_t first, size_t size)
+        : FStream(stream), FFirst(first), FSize(size) {}
+    size_t Size() const { return FSize; }
+    // The count bytes at offset in the directory, or null when they lie past its end or cannot
+    // be read.
+    const uint8_t* Bytes(size_t offset, size_t count) {
+        if (count > FSize || offset > FSize - count)
+            return nullptr;
+        if (offset < FAt || offset + count > FAt + FHeld) {
+            const size_t want = std::min(std::max(count, kWindowBytes), FSize - offset);
+            if (want > FCapacity) {
+                FBuffer.reset(new (std::nothrow) uint8_t[want]);
+                FCapacity = FBuffer ? want : 0;
+            }
+            FHeld = 0;
+            if (!FBuffer ||
+                FStream.ReadAt(FFirst + static_cast<int64_t>(offset), FBuffer.get(), want) != want)
+                return nullptr;
+            FAt = offset;
+            FHeld = want;
+        }
+        return FBuffer.get() + (offset - FAt);
     }
-    return records;
+
+  private:
+    static constexpr size_t kWindowBytes = size_t{1} << 20;
+    const TStream& FStream;
+    const int64_t FFirst;
+    const size_t FSize;
+    // Left unfilled: each read writes the bytes it holds.
+    std::unique_ptr<uint8_t[]> FBuffer;
+    size_t FCapacity = 0;
+    size_t FAt = 0;
+    size_t FHeld = 0;
+};
+
+// A directory record's name as entries are kept: UTF-8, lower case. Nearly every stored name is
+// ASCII, which is lowered on the way without a second string.
+std::string StoredName(std::u16string_view units) {
+    if (std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit < 0x80; })) {
+        std::string name(units.size(), '\0');
+        std::transform(units.begin(), units.end(), name.begin(), [](char16_t unit) {
+            return static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit + 32 : unit);
+        });
+        return name;
+    }
+    return LowerCase(Utf16ToUtf8(units));
 }
 
 // The open error without the file name that TFileStream puts in front of it.
@@ -95,7 +129,7 @@ TFileArchive::~TFileArchive() {
 void TFileArchive::Clear() {
     FFiles.clear();
     FPositions.clear();
-    FIndex.clear();
+    FIndex.Clear();
     FSources.clear();
 }
 
@@ -123,46 +157,48 @@ bool TFileArchive::ReadDirectory(TStream& stream) {
         return false;
     if (stream.ReadAt(magicAt, &magic, sizeof magic) != sizeof magic || magic != kMagic)
         return false;
-    // One read for the whole directory: a record at a time would cost a few system calls each,
-    // seconds for a directory of a million records.
+    // The fewest bytes a record takes: its name's length and two offsets.
+    constexpr size_t kFixedBytes = sizeof(int32_t) + 2 * sizeof(int64_t);
     const int64_t first = magicAt + static_cast<int64_t>(sizeof magic);
-    std::vector<uint8_t> directory;
+    TDirectoryWindow directory(stream, first, static_cast<size_t>(directoryEnd - first));
+    // Room for as many entries as the directory's bytes can hold, so a forged count never
+    // allocates beyond what the file holds. Room is only reserved: the pages a real directory's
+    // fewer, longer records leave unused are never touched.
     try {
-        directory.resize(static_cast<size_t>(directoryEnd - first));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (stream.ReadAt(first, directory.data(), directory.size()) != directory.size())
-        return false;
-    const auto records = DirectoryRecords(directory);
-    if (!records)
-        return false;
-    try {
-        FFiles.reserve(*records);
-        FPositions.reserve(*records);
-        FIndex.reserve(*records);
+        FFiles.reserve(directory.Size() / kFixedBytes);
+        FPositions.reserve(directory.Size() / kFixedBytes);
     } catch (const std::bad_alloc&) {
         return false;
     }
     std::u16string units;
-    for (size_t at = 0, record = 0; at + 1 < directory.size(); ++record) {
+    // A single byte left at the end cannot start a record and is ignored.
+    for (size_t at = 0, record = 0; at + 1 < directory.Size(); ++record) {
         // A program asked to end does not finish a huge directory first.
         if (record % kSignalCheckRecords == 0 && TerminationRequested())
             return false;
+        const uint8_t* bytes = directory.Bytes(at, kFixedBytes);
         int32_t count = 0;
-        std::memcpy(&count, directory.data() + at, sizeof count);
-        at += sizeof count;
+        if (bytes)
+            std::memcpy(&count, bytes, sizeof count);
+        const size_t recordBytes = kFixedBytes + static_cast<size_t>(std::max(count, 0)) * 2;
+        if (!bytes || count < 0 || !(bytes = directory.Bytes(at, recordBytes)))
+            return false;
+        at += recordBytes;
         units.resize(static_cast<size_t>(count));
-        std::memcpy(units.data(), directory.data() + at, units.size() * 2);
-        at += units.size() * 2;
+        std::memcpy(units.data(), bytes + sizeof count, units.size() * 2);
         TPosition64 position;
-        std::memcpy(&position.Start, directory.data() + at, sizeof position.Start);
-        std::memcpy(&position.End, directory.data() + at + 8, sizeof position.End);
-        at += 16;
+        std::memcpy(&position.Start, bytes + recordBytes - 16, sizeof position.Start);
+        std::memcpy(&position.End, bytes + recordBytes - 8, sizeof position.End);
         // Entries lie in front of the magic; anything else is a damaged or forged directory.
         if (position.Start < 0 || position.Start > position.End || position.End > magicAt)
             return false;
-        AppendEntry(Utf16ToUtf8(units), "", position);
+        FFiles.push_back(StoredName(units));
+        FPositions.push_back(position);
+    }
+    try {
+        FIndex.Build(FFiles);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     return true;
 }
@@ -183,10 +219,10 @@ bool TFileArchive::LoadFromFile(const std::string& fileName) {
 }
 
 bool TFileArchive::GetFileToStream(const std::string& fileName, TStream& dest) const {
-    const auto found = FIndex.find(LowerCase(fileName));
-    if (found == FIndex.end() || !FStream)
+    const auto found = FIndex.Find(FFiles, LowerCase(fileName));
+    if (!found || !FStream)
         return false;
-    const TPosition64 position = FPositions[found->second];
+    const TPosition64 position = FPositions[*found];
     // The stream may have shrunk since the directory was read.
     const int64_t size = FStream->Size();
     if (position.Start >= size || position.End >= size)
@@ -203,17 +239,17 @@ void TFileArchive::AddFile(const std::string& fileName) {
 }
 
 bool TFileArchive::AddFileAs(const std::string& storedName, const std::string& sourcePath) {
-    if (FIndex.contains(LowerCase(storedName)) || (!sourcePath.empty() && !FileExists(sourcePath)))
+    std::string name = LowerCase(storedName);
+    if (FIndex.Find(FFiles, name) || (!sourcePath.empty() && !FileExists(sourcePath)))
         return false;
-    AppendEntry(storedName, sourcePath, {});
+    AppendEntry(std::move(name), sourcePath, {});
     return true;
 }
 
-void TFileArchive::AppendEntry(const std::string& storedName, const std::string& sourcePath,
+void TFileArchive::AppendEntry(std::string lowerName, const std::string& sourcePath,
                                TPosition64 position) {
-    std::string name = LowerCase(storedName);
-    FIndex.emplace(name, FFiles.size());
-    FFiles.push_back(std::move(name));
+    FFiles.push_back(std::move(lowerName));
+    FIndex.AddLast(FFiles);
     FPositions.push_back(position);
     // Loaded entries have no source: the list stays empty until the writer's first one.
     if (!sourcePath.empty() || !FSources.empty()) {

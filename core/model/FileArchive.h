@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "core/util/NameIndex.h"
 #include "core/util/Stream.h"
 
 struct TPosition64 {
@@ -56,12 +56,12 @@ class TFileArchive {
     // Forgets every entry (the stream of the last load stays).
     void Clear();
 
-    // Reads the directory, in one read. Every count, offset and size is checked against the bytes
-    // that exist before anything is allocated for it (so the entries are never more than the
-    // directory's bytes can hold, 20 bytes the least a record takes); each entry must lie before
-    // the magic (0 <= Start <= End <= D). False for a missing stream or any malformed part, with
-    // the entries then empty and the stream of an earlier load kept; false too when a termination
-    // signal (TerminationSignals.h) comes during the read.
+    // Reads the directory, a megabyte at a time. Every count, offset and size is checked against
+    // the bytes that exist before anything is allocated for it (so the entries are never more
+    // than the directory's bytes can hold, 20 bytes the least a record takes); each entry must lie
+    // before the magic (0 <= Start <= End <= D). False for a missing stream or any malformed part,
+    // with the entries then empty and the stream of an earlier load kept; false too when a
+    // termination signal (TerminationSignals.h) comes during the read.
     [[nodiscard]] bool LoadFromStream(TStream* stream);
     // Opens the file for reading and loads from it. When the file cannot be opened, the entries are
     // emptied, a plain message box shows "EFileOpenError: <reason> (<file name>)" and the result
@@ -91,8 +91,8 @@ class TFileArchive {
 
   private:
     bool ReadDirectory(TStream& stream);
-    void AppendEntry(const std::string& storedName, const std::string& sourcePath,
-                     TPosition64 position);
+    // Adds an entry under its name already lower-cased.
+    void AppendEntry(std::string lowerName, const std::string& sourcePath, TPosition64 position);
     bool WriteEntry(TStream& stream, size_t index);
     bool WriteDirectory(TStream& stream) const;
 
@@ -103,8 +103,8 @@ class TFileArchive {
     int FProgress = 0;
     TNotifyEvent FOnProgress;
 
-    // Lower-cased name -> index of its first entry, for lookups in constant time.
-    std::unordered_map<std::string, size_t> FIndex;
+    // Finds a lower-cased name's first entry in FFiles in constant time.
+    TNameIndex FIndex;
     // The writer's source path of each entry, by index; an entry past its end or with an empty
     // path has none (loaded entries and empty ones).
     std::vector<std::string> FSources;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/util/FileSystem.h"
@@ -194,6 +195,45 @@ TEST(FileArchive, EmptyArchiveLoadsAndReplacesEarlierEntries) {
     EXPECT_TRUE(archive.Positions().empty());
     TMemoryStream dest;
     EXPECT_FALSE(archive.GetFileToStream("x", dest));
+}
+
+// The directory is read through a window of a megabyte: records that straddle its edge, one
+// record larger than the window, and a name table that grows many times must all come out whole.
+TEST(FileArchive, ADirectoryLargerThanItsReadingWindowLoadsEveryEntry) {
+    constexpr int kEntries = 40000;
+    TBytes body(kEntries + 1);
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<uint8_t>(i % 251);
+    std::vector<std::string> names;
+    TBytes directory;
+    for (int i = 0; i < kEntries; ++i) {
+        names.push_back(fmt::format("media\\Фото_{:05}.JPG", i));
+        if (i == kEntries / 2)
+            names.back() += std::string(600000, 'x'); // 1.2 MB of name
+        const TBytes record = Record(names.back(), i, i + 1);
+        directory.insert(directory.end(), record.begin(), record.end());
+    }
+    const TBytes copy = Record(names[7], kEntries, kEntries + 1); // a later copy of a name
+    directory.insert(directory.end(), copy.begin(), copy.end());
+    TMemoryStream stream(Concat({body, kMagic, directory, Int64Bytes(kEntries + 1)}));
+    ASSERT_GT(stream.Size(), 2 << 20);
+
+    TFileArchive archive;
+    ASSERT_TRUE(archive.LoadFromStream(&stream));
+    ASSERT_EQ(archive.Files().size(), size_t{kEntries} + 1);
+    for (int i = 0; i < kEntries; ++i) {
+        ASSERT_EQ(archive.Files()[i], LowerCase(names[i])) << i;
+        ASSERT_EQ(Entry(archive, names[i]), TBytes{body[i]}) << i; // the first copy wins
+    }
+    TMemoryStream dest;
+    EXPECT_FALSE(archive.GetFileToStream("media\\фото_40000.jpg", dest));
+
+    // The writer's table grows one name at a time and still knows every name it holds.
+    TFileArchive writer;
+    for (int i = 0; i < kEntries; i += 7)
+        ASSERT_TRUE(writer.AddFileAs(names[i], ""));
+    for (int i = 0; i < kEntries; ++i)
+        ASSERT_EQ(writer.AddFileAs(LowerCase(names[i]), ""), i % 7 != 0) << i;
 }
 
 TEST(FileArchive, LookupIgnoresLetterCaseIncludingCyrillic) {
