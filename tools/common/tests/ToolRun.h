@@ -1,8 +1,11 @@
 #pragma once
 // Runs a tool's program as a user does, for the tools' tests.
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct TToolRun {
@@ -10,7 +13,32 @@ struct TToolRun {
     std::string Output; // standard output and standard error together
 };
 
+// How long a tool's test waits for what a program must do (a file made, a process gone): the
+// checked build on a busy machine can take many times what it takes alone, so only a program
+// that never does it runs into this.
+inline constexpr std::chrono::seconds KToolPatience{120};
+
 // Runs Argv[0] (looked up on PATH without a slash) with the arguments; its output goes through
 // OutputFile. With FileSizeLimit, the program cannot write files beyond that many bytes.
 TToolRun RunToolProgram(const std::vector<std::string>& Argv, const std::string& OutputFile,
                         std::optional<long> FileSizeLimit = std::nullopt);
+
+// Starts the program as RunToolProgram runs it, Environment's NAME=VALUE settings added, and
+// returns at once: its process id, or -1 when it could not be started.
+pid_t StartToolProgram(const std::vector<std::string>& Argv, const std::string& OutputFile,
+                       const std::vector<std::string>& Environment = {},
+                       std::optional<long> FileSizeLimit = std::nullopt);
+
+// How a started program ended after a signal was sent to it.
+struct TToolStop {
+    int Status = 0;     // as waitpid gives it
+    std::string Output; // standard output and standard error together
+};
+
+// Sends Signal to a program StartToolProgram started and waits for it to end; one still running
+// after KToolPatience is killed (and its Status tells so).
+TToolStop StopToolProgram(pid_t Pid, int Signal, const std::string& OutputFile);
+
+// Asks Done every few milliseconds until it holds (true) or Patience has passed (false).
+bool WaitUntil(const std::function<bool()>& Done,
+               std::chrono::milliseconds Patience = KToolPatience);

@@ -8,8 +8,6 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "core/imaging/pictures/tests/PngReadBack.h"
 #include "core/model/SlideShow.h"
@@ -303,26 +301,13 @@ TEST(FetchSlides, ASignalStopsTheRunAndLeavesNothing) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::string log = folder.Path() + "output.txt";
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setenv("TMPDIR", temp.c_str(), 1);
-            if (::freopen(log.c_str(), "w", stdout) == nullptr || ::dup2(1, 2) < 0)
-                ::_exit(127);
-            ::execl(FETCHSLIDES_PROGRAM, FETCHSLIDES_PROGRAM, container.c_str(), "--width", "64",
-                    "--out", out.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        const pid_t pid =
+            StartToolProgram({FETCHSLIDES_PROGRAM, container, "--width", "64", "--out", out}, log,
+                             {"TMPDIR=" + temp});
         ASSERT_GT(pid, 0);
         // Once the second picture is there the run is well under way.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!std::filesystem::exists(out + "/0001.png") &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(::kill(pid, signal), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        auto bytes = ReadWholeFile(log);
-        const std::string output = bytes ? std::string(bytes->begin(), bytes->end()) : "";
+        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(out + "/0001.png"); }));
+        const auto [status, output] = StopToolProgram(pid, signal, log);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status << output;
         EXPECT_FALSE(std::filesystem::exists(folder.Path() + "new")) << output;
         // The run's private folder and the renderer program are gone; the run folder that every
