@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fmt/format.h>
+#include <memory>
 #include <vector>
 
 #include "core/imaging/pictures/PngWriter.h"
@@ -168,27 +169,61 @@ std::vector<uint8_t> Tune() {
     return wav;
 }
 
-// A file as a tool writes it: whole or not at all, 0666 less the umask when new.
-TStatus WriteFile(const std::string& Path, const void* Bytes, size_t Size) {
-    if (TStatus written = WriteFileAtomically(Path, Bytes, Size); !written)
-        return TStatus::Fail("cannot write " + written.Error());
-    return {};
-}
+// The show's files, each written whole beside its place in Folder before any of them takes it,
+// so that a run that fails or is stopped half-way keeps what the folder held. A new file gets
+// 0666 less the umask, as any other program's new files do.
+class TStagedFiles {
+  public:
+    explicit TStagedFiles(std::string Folder) : FFolder(std::move(Folder)) {}
+
+    // The file Name (relative to the folder) with the bytes; gives where they wait until Commit.
+    TResult<std::string> Add(const std::string& Name, const void* Bytes, size_t Size) {
+        using TStaged = TResult<std::string>;
+        const std::string path = (std::filesystem::path(FFolder) / Name).string();
+        auto file = std::make_unique<TAtomicFile>();
+        if (TStatus opened = file->Open(path); !opened)
+            return TStaged::Fail("cannot write " + opened.Error());
+        if (!file->Stream().WriteExact(Bytes, Size))
+            return TStaged::Fail("cannot write " + path + ": the file could not be written");
+        std::string staged = static_cast<TFileStream&>(file->Stream()).Path();
+        FFiles.push_back(std::move(file));
+        return staged;
+    }
+    TStatus AddPng(const std::string& Name, const TBitmap32& Picture) {
+        const TEncodeResult encoded = EncodePng(Picture);
+        if (!encoded.Ok())
+            return TStatus::Fail(fmt::format("cannot write {}: {}", Name, encoded.Error));
+        return Status(Add(Name, encoded.Bytes.data(), encoded.Bytes.size()));
+    }
+    TStatus Commit() {
+        for (const auto& file : FFiles)
+            if (TStatus committed = file->Commit(); !committed)
+                return TStatus::Fail("cannot write " + committed.Error());
+        return {};
+    }
+    static TStatus Status(const TResult<std::string>& Staged) {
+        return Staged ? TStatus() : TStatus::Fail(Staged.Error());
+    }
+
+  private:
+    std::string FFolder;
+    std::vector<std::unique_ptr<TAtomicFile>> FFiles; // removed when not committed
+};
 
 } // namespace
 
-TStatus WriteDemoShow(const std::string& Folder, int SlideCount) {
+TStatus WriteDemoShow(const std::string& Folder, int SlideCount,
+                      const std::function<bool()>& Stopped) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(fs::path(Folder) / "photos", error);
     fs::create_directories(fs::path(Folder) / "music", error);
     if (error)
         return TStatus::Fail(fmt::format("cannot make {}: {}", Folder, error.message()));
-    const fs::path previous = fs::current_path();
-    // The project names its media relative to the folder, and the model looks for a track there.
-    fs::current_path(Folder, error);
-    if (error)
-        return TStatus::Fail(error.message());
+    const auto stopped = [&Stopped] {
+        return Stopped && Stopped() ? TStatus::Fail("stopped") : TStatus();
+    };
+    TStagedFiles files(Folder);
     std::vector<std::string> args;
     TSlideShow show;
     show.SetScreenProportion(sp16_9);
@@ -198,37 +233,46 @@ TStatus WriteDemoShow(const std::string& Folder, int SlideCount) {
     show.FaderIn = 500;
     show.FaderOut = 500;
     TStatus status;
-    for (int i = 0; i < SlideCount; ++i) {
+    for (int i = 0; i < SlideCount && status; ++i) {
         const int scene = i % int(std::size(KScenes));
         const std::string photo = fmt::format("photos/scene{}.png", scene + 1);
         if (i == scene) {
-            if (status = WritePng(photo, Landscape(KScenes[scene], scene)); !status)
-                break;
+            if (status = stopped(); status)
+                status = files.AddPng(photo, Landscape(KScenes[scene], scene));
             args.push_back("--add");
             args.push_back(photo + "=" + photo);
         }
         AddSlide(show, KScenes[scene], photo);
     }
+    // The project names its media relative to its folder.
     const std::string tune = "music/tune.wav";
     const std::vector<uint8_t> wav = Tune();
-    if (status)
-        status = WriteFile(tune, wav.data(), wav.size());
     if (status) {
-        TSoundParams track{tune, 4000, 0, 4000};
-        show.AddTrack(&track);
+        const TResult<std::string> staged = files.Add(tune, wav.data(), wav.size());
+        status = TStagedFiles::Status(staged);
+        // The model takes a track only from a file that exists: the tune where it waits.
+        TSoundParams track{status ? staged.Value() : tune, 4000, 0, 4000};
+        if (status && show.AddTrack(&track) != 0)
+            status = TStatus::Fail("the tune cannot be added to the project");
+    }
+    if (status) {
+        show.GetTrack(0)->Params.FileName = tune;
         args.push_back("--add");
         args.push_back(tune + "=" + tune);
         std::vector<uint8_t> project = {0xFF, 0xFE};
         for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
             project.insert(project.end(), {uint8_t(unit), uint8_t(unit >> 8)});
-        status = WriteFile("project.xml", project.data(), project.size());
+        status = TStagedFiles::Status(files.Add("project.xml", project.data(), project.size()));
     }
     std::string lines = "--project\n" + (fs::path(Folder) / "project.xml").string() + "\n";
     for (std::size_t i = 0; i < args.size(); i += 2)
         lines += args[i] + "\n" + args[i + 1].substr(0, args[i + 1].find('=') + 1) +
                  (fs::path(Folder) / args[i + 1].substr(args[i + 1].find('=') + 1)).string() + "\n";
     if (status)
-        status = WriteFile("mkshow.args", lines.data(), lines.size());
-    fs::current_path(previous, error);
+        status = TStagedFiles::Status(files.Add("mkshow.args", lines.data(), lines.size()));
+    if (status)
+        status = stopped();
+    if (status)
+        status = files.Commit();
     return status;
 }

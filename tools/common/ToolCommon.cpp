@@ -1,13 +1,16 @@
 #include "tools/common/ToolCommon.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/TerminationSignals.h"
@@ -26,6 +29,16 @@ bool IsNumberedPicture(const std::string& Name) {
 int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
             const std::function<TStatus(const std::vector<std::string>& Args)>& Parse,
             const std::function<TStatus()>& Run) {
+    // Before anything is made, so that nothing a run makes can outlive a signal.
+    CatchTerminationSignals();
+    // A tool stopped by a signal ends by that signal, so its caller knows what stopped it; only
+    // at the very end, once what Run made (a private temporary folder too) is gone.
+    std::atexit([] {
+        if (const int signal = TerminationSignal(); signal != 0) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    });
     // Beyond the file size limit a write then fails with EFBIG, which the tool reports.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(Argv + 1, Argv + Argc);
@@ -38,15 +51,9 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
         std::fprintf(stderr, "%s: %s\n%s", Name, parsed.Error().c_str(), Usage);
         return 2;
     }
-    // A tool stopped by a signal ends by that signal, so its caller knows what stopped it; only
-    // at the very end, once what Run made (the private temporary folder too) is gone.
-    std::atexit([] {
-        if (const int signal = TerminationSignal(); signal != 0) {
-            std::signal(signal, SIG_DFL);
-            std::raise(signal);
-        }
-    });
-    const TStatus done = Run();
+    TStatus done = NotStopped();
+    if (done)
+        done = Run();
     if (TerminationRequested())
         return 1;
     if (!done) {
@@ -56,22 +63,27 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
     return 0;
 }
 
+TStatus NotStopped() {
+    if (TerminationRequested())
+        return TStatus::Fail("stopped by a signal");
+    return {};
+}
+
 std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I) {
     if (I + 1 >= Args.size() || Args[I + 1].empty() || Args[I + 1].starts_with("--"))
         return std::nullopt;
     return Args[++I];
 }
 
-TNumberedOutput::~TNumberedOutput() {
-    if (FKept || FFolder.empty())
+TMadeFolders::~TMadeFolders() {
+    if (FKept)
         return;
-    (void)RemoveNumbered();
     for (auto made = FMade.rbegin(); made != FMade.rend(); ++made)
         if (::rmdir(made->c_str()) != 0)
             break;
 }
 
-TStatus TNumberedOutput::Open(const std::string& Folder) {
+TStatus TMadeFolders::Make(const std::string& Folder) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<std::string> missing;
@@ -89,12 +101,56 @@ TStatus TNumberedOutput::Open(const std::string& Folder) {
             break;
         FMade.push_back(folder);
     }
-    FFolder = Folder;
     if (error)
         return TStatus::Fail(fmt::format("cannot make {}: {}", Folder, error.message()));
     if (!fs::is_directory(Folder, error))
         return TStatus::Fail(
             fmt::format("cannot make {}: a file of that name is in the way", Folder));
+    return {};
+}
+
+TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
+    const TEncodeResult encoded = EncodePng(Picture);
+    if (!encoded.Ok())
+        return TStatus::Fail(encoded.Error);
+    const auto failed = [&Path](const TStatus& status) {
+        const int error = errno;
+        return TStatus::Fail(fmt::format("cannot write {}: {}", Path,
+                                         error != 0 ? std::strerror(error) : status.Error()));
+    };
+    TMadeFolders folders;
+    const size_t slash = Path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        if (TStatus made = folders.Make(Path.substr(0, slash)); !made)
+            return made;
+    TAtomicFile file;
+    errno = 0;
+    if (TStatus opened = file.Open(Path); !opened)
+        return failed(opened);
+    errno = 0;
+    if (!file.Stream().WriteExact(encoded.Bytes.data(), encoded.Bytes.size()))
+        return failed(TStatus::Fail("the file could not be written"));
+    // The last moment at which the file that was there can be kept.
+    if (TStatus going = NotStopped(); !going)
+        return going;
+    errno = 0;
+    if (TStatus committed = file.Commit(); !committed)
+        return failed(committed);
+    folders.Keep();
+    return {};
+}
+
+TNumberedOutput::~TNumberedOutput() {
+    if (FKept || FFolder.empty())
+        return;
+    // The folders Open made go with FMade, after the pictures.
+    (void)RemoveNumbered();
+}
+
+TStatus TNumberedOutput::Open(const std::string& Folder) {
+    FFolder = Folder;
+    if (TStatus made = FMade.Make(Folder); !made)
+        return made;
     return RemoveNumbered();
 }
 

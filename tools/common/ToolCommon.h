@@ -12,15 +12,17 @@
 #include "core/util/AtomicFile.h"
 #include "core/util/Result.h"
 
+class TBitmap32;
 class TSlideShow;
 class TStream;
 
 // Runs a tool: --help (or -h) anywhere prints the usage on standard output and gives 0; a
 // command line that Parse refuses prints "NAME: reason" and the usage on standard error and gives
 // 2; a failure of Run prints "NAME: reason" and gives 1. A write beyond the file size limit fails
-// with a reason instead of ending the process. A tool that catches the termination signals
-// (CatchTerminationSignals) stops its Run on one, and then ends by that signal once Run has
-// removed what it wrote.
+// with a reason instead of ending the process. SIGTERM, SIGINT and SIGHUP are caught before
+// anything else (TerminationSignals.h): Run is to stop soon after one comes (its long loops poll
+// NotStopped) and to remove what it made; once it has, the tool ends by that signal, without a
+// message.
 int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
             const std::function<TStatus(const std::vector<std::string>& Args)>& Parse,
             const std::function<TStatus()>& Run);
@@ -43,9 +45,37 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
         [&] { return Run(*options); });
 }
 
+// Fails once a termination signal has come, so that a tool's loops and writes stop there; cheap
+// enough to call for every chunk or frame.
+TStatus NotStopped();
+
 // The value after the option at Args[I], which moves I onto it. None when no argument follows,
 // it is empty or it is another option (it starts with "--").
 std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I);
+
+// The folders a run makes on the way to its output. Make creates the missing folders of a path,
+// parents first; unless Keep is called, the destructor removes the folders it made again,
+// deepest first, as far as they are empty (what someone else put there stays).
+class TMadeFolders {
+  public:
+    TMadeFolders() = default;
+    ~TMadeFolders();
+    TMadeFolders(const TMadeFolders&) = delete;
+    TMadeFolders& operator=(const TMadeFolders&) = delete;
+
+    // Fails with "cannot make FOLDER: reason", also when a file of that name is in the way.
+    TStatus Make(const std::string& Folder);
+    void Keep() { FKept = true; }
+
+  private:
+    std::vector<std::string> FMade; // the deepest last
+    bool FKept = false;
+};
+
+// Writes the picture as a PNG file as WritePng does, and so replaces Path whole, but leaves Path
+// as it was when a termination signal comes before the new file takes its place; the folders
+// made for it then go as well.
+TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture);
 
 // A folder of numbered pictures (0000.png, 0001.png, ...) that one run fills afresh. Open makes
 // it when missing and removes the numbered pictures an earlier run left in it; unless Keep is
@@ -59,13 +89,16 @@ class TNumberedOutput {
 
     TStatus Open(const std::string& Folder);
     std::string PathOf(int Index) const;
-    void Keep() { FKept = true; }
+    void Keep() {
+        FKept = true;
+        FMade.Keep();
+    }
 
   private:
     TStatus RemoveNumbered() const;
 
     std::string FFolder;
-    std::vector<std::string> FMade; // the folders Open made, the deepest last
+    TMadeFolders FMade;
     bool FKept = false;
 };
 

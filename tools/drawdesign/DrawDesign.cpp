@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "core/imaging/pictures/BitmapSettings.h"
-#include "core/imaging/pictures/PngWriter.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Numbers.h"
 #include "core/util/Stream.h"
@@ -223,5 +222,5 @@ TStatus DrawDesign(const TDrawDesignOptions& Options) {
     TResult<TBitmap32> picture = RenderDesignPage(Options.Design, Options.Page, Options.Scale);
     if (!picture)
         return TStatus::Fail(picture.Error());
-    return WritePng(Options.Out, *picture);
+    return WriteOutputPng(Options.Out, *picture);
 }

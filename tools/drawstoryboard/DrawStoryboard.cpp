@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/imaging/composition/SlideView.h"
-#include "core/imaging/pictures/PngWriter.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "platform/ui/UiHeadless.h"
@@ -148,7 +147,7 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     // The cursor rests outside, so nothing shows as hovered.
     host.HeadlessPorts().Cursor = {-1000, -1000};
     const TBitmap32 picture = host.Render();
-    if (const TStatus written = WritePng(Options.Out, picture); !written)
+    if (const TStatus written = WriteOutputPng(Options.Out, picture); !written)
         return TResult<int>::Fail(written.Error());
     return int(line.CurrentFrames().size());
 }

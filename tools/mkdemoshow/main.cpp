@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/TerminationSignals.h"
 #include "player/demo/DemoShow.h"
 #include "tools/common/ToolCommon.h"
 
@@ -55,6 +56,17 @@ TResult<TDemoOptions> ParseDemoArguments(const std::vector<std::string>& Args) {
 
 int main(int argc, char** argv) {
     return RunTool<TDemoOptions>(
-        "mkdemoshow", KUsage, argc, argv, ParseDemoArguments,
-        [](TDemoOptions& options) { return WriteDemoShow(options.Folder, options.Slides); });
+        "mkdemoshow", KUsage, argc, argv, ParseDemoArguments, [](TDemoOptions& options) {
+            // The folders are made here, so that a run that fails or is stopped removes those it
+            // made; the show's files never reach them then.
+            TMadeFolders made;
+            for (const char* folder : {"", "/photos", "/music"})
+                if (TStatus ready = made.Make(options.Folder + folder); !ready)
+                    return ready;
+            const TStatus written =
+                WriteDemoShow(options.Folder, options.Slides, TerminationRequested);
+            if (written)
+                made.Keep();
+            return written;
+        });
 }

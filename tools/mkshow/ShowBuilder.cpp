@@ -88,6 +88,8 @@ std::vector<TSource> ArchiveSources(const TShowOptions& options) {
 // written rather than becoming silently empty entries.
 TStatus RegisterSources(std::vector<TSource>& sources, TFileArchive& archive) {
     for (TSource& source : sources) {
+        if (TStatus going = NotStopped(); !going)
+            return going;
         if (!source.Path.empty()) {
             auto file = TFileStream::Open(source.Path, TFileStream::TMode::Read);
             if (!file)
@@ -117,6 +119,30 @@ TStatus WriteContainer(TStream& out, TStream& player, TFileArchive& archive,
     }
     return {};
 }
+
+// The container's way to its file: it refuses bytes once a termination signal has come, so a
+// large entry stops within the chunk being copied, where the archive's own abort waits for the
+// entry's end.
+class TStoppingStream final : public TStream {
+  public:
+    explicit TStoppingStream(TStream& Out) : FOut(Out) { Seek(Out.Position()); }
+
+    int64_t Size() const override { return FOut.Size(); }
+    size_t ReadAt(int64_t Offset, void* Buffer, size_t Count) const override {
+        return FOut.ReadAt(Offset, Buffer, Count);
+    }
+
+  protected:
+    size_t WriteAt(int64_t Offset, const void* Buffer, size_t Count) override {
+        if (!NotStopped())
+            return 0;
+        FOut.Seek(Offset);
+        return FOut.Write(Buffer, Count);
+    }
+
+  private:
+    TStream& FOut;
+};
 
 // A file under a fresh name beside the output, removed again unless it was renamed into place.
 class TPartFile {
@@ -279,6 +305,9 @@ TResult<std::vector<std::string>> CheckShowInputs(const TShowOptions& options) {
     TSlideShow show;
     if (TStatus loaded = LoadProjectFile(options.ProjectPath, "", show); !loaded)
         return TChecked::Fail(loaded.Error());
+    // A large project takes a while to load; a signal that came meanwhile ends the run here.
+    if (TStatus going = NotStopped(); !going)
+        return TChecked::Fail(going.Error());
     if (show.CountSlides() == 0)
         return TChecked::Fail(options.ProjectPath + " has no slides");
     std::set<std::string> added;
@@ -329,12 +358,16 @@ TStatus BuildShow(const TShowOptions& options) {
         auto out = TFileStream::Open(part.Path(), TFileStream::TMode::Create);
         if (!out)
             return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
-        if (TStatus written = WriteContainer(**out, **player, archive, sources, options.OutPath);
+        TStoppingStream stopping(**out);
+        if (TStatus written = WriteContainer(stopping, **player, archive, sources, options.OutPath);
             !written)
             return written;
         if (!(*out)->Sync())
             return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
     }
+    // Flushing a large show takes a while; a signal that came meanwhile keeps the old OUT.
+    if (TStatus going = NotStopped(); !going)
+        return going;
     if (!part.Publish(target))
         return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
     return {};

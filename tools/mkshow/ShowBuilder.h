@@ -37,6 +37,7 @@ TResult<std::vector<std::string>> CheckShowInputs(const TShowOptions& options);
 
 // Writes the container to OutPath, a program (0777 less the umask). It is built under a temporary
 // name in the same folder and renamed at the end, so on failure OutPath is left as it was and
-// nothing else stays. An OutPath that is a symbolic link stays one: the file it leads to is
+// nothing else stays; so too when a termination signal comes, which stops the writing within a
+// few megabytes. An OutPath that is a symbolic link stays one: the file it leads to is
 // replaced.
 TStatus BuildShow(const TShowOptions& options);

@@ -13,6 +13,7 @@
 #include "core/imaging/pictures/PictureLoader.h"
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/util/Stream.h"
+#include "core/util/TerminationSignals.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
 #include "tools/common/ToolCommon.h"
@@ -97,7 +98,7 @@ class TFrameWriter {
     // On the presenting thread, under the presenter's lock. The control's own painting on the
     // GUI thread is not a frame of the run.
     void Presented(const TBitmap32& Surface) {
-        if (!Recording || std::this_thread::get_id() == FGuiThread)
+        if (!Recording || std::this_thread::get_id() == FGuiThread || TerminationRequested())
             return;
         std::lock_guard lock(FLock);
         const int32_t index = FCount++;
@@ -111,6 +112,8 @@ class TFrameWriter {
     // After the run: the last frame, when it was not written yet.
     TResult<int32_t> Finish() {
         std::lock_guard lock(FLock);
+        if (TStatus going = NotStopped(); !going)
+            return TResult<int32_t>::Fail(going.Error());
         if (FLast)
             Write(*FLast, FCount - 1);
         if (!FError.empty())
@@ -301,8 +304,13 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
     };
     writer.Recording = true;
     image.ExecuteTransition(false);
-    while (!ended)
+    while (!ended && !TerminationRequested())
         loop.HandleMessage(std::chrono::milliseconds(100));
+    if (!ended) {
+        writer.Recording = false;
+        // Waits for the frame being written, so that out can remove it with the others.
+        image.AbortTransition();
+    }
     auto frames = writer.Finish();
     ScreenPixelFormat(true);
     if (frames)

@@ -50,5 +50,6 @@ int32_t PickItemAsThePlayerDoes();
 // (or the catalogue item with its settings, untimed) on a screen of the given depth and writes
 // presented frame i as DIR/iiii.png for every i that is a multiple of --every, and the last frame
 // always (DIR is created when missing). Returns the number of frames presented, or a message for
-// the user.
+// the user. A termination signal stops the run at the frame being written; the frames written
+// and the folders made then go, as on any failure.
 TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "core/util/Stream.h"
 #include "core/util/Strings.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
@@ -64,6 +66,21 @@ TEST(MkDemoShow, AFailedRunSaysWhyInOneLine) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(StartsWith(run.Output, "mkdemoshow: cannot make " + file + ": ")) << run.Output;
     EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << run.Output;
+
+    // A run that fails half-way puts none of its files in place and removes the folders it made;
+    // what the user's folder held stays.
+    folder.Write("demo/photos/scene1.png", "the user's photo");
+    std::filesystem::create_directories(folder.Path() + "demo/project.xml");
+    const TToolRun blocked = MkDemoShow({folder.Path() + "demo"}, folder);
+    EXPECT_EQ(blocked.ExitCode, 1) << blocked.Output;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path() + "demo"))
+        left.push_back(std::filesystem::relative(entry.path(), folder.Path() + "demo"));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"photos", "photos/scene1.png", "project.xml"}))
+        << blocked.Output;
+    EXPECT_EQ(ReadWholeFile(folder.Path() + "demo/photos/scene1.png").Value(),
+              Bytes("the user's photo"));
 }
 
 } // namespace
