@@ -1,6 +1,7 @@
 #include "renderer/RendererClient.h"
 
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -60,8 +61,12 @@ TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds R
 // No renderer outlives its player: one that does not end on the close request (stopped, busy,
 // or never connected at all) is killed.
 TRendererClient::~TRendererClient() {
+    // One that has not reported yet has no window to ask: the signal closes it as the request
+    // would, so it takes its socket with it instead of being killed in its start-up.
     if (Connected())
         (void)PostMessage(ExeHandle, WM_CLOSE, 0, 0);
+    else if (FRenderer.Started() && !FRenderer.Ended())
+        FRenderer.Signal(SIGTERM);
     // Nothing here serves the renderer any more: a reply it is sending (to a picture asked for
     // ahead) would hold it in its send past the close request, until it is killed and leaves its
     // socket behind. Without our window that send fails at once.

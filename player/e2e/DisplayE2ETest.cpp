@@ -32,7 +32,8 @@ constexpr int KScreenWidth = 640, KScreenHeight = 480;
 constexpr TColor32 KRed = 0xFFE01010, KBlue = 0xFF1030E0;
 
 // Two slides whose photos slowly zoom in, so the show plays as a layer animation: red, left
-// through a three-second blend, then blue.
+// through a six-second blend, then blue. A transition keeps the show's time, so one whose first
+// frame comes late on a loaded machine skips ahead: the long blend leaves mixed frames to see.
 std::string AnimatedProject(const std::string& RedPhoto, const std::string& BluePhoto) {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
@@ -40,7 +41,7 @@ std::string AnimatedProject(const std::string& RedPhoto, const std::string& Blue
     const struct {
         std::string Photo;
         int Effect, EffectTime;
-    } slides[] = {{RedPhoto, 0, 3000}, {BluePhoto, 45, 300}};
+    } slides[] = {{RedPhoto, 0, 6000}, {BluePhoto, 45, 300}};
     for (const auto& s : slides) {
         auto slide = std::make_unique<TSlide>(&show);
         slide->SetEffectIndex(s.Effect);

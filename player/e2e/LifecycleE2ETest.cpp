@@ -283,12 +283,17 @@ TEST_F(PlayerLifecycle, AKilledOrStoppedRendererLeavesNothingOnceThePlayerEnds) 
 }
 
 TEST_F(PlayerLifecycle, ARendererThatNeverReportsReadyEndsWithThePlayer) {
-    // The container plays itself, so its own renderer entry runs: one that only sleeps.
+    // The container plays itself, so its own renderer entry runs: one that publishes its window
+    // and then only waits. The player never learns that window, yet its socket must go.
     const std::string show = Show("silent.show", SILENT_RENDERER_PROGRAM);
     const pid_t player = Start(show, {show});
-    ASSERT_TRUE(TXScreen::WaitFor([&] { return !Processes("framefeeder").empty(); }, KPatience))
-        << Stderr();
-    std::this_thread::sleep_for(500ms);
+    const auto sockets = [&] {
+        std::error_code noFolderYet;
+        return std::count_if(fs::directory_iterator(TempRoot + "/reelrunner", noFolderYet),
+                             fs::directory_iterator(),
+                             [](const auto& entry) { return entry.is_socket(); });
+    };
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return sockets() == 2; }, KPatience)) << Stderr();
     EndsLeavingNothing(player, SIGTERM);
 }
 
