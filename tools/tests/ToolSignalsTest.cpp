@@ -40,10 +40,10 @@ std::map<std::string, std::string> Tree(const std::string& Root) {
         std::string look = std::to_string(size) + " bytes";
         if (size <= (1 << 20))
             if (auto content = ReadWholeFile(entry.path().string()))
-                look += fmt::format(", hash {:x}",
-                                    std::hash<std::string_view>()(std::string_view(
-                                        reinterpret_cast<const char*>(content->data()),
-                                        content->size())));
+                look += fmt::format(
+                    ", hash {:x}",
+                    std::hash<std::string_view>()(std::string_view(
+                        reinterpret_cast<const char*>(content->data()), content->size())));
         tree[name] = look;
     }
     return tree;
@@ -98,13 +98,21 @@ std::vector<std::string> TransitionFrames(const TTestFolder& Folder, const std::
     EXPECT_TRUE(WritePng(Folder.Path() + "in/from.png", from));
     EXPECT_TRUE(WritePng(Folder.Path() + "in/to.png", to));
     EXPECT_TRUE(WritePng(Folder.Path() + "in/mask.png", mask));
-    return {TRANSITIONFRAMES_PROGRAM, "--from",   Folder.Path() + "in/from.png",
-            "--to",                   Folder.Path() + "in/to.png",
-            "--width",                "640",
-            "--height",               "480",
-            "--effect",               "mask",
-            "--mask",                 Folder.Path() + "in/mask.png",
-            "--out",                  Folder.Path() + Out};
+    return {TRANSITIONFRAMES_PROGRAM,
+            "--from",
+            Folder.Path() + "in/from.png",
+            "--to",
+            Folder.Path() + "in/to.png",
+            "--width",
+            "640",
+            "--height",
+            "480",
+            "--effect",
+            "mask",
+            "--mask",
+            Folder.Path() + "in/mask.png",
+            "--out",
+            Folder.Path() + Out};
 }
 
 struct TSignalCase {
