@@ -211,8 +211,9 @@ class TSlideShow : public TShowSettings {
     // Replaces the project by the document in text. A text that does not start with "<?xml",
     // has no root named LumivoProject or a root without children, or holds a value that does
     // not convert throws EProjectFormatError("Файл проекта имеет неверный формат.") and leaves
-    // the project as it was. A load cancelled through the progress dialog leaves a new empty
-    // project. Throws EProjectBusyError when called while this show is loading.
+    // the project as it was. A load cancelled through the progress dialog, or stopped by a
+    // termination signal (TerminationSignals.h), leaves a new empty project. Throws
+    // EProjectBusyError when called while this show is loading.
     void LoadFromText(const std::string& text, const std::string& folder, TShowModeXML mode);
     // The rest of the stream as text: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8,
     // else the system ANSI code page.
@@ -262,7 +263,7 @@ class TSlideShow : public TShowSettings {
     void NotifySlideChanged(const TSlide& slide) const;
 
     // Loading into a fresh show, which then trades its contents with this one.
-    // False when the progress dialog stopped the reading.
+    // False when the progress dialog or a termination signal stopped the reading.
     bool ReadDocument(const TElementDocXML& root, const std::string& folder, TShowModeXML mode,
                       TProgressForm* progress);
     void LoadSettingsFromXML(const TElementDocXML& element, const std::string& folder);

@@ -24,6 +24,7 @@
 #include "core/util/Numbers.h"
 #include "core/util/PathUtils.h"
 #include "core/util/Stream.h"
+#include "core/util/TerminationSignals.h"
 #include "core/util/TextFile.h"
 
 namespace {
@@ -262,6 +263,8 @@ bool TSlideShow::ReadDocument(const TElementDocXML& root, const std::string& fol
                               TShowModeXML mode, TProgressForm* progress) {
     const auto& children = root.Elements();
     for (size_t i = 0; i < children.size(); ++i) {
+        if (TerminationRequested())
+            return false;
         if (progress) {
             progress->SetPosition(RoundInt(static_cast<double>(i) / children.size() * 100));
             if (progress->Stop())
@@ -306,6 +309,11 @@ void TSlideShow::LoadFromText(const std::string& text, const std::string& folder
     InitAutoTextMacros();
     TVerovaXML doc;
     (void)doc.LoadFromString(text); // malformed text yields some tree; the checks below judge it
+    // A program asked to end stops its load as the progress dialog's Stop does.
+    if (TerminationRequested()) {
+        NewProject();
+        return;
+    }
     if (FProgressForm) {
         FProgressForm->SetSettingsDlg(nullptr, true);
         FProgressForm->SetPosition(0);

@@ -7,6 +7,7 @@
 
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
+#include "core/util/TerminationSignals.h"
 #include "core/util/TextFile.h"
 
 namespace {
@@ -17,6 +18,17 @@ constexpr std::string_view KCDataClose = "]]>";
 // The token list is sized for this many tokens before reading, so that storing one does not
 // reallocate; only texts with more tokens make it grow.
 constexpr size_t KTagCapacity = 400000;
+// Tokens read between two looks for a termination signal: a look costs next to nothing, and a
+// project of hundreds of megabytes still ends within a moment of the signal.
+constexpr size_t KSignalCheckTokens = size_t{1} << 14;
+
+// Reading stopped by a termination signal.
+struct EReadingStopped : std::exception {};
+
+void StopWhenAskedToEnd(size_t Step) {
+    if (Step % KSignalCheckTokens == 0 && TerminationRequested())
+        throw EReadingStopped();
+}
 
 // One pass gives what replacing every "&lt;" and then every "&gt;" gives: a "<" put in can never
 // become part of a "&gt;".
@@ -116,7 +128,8 @@ TTagList XmlSplitTags(std::string_view text) {
     std::string pending; // text gathered around CDATA sections; a plain text run is used in place
     size_t noCDataCloseFrom = std::string_view::npos;
     size_t pos = 0;
-    while (pos < text.size()) {
+    for (size_t step = 0; pos < text.size(); ++step) {
+        StopWhenAskedToEnd(step);
         const size_t open = text.find('<', pos);
         if (open == std::string_view::npos)
             break; // the unfinished text at the end is dropped
@@ -144,6 +157,7 @@ void XmlReadElement(TTagList& tags, size_t& pos, TElementDocXML& element) {
     // The elements still waiting for their closing tag, innermost last.
     std::vector<TElementDocXML*> open{&element};
     while (!open.empty() && pos < tags.size()) {
+        StopWhenAskedToEnd(pos);
         TElementDocXML& current = *open.back();
         TXmlToken& token = tags[pos++];
         if (!token.IsTag) {
@@ -222,6 +236,10 @@ bool TVerovaXML::LoadFromString(std::string_view text) {
             XmlReadElement(tags, pos, FDoc);
             return true;
         }
+    } catch (const EReadingStopped&) {
+        // Nothing went wrong with the text: the program is ending.
+        Clear();
+        return false;
     } catch (const std::exception&) {
         // Exhausted memory fails the load like an empty text.
     }

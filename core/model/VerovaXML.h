@@ -32,6 +32,8 @@ using TTagList = std::vector<TXmlToken>;
 // Splits the text into tokens. In text, "<![CDATA[" (any letter case) up to the first "]]>"
 // adds its content to the text; without a "]]>" only its "<!" is skipped. A tag runs from "<" to
 // the next ">", and a "<" inside it belongs to it. An unfinished token at the end is dropped.
+// A termination signal (TerminationSignals.h) stops the reading with an exception that
+// TVerovaXML::LoadFromString takes as its failure; XmlReadElement stops the same way.
 TTagList XmlSplitTags(std::string_view text);
 
 // Stores one token, unless it is blank (only spaces and control characters) or it is a tag
@@ -73,7 +75,9 @@ class TVerovaXML {
 
     // Replaces the tree by the one read from text. Only an empty text (or exhausted memory)
     // fails: the document is then empty, OnXMLError is called and the result is false. Malformed
-    // text is no failure; it yields whatever tree the reading rules give. Never throws.
+    // text is no failure; it yields whatever tree the reading rules give. A termination signal
+    // that has come stops the reading too: the document is empty and the result false, without
+    // OnXMLError. Never throws.
     [[nodiscard]] bool LoadFromString(std::string_view text);
     // Reads a file: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8, otherwise the bytes
     // are in the system ANSI code page; lines are joined with CR LF, one after every line. A file

@@ -3,22 +3,27 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/model/ProgressDialog.h"
 #include "core/model/ProjectXmlValues.h"
 #include "core/model/SlideShow.h"
 #include "core/model/TextObject.h"
+#include "core/model/VerovaXML.h"
 #include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
 #include "core/util/Random.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
+#include "core/util/TerminationSignals.h"
 #include "tests/HostileProjects.h"
 #include "tests/TestSupport.h"
 
@@ -654,6 +659,41 @@ TEST(ProjectXml, ProgressDialogFollowsTheChildren) {
     EXPECT_EQ(show.CountSlides(), 0) << "a cancelled load leaves an empty project";
     EXPECT_EQ(show.CountTracks(), 0);
     EXPECT_FALSE(show.Modified);
+}
+
+// A termination signal stops a load as the dialog's Stop does: one that comes while the project
+// is built leaves an empty project, and once one has come the text is not even read. A child
+// process takes the signal and tells by its status how its loads ended.
+TEST(ProjectXml, ATerminationSignalStopsTheLoadAsACancelDoes) {
+    TSlideShow source;
+    for (int i = 0; i < 4; ++i) {
+        auto slide = std::make_unique<TSlide>(&source);
+        slide->AddObject(std::make_unique<TBackgroundObject>());
+        source.AddSlide(std::move(slide), false);
+    }
+    const std::string text = source.SaveToText("", smxFileProject);
+    TSlideShow whole;
+    whole.LoadFromText(text, "", smxFileProject);
+    ASSERT_EQ(whole.CountSlides(), 4);
+
+    const auto loadWithASignal = [&text] {
+        CatchTerminationSignals();
+        TSlideShow show;
+        TScriptedProgress progress;
+        show.SetProgressForm(&progress);
+        progress.OnPosition = [](int percent) {
+            if (percent >= 50)
+                std::raise(SIGTERM);
+        };
+        show.LoadFromText(text, "", smxFileProject);
+        const bool builtNothing = show.CountSlides() == 0;
+        TVerovaXML document;
+        bool told = false;
+        document.OnXMLError = [&told](TVerovaXML&) { told = true; };
+        const bool read = document.LoadFromString(text);
+        std::exit((builtNothing ? 0 : 1) + (read || document.Root() ? 2 : 0) + (told ? 4 : 0));
+    };
+    EXPECT_EXIT(loadWithASignal(), testing::ExitedWithCode(0), "");
 }
 
 TEST(ProjectXml, ALoadCannotStartWhileOneRuns) {
