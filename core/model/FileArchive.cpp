@@ -32,25 +32,34 @@ struct TFileArchiveAtExit {
     ~TFileArchiveAtExit() { delete std::exchange(FileArchive, nullptr); }
 } FileArchiveAtExit;
 
-// Copies count bytes at offset of source to dest's position. A memory destination receives the
-// bytes straight into its buffer; any other gets them in bounded chunks.
+// Copies count bytes at offset of source to dest's position, a chunk at a time, and stops when a
+// termination signal comes. A memory destination receives the bytes straight into its buffer,
+// which grows with them: filling hundreds of megabytes ahead would hold a program that was
+// asked to end for seconds.
 bool CopyRange(const TStream& source, int64_t offset, int64_t count, TStream& dest) {
-    if (auto* memory = dynamic_cast<TMemoryStream*>(&dest)) {
-        auto& bytes = memory->Bytes();
-        const auto at = static_cast<size_t>(dest.Position());
-        const auto n = static_cast<size_t>(count);
-        if (bytes.size() < at + n)
-            bytes.resize(at + n);
-        if (source.ReadAt(offset, bytes.data() + at, n) != n)
-            return false;
-        dest.Seek(dest.Position() + count);
-        return true;
-    }
-    std::vector<uint8_t> buffer(std::min<size_t>(static_cast<size_t>(count), kCopyChunk));
+    auto* memory = dynamic_cast<TMemoryStream*>(&dest);
+    std::vector<uint8_t> buffer;
+    if (memory)
+        memory->Bytes().reserve(static_cast<size_t>(dest.Position() + count));
+    else
+        buffer.resize(std::min<size_t>(static_cast<size_t>(count), kCopyChunk));
     for (int64_t done = 0; done < count;) {
+        if (TerminationRequested())
+            return false;
         const auto want = static_cast<size_t>(std::min<int64_t>(count - done, kCopyChunk));
-        if (source.ReadAt(offset + done, buffer.data(), want) != want ||
-            !dest.WriteExact(buffer.data(), want))
+        uint8_t* into = buffer.data();
+        if (memory) {
+            auto& bytes = memory->Bytes();
+            const auto at = static_cast<size_t>(dest.Position());
+            if (bytes.size() < at + want)
+                bytes.resize(at + want);
+            into = bytes.data() + at;
+        }
+        if (source.ReadAt(offset + done, into, want) != want)
+            return false;
+        if (memory)
+            dest.Seek(dest.Position() + static_cast<int64_t>(want));
+        else if (!dest.WriteExact(into, want))
             return false;
         done += static_cast<int64_t>(want);
     }

@@ -5,9 +5,11 @@
 // with this one only when the whole document was read, so a bad value anywhere leaves the
 // project as it was.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <sys/stat.h>
 
 #include "core/model/ProgressDialog.h"
@@ -343,6 +345,16 @@ void TSlideShow::LoadFromText(const std::string& text, const std::string& folder
 }
 
 void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
+    // A project in memory is decoded where it lies, not copied first.
+    if (const auto* memory = dynamic_cast<const TMemoryStream*>(&stream)) {
+        const auto at =
+            static_cast<size_t>(std::clamp<int64_t>(stream.Position(), 0, stream.Size()));
+        const std::span<const uint8_t> rest(memory->Bytes().data() + at,
+                                            memory->Bytes().size() - at);
+        stream.Seek(stream.Size());
+        LoadFromText(DecodeTextLines(rest), folder, mode);
+        return;
+    }
     std::vector<uint8_t> bytes(
         static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
     bytes.resize(stream.Read(bytes.data(), bytes.size()));

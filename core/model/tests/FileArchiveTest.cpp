@@ -292,7 +292,7 @@ TEST(FileArchive, LookupsFromSeveralThreadsAtOnceGetTheirOwnBytes) {
     EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST(FileArchive, EntriesLargerThanOneChunkCopyIntoAFile) {
+TEST(FileArchive, EntriesLargerThanOneChunkCopyIntoAFileOrMemory) {
     TTestFolder folder;
     const TBytes content = Filled((size_t{9} << 20) + 3, 5);
     TFileArchive writer;
@@ -308,6 +308,15 @@ TEST(FileArchive, EntriesLargerThanOneChunkCopyIntoAFile) {
         EXPECT_EQ((*dest)->Position(), 0);
     }
     EXPECT_EQ(ReadWholeFile(folder.Path() + "copy").Value(), content);
+    // Memory grows with the chunks; bytes past the entry's end stay.
+    TBytes longer = Filled(content.size() + 5, 9);
+    TMemoryStream memory(longer);
+    ASSERT_TRUE(reader.GetFileToStream("big", memory));
+    std::copy(content.begin(), content.end(), longer.begin());
+    EXPECT_EQ(memory.Bytes(), longer);
+    TMemoryStream fresh;
+    ASSERT_TRUE(reader.GetFileToStream("big", fresh));
+    EXPECT_EQ(fresh.Bytes(), content);
 }
 
 TEST(FileArchive, WriterReportsAFullOutputAndKeepsUnreadableSourcesEmpty) {

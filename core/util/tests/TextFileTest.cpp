@@ -19,6 +19,12 @@ TEST(TextFile, DecodesByByteOrderMarkElseAnsi) {
         {"a last odd byte", {0xFF, 0xFE, 'A', 0, 'B'}, "A"},
         {"a surrogate pair", {0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}, "\xF0\x9F\x98\x80"},
         {"an unpaired surrogate", {0xFE, 0xFF, 0xD8, 0x3D, 0, 'x'}, "\xEF\xBF\xBDx"},
+        {"a big-endian pair", {0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}, "\xF0\x9F\x98\x80"},
+        {"a high surrogate last", {0xFF, 0xFE, 'a', 0, 0x3D, 0xD8}, "a\xEF\xBF\xBD"},
+        {"a low surrogate alone",
+         {0xFF, 0xFE, 0x00, 0xDE, 'b', 0},
+         "\xEF\xBF\xBD"
+         "b"},
         {"UTF-8", {0xEF, 0xBB, 0xBF, 0xD0, 0x96}, "Ж"},
         {"malformed UTF-8", {0xEF, 0xBB, 0xBF, 'a', 0xFF}, "a\xEF\xBF\xBD"},
         {"ANSI", {'A', 0xC6}, "AЖ"},
