@@ -16,6 +16,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "platform/gr32/Color32.h"
+#include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 
 // How long a test waits for what the programs must do (a frame shown, a window, a process gone):
@@ -35,6 +36,17 @@ template <int Width, int Height> class TXvfbEnvironment : public testing::Enviro
 };
 
 // A file's bytes; empty when it cannot be read, as a process's files in /proc once it has ended.
+// Whether a box of the show (a window of that name smaller than the screen) takes the keys: a
+// key goes where the focus is, and on a loaded machine a box shows a while before it takes the
+// focus from the show's window.
+inline bool BoxHasTheKeys(const TXScreen& screen, const std::string& name) {
+    const unsigned long focused = screen.FocusedWindow();
+    for (const auto& window : screen.MappedWindows())
+        if (window.Id == focused && window.Name == name && window.Width < screen.Size().X)
+            return true;
+    return false;
+}
+
 inline std::string ReadFile(const std::string& path) {
     try {
         std::ifstream in(path, std::ios::binary);

@@ -250,6 +250,8 @@ TEST_F(PlayerE2E, RendererErrorGivesExactlyOneBoxAndTheWindowStaysOpen) {
     EXPECT_TRUE(
         TXScreen::WaitFor([&] { return Stderr().find(box) != std::string::npos; }, KPatience))
         << Stderr();
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, "e2e show"); }, KPatience))
+        << Stderr();
     Screen.TapKey("Return"); // closes the box; the window stays
     ASSERT_TRUE(TXScreen::WaitFor([&] { return windows() == 1; }, KPatience)) << Stderr();
     // More than a slide's time with the box gone: no second box comes.

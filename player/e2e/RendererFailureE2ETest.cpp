@@ -184,6 +184,8 @@ TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(Boxes(), 1) << Stderr();
     EXPECT_NE(Stderr().find("Frame Feeder module not found."), std::string::npos) << Stderr();
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
+        << Stderr();
     Screen.TapKey("Return"); // closes the box
     ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience)) << Stderr();
     // Slides' time passes with the box gone: no second box comes and the window stays.

@@ -166,6 +166,9 @@ std::vector<TXScreen::TMappedWindow> TXScreen::MappedWindows() const {
                 std::find(FWindows.begin(), FWindows.end(), children[i]) != FWindows.end())
                 continue;
             TMappedWindow window;
+            window.Id = children[i];
+            window.Width = attributes.width;
+            window.Height = attributes.height;
             char* name = nullptr;
             if (XFetchName(d, children[i], &name) && name)
                 window.Name = name;
@@ -184,6 +187,29 @@ std::vector<TXScreen::TMappedWindow> TXScreen::MappedWindows() const {
             XFree(children);
     }
     return windows;
+}
+
+unsigned long TXScreen::FocusedWindow() const {
+    if (!FDisplay)
+        return 0;
+    Display* d = Dpy(FDisplay);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return 0;
+    // Up to the child of the root, or of a window of ours, that holds it.
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, focus, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || std::find(FWindows.begin(), FWindows.end(), parent) != FWindows.end())
+            return focus;
+        focus = parent;
+    }
 }
 
 bool TXScreen::WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Timeout) {

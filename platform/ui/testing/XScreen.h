@@ -42,10 +42,15 @@ class TXScreen {
     // aside, that is every visible window of a program): their WM_NAME and WM_CLASS.
     struct TMappedWindow {
         std::string Name, Instance, Class;
+        unsigned long Id = 0;
+        int Width = 0, Height = 0;
     };
     std::vector<TMappedWindow> MappedWindows() const;
     // Their names alone.
     std::vector<std::string> MappedWindowNames() const;
+    // The id of the window that takes the keys, as MappedWindows gives ids (the top-level window
+    // that holds the input focus); 0 when no window holds it.
+    unsigned long FocusedWindow() const;
 
     // Polls Done every 20 ms until it holds or Timeout passes; returns Done().
     static bool WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Timeout);
