@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,26 +67,46 @@ TResult<TInstalledProgram> TInstalledProgram::Open(const std::string& File, bool
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return failed(errno);
-    const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    TInstalledProgram program;
+    program.FFd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     const int openError = errno;
     struct stat folderStat {
     }, fileStat{};
     const bool folderKnown = ::fstat(dir, &folderStat) == 0;
     ::close(dir);
-    if (fd < 0)
+    if (program.FFd < 0)
         return failed(openError);
-    const bool fileKnown = ::fstat(fd, &fileStat) == 0;
-    const int statError = errno;
-    ::close(fd);
-    if (!folderKnown || !fileKnown)
-        return failed(statError);
+    if (!folderKnown || ::fstat(program.FFd, &fileStat) != 0)
+        return failed(errno);
     if (!S_ISREG(fileStat.st_mode))
         return TOpened::Fail("it is not a regular file");
     if (const std::string why = ForeignWriter(folderStat); !why.empty())
         return TOpened::Fail("its folder " + folder + " is not safe: " + why);
     if (const std::string why = ForeignWriter(fileStat); !why.empty())
         return TOpened::Fail(why);
-    TInstalledProgram program;
-    program.FPath = path;
+    program.FPath = "/proc/self/fd/" + std::to_string(program.FFd);
     return program;
+}
+
+TInstalledProgram::~TInstalledProgram() {
+    Close();
+}
+
+TInstalledProgram::TInstalledProgram(TInstalledProgram&& Other) noexcept
+    : FFd(std::exchange(Other.FFd, -1)), FPath(std::exchange(Other.FPath, {})) {}
+
+TInstalledProgram& TInstalledProgram::operator=(TInstalledProgram&& Other) noexcept {
+    if (this != &Other) {
+        Close();
+        FFd = std::exchange(Other.FFd, -1);
+        FPath = std::exchange(Other.FPath, {});
+    }
+    return *this;
+}
+
+void TInstalledProgram::Close() {
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+    FPath.clear();
 }

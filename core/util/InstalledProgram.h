@@ -1,8 +1,10 @@
 #pragma once
-// A program installed on this machine, checked before it is started: only the user and root can
-// change it (they own it and its folder, and no one else may write to either; the user's private
-// group counts as the user), so what its name leads to stays that file unless they change it.
-// The checks are made on the folder and the file as opened, never on a second lookup.
+// A program installed on this machine, opened and checked before it is started: only the user
+// and root can change it (they own it and its folder, and no one else may write to either; the
+// user's private group counts as the user). Whoever may write to a folder further up can still
+// make its name lead elsewhere after the check, so it is started from the descriptor the check
+// opened, never by its name again: Path() names that descriptor for RunProgram, which passes it
+// on to the started program (a script's interpreter reads the script through it).
 
 #include <string>
 
@@ -14,10 +16,17 @@ class TInstalledProgram {
     // (or folder), which callers may pass over for another place.
     static TResult<TInstalledProgram> Open(const std::string& File, bool* Missing = nullptr);
     TInstalledProgram() = default;
+    ~TInstalledProgram();
+    TInstalledProgram(TInstalledProgram&& Other) noexcept;
+    TInstalledProgram& operator=(TInstalledProgram&& Other) noexcept;
+    TInstalledProgram(const TInstalledProgram&) = delete;
+    TInstalledProgram& operator=(const TInstalledProgram&) = delete;
 
-    // The program file as an absolute path; empty when none.
+    // Where the checked file is started from while the value lives; empty when none.
     const std::string& Path() const { return FPath; }
 
   private:
+    void Close();
+    int FFd = -1;
     std::string FPath;
 };
