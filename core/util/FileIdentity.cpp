@@ -15,14 +15,26 @@ std::optional<TFileIdentity> IdentityOf(int Fd) {
     return TFileIdentity{st.st_dev, st.st_ino};
 }
 
-// The system's link to the running program leads to the file it runs, not to whatever its name
+namespace {
+
+// The system's link to a running program leads to the file it runs, not to whatever its name
 // leads to now.
-std::optional<TFileIdentity> RunningProgramIdentity() {
-    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+std::optional<TFileIdentity> ProgramIdentity(const std::string& Link) {
+    const int fd = ::open(Link.c_str(), O_RDONLY | O_CLOEXEC);
     const std::optional<TFileIdentity> identity = IdentityOf(fd);
     if (fd >= 0)
         ::close(fd);
     return identity;
+}
+
+} // namespace
+
+std::optional<TFileIdentity> RunningProgramIdentity() {
+    return ProgramIdentity("/proc/self/exe");
+}
+
+std::optional<TFileIdentity> ProgramIdentityOf(pid_t Pid) {
+    return ProgramIdentity("/proc/" + std::to_string(Pid) + "/exe");
 }
 
 TResult<TIdentifiedFile> OpenIdentifiedFile(const std::string& Path) {

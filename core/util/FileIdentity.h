@@ -23,6 +23,8 @@ std::optional<TFileIdentity> IdentityOf(int Fd);
 // The file the running program was started from, whatever has since become of its name; none
 // where the system does not say.
 std::optional<TFileIdentity> RunningProgramIdentity();
+// The same for another process of this user's; none when it is gone or not ours to look at.
+std::optional<TFileIdentity> ProgramIdentityOf(pid_t Pid);
 
 // A regular file opened for reading, with the identity of what was opened.
 struct TIdentifiedFile {

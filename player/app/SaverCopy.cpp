@@ -89,7 +89,13 @@ std::optional<TSaverParent> TakeSaverParent() {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     // It runs from a file in memory, whose name says nothing in a process list.
     ::prctl(PR_SET_NAME, "SlideShow");
+    // Any program can put the two variables into the environment of a player it starts; only
+    // the show's own program, running as the saver, vouches for the show. What the parent runs
+    // is looked at before it is known to be still the parent, so that it is the parent's.
+    const std::optional<TFileIdentity> parentProgram = ProgramIdentityOf(pid_t(parent));
     // A saver gone before the request took effect sent no signal.
     saver.Alive = ::getppid() == pid_t(parent);
+    if (!saver.Alive || !parentProgram || parentProgram != saver.Origin)
+        saver.Origin.reset();
     return saver;
 }

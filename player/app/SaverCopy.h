@@ -7,7 +7,8 @@
 //
 // The copy learns from its environment which process started it and which file it was made
 // from: it ends with that process, and trusts as its own show only a container that, opened, is
-// that very file (a name passed along can lead elsewhere by the time the copy opens it).
+// that very file (a name passed along can lead elsewhere by the time the copy opens it), and only
+// when that file is what the process that started it runs: the environment alone proves nothing.
 
 #include <optional>
 #include <string>
@@ -39,6 +40,6 @@ struct TSaverParent {
     std::optional<TFileIdentity> Origin; // none: the copy trusts no container as its own
 };
 // In a copy: takes the saver's pid and the origin from the environment (removing them, so that
-// nothing this process starts sees them) and arranges to end when the saver ends. None in a
-// process that is no copy.
+// nothing this process starts sees them) and arranges to end when the saver ends. The origin is
+// kept only when the saver's program is that very file. None in a process that is no copy.
 std::optional<TSaverParent> TakeSaverParent();

@@ -18,6 +18,7 @@
 #include <set>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -117,9 +118,9 @@ class PlayerLifecycle : public testing::Test {
     }
 
     // Starts the program with its temporary files under Temp (TempRoot when empty), its standard
-    // error into a file.
+    // error into a file, and the variables of Extra besides the usual ones.
     pid_t Start(const std::string& program, std::vector<std::string> args,
-                const std::string& temp = "") {
+                const std::string& temp = "", const std::vector<std::string>& extra = {}) {
         args.insert(args.begin(), program);
         std::vector<std::string> env = {"DISPLAY=" + std::string(std::getenv("DISPLAY")),
                                         "TMPDIR=" + (temp.empty() ? TempRoot : temp),
@@ -128,6 +129,7 @@ class PlayerLifecycle : public testing::Test {
                                         "SDL_AUDIODRIVER=dummy",
                                         "ASAN_OPTIONS=detect_leaks=0",
                                         "UBSAN_OPTIONS=print_stacktrace=1"};
+        env.insert(env.end(), extra.begin(), extra.end());
         StderrPath = Folder.Path() + "stderr.txt";
         TProcess process;
         EXPECT_TRUE(process.Spawn(std::move(args), std::move(env), StderrPath));
@@ -480,16 +482,43 @@ TEST_F(PlayerLifecycle, AShowPlaysWhereTheTemporaryFolderRunsNoPrograms) {
     }
 }
 
-TEST_F(PlayerLifecycle, AnotherFilesRendererEntryNeverRuns) {
+// A show's renderer entry runs only when the show plays itself, as its own program or through
+// the screen saver it runs as; the variables by which a saver's copy knows its saver prove
+// nothing when another program sets them.
+TEST_F(PlayerLifecycle, AShowsRendererEntryRunsOnlyWhenTheShowPlaysItself) {
     const std::string marker = Folder.Path() + "ran";
-    const std::string script =
-        Folder.Write("script", "#!/bin/sh\ntouch '" + marker + "'\nexec sleep 30\n");
+    const std::string script = Folder.Write(
+        "script", "#!/bin/sh\ntouch '" + marker + "'\nexec '" FRAMEFEEDER_PROGRAM "' \"$@\"\n");
     fs::permissions(script, fs::perms::owner_all);
     const std::string show = Show("script.show", script);
-    const pid_t player = Start(REELRUNNER_PROGRAM, {show});
-    // The player's own renderer draws it.
-    EXPECT_TRUE(ShowsGreen(KPatience)) << Stderr();
-    Screen.TapKey("space");
-    EXPECT_NE(Wait(player, KPatience), -1);
-    EXPECT_FALSE(fs::exists(marker));
+    struct stat file {};
+    ASSERT_EQ(::stat(show.c_str(), &file), 0);
+    const std::vector<std::string> forged = {
+        "REELRUNNER_SAVER_PARENT=" + std::to_string(::getpid()),
+        fmt::format("REELRUNNER_SAVER_ORIGIN={}:{}", file.st_dev, file.st_ino)};
+    const struct {
+        const char* Name;
+        std::string Program;
+        std::vector<std::string> Args;
+        std::vector<std::string> Environment;
+        bool Runs;
+    } cases[] = {
+        {"another player", REELRUNNER_PROGRAM, {show}, {}, false},
+        {"another player told it is the show's saver copy",
+         REELRUNNER_PROGRAM,
+         {show},
+         forged,
+         false},
+        {"the show's screen saver", show, {"/s"}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(marker);
+        const pid_t player = Start(c.Program, c.Args, "", c.Environment);
+        // The player's own renderer draws it when the show's does not.
+        EXPECT_TRUE(ShowsGreen(KPatience)) << Stderr();
+        Screen.TapKey("space");
+        EXPECT_NE(Wait(player, KPatience), -1);
+        EXPECT_EQ(fs::exists(marker), c.Runs);
+    }
 }
