@@ -1,8 +1,10 @@
 #include "tests/TestSupport.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -79,4 +81,21 @@ std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian) {
         bytes.push_back(bigEndian ? low : high);
     }
     return bytes;
+}
+
+void WriteSparseContainer(const std::string& Path, const std::vector<uint8_t>& Entry,
+                          int64_t Size) {
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << Path;
+    const std::vector<uint8_t> program = Bytes("PROGRAM");
+    const int64_t start = int64_t(program.size()), end = start + Size;
+    const std::vector<uint8_t> directory = Concat({{4, 3, 2, 1},
+                                                   StringBytes("project.xml"),
+                                                   Int64Bytes(start),
+                                                   Int64Bytes(end),
+                                                   Int64Bytes(end)});
+    EXPECT_EQ(::pwrite(fd, program.data(), program.size(), 0), ssize_t(program.size()));
+    EXPECT_EQ(::pwrite(fd, Entry.data(), Entry.size(), start), ssize_t(Entry.size()));
+    EXPECT_EQ(::pwrite(fd, directory.data(), directory.size(), end), ssize_t(directory.size()));
+    EXPECT_EQ(::close(fd), 0);
 }

@@ -46,3 +46,8 @@ std::vector<uint8_t> Int64Bytes(int64_t value);
 std::vector<uint8_t> StringBytes(const std::string& text);
 // The text in UTF-16 after its byte-order mark.
 std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian);
+
+// A container file at Path whose only entry, project.xml, claims Size bytes: a program part, the
+// Entry's bytes, then a hole in the file up to the size claimed, then the directory. A hole costs
+// no disk, so a container may claim any size; its zeros follow the entry's bytes.
+void WriteSparseContainer(const std::string& Path, const std::vector<uint8_t>& Entry, int64_t Size);

@@ -227,17 +227,31 @@ bool TFileArchive::LoadFromFile(const std::string& fileName) {
     return true;
 }
 
-bool TFileArchive::GetFileToStream(const std::string& fileName, TStream& dest) const {
+size_t TArchiveEntryStream::ReadAt(int64_t offset, void* buffer, size_t count) const {
+    if (offset < 0 || offset >= Size())
+        return 0;
+    const auto n = static_cast<size_t>(std::min<int64_t>(Size() - offset, int64_t(count)));
+    return FSource->ReadAt(FPosition64.Start + offset, buffer, n);
+}
+
+std::optional<TArchiveEntryStream> TFileArchive::OpenEntry(const std::string& fileName) const {
     const auto found = FIndex.Find(FFiles, LowerCase(fileName));
     if (!found || !FStream)
-        return false;
+        return std::nullopt;
     const TPosition64 position = FPositions[*found];
     // The stream may have shrunk since the directory was read.
     const int64_t size = FStream->Size();
     if (position.Start >= size || position.End >= size)
+        return std::nullopt;
+    return TArchiveEntryStream(*FStream, position);
+}
+
+bool TFileArchive::GetFileToStream(const std::string& fileName, TStream& dest) const {
+    const auto entry = OpenEntry(fileName);
+    if (!entry)
         return false;
     dest.Seek(0);
-    const bool copied = CopyRange(*FStream, position.Start, position.End - position.Start, dest);
+    const bool copied = CopyRange(*entry, 0, entry->Size(), dest);
     dest.Seek(0);
     return copied;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,27 @@ struct TPosition64 {
     bool operator==(const TPosition64&) const = default;
 };
 using TPosition64DynArray = std::vector<TPosition64>;
+
+// One entry's bytes read where they lie in the archive's stream: nothing is copied until it is
+// read, and its Size is what the directory claims, known before anything is read. Read-only
+// (writes take nothing). It reads through the archive's stream by positional reads, so it may
+// be read on any thread while nothing loads that archive again, and must not outlive that
+// stream.
+class TArchiveEntryStream final : public TStream {
+  public:
+    TArchiveEntryStream(const TStream& source, TPosition64 position)
+        : FSource(&source), FPosition64(position) {}
+
+    int64_t Size() const override { return FPosition64.End - FPosition64.Start; }
+    size_t ReadAt(int64_t offset, void* buffer, size_t count) const override;
+
+  protected:
+    size_t WriteAt(int64_t, const void*, size_t) override { return 0; }
+
+  private:
+    const TStream* FSource;
+    TPosition64 FPosition64;
+};
 
 // Reads an archive from a stream and copies entries out; also writes archives.
 //
@@ -73,6 +95,10 @@ class TFileArchive {
     // False when the name is unknown, nothing is loaded, the entry lies outside the stream, or the
     // copy came out short (dest may then hold part of it).
     [[nodiscard]] bool GetFileToStream(const std::string& fileName, TStream& dest) const;
+    // The entry stored under fileName as a stream over the archive's own, for a reader that takes
+    // its bytes a piece at a time instead of a copy of them all; none where GetFileToStream fails
+    // before it copies anything.
+    std::optional<TArchiveEntryStream> OpenEntry(const std::string& fileName) const;
 
     // Registers a disk file for the writer under its lower-cased name, read from fileName itself.
     // Nothing happens when that name is already registered or the file does not exist.

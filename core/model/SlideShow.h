@@ -36,6 +36,18 @@ class EProjectFormatError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The most bytes a stored project may take, checked before any of them is read. A large real
+// show of 2,000 picture slides stores some 6 MB, so this leaves room for ten times that; and a
+// load costs memory in proportion to the bytes (the tree of the document, then the slides), so
+// a forged show that claims gigabytes is refused instead of taking the machine's memory.
+inline constexpr int64_t KMaxProjectBytes = int64_t{64} << 20;
+
+// A stored project beyond KMaxProjectBytes. The message says so in English, with both sizes.
+class EProjectSizeError : public std::runtime_error {
+  public:
+    explicit EProjectSizeError(int64_t size);
+};
+
 // A load started while the same show is loading (from a progress dialog's call). The show is
 // left as it was.
 class EProjectBusyError : public std::logic_error {
@@ -216,7 +228,8 @@ class TSlideShow : public TShowSettings {
     // EProjectBusyError when called while this show is loading.
     void LoadFromText(const std::string& text, const std::string& folder, TShowModeXML mode);
     // The rest of the stream as text: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8,
-    // else the system ANSI code page.
+    // else the system ANSI code page. A rest of more than KMaxProjectBytes throws
+    // EProjectSizeError before anything is read, the project as it was.
     void LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode);
     // Loads a file; errorText is empty on success and the user's message otherwise, in which
     // case the project is as it was.

@@ -12,6 +12,8 @@
 #include <span>
 #include <sys/stat.h>
 
+#include <fmt/format.h>
+
 #include "core/model/ProgressDialog.h"
 #include "core/model/ProjectXmlValues.h"
 #include "core/model/ScreenProportion.h"
@@ -344,7 +346,14 @@ void TSlideShow::LoadFromText(const std::string& text, const std::string& folder
         FTimeLine->ProjectLoaded();
 }
 
+EProjectSizeError::EProjectSizeError(int64_t size)
+    : std::runtime_error(
+          fmt::format("it takes {} bytes, more than the {} ({} MiB) a project may take", size,
+                      KMaxProjectBytes, KMaxProjectBytes >> 20)) {}
+
 void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
+    if (const int64_t size = stream.Size() - stream.Position(); size > KMaxProjectBytes)
+        throw EProjectSizeError(size);
     // A project in memory is decoded where it lies, not copied first.
     if (const auto* memory = dynamic_cast<const TMemoryStream*>(&stream)) {
         const auto at =

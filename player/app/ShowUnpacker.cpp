@@ -125,13 +125,18 @@ void TShowUnpacker::TakeLanguageFile() {
 }
 
 // An archive without entries is a well-formed one, so entry 0 is looked for before it is read.
+// The project is read where it lies in the container, so the size its entry claims is judged
+// before a byte of it is read.
 bool TShowUnpacker::LoadProject(TSlideShow& Show) {
-    TMemoryStream project;
-    if (FArchive->Files().size() <= KProjectEntry ||
-        !FArchive->GetFileToStream(FArchive->Files()[KProjectEntry], project))
+    auto project = FArchive->Files().size() <= KProjectEntry
+                       ? std::nullopt
+                       : FArchive->OpenEntry(FArchive->Files()[KProjectEntry]);
+    if (!project)
         return Fail("holds no show: the archive holds no project");
     try {
-        Show.LoadFromStream(project, "", smxFileProject);
+        Show.LoadFromStream(*project, "", smxFileProject);
+    } catch (const EProjectSizeError& e) {
+        return Fail(std::string("the show's project is too large: ") + e.what());
     } catch (const std::exception& e) {
         return Fail(std::string("the show's project cannot be read: ") + e.what());
     }

@@ -438,7 +438,17 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
         std::string Cause;
         std::string Temp = "";
     };
+    // Shows whose project is beyond the bound: only the size their directory claims is on the
+    // disk, so only a player that reads what they claim takes long or much memory over them.
+    const std::string overBound = Folder.Path() + "over-bound.show";
+    const std::string gigabyte = Folder.Path() + "gigabyte.show";
+    WriteSparseContainer(overBound, GreenProject(), KMaxProjectBytes + 1);
+    WriteSparseContainer(gigabyte, GreenProject(), int64_t{1} << 30);
+    const std::string tooLarge = "the show's project is too large: it takes ";
     const std::vector<TCase> cases = {
+        {overBound, tooLarge + "67108865 bytes, more than the 67108864 (64 MiB) a project may "
+                               "take"},
+        {gigabyte, tooLarge + "1073741824 bytes"},
         {Folder.Write("plain.txt", "not a show"), "holds no show"},
         {Folder.Write("cut.show", bytes.substr(0, bytes.size() - 30)), "holds no show"},
         {Folder.Write("empty.show", ""), "holds no show"},
@@ -448,7 +458,7 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
         SCOPED_TRACE(c.File);
         const int status = Wait(Start(REELRUNNER_PROGRAM, {c.File}, c.Temp), KPatience);
         ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
         const std::string log = Stderr();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_EQ(log.rfind("reelrunner: " + c.File + ": ", 0), 0u) << log;

@@ -187,6 +187,8 @@ TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::st
                           TSlideShow& Show) {
     try {
         Show.LoadFromStream(Text, Folder, smxFileProject);
+    } catch (const EProjectSizeError& error) {
+        return TStatus::Fail(fmt::format("{} is too large: {}", Label, error.what()));
     } catch (const EProjectFormatError&) {
         return TStatus::Fail(fmt::format("{} is not a project: its text is no project document, "
                                          "or holds a value that does not convert",

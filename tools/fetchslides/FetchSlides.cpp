@@ -79,10 +79,10 @@ std::optional<int> WholeNumber(const std::string& text) {
 }
 
 TStatus LoadProject(const TFileArchive& archive, TSlideShow& show) {
-    TMemoryStream text;
-    if (archive.Files().empty() || !archive.GetFileToStream(archive.Files()[0], text))
+    auto text = archive.Files().empty() ? std::nullopt : archive.OpenEntry(archive.Files()[0]);
+    if (!text)
         return TStatus::Fail("the show's archive holds no project");
-    if (TStatus loaded = LoadProjectStream(text, "the show's project", "", show); !loaded)
+    if (TStatus loaded = LoadProjectStream(*text, "the show's project", "", show); !loaded)
         return loaded;
     if (show.CountSlides() < 1)
         return TStatus::Fail("the show has no slides");

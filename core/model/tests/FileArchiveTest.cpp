@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <thread>
 #include <unistd.h>
 
@@ -15,28 +13,8 @@
 #include "core/util/MessageBox.h"
 #include "core/util/StreamStrings.h"
 #include "core/util/Strings.h"
+#include "tests/LargestAllocation.h"
 #include "tests/TestSupport.h"
-
-// The largest single allocation since the last reset, so the tests can show that forged counts
-// and sizes are refused before anything is allocated for them.
-namespace {
-std::atomic<size_t> LargestAllocation = 0;
-}
-
-void* operator new(size_t size) {
-    size_t seen = LargestAllocation.load();
-    while (size > seen && !LargestAllocation.compare_exchange_weak(seen, size)) {
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
 
 void PrintTo(const TPosition64& p, std::ostream* os) {
     *os << "(" << p.Start << ", " << p.End << ")";
@@ -166,9 +144,9 @@ TEST(FileArchive, DamagedContainersLoadAsFalseWithoutLargeAllocations) {
         TFileArchive archive;
         ASSERT_TRUE(archive.LoadFromStream(&good));
         TMemoryStream stream(c.bytes);
-        LargestAllocation = 0;
+        ResetLargestAllocation();
         EXPECT_FALSE(archive.LoadFromStream(&stream)) << c.what;
-        EXPECT_LT(LargestAllocation.load(), 4096u) << c.what;
+        EXPECT_LT(LargestAllocation(), 4096u) << c.what;
         EXPECT_TRUE(archive.Files().empty()) << c.what;
         EXPECT_TRUE(archive.Positions().empty()) << c.what;
         TMemoryStream dest;

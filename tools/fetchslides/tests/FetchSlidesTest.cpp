@@ -207,6 +207,8 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
     TTestFolder sample;
     const std::string container = Container(sample, 1, eesExit);
     const std::string out = folder.Path() + "new/out";
+    const std::string tooLarge = folder.Path() + "large.show"; // only its claim is on the disk
+    WriteSparseContainer(tooLarge, Bytes("<?xml"), int64_t{1} << 30);
     const std::string tooWide = "fetchslides: --width {0} asks for pictures of {0} x {1} pixels, "
                                 "larger than the renderer can hand over (at most 268435456 "
                                 "pixels, 65536 on a side); this show's pictures are at most "
@@ -221,6 +223,10 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
          "fetchslides: cannot read the container " + folder.Path() +
              "missing.bin: No such file or directory"},
         {{notArchive}, 1, "fetchslides: " + notArchive + " holds no show archive"},
+        {{tooLarge},
+         1,
+         "fetchslides: the show's project is too large: it takes 1073741824 bytes, more than "
+         "the 67108864 (64 MiB) a project may take"},
         {{Container(emptyShow, 0, eesExit)}, 1, "fetchslides: the show has no slides"},
         {{Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program")),
           "--show-renderer", "--width", "64"},

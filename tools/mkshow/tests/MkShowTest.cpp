@@ -180,6 +180,13 @@ TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
              s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>");
          },
          1, "{project} is not a project: "},
+        {"a project beyond the bound",
+         [](TShowFixture& s) {
+             std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
+         },
+         1,
+         "{project} is too large: it takes 67108865 bytes, more than the 67108864 (64 MiB) a "
+         "project may take"},
         {"a picture not added",
          [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); }, 1,
          "{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
