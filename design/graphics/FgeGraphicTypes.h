@@ -8,6 +8,7 @@
 
 #include "core/util/FloatGeometry.h"
 #include "platform/gr32/Geometry.h"
+#include "platform/ui/UiInput.h"
 
 class TFgeObject;
 
@@ -20,24 +21,14 @@ enum : TFgePaintFlag { pf_Bitmap = 1, pf_Corner = 2, pf_Print = 4 };
 using TFgeHitTestFlag = uint8_t;
 enum : TFgeHitTestFlag { htf_Bitmap = 1, htf_Corner = 2 };
 
-enum TFgeMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+// The buttons and shift state are the platform's own, so a window's mouse events reach a graphic
+// object as they come.
+using TFgeMouseButton = TMouseButton;
 // A set of mouse buttons: bit 1 << TFgeMouseButton.
 using TFgeMouseButtons = uint8_t;
 constexpr TFgeMouseButtons FgeButtonBit(TFgeMouseButton button) {
     return TFgeMouseButtons(1u << button);
 }
-
-// The keys and buttons held during a mouse event. A set of these bits.
-using TShiftState = uint16_t;
-enum : TShiftState {
-    ssShift = 1,
-    ssAlt = 2,
-    ssCtrl = 4,
-    ssLeft = 8,
-    ssRight = 16,
-    ssMiddle = 32,
-    ssDouble = 64,
-};
 
 // A mouse cursor by number: crNone means nothing was hit, crDefault the ordinary arrow; others
 // are the view's handle cursors.
