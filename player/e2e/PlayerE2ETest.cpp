@@ -356,6 +356,48 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
     EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
 }
 
+// A track that cannot be played, here a text file under a music file's name, leaves the show
+// playing on in silence when the track before it ends: no box covers it, and nothing stays.
+TEST_F(PlayerE2E, ATrackThatCannotBePlayedIsSilentAndPutsUpNoBox) {
+    const std::string tuneFile = Folder.Path() + "tune.wav";
+    WriteMusic(tuneFile, 1.0, Tone());
+    const std::string notesFile = Folder.Write("notes.mp3", "these are no sounds\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder.Path());
+    TSlideShow project;
+    AddSlide(project, KRed, 1000, 45, 0);
+    AddSlide(project, KGreen, 1000, 45, 0);
+    for (const TSoundParams& track :
+         {TSoundParams{"tune.wav", 1000, 0, 1000}, TSoundParams{"notes.mp3", 3000, 0, 3000}})
+        EXPECT_NE(project.AddTrack(&track), -1);
+    const std::string text = SaveProject(project);
+    fs::current_path(previous);
+    const std::string show = Container("notes.show", text, FRAMEFEEDER_PROGRAM,
+                                       {{"tune.wav", tuneFile}, {"notes.mp3", notesFile}});
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+    // After the tune's second the player turns to the second track: it names it as silent, or it
+    // puts up a box.
+    const auto turned = [&] {
+        const std::string said = Stderr();
+        return said.find("notes.mp3") != std::string::npos ||
+               said.find("message box:") != std::string::npos;
+    };
+    ASSERT_TRUE(TXScreen::WaitFor(turned, KPatience)) << Stderr();
+    EXPECT_EQ(Stderr().find("message box:"), std::string::npos) << Stderr();
+    // The slides go on changing, and the show's window is the only one.
+    ASSERT_TRUE(WaitForColour(KGreen, KPatience)) << Stderr();
+    ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+    const auto names = Screen.MappedWindowNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "e2e show"), 1);
+    EXPECT_EQ(Stderr().find("message box:"), std::string::npos) << Stderr();
+
+    Screen.TapKey("space");
+    EXPECT_TRUE(player.WaitExit(KPatience));
+    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+}
+
 namespace {
 
 // The width of the white run through the middle of the screen's centre row; 0 when the centre is

@@ -1,8 +1,9 @@
 #pragma once
 // The music component as the playback engine drives it: one track file at a time, played from
-// MinPosition to MaxPosition (ms) with fades. Open throws std::exception with the component's
-// message when the file cannot be played. The end of a track reaches the engine on the GUI
-// thread (whoever wires the component posts it there). GUI thread only.
+// MinPosition to MaxPosition (ms) with fades. A file that cannot be played leaves the component
+// closed after Open (IsOpen false); Open throws std::exception with the component's message only
+// when there is nothing to play with (no engine). The end of a track reaches the engine on the
+// GUI thread (whoever wires the component posts it there). GUI thread only.
 
 #include <cstdint>
 #include <string>

@@ -45,6 +45,7 @@ void TPlayerMusic::BuildTracksList() {
 
 void TPlayerMusic::StartMusic(const std::vector<const TSlide*>& ListSlides, int StartPosition,
                               bool PreviewMode) {
+    FPlaying = false;
     if (FTracks.Empty())
         return;
     std::int64_t t = 0;
@@ -60,22 +61,22 @@ void TPlayerMusic::StartMusic(const std::vector<const TSlide*>& ListSlides, int 
     if (t > 0)
         FComponent.SetVolume(100);
     try {
-        OpenTrack(IndexTrack, *cut);
-        if (FComponent.IsOpen())
-            FComponent.SetPosition(start->Offset);
+        if (!OpenTrack(IndexTrack, *cut))
+            return;
+        FComponent.SetPosition(start->Offset);
+        FPlaying = true;
     } catch (const std::exception& e) {
         fmt::print(stderr, "music: {}\n", e.what());
     }
 }
 
 void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
-    const std::string open = FComponent.FileName();
-    if (!open.empty()) {
-        FComponent.Close();
-        if (FileExists(open))
-            std::remove(open.c_str());
-        FComponent.SetFileName("");
-    }
+    // An end that reaches us after the stop belongs to music that is over: going on from it would
+    // start a track nobody stops.
+    if (FromComponent && !FPlaying)
+        return;
+    CloseTrack();
+    FPlaying = false;
     if (!FromComponent)
         return;
     ++IndexTrack;
@@ -90,9 +91,11 @@ void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
         IndexTrack = 0;
     }
     try {
-        OpenTrack(IndexTrack, *cut);
+        if (!OpenTrack(IndexTrack, *cut))
+            return;
         FComponent.SetPosition(cut->Begin);
         FComponent.Play();
+        FPlaying = true;
     } catch (const std::exception& e) {
         ShowMessageBox(fmt::format("{}\r\n({})", BuiltinText(kTextCannotOpenMusic), e.what()),
                        mbIconError);
@@ -114,10 +117,28 @@ std::string TPlayerMusic::WriteTrackFile(int Index) const {
     return path;
 }
 
-void TPlayerMusic::OpenTrack(int Index, const TTrackList::TCut& Cut) {
+bool TPlayerMusic::OpenTrack(int Index, const TTrackList::TCut& Cut) {
     const std::string file = WriteTrackFile(Index);
-    FComponent.SetFaders(FShow.FaderIn, FShow.FaderOut);
-    FComponent.SetFileName(file);
-    FComponent.SetRange(Cut.Begin, Cut.End);
-    FComponent.Open();
+    if (!file.empty()) {
+        FComponent.SetFaders(FShow.FaderIn, FShow.FaderOut);
+        FComponent.SetFileName(file);
+        FComponent.SetRange(Cut.Begin, Cut.End);
+        FComponent.Open();
+        if (FComponent.IsOpen())
+            return true;
+        CloseTrack();
+    }
+    fmt::print(stderr, "music: {:?} cannot be played; the show goes on without music\n",
+               FTracks[Index].Track->Params.FileName);
+    return false;
+}
+
+void TPlayerMusic::CloseTrack() {
+    const std::string open = FComponent.FileName();
+    if (open.empty())
+        return;
+    FComponent.Close();
+    if (FileExists(open))
+        std::remove(open.c_str());
+    FComponent.SetFileName("");
 }

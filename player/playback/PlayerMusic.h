@@ -3,6 +3,9 @@
 // from one track to the next. Each track is written from the show's archive to a new temporary
 // file just before it plays and that file is deleted when the track ends or the music stops.
 //
+// A track that cannot be written or opened leaves the music silent until the next start, as a
+// stream that never opened sends no end event to go on from; it is named on standard error.
+//
 // GUI thread only: the component's end-of-track event is brought to the GUI thread by whoever
 // wires the component, so the archive and the component are never used from two threads.
 
@@ -28,10 +31,12 @@ class TPlayerMusic {
     void StartMusic(const std::vector<const TSlide*>& ListSlides, int StartPosition,
                     bool PreviewMode);
     // OnEndTrack: closes the open track and deletes its file; then, when the component ended it
-    // (FromComponent), the next track is written, opened and played. A track that cannot be
-    // opened is reported in an error box. When the music ends with the show, the tracks listed
-    // after its end are passed over like the end of the list: the music starts again with the
-    // first.
+    // (FromComponent), the next track is written, opened and played. Without FromComponent it is
+    // the stop of the music: an end that comes after it, or after the music fell silent, does
+    // nothing until the next StartMusic. A component that throws (it has no engine) while the
+    // next track opens is reported in an error box. When the music ends with the show, the tracks
+    // listed after its end are passed over like the end of the list: the music starts again with
+    // the first.
     void OnEndTrack(bool FromComponent, bool PreviewMode);
     // After the show was stopped: the list counts as played out.
     void PlayedOut() { IndexTrack = FTracks.Count(); }
@@ -41,11 +46,16 @@ class TPlayerMusic {
 
   private:
     std::string WriteTrackFile(int Index) const;
-    // Opens the listed track over Cut.
-    void OpenTrack(int Index, const TTrackList::TCut& Cut);
+    // Opens the listed track over Cut; false, with nothing left open or on disk, when it could not
+    // be written or the component refused it. The component's exceptions pass.
+    bool OpenTrack(int Index, const TTrackList::TCut& Cut);
+    // Closes the component's track and deletes its file.
+    void CloseTrack();
 
     const TSlideShow& FShow;
     const TFileArchive& FArchive;
     IMusicComponent& FComponent;
     TTrackList FTracks;
+    // Whether the music of this start goes on to its next track.
+    bool FPlaying = false;
 };

@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <fmt/format.h>
-#include <stdexcept>
 
 #include "core/audio/BassPlayer.h"
 #include "platform/win/MessageLoop.h"
@@ -98,10 +97,9 @@ void TBassMusic::SetRange(std::int64_t MinPosition, std::int64_t MaxPosition) {
 }
 
 void TBassMusic::Open() {
-    // EBassError (no engine) passes through with the component's own text.
-    if (Player().Open() == 0)
-        throw std::runtime_error(
-            fmt::format("{}: error {}", Player().FileName(), Player().ErrorCode()));
+    // EBassError (no engine) passes through with the component's own text; a file the engine
+    // refuses only leaves the component closed.
+    (void)Player().Open();
 }
 
 bool TBassMusic::IsOpen() const {

@@ -117,11 +117,17 @@ struct TMusic : IMusicComponent {
     std::vector<std::string> Log;
     std::string File;
     std::int64_t Min = 0, Max = 0, Position = 0;
+    std::vector<std::string> Files; // every file it was given
     bool Opened = false;
-    bool Fails = false;
+    bool Fails = false;   // no engine: Open throws
+    bool Refuses = false; // the file cannot be played: Open leaves it closed
     void SetFaders(int, int) override {}
     std::string FileName() const override { return File; }
-    void SetFileName(const std::string& f) override { File = f; }
+    void SetFileName(const std::string& f) override {
+        File = f;
+        if (!f.empty())
+            Files.push_back(f);
+    }
     void SetRange(std::int64_t min, std::int64_t max) override {
         Min = min;
         Max = max;
@@ -129,8 +135,8 @@ struct TMusic : IMusicComponent {
     void Open() override {
         if (Fails)
             throw std::runtime_error("no audio");
-        Opened = true;
-        Log.push_back("open");
+        Opened = !Refuses;
+        Log.push_back(Refuses ? "refused" : "open");
     }
     bool IsOpen() const override { return Opened; }
     void SetPosition(std::int64_t ms) override { Position = ms; }

@@ -218,7 +218,8 @@ TEST(PlayerMusic, TracksChainThroughTemporaryFilesAndAStopOpensNone) {
     EXPECT_EQ(std::count(component.Log.begin(), component.Log.end(), "open"), 2);
 }
 
-TEST(PlayerMusic, TrackThatCannotOpenWhileChainingIsReported) {
+// A component without its engine throws when the next track opens: that is put in a box.
+TEST(PlayerMusic, AComponentWithoutItsEngineWhileChainingIsReported) {
     TMusicShow m(1, 200000, {60000, 30000});
     TMusic component;
     TPlayerMusic music(m.Show, m.Archive, component);
@@ -231,6 +232,68 @@ TEST(PlayerMusic, TrackThatCannotOpenWhileChainingIsReported) {
     ASSERT_EQ(boxes.Messages.size(), 1u);
     EXPECT_EQ(boxes.Messages[0].Text, "Невозможно открыть музыкальный файл!\r\n(no audio)");
     EXPECT_EQ(boxes.Messages[0].Flags, mbIconError);
+}
+
+// A track the component cannot play (a damaged file, one of a kind it does not play, an empty
+// entry), at the start or when the track before it ends, leaves the music silent until the next
+// start: no box, no further track, and no file of it stays.
+TEST(PlayerMusic, ATrackThatCannotBeOpenedIsSilentUntilTheNextStart) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "at the start" : "when the track before it ends");
+        TMusicShow m(1, 200000, {60000, 30000});
+        m.Show.RepeatMusic = true;
+        TMusic component;
+        TPlayerMusic music(m.Show, m.Archive, component);
+        TRecordingSink boxes;
+        TScopedMessageSink scope(boxes);
+        music.BuildTracksList();
+        component.Refuses = atStart;
+        music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+        component.Refuses = true;
+        if (!atStart)
+            music.OnEndTrack(true, false);
+        EXPECT_FALSE(component.Opened);
+        EXPECT_TRUE(component.File.empty());
+        EXPECT_EQ(std::count(component.Log.begin(), component.Log.end(), "play"), 0);
+        for (const std::string& file : component.Files)
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        // Even an end that came now would not go on.
+        const std::vector<std::string> log = component.Log;
+        music.OnEndTrack(true, false);
+        EXPECT_EQ(component.Log, log);
+        EXPECT_TRUE(boxes.Messages.empty());
+
+        component.Refuses = false;
+        music.BuildTracksList();
+        music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+        EXPECT_TRUE(component.Opened);
+        music.OnEndTrack(false, false);
+    }
+}
+
+// An end that reaches the music before it started or after it was stopped (the show closed just
+// as a track ended) opens nothing, whatever the list still holds.
+TEST(PlayerMusic, EndEventsOutsideAStartOpenNothing) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "after a stop" : "before the start");
+        TMusicShow m(1, 200000, {60000, 30000});
+        m.Show.RepeatMusic = true;
+        TMusic component;
+        TPlayerMusic music(m.Show, m.Archive, component);
+        TRecordingSink boxes;
+        TScopedMessageSink scope(boxes);
+        music.BuildTracksList();
+        if (stopped) {
+            music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+            music.OnEndTrack(false, false);
+        }
+        const std::vector<std::string> log = component.Log;
+        for (int i = 0; i < 3; ++i)
+            music.OnEndTrack(true, false);
+        EXPECT_EQ(component.Log, log);
+        EXPECT_TRUE(component.File.empty());
+        EXPECT_TRUE(boxes.Messages.empty());
+    }
 }
 
 // Cut points read from a project may be any 64-bit values: lengths, start times and positions

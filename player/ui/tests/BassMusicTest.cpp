@@ -43,4 +43,22 @@ TEST_F(BassMusic, GoingWhileTheLibrariesLoadAndAMissingLibraryAreSafe) {
     EXPECT_THROW(silent.Open(), std::exception);
 }
 
+// A file the engine cannot play (text under a music file's name, an empty file, no file at all)
+// leaves the component closed without an error: the music stays silent.
+TEST_F(BassMusic, AFileTheEngineCannotPlayLeavesItClosed) {
+    const struct {
+        const char* Name;
+        const char* Content; // none: no such file
+    } files[] = {
+        {"notes.mp3", "these are no sounds\n"}, {"empty.ogg", ""}, {"missing.wav", nullptr}};
+    TBassMusic music(Loop, Libraries);
+    ASSERT_TRUE(music.Init(0));
+    for (const auto& file : files) {
+        music.SetFileName(file.Content ? Folder.Write(file.Name, file.Content)
+                                       : Folder.Path() + file.Name);
+        EXPECT_NO_THROW(music.Open()) << file.Name;
+        EXPECT_FALSE(music.IsOpen()) << file.Name;
+    }
+}
+
 } // namespace
