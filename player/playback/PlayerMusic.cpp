@@ -104,15 +104,22 @@ void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
 
 std::string TPlayerMusic::WriteTrackFile(int Index) const {
     const std::string& stored = FTracks[Index].Track->Params.FileName;
+    // Without the private folder there is no place for the file: a name in no folder would land
+    // in the working folder, a file of the user's perhaps.
     const std::string folder = GetTempFolder();
+    if (folder.empty())
+        return "";
     const std::string path = UniqueFileName(folder, "Audio", SafeExtension(Extension(stored)));
+    if (path.empty())
+        return "";
     // Straight into the file, in pieces: a track may be larger than the memory it should take.
-    // An entry that cannot be read still gives a file, an empty one, which the component then
-    // refuses to open.
-    auto file = TFileStream::Open(path, TFileStream::TMode::Create);
-    if (file && !FArchive.GetFileToStream(stored, **file)) {
+    auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
+    if (!file)
+        return "";
+    if (!FArchive.GetFileToStream(stored, **file)) {
         file->reset();
-        (void)WriteWholeFile(path, nullptr, 0);
+        std::remove(path.c_str());
+        return "";
     }
     return path;
 }

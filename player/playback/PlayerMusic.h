@@ -5,6 +5,7 @@
 //
 // A track that cannot be written or opened leaves the music silent until the next start, as a
 // stream that never opened sends no end event to go on from; it is named on standard error.
+// Track files are written only into the private temporary folder: without it there is no track.
 //
 // GUI thread only: the component's end-of-track event is brought to the GUI thread by whoever
 // wires the component, so the archive and the component are never used from two threads.
@@ -45,6 +46,7 @@ class TPlayerMusic {
     int IndexTrack = 0;
 
   private:
+    // The listed track's file in the private temporary folder; "" when it could not be written.
     std::string WriteTrackFile(int Index) const;
     // Opens the listed track over Cut; false, with nothing left open or on disk, when it could not
     // be written or the component refused it. The component's exceptions pass.

@@ -4,8 +4,10 @@
 #include <limits>
 #include <optional>
 
+#include "core/util/FileSystem.h"
 #include "core/util/MessageBox.h"
 #include "core/util/Random.h"
+#include "core/util/TempManager.h"
 #include "player/playback/PlayerMusic.h"
 #include "player/playback/TrackList.h"
 #include "player/playback/tests/FakePorts.h"
@@ -294,6 +296,72 @@ TEST(PlayerMusic, EndEventsOutsideAStartOpenNothing) {
         EXPECT_TRUE(component.File.empty());
         EXPECT_TRUE(boxes.Messages.empty());
     }
+}
+
+// Track files go into the private temporary folder only. A removed folder is made again; when
+// anything else stands under its name the track is written nowhere and stays silent, at the start
+// as when the track before it ends.
+TEST(PlayerMusic, TrackFilesAreWrittenOnlyIntoThePrivateFolder) {
+    namespace fs = std::filesystem;
+    const std::string folder = GetTempFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string bare = folder.substr(0, folder.size() - 1);
+    const std::string kept = bare + ".kept";
+    TTestFolder elsewhere;
+    enum class TInPlace { Nothing, File, Link };
+    const struct {
+        const char* Name;
+        TInPlace InPlace;
+        bool Plays;
+    } cases[] = {
+        {"the folder removed", TInPlace::Nothing, true},
+        {"a file in its place", TInPlace::File, false},
+        {"a link to another folder in its place", TInPlace::Link, false},
+    };
+    for (const auto& c : cases)
+        for (const bool atStart : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (atStart ? ", at the start" : ", when chaining"));
+            TTestFolder work;
+            TWorkingFolder inWork(work.Path());
+            TMusicShow m(1, 200000, {60000, 30000});
+            TMusic component;
+            TPlayerMusic music(m.Show, m.Archive, component);
+            music.BuildTracksList();
+            // The folder goes aside for the case and comes back after it, whatever fails, without
+            // the tracks written before it went.
+            struct TPutBack {
+                std::string Bare, Kept;
+                const std::vector<std::string>& Files;
+                ~TPutBack() {
+                    std::error_code error;
+                    fs::remove_all(Bare, error);
+                    fs::rename(Kept, Bare, error);
+                    for (const std::string& file : Files)
+                        fs::remove(file, error);
+                }
+            } putBack{bare, kept, component.Files};
+            const auto replaceFolder = [&] {
+                fs::rename(bare, kept);
+                if (c.InPlace == TInPlace::File)
+                    ASSERT_TRUE(WriteWholeFile(bare, "x", 1));
+                if (c.InPlace == TInPlace::Link)
+                    fs::create_directory_symlink(elsewhere.Path(), bare);
+            };
+            if (atStart)
+                replaceFolder();
+            music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+            if (!atStart) {
+                replaceFolder();
+                music.OnEndTrack(true, false);
+            }
+            EXPECT_EQ(component.Opened, c.Plays);
+            EXPECT_EQ(component.Files.size(), (atStart ? 0u : 1u) + (c.Plays ? 1u : 0u));
+            for (const std::string& file : component.Files)
+                EXPECT_EQ(file.rfind(folder, 0), 0u) << file;
+            EXPECT_TRUE(fs::is_empty(work.Path()));
+            EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+            music.OnEndTrack(false, false);
+        }
 }
 
 // Cut points read from a project may be any 64-bit values: lengths, start times and positions
