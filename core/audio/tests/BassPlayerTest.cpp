@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "core/audio/BassLibrary.h"
 #include "core/audio/BassPlayer.h"
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
@@ -386,17 +387,31 @@ TEST_F(BassPlayerTest, EndEventRunsOnTheOwnersLoopAndMayChainTheNextTrack) {
     EXPECT_EQ(Ends, 2);
 }
 
-// A stream closed by its owner before the loop gets to its end event gives no event: stopping the
-// music never starts another track.
+// A stream closed by its owner after its end event was posted, before the loop gets to it, gives
+// no event: stopping the music never starts another track.
 TEST_F(BassPlayerTest, EndOfAStreamClosedMeanwhileIsDropped) {
     const std::string path = Music("tone.wav");
-    OpenFile(path);
+    Player->SetFileName(path);
+    const std::uint32_t stream = Player->Open();
+    ASSERT_NE(stream, 0u);
+    // A sync of the test's own, set behind the component's: the engine's one sync thread runs the
+    // procedures of an end in the order they were set, so once this one runs the component's has
+    // posted the end to the loop.
+    const std::unique_ptr<TBassLibrary> engine = TBassLibrary::Load(BassLibraryPath());
+    ASSERT_TRUE(engine && engine->BASS_ChannelSetSync);
+    std::promise<void> ended;
+    std::future<void> endPosted = ended.get_future();
+    const TBassSyncProc signal = [](std::uint32_t, std::uint32_t, std::uint32_t, void* user) {
+        static_cast<std::promise<void>*>(user)->set_value();
+    };
+    ASSERT_NE(engine->BASS_ChannelSetSync(stream, BassSyncEnd, 0, signal, &ended), 0u);
     Player->SetPosition(1900);
     ASSERT_TRUE(Player->Play());
-    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(endPosted.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(Player->Close());
     OpenFile(path); // a new stream, not the one that ended
-    RunFor(200ms);
+    EXPECT_TRUE(Loop.HandleMessage(5s)) << "the end was waiting in the loop";
+    Loop.ProcessMessages();
     EXPECT_EQ(Ends, 0);
     EXPECT_EQ(Player->Mode(), bsmOpen);
 }
