@@ -11,30 +11,7 @@ TTransitionEffect::TTransitionEffect() = default;
 TTransitionEffect::~TTransitionEffect() = default;
 
 TTEEffectDirection TTransitionEffect::ReversedDirection() const {
-    switch (FDirection) {
-    case tedRight:
-        return tedLeft;
-    case tedLeft:
-        return tedRight;
-    case tedDown:
-        return tedUp;
-    case tedUp:
-        return tedDown;
-    case tedDownRight:
-        return tedUpLeft;
-    case tedUpLeft:
-        return tedDownRight;
-    case tedDownLeft:
-        return tedUpRight;
-    case tedUpRight:
-        return tedDownLeft;
-    case tedIn:
-        return tedOut;
-    case tedOut:
-        return tedIn;
-    default:
-        return FDirection;
-    }
+    return OppositeDirection(FDirection);
 }
 
 int32_t TTransitionEffect::GetBitmapsWidth(const TTETransitionData& Data) const {

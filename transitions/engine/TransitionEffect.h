@@ -50,8 +50,7 @@ class TTransitionEffect {
     virtual std::string_view ClassName() const = 0;
     virtual std::unique_ptr<TTransitionEffect> NewInstance() const = 0;
 
-    // The opposite of Direction: Right/Left, Down/Up, DownRight/UpLeft, DownLeft/UpRight, In/Out
-    // swap; None and Random stay.
+    // The opposite of Direction (OppositeDirection).
     virtual TTEEffectDirection ReversedDirection() const;
     // Width of the run's work bitmaps; the run's width unless the effect needs padding.
     virtual int32_t GetBitmapsWidth(const TTETransitionData& Data) const;

@@ -30,6 +30,33 @@ TTEEffectDirection DirectionFromName(std::string_view text) {
     return tedNone;
 }
 
+TTEEffectDirection OppositeDirection(TTEEffectDirection direction) {
+    switch (direction) {
+    case tedRight:
+        return tedLeft;
+    case tedLeft:
+        return tedRight;
+    case tedDown:
+        return tedUp;
+    case tedUp:
+        return tedDown;
+    case tedDownRight:
+        return tedUpLeft;
+    case tedUpLeft:
+        return tedDownRight;
+    case tedDownLeft:
+        return tedUpRight;
+    case tedUpRight:
+        return tedDownLeft;
+    case tedIn:
+        return tedOut;
+    case tedOut:
+        return tedIn;
+    default:
+        return direction;
+    }
+}
+
 std::string_view BooleanText(bool value) {
     return value ? "True" : "False";
 }

@@ -50,6 +50,8 @@ class TTEEffectDirections {
 std::string_view DirectionName(TTEEffectDirection direction);
 // The first direction whose name equals text exactly, else tedNone.
 TTEEffectDirection DirectionFromName(std::string_view text);
+// Right/Left, Down/Up, DownRight/UpLeft, DownLeft/UpRight, In/Out swap; None and Random stay.
+TTEEffectDirection OppositeDirection(TTEEffectDirection direction);
 
 enum TTEPassSettingType : uint8_t { teOnePass, teTwoPasses, tePaletteDependent };
 

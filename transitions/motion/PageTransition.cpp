@@ -11,21 +11,6 @@
 
 namespace {
 
-TTEEffectDirection Opposite(TTEEffectDirection Direction) {
-    switch (Direction) {
-    case tedRight:
-        return tedLeft;
-    case tedLeft:
-        return tedRight;
-    case tedDown:
-        return tedUp;
-    case tedUp:
-        return tedDown;
-    default:
-        return Direction;
-    }
-}
-
 // The arc rows taken from the start until their page rows reach Rows: the smallest count whose
 // running sum is at least Rows, all rows when none is; 0 for Rows <= 0.
 int32_t RowsReaching(const std::vector<uint16_t>& Sums, int32_t Rows) {
@@ -84,7 +69,7 @@ void TPageTransition::Initialize(TTETransitionData& Data, int32_t& Frames) {
     const bool workBitmap = FSurface.Begin(Data, GetBitmapsWidth(Data));
     auto page = std::make_unique<TPageData>(Data);
     page->Uncovering = FUncover != Reversed();
-    page->Direction = page->Uncovering ? DirectionInUse() : Opposite(DirectionInUse());
+    page->Direction = page->Uncovering ? DirectionInUse() : OppositeDirection(DirectionInUse());
     const TTravel travel = TTravel::Toward(page->Direction, Data.Width, Data.Height);
     page->Height = travel.Length;
     page->Width = travel.Span;
