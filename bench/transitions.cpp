@@ -4,6 +4,7 @@
 // memcpy of one frame, the floor any frame costs.
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/FrameFloor.h"
 #include "platform/gdi/Presenter.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -81,22 +81,6 @@ void BM_Mask(benchmark::State& state) {
     const TDib picture = GrainyMask(int32_t(state.range(0)), int32_t(state.range(1)));
     mask.SetMask(&picture);
     RunTransition(state, mask);
-}
-
-// One 32-bit frame copied: what a frame costs at least.
-void BM_MemcpyFrame(benchmark::State& state) {
-    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.counters["frames/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_MemcpyFrame)->Apply(Sizes);

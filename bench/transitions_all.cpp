@@ -7,6 +7,7 @@
 // run, the floor any frame costs.
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/FrameFloor.h"
 #include "platform/gdi/Presenter.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <thread>
@@ -100,22 +100,6 @@ void RunItem(benchmark::State& state, int32_t Item) {
     state.counters["frames"] =
         benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
     state.counters["frames/s"] = benchmark::Counter(seconds > 0 ? double(frames) / seconds : 0);
-}
-
-// One 32-bit frame copied: what a frame costs at least.
-void BM_MemcpyFrame(benchmark::State& state) {
-    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.counters["frames/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_MemcpyFrame)->Apply(Sizes);

@@ -4,6 +4,7 @@
 // memcpy of one frame, the floor any frame costs.
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/FrameFloor.h"
 #include "platform/gdi/Presenter.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
@@ -18,10 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -109,22 +108,6 @@ void RunItem(benchmark::State& state, const TItem& item) {
         frames += counted;
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-}
-
-// One 32-bit frame copied: what a frame costs at least.
-void BM_MemcpyFrame(benchmark::State& state) {
-    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.counters["frames/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 const bool kRegistered = [] {

@@ -5,6 +5,7 @@
 // which push and slide scroll. Beside them a memcpy of one frame, the floor any frame costs.
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/FrameFloor.h"
 #include "platform/gdi/Presenter.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "platform/win/MessageLoop.h"
@@ -20,10 +21,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -116,22 +115,6 @@ void BM_DripRight(benchmark::State& s) {
 }
 void BM_DripDown(benchmark::State& s) {
     Run<TDripTransition>(s, tedDown, false);
-}
-
-// One 32-bit frame copied: what a frame costs at least.
-void BM_MemcpyFrame(benchmark::State& state) {
-    const size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
-    std::vector<uint8_t> from(bytes, 1), to(bytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-    }
-    state.counters["frames/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(BM_MemcpyFrame)->Apply(Sizes);
