@@ -17,6 +17,15 @@ TDib SolidDib(int32_t Width, int32_t Height, TPixelFormat Format, TColor Color) 
     return dib;
 }
 
+bool SurfaceShows(const TSurfacePresenter& Presenter, TColor Color) {
+    const TBitmap32 surface = Presenter.Snapshot();
+    for (int32_t y = 0; y < surface.Height(); ++y)
+        for (int32_t x = 0; x < surface.Width(); ++x)
+            if (surface.Pixel(x, y) != ColorToColor32(Color))
+                return false;
+    return true;
+}
+
 TBitmap32 Noise(int32_t Width, int32_t Height, uint32_t Seed) {
     TBitmap32 picture;
     EXPECT_TRUE(picture.SetSize(Width, Height));

@@ -17,6 +17,8 @@
 #include "transitions/engine/TransitionData.h"
 #include "transitions/engine/TransitionEffect.h"
 
+class TSurfacePresenter;
+
 // A clock whose time moves only when a frame "costs" something or the loop sleeps; every sleep
 // oversleeps by Oversleep milliseconds.
 class TFakeRunClock : public TTERunClock {
@@ -128,6 +130,8 @@ class TScriptedEffect : public TTimedTransitionEffect {
 
 // A picture of the format filled with one colour (palette formats get the system palette).
 TDib SolidDib(int32_t Width, int32_t Height, TPixelFormat Format, TColor Color);
+// Every pixel the presenter shows is Color.
+bool SurfaceShows(const TSurfacePresenter& Presenter, TColor Color);
 
 inline constexpr TProcessorFeatures KVectors{true, true, false};
 inline constexpr TProcessorFeatures KNoVectors{false, false, false};

@@ -38,14 +38,6 @@ class FrameLoop : public ::testing::Test {
                 frames.push_back(r.Current);
         return frames;
     }
-    bool SurfaceShows(TColor Color) const {
-        const TBitmap32 surface = FPresenter->Snapshot();
-        for (int32_t y = 0; y < surface.Height(); ++y)
-            for (int32_t x = 0; x < surface.Width(); ++x)
-                if (surface.Pixel(x, y) != ColorToColor32(Color))
-                    return false;
-        return true;
-    }
 
     TMessageLoop FLoop;
     TFakeRunClock FClock;
@@ -78,7 +70,7 @@ TEST_F(FrameLoop, FramesThatCostTheirShareAreAllDrawnUntilTheTimeRunsOut) {
     EXPECT_LE(frames.back(), 100);
     EXPECT_EQ(FClock.Now(), 988);
     EXPECT_EQ(FEnds, 1);
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(FrameLoop, SlowFramesAreSkippedInProportion) {
@@ -95,7 +87,7 @@ TEST_F(FrameLoop, SlowFramesAreSkippedInProportion) {
     EXPECT_EQ(log[2].Step, 34);
     EXPECT_EQ(FClock.Now(), 750);
     EXPECT_EQ(FEnds, 1);
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(FrameLoop, FastFramesSleepSoTheRunTakesItsTime) {
@@ -142,7 +134,7 @@ TEST_F(FrameLoop, DistributedTimeGivesTheSecondPassWhatTheFirstLeft) {
     EXPECT_EQ(FEffect.Log->Finalized, 2);
     EXPECT_EQ(FEffect.Milliseconds(), 1000); // the run worked on a copy
     EXPECT_EQ(FEnds, 1);
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(FrameLoop, AFirstPassThatUsesAllTheTimeLeavesTheSecondOnlyItsEnd) {
@@ -157,7 +149,7 @@ TEST_F(FrameLoop, AFirstPassThatUsesAllTheTimeLeavesTheSecondOnlyItsEnd) {
     EXPECT_TRUE(FramesOfPass(2).empty());
     EXPECT_EQ(FEffect.Log->Initialized, 2);
     EXPECT_EQ(FEnds, 1);
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(FrameLoop, APassWithoutFramesStillEndsOnTheDestination) {
@@ -167,7 +159,7 @@ TEST_F(FrameLoop, APassWithoutFramesStillEndsOnTheDestination) {
     EXPECT_TRUE(FEffect.Log->Frames.empty());
     EXPECT_EQ(FEffect.Log->Finalized, 1);
     EXPECT_EQ(FEnds, 1);
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(FrameLoop, ReversedTwoPassRunsTheFirstPassTheOtherWay) {

@@ -54,14 +54,6 @@ class ThreadedRun : public ::testing::Test {
         }
         return true;
     }
-    bool SurfaceShows(TColor Color) const {
-        const TBitmap32 surface = FPresenter->Snapshot();
-        for (int32_t y = 0; y < surface.Height(); ++y)
-            for (int32_t x = 0; x < surface.Width(); ++x)
-                if (surface.Pixel(x, y) != ColorToColor32(Color))
-                    return false;
-        return true;
-    }
 
     TMessageLoop FLoop;
     TRecordingPresenter* FPresenter = nullptr;
@@ -90,7 +82,7 @@ TEST_F(ThreadedRun, ExecuteReturnsAtOnceAndTheEndEventsFollowOnTheGuiThread) {
         EXPECT_EQ(id, std::this_thread::get_id());
     ASSERT_EQ(effect.Log->Frames.size(), 20u);
     EXPECT_NE(effect.Log->Frames.front().Thread, std::this_thread::get_id());
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(ThreadedRun, AbortStopsTheWorkerFiresNoEndEventAndLeavesNoMessage) {
@@ -109,13 +101,13 @@ TEST_F(ThreadedRun, AbortStopsTheWorkerFiresNoEndEventAndLeavesNoMessage) {
     EXPECT_FALSE(FImage->TransitionPrepared());
     EXPECT_EQ(FEvents, "A");
     // The run does not jump to the destination; the control's next paint shows its picture.
-    EXPECT_FALSE(SurfaceShows(KNew));
+    EXPECT_FALSE(SurfaceShows(*FPresenter, KNew));
     const int32_t after = drawn;
     EXPECT_EQ(FLoop.RemovePostedMessages(FImage->Handle(), CM_TRANSITIONDONE), 0u);
     FLoop.ProcessMessages();
     EXPECT_EQ(FEvents, "A");
     EXPECT_EQ(drawn, after);
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(ThreadedRun, AbortWhileTheWorkerWaitsForTheGuiThreadDoesNotDeadlock) {
@@ -182,7 +174,7 @@ TEST_F(ThreadedRun, AFailureOnTheWorkerStillEndsOnTheDestinationWithTheEndEvent)
     Start(effect);
     ASSERT_TRUE(PumpUntil([&] { return !FImage->TransitionPrepared(); }));
     EXPECT_EQ(FEvents, "EA");
-    EXPECT_TRUE(SurfaceShows(KNew));
+    EXPECT_TRUE(SurfaceShows(*FPresenter, KNew));
 }
 
 TEST_F(ThreadedRun, AFailureOfAWaitingRunReachesTheCaller) {
