@@ -1,4 +1,5 @@
 #include "core/util/Strings.h"
+#include "core/util/Utf16Units.h"
 
 #include <algorithm>
 #include <iterator>
@@ -90,18 +91,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        AppendCodePoint(out, cp);
-    }
-    return out;
+    return Utf16UnitsToUtf8(text.size(), [text](size_t i) { return text[i]; });
 }
 
 char32_t LowerCodePoint(char32_t cp) {

@@ -4,6 +4,7 @@
 
 #include "core/util/CodePages.h"
 #include "core/util/Strings.h"
+#include "core/util/Utf16Units.h"
 
 namespace {
 
@@ -15,34 +16,15 @@ bool StartsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
 }
 
-// Converted straight from the bytes, as Utf16ToUtf8 converts units: a project's text runs to
-// hundreds of megabytes, and a copy as units first would cost twice that again.
+// Converted straight from the bytes: a project's text runs to hundreds of megabytes, and a copy
+// as units first would cost twice that again.
 std::string Utf16BytesToUtf8(std::span<const uint8_t> bytes, bool bigEndian) {
-    const size_t count = bytes.size() / 2;
-    const auto unit = [&](size_t i) -> char16_t {
+    return Utf16UnitsToUtf8(bytes.size() / 2, [&](size_t i) -> char16_t {
         const uint8_t first = bytes[2 * i];
         const uint8_t second = bytes[2 * i + 1];
         return bigEndian ? static_cast<char16_t>(first << 8 | second)
                          : static_cast<char16_t>(second << 8 | first);
-    };
-    std::string out;
-    out.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        char32_t cp = unit(i);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < count) {
-            const char16_t next = unit(i + 1);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
-                ++i;
-            }
-        }
-        AppendCodePoint(out, cp);
-    }
-    return out;
+    });
 }
 
 std::string_view AsChars(std::span<const uint8_t> bytes) {
