@@ -1,5 +1,6 @@
 #include "core/imaging/overlays/BitmapFinishing.h"
 
+#include "core/imaging/filters/MaskFilters.h"
 #include "core/util/Numbers.h"
 #include "platform/gr32/DraftResampler.h"
 
@@ -7,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 namespace {
 
@@ -54,16 +54,9 @@ TBitmap32 CornerPiece(const TBitmap32& square) {
 void ApplyMaskAlpha(TBitmap32& bitmap, const TBitmap32& mask, bool inverse) {
     if (bitmap.Width() != mask.Width() || bitmap.Height() != mask.Height())
         return;
-    std::vector<uint8_t> levels(size_t(mask.Width()));
-    for (int32_t y = 0; y < mask.Height(); ++y) {
-        LuminanceRow(levels.data(), mask.Row(y).data(), mask.Width());
-        TColor32* row = bitmap.Row(y).data();
-        for (int32_t x = 0; x < mask.Width(); ++x) {
-            const uint8_t limit = inverse ? uint8_t(255 - levels[size_t(x)]) : levels[size_t(x)];
-            if (AlphaComponent(row[x]) > limit)
-                row[x] = SetAlpha(row[x], limit);
-        }
-    }
+    // The filters' mask where it only lowers alpha, row by row so the bitmap's clip plays no part.
+    for (int32_t y = 0; y < mask.Height(); ++y)
+        ApplyMaskRow(bitmap.Row(y).data(), mask.Row(y).data(), mask.Width(), true, inverse);
 }
 
 void DrawPictureFrame(TBitmap32& bitmap, const TBitmap32& framePicture, float sizePercent) {
