@@ -35,7 +35,6 @@ template <int Width, int Height> class TXvfbEnvironment : public testing::Enviro
     std::unique_ptr<TXvfbServer> Server;
 };
 
-// A file's bytes; empty when it cannot be read, as a process's files in /proc once it has ended.
 // Whether a box of the show (a window of that name smaller than the screen) takes the keys: a
 // key goes where the focus is, and on a loaded machine a box shows a while before it takes the
 // focus from the show's window.
@@ -47,6 +46,7 @@ inline bool BoxHasTheKeys(const TXScreen& screen, const std::string& name) {
     return false;
 }
 
+// A file's bytes; empty when it cannot be read, as a process's files in /proc once it has ended.
 inline std::string ReadFile(const std::string& path) {
     try {
         std::ifstream in(path, std::ios::binary);
