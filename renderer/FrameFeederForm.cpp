@@ -86,10 +86,10 @@ TFrameFeederForm::~TFrameFeederForm() {
     FLoop.SetOnException({});
     EndFirstRefill();
     ClearStorage();
-    if (FArchive && FileArchive == FArchive) {
+    if (FileArchive == FArchive.get())
         FileArchive = nullptr;
-        delete FArchive;
-    }
+    else
+        (void)FArchive.release(); // freed already by the process's exit, or handed on
 }
 
 LRESULT TFrameFeederForm::WindowProc(const TMessage& Message) {
@@ -210,9 +210,8 @@ void TFrameFeederForm::OpenArchive(const TCopyData& Data) {
     // A file that cannot be opened shows the renderer's one plain message and leaves the
     // archive empty; the renderer goes on with it.
     (void)archive->LoadFromFile(DecodeProtocolPath(Data.Bytes));
-    TFileArchive* const previous = FArchive;
-    FileArchive = FArchive = archive.release();
-    delete previous;
+    FileArchive = archive.get();
+    FArchive = std::move(archive);
     LoadLocalization();
 }
 

@@ -167,7 +167,8 @@ class TFrameFeederForm {
     std::unique_ptr<TPicturesAhead> FFirstAhead;
     int FFirstSlides = 0;
     bool FStepQueued = false;
-    TFileArchive* FArchive = nullptr; // the one this server made FileArchive point to
+    // The one this server made FileArchive point to.
+    std::unique_ptr<TFileArchive> FArchive;
     // Lives as long as the server: a refill queued for a server that is gone finds it expired.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
