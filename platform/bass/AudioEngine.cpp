@@ -379,6 +379,7 @@ bool TAudioEngine::SeekLocked(TChannel& Channel, std::int64_t Frame) {
     Channel.Base = Frame;
     Channel.Mixed = 0;
     Channel.Ended = false;
+    Channel.FiredThrough = -1;
     return true;
 }
 
@@ -405,11 +406,33 @@ void TAudioEngine::Mix(float* Out, int Frames) {
         FSyncWake.notify_one();
 }
 
+int TAudioEngine::FramesBeforeSync(const TChannel& Channel, int Frames) const {
+    const std::int64_t from = PositionFrame(Channel);
+    std::int64_t next = INT64_MAX;
+    for (const TSync& sync : Channel.Syncs)
+        if (sync.Type == BassSyncPosition && sync.Frame >= from &&
+            sync.Frame > Channel.FiredThrough)
+            next = std::min(next, sync.Frame);
+    // Far beyond this period (and beyond what the sums below hold).
+    const std::int64_t ahead = next - Channel.Base;
+    if (next == INT64_MAX || ahead > INT64_MAX / FMixRate)
+        return Frames;
+    // The first mix frame whose position reaches the sync's frame.
+    const std::int64_t reaching =
+        (ahead * FMixRate + Channel.Info.SampleRate - 1) / Channel.Info.SampleRate;
+    return static_cast<int>(std::clamp<std::int64_t>(reaching - Channel.Mixed, 0, Frames));
+}
+
 void TAudioEngine::MixChannel(TBassHandle Handle, TChannel& Channel, float* Out, int Frames) {
+    if (Channel.Held > 0)
+        return;
+    const std::int64_t from = PositionFrame(Channel);
+    const int wanted = FramesBeforeSync(Channel, Frames);
     FScratch.resize(static_cast<std::size_t>(Frames) * 2);
     const int got =
-        std::clamp(Channel.Table->Read(Channel.Decoder, FScratch.data(), Frames), 0, Frames);
-    const std::int64_t from = PositionFrame(Channel);
+        wanted > 0
+            ? std::clamp(Channel.Table->Read(Channel.Decoder, FScratch.data(), wanted), 0, wanted)
+            : 0;
     Channel.Mixed += got;
     const std::int64_t to = PositionFrame(Channel);
 
@@ -421,14 +444,22 @@ void TAudioEngine::MixChannel(TBassHandle Handle, TChannel& Channel, float* Out,
         Out[2 * i] += FScratch[2 * static_cast<std::size_t>(i)] * volume;
         Out[2 * i + 1] += FScratch[2 * static_cast<std::size_t>(i) + 1] * volume;
     }
-    Channel.Applied = Channel.Volume;
+    if (got > 0)
+        Channel.Applied = Channel.Volume;
 
-    const bool ended = got < Frames;
+    const bool ended = got < wanted;
     for (const TSync& sync : Channel.Syncs) {
-        const bool reached = sync.Type == BassSyncPosition && sync.Frame >= from && sync.Frame < to;
-        if (reached || (ended && sync.Type == BassSyncEnd))
-            FEvents.push_back({Handle, sync.Handle});
+        const bool reached = sync.Type == BassSyncPosition && sync.Frame >= from &&
+                             sync.Frame <= to && sync.Frame > Channel.FiredThrough;
+        if (reached) {
+            FEvents.push_back({Handle, sync.Handle, true});
+            ++Channel.Held;
+        } else if (ended && sync.Type == BassSyncEnd) {
+            FEvents.push_back({Handle, sync.Handle, false});
+        }
     }
+    if (Channel.Held > 0)
+        Channel.FiredThrough = to;
     if (ended) {
         Channel.State = TState::Stopped;
         Channel.Ended = true;
@@ -445,21 +476,24 @@ void TAudioEngine::SyncLoop() {
         const TEvent event = FEvents.front();
         FEvents.pop_front();
         // The stream or the sync may have gone since the mixer queued the event.
-        const TChannel* channel = Find(event.Channel);
+        TChannel* channel = Find(event.Channel);
         if (!channel)
             continue;
         auto it = std::find_if(channel->Syncs.begin(), channel->Syncs.end(),
                                [&](const TSync& s) { return s.Handle == event.Sync; });
-        if (it == channel->Syncs.end())
-            continue;
-        const TSync sync = *it;
-        FRunningChannel = event.Channel;
-        FRunningSync = event.Sync;
-        lock.unlock();
-        sync.Proc(sync.Handle, event.Channel, 0, sync.User);
-        lock.lock();
-        FRunningChannel = 0;
-        FRunningSync = 0;
-        FSyncDone.notify_all();
+        if (it != channel->Syncs.end()) {
+            const TSync sync = *it;
+            FRunningChannel = event.Channel;
+            FRunningSync = event.Sync;
+            lock.unlock();
+            sync.Proc(sync.Handle, event.Channel, 0, sync.User);
+            lock.lock();
+            FRunningChannel = 0;
+            FRunningSync = 0;
+            FSyncDone.notify_all();
+            channel = Find(event.Channel);
+        }
+        if (channel && event.Holds && channel->Held > 0)
+            --channel->Held;
     }
 }

@@ -3,6 +3,10 @@
 // Streams are decoded on demand while the output mixes them; sync procedures run on the engine's
 // sync thread, to which the mixer hands the events it finds.
 //
+// A position sync stops the mix of its stream on its frame, before that frame sounds, and the
+// stream stays there until the procedure has run: a procedure that stops the stream (the end of
+// a cut range) leaves nothing of it sounding past the frame, whatever the output's period.
+//
 // Threads and locks: FLock guards every field below it. The output's audio thread mixes under
 // FLock; sync procedures run without it, so they may call the engine. The sync thread is the only
 // one that runs procedures; removing a sync or freeing its stream from another thread waits
@@ -71,6 +75,9 @@ class TAudioEngine {
         std::int64_t Mixed = 0; // mix frames handed to the output since then
         TState State = TState::Stopped;
         bool Ended = false;
+        int Held = 0; // position syncs reached whose procedures have not run yet
+        // Position syncs at or before this frame have fired since the last seek.
+        std::int64_t FiredThrough = -1;
         float Volume = 1.0f;
         float Applied = 1.0f; // the volume the last period ended at
         std::vector<TSync> Syncs;
@@ -85,6 +92,7 @@ class TAudioEngine {
     struct TEvent {
         TBassHandle Channel = 0;
         TBassHandle Sync = 0;
+        bool Holds = false; // the channel waits for this procedure
     };
     using TLock = std::unique_lock<std::mutex>;
 
@@ -92,6 +100,9 @@ class TAudioEngine {
     static void MixProc(void* User, float* Out, int Frames);
     void Mix(float* Out, int Frames);
     void MixChannel(TBassHandle Handle, TChannel& Channel, float* Out, int Frames);
+    // The frames to mix, at most Frames, before the stream reaches a position sync that has not
+    // fired.
+    int FramesBeforeSync(const TChannel& Channel, int Frames) const;
     void SyncLoop();
     TChannel* Find(TBassHandle Handle);
     // Runs Body(channel, lock) under the lock; a handle that names no stream fails with

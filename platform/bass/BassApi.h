@@ -10,7 +10,9 @@
 // - A channel's bytes are its decoded samples as 16-bit values at the file's own sample rate and
 //   channel count; positions and lengths count those bytes.
 // - Sync procedures run on the engine's own sync thread, never while it mixes; one may call any
-//   entry point (stop, free, create and play streams) except BASS_Free.
+//   entry point (stop, free, create and play streams) except BASS_Free. A stream that reaches a
+//   position sync stops there, before that byte sounds, until the procedure has returned: one
+//   that stops the stream stops it on that byte.
 
 #include <cstdint>
 
