@@ -52,6 +52,9 @@ constexpr int MaxSampleRate = 768000;
 // samples last minutes, which the resampler turns into hundreds of megabytes at the mix rate.
 constexpr int MinSampleRate = 1000;
 
+// The length is found by decoding the last blocks into a scratch buffer of this many frames.
+constexpr int EndScratchFrames = 4096;
+
 // Blocks that start a seek point are at least this far apart (in a second).
 constexpr int SeekPointsPerSecond = 10;
 
@@ -340,6 +343,10 @@ void TFFmpegDecoder::ComputeLength() {
         FFirstPacketTs == INT64_MIN ? 0 : std::max<std::int64_t>(FFirstPacketTs, 0);
     const std::int64_t dropped = std::max<std::int64_t>(0, FOrigin - firstPacket);
     std::int64_t frames = -1;
+    // A header that states the length in frames of the file's own rate (an MP4 file's) states
+    // where the music ends inside the last block.
+    const bool inFrames = stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
+                          stream->time_base.num == 1 && stream->time_base.den == FInfo.SampleRate;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
         frames = av_rescale_q(stream->duration - dropped, stream->time_base,
                               AVRational{1, FInfo.SampleRate});
@@ -348,9 +355,6 @@ void TFFmpegDecoder::ComputeLength() {
         frames = av_rescale_q(FFormat->duration - droppedUs, AV_TIME_BASE_Q,
                               AVRational{1, FInfo.SampleRate});
     }
-    // The WMA decoder gives its last block only when drained, one block past the stated end.
-    if (frames > 0 && FFamily == TFamily::Wma)
-        frames += av_rescale(FFirstBlock, FInfo.SampleRate, FCodec->sample_rate);
     FInfo.Frames = frames > 0 ? frames : -1;
     if (!FSeekable)
         return; // a pipe is read once
@@ -366,6 +370,39 @@ void TFFmpegDecoder::ComputeLength() {
     const bool raw = std::strcmp(name, "mp3") == 0 || std::strcmp(name, "aac") == 0;
     if (FInfo.Frames < 0 || guessed || std::strcmp(name, "ogg") == 0)
         ScanBlocks(guessed && raw && FBlocks.DataStart < 0, guessed);
+    // What the header states, or the blocks add up to, is where the last block ends; a decode
+    // ends where the last block's samples do, which the header may not know (the padding of an
+    // MP3's or an Opus file's last frame, an ALAC file's last packet, the header of every ADPCM
+    // block) or state wrong (a WAV file's byte rate). Blocks that are counted from the start
+    // (the parts of a chained Ogg file) add up to what the decode gives.
+    if (FInfo.Frames > 0 && !(FCountedTimeline && FBlocks.DataStart < 0 && FSeekPoints.empty())) {
+        const std::int64_t stated = FInfo.Frames;
+        const std::int64_t end = DecodedEnd(stated);
+        // Less than a block past the stated end: the padding of the encoder's last block, which
+        // FFmpeg decodes where the header says to drop it (AAC in an MP4 file).
+        if (inFrames && !guessed && end > stated && end - stated < FCodec->frame_size)
+            FEndFrame = stated;
+        else if (end > 0)
+            FInfo.Frames = end;
+        if (!Seek(0))
+            FInfo.Frames = -1; // the file no longer opens: it fails at its first Read
+    }
+}
+
+std::int64_t TFFmpegDecoder::DecodedEnd(std::int64_t Stated) {
+    std::vector<float> scratch(std::size_t{2} * EndScratchFrames);
+    // From a second before the stated end, and further back while that lies past the last block.
+    for (std::int64_t back = FInfo.SampleRate;; back *= 2) {
+        const std::int64_t from = std::max<std::int64_t>(0, Stated - back);
+        if (Seek(from)) {
+            while (Read(scratch.data(), EndScratchFrames) > 0) {
+            }
+            if (FRunRate != 0) // a block was decoded
+                return FNextFrame;
+        }
+        if (from == 0)
+            return -1;
+    }
 }
 
 void TFFmpegDecoder::FindBlockLayout() {
@@ -549,7 +586,6 @@ void TFFmpegDecoder::TakeFrame() {
     const std::int64_t ts = FFrame->best_effort_timestamp;
     if (FOrigin == INT64_MIN) {
         FOrigin = ts != AV_NOPTS_VALUE ? ts : 0;
-        FFirstBlock = FFrame->nb_samples;
     }
     // A block whose rate differs from the stream's (a later part of a chained Ogg file) is
     // placed by count.
@@ -572,9 +608,11 @@ void TFFmpegDecoder::TakeFrame() {
             av_rescale(std::max<std::int64_t>(0, FSkipTo - start), FMixRate, FInfo.SampleRate);
         FSkipTo = -1;
     }
-    if (!SetUpResampler())
-        return;
-    Resample(FFrame->extended_data, FFrame->nb_samples);
+    int count = FFrame->nb_samples;
+    if (FEndFrame >= 0 && FFrame->sample_rate == FInfo.SampleRate)
+        count = static_cast<int>(std::clamp<std::int64_t>(FEndFrame - start, 0, count));
+    if (count > 0 && SetUpResampler())
+        Resample(FFrame->extended_data, count);
 }
 
 bool TFFmpegDecoder::SetUpResampler() {
@@ -659,9 +697,22 @@ bool TFFmpegDecoder::Restart() {
     return true;
 }
 
+std::int64_t TFFmpegDecoder::StartOver() {
+    if (!Restart())
+        return -1;
+    FNextPacketTs = FFirstPacketTs;
+    return 0;
+}
+
 std::int64_t TFFmpegDecoder::SeekDemuxer(std::int64_t Frame) {
     if (!FSeekable)
         return -1;
+    // The first frame comes as a full decode gives it only from a file opened afresh: demuxers
+    // mark what the decoder drops at the start (an encoder's delay, a codec's priming samples)
+    // only on the first blocks read after opening, and a flushed decoder does not start as a new
+    // one does.
+    if (Frame == 0)
+        return StartOver();
     if (FBlocks.DataStart >= 0) {
         const std::int64_t block = Frame / FBlocks.Frames;
         if (av_seek_frame(FFormat, FStream, FBlocks.DataStart + block * FBlocks.Bytes,
@@ -681,23 +732,18 @@ std::int64_t TFFmpegDecoder::SeekDemuxer(std::int64_t Frame) {
                                        FFormat->streams[FStream]->time_base);
             return (point - 1)->Frame;
         }
-        if (!Restart())
-            return -1;
-        FNextPacketTs = FFirstPacketTs;
-        return 0;
+        return StartOver();
     }
     // Blocks that are counted are counted from the start.
     if (FCountedTimeline)
-        return Restart() ? 0 : -1;
+        return StartOver();
     const AVStream* stream = FFormat->streams[FStream];
     const std::int64_t target =
         FOrigin + av_rescale_q(Frame, AVRational{1, FInfo.SampleRate}, stream->time_base);
     if (av_seek_frame(FFormat, FStream, target, AVSEEK_FLAG_BACKWARD) >= 0)
         return Frame; // the blocks' timestamps then place them
     // A file that cannot seek to the frame is read again from its start up to it.
-    if (av_seek_frame(FFormat, FStream, FOrigin, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) >= 0)
-        return 0;
-    return -1;
+    return StartOver();
 }
 
 bool TFFmpegDecoder::Seek(std::int64_t Frame) {

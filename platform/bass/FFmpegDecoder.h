@@ -66,6 +66,9 @@ class TFFmpegDecoder {
     std::int32_t OpenInput(AVFormatContext*& Format, int& Stream) const;
     std::int32_t OpenCodec();
     void ComputeLength();
+    // The frame after the last one a decode gives, found by decoding the blocks before Stated
+    // (and further back when those lie past the end); -1 when no block decodes.
+    std::int64_t DecodedEnd(std::int64_t Stated);
     // Reads through the blocks for the length and for timestamps that start again; with
     // Index, also notes where blocks start for seeks.
     // With Replace, the length found replaces the header's (which FFmpeg guessed).
@@ -80,6 +83,8 @@ class TFFmpegDecoder {
     std::int64_t SeekDemuxer(std::int64_t Frame);
     // Opens the file again, at its start; false (and nothing changed) when it no longer opens.
     bool Restart();
+    // Restart for a seek: the frame the demuxer then starts with (0), or -1.
+    std::int64_t StartOver();
     // Frames a seek lands before the asked one.
     std::int64_t Preroll() const;
     // Decodes until at least one more frame waits in FPending; false at the end of the stream.
@@ -108,6 +113,7 @@ class TFFmpegDecoder {
     std::int64_t FNextFrame = 0;  // file frame of the next decoded sample
     std::int64_t FSkipTo = -1;    // after a seek: decoded samples before this frame are dropped
     std::int64_t FDropOutput = 0; // resampled frames still to drop before the asked one
+    std::int64_t FEndFrame = -1;  // decoded samples from this frame on are padding, not music
     // Blocks are placed by count, not by their timestamps: the timestamps start again midway
     // (the parts of a chained Ogg file, read again from the start for a seek), or the demuxer
     // would place them by a byte rate the header gets wrong (seeks go to the block starts
@@ -134,7 +140,6 @@ class TFFmpegDecoder {
     std::int64_t FRunStart = 0;
     std::int64_t FRunSamples = 0;
     int FRunRate = 0;
-    int FFirstBlock = 0; // frames in the first decoded block
     int FBadPackets = 0; // packets in a row the decoder refused
     bool FDemuxEnded = false;
     bool FDrained = false; // the decoder gave its last frame

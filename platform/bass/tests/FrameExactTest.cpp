@@ -1,7 +1,9 @@
 // What the engine plays, frame for frame, against a full decode of the same file by the ffmpeg
-// tool.
+// tool: cut ranges, the lengths of files whose headers mislead and seeks back to the first frame.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,5 +91,181 @@ INSTANTIATE_TEST_SUITE_P(
         TCutFile{"flac_back_to_back", "music.flac", 44100, {{1.0, 1.6}, {1.6, 2.2}, {2.2, 2.8}}},
         TCutFile{"mp3_back_to_back", "music.mp3", 44100, {{1.0, 1.6}, {1.6, 2.2}, {2.2, 2.8}}}),
     [](const testing::TestParamInfo<TCutFile>& info) { return std::string(info.param.Label); });
+
+// ---- Lengths ------------------------------------------------------------------------------
+
+// How the length a file plays is known.
+enum class TTruth {
+    Decoded,            // a full decode by the ffmpeg tool gives it
+    DecodedToTheHalfMs, // the same, with the container's blocks placed to the millisecond
+    Written,            // the music written: the container states it, FFmpeg decodes padding
+};
+
+struct TLengthFile {
+    const char* Label;
+    const char* Name;
+    int Rate;
+    std::vector<std::string> Options;
+    TTruth Truth = TTruth::Decoded;
+    // Changes the written file's bytes, as other writers leave them.
+    std::function<void(std::vector<uint8_t>&)> Edit;
+};
+
+void PrintTo(const TLengthFile& file, std::ostream* out) {
+    *out << file.Label;
+}
+
+// A WAV file as writers that leave out the sample count leave it, its byte rate changed by
+// ByteRate (as some of them get it wrong): FFmpeg then works the length out from the byte rate or
+// the bits a sample.
+std::function<void(std::vector<uint8_t>&)>
+WavWithoutSampleCount(std::function<uint32_t(uint32_t)> ByteRate = {}) {
+    return [ByteRate](std::vector<uint8_t>& bytes) {
+        const std::string fact = "fact";
+        auto at = std::search(bytes.begin(), bytes.end(), fact.begin(), fact.end());
+        ASSERT_NE(at, bytes.end());
+        std::copy_n("junk", 4, at);
+        if (ByteRate) {
+            constexpr std::size_t Field = 28;
+            const uint32_t written = bytes[Field] | bytes[Field + 1] << 8 | bytes[Field + 2] << 16 |
+                                     uint32_t{bytes[Field + 3]} << 24;
+            const std::vector<uint8_t> field = Le32(ByteRate(written));
+            std::copy(field.begin(), field.end(), bytes.begin() + Field);
+        }
+    };
+}
+
+class LengthTest : public EngineTest, public testing::WithParamInterface<TLengthFile> {};
+
+// The length, in frames at the file's own rate, is the count a full decode gives: where the
+// header states a length the last block does not fill, where it states none, and where it states
+// one from a wrong byte rate.
+TEST_P(LengthTest, IsWhatAFullDecodeGives) {
+    const TLengthFile& file = GetParam();
+    const std::string path = Folder.Path() + file.Name;
+    constexpr double Seconds = 4.0;
+    WriteMusic(path, Seconds, Chirp(), file.Rate, file.Options);
+    if (file.Edit) {
+        std::vector<uint8_t> bytes = FileBytes(path);
+        file.Edit(bytes);
+        WriteFile(path, bytes);
+    }
+    ASSERT_NE(BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag), 0u);
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    const auto length = static_cast<double>(BASS_ChannelGetLength(stream, BassPosByte) / 2);
+    switch (file.Truth) {
+    case TTruth::Decoded:
+        EXPECT_EQ(length, static_cast<double>(FramesDecodedByFFmpeg(path)));
+        break;
+    case TTruth::DecodedToTheHalfMs:
+        EXPECT_NEAR(length, static_cast<double>(FramesDecodedByFFmpeg(path)), file.Rate / 2000.0);
+        break;
+    case TTruth::Written:
+        EXPECT_EQ(length, Seconds * file.Rate);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, LengthTest,
+    testing::Values(
+        TLengthFile{"mp3", "music.mp3", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{"mp3_22k", "music.mp3", 22050, {}, TTruth::Decoded, {}},
+        TLengthFile{
+            "mp3_without_a_header", "music.mp3", 44100, {"-write_xing", "0"}, TTruth::Decoded, {}},
+        TLengthFile{"ogg", "music.ogg", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{"opus", "music.opus", 48000, {}, TTruth::Decoded, {}},
+        TLengthFile{"flac", "music.flac", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{"wav", "music.wav", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{
+            "ima_adpcm", "music.wav", 44100, {"-c:a", "adpcm_ima_wav"}, TTruth::Decoded, {}},
+        TLengthFile{"ima_adpcm_without_sample_count",
+                    "music.wav",
+                    44100,
+                    {"-c:a", "adpcm_ima_wav"},
+                    TTruth::Decoded,
+                    WavWithoutSampleCount()},
+        TLengthFile{"ms_adpcm", "music.wav", 22050, {"-c:a", "adpcm_ms"}, TTruth::Decoded, {}},
+        TLengthFile{"ms_adpcm_with_twice_the_byte_rate",
+                    "music.wav",
+                    22050,
+                    {"-c:a", "adpcm_ms"},
+                    TTruth::Decoded,
+                    WavWithoutSampleCount([](uint32_t rate) { return 2 * rate; })},
+        TLengthFile{"ms_adpcm_with_a_stray_byte_rate",
+                    "music.wav",
+                    44100,
+                    {"-c:a", "adpcm_ms"},
+                    TTruth::Decoded,
+                    WavWithoutSampleCount([](uint32_t) { return 99999u; })},
+        TLengthFile{"aiff", "music.aiff", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{"au", "music.au", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{"caf_alac", "music.caf", 44100, {"-c:a", "alac"}, TTruth::Decoded, {}},
+        TLengthFile{"m4a_aac", "music.m4a", 44100, {}, TTruth::Written, {}},
+        TLengthFile{"m4a_alac", "music.m4a", 44100, {"-c:a", "alac"}, TTruth::Decoded, {}},
+        TLengthFile{"adts_aac", "music.aac", 44100, {}, TTruth::Decoded, {}},
+        TLengthFile{"wma", "music.wma", 44100, {}, TTruth::DecodedToTheHalfMs, {}},
+        TLengthFile{"mka_vorbis", "music.mka", 44100, {}, TTruth::DecodedToTheHalfMs, {}},
+        TLengthFile{"webm_opus", "music.webm", 48000, {}, TTruth::DecodedToTheHalfMs, {}}),
+    [](const testing::TestParamInfo<TLengthFile>& info) { return std::string(info.param.Label); });
+
+// ---- Seeks to the first frame --------------------------------------------------------------
+
+struct TStartFile {
+    const char* Label;
+    const char* Name;
+    int Rate;
+    std::vector<std::string> Options;
+};
+
+void PrintTo(const TStartFile& file, std::ostream* out) {
+    *out << file.Label;
+}
+
+class StartTest : public EngineTest, public testing::WithParamInterface<TStartFile> {};
+
+// Put back at its start after a seek into it, and started again from there while it plays, a
+// stream plays its first frames as a full decode gives them: none dropped, none of what the
+// decoder drops at the start (an encoder's delay, priming samples) played.
+TEST_P(StartTest, ASeekBackToTheStartPlaysTheFirstFrames) {
+    const TStartFile& file = GetParam();
+    const std::string path = Folder.Path() + file.Name;
+    std::vector<std::string> options = file.Options;
+    options.insert(options.end(), {"-ac", "2"});
+    WriteMusic(path, 2.0, StereoChirp(), file.Rate, options);
+    const std::vector<float> whole = DecodeWithFFmpeg(path, 2);
+    ASSERT_NE(BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag), 0u);
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    SeekTo(stream, 1.0);
+    SeekTo(stream, 0.0);
+    constexpr double End = 0.3;
+    TSyncLog cuts;
+    cuts.OnCall = [](TBassHandle channel) { EXPECT_TRUE(BASS_ChannelStop(channel)); };
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncPosition, BASS_ChannelSeconds2Bytes(stream, End),
+                                  &TSyncLog::Proc, &cuts),
+              0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    ASSERT_EQ(cuts.WaitFor(1, 30s).size(), 1u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, true));
+    ASSERT_EQ(cuts.WaitFor(2, 30s).size(), 2u);
+    const TPiece start{0, FrameAt(stream, End, file.Rate)};
+    EXPECT_EQ(PiecesPlayed(Played(), whole, {start, start}), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, StartTest,
+    testing::Values(
+        TStartFile{"mp3", "music.mp3", 44100, {}}, TStartFile{"mp3_22k", "music.mp3", 22050, {}},
+        TStartFile{"ogg", "music.ogg", 44100, {}}, TStartFile{"opus", "music.opus", 48000, {}},
+        TStartFile{"flac", "music.flac", 44100, {}}, TStartFile{"wav", "music.wav", 44100, {}},
+        TStartFile{"ms_adpcm", "music.wav", 22050, {"-c:a", "adpcm_ms"}},
+        TStartFile{"caf_alac", "music.caf", 44100, {"-c:a", "alac"}},
+        TStartFile{"m4a_aac", "music.m4a", 44100, {}},
+        TStartFile{"adts_aac", "music.aac", 44100, {}}, TStartFile{"wma", "music.wma", 44100, {}},
+        TStartFile{"mka_vorbis", "music.mka", 44100, {}},
+        TStartFile{"webm_opus", "music.webm", 48000, {}}),
+    [](const testing::TestParamInfo<TStartFile>& info) { return std::string(info.param.Label); });
 
 } // namespace
