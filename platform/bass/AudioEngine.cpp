@@ -90,6 +90,7 @@ bool TAudioEngine::Free() {
 void TAudioEngine::Shutdown(TLock& Lock) {
     FInitialized = false;
     FStopping = true;
+    ++FGeneration;
     FEvents.clear();
     std::map<TBassHandle, TChannel> channels = std::move(FChannels);
     FChannels.clear();
@@ -142,26 +143,38 @@ bool TAudioEngine::PluginFree(TBassHandle Plugin) {
             continue;
         }
         found = true;
-        const TBassHandle handle = FPlugins[i].Handle;
-        // Its decoders' code goes with the library: their streams go first.
-        std::vector<TBassHandle> streams;
-        for (const auto& [stream, channel] : FChannels)
-            if (channel.Plugin == handle)
-                streams.push_back(stream);
-        for (TBassHandle stream : streams)
-            FreeChannel(lock, stream);
-        // Waiting above may have let other calls change the list.
-        auto it = std::find_if(FPlugins.begin(), FPlugins.end(),
-                               [&](const TPlugin& p) { return p.Handle == handle; });
-        if (it == FPlugins.end())
-            continue;
-        dlclose(it->Library);
-        FPlugins.erase(it);
+        UnloadPlugin(lock, FPlugins[i].Handle);
         i = 0;
     }
     if (!found && Plugin != 0)
         return Fail(BassErrorHandle, false);
     return Succeed(true);
+}
+
+void TAudioEngine::UnloadPlugin(TLock& Lock, TBassHandle Handle) {
+    auto find = [&] {
+        return std::find_if(FPlugins.begin(), FPlugins.end(),
+                            [&](const TPlugin& p) { return p.Handle == Handle; });
+    };
+    // Its decoders' code goes with the library: the streams it decodes, and those being opened
+    // with it, go first. Freeing waits for running procedures, which may open streams again.
+    for (;;) {
+        FOpenDone.wait(Lock, [&] { return find() == FPlugins.end() || find()->Opening == 0; });
+        auto it = find();
+        if (it == FPlugins.end())
+            return;
+        std::vector<TBassHandle> streams;
+        for (const auto& [stream, channel] : FChannels)
+            if (channel.Plugin == Handle)
+                streams.push_back(stream);
+        if (streams.empty()) {
+            dlclose(it->Library);
+            FPlugins.erase(it);
+            return;
+        }
+        for (TBassHandle stream : streams)
+            FreeChannel(Lock, stream);
+    }
 }
 
 TBassHandle TAudioEngine::StreamCreateFile(bool FromMemory, const void* Path, std::uint64_t Offset,
@@ -172,18 +185,24 @@ TBassHandle TAudioEngine::StreamCreateFile(bool FromMemory, const void* Path, st
     TLock lock(FLock);
     if (!FInitialized)
         return Fail(BassErrorInit, TBassHandle{0});
-    TChannel channel;
     // The engine's decoders first, then the plug-ins in load order; an error other than
-    // "unknown format" is final. Opening probes a few blocks: a short hold of the lock, and
-    // no stream plays while the player opens its next track.
-    std::int32_t firstError = BassOk;
+    // "unknown format" is final. Opening reads the file's first blocks, which a named pipe's
+    // writer may be slow to give: it runs without the lock, so other streams play and their calls
+    // are answered meanwhile. The plug-ins asked stay loaded until it is done.
     std::vector<std::pair<const TAudioDecoderTable*, TBassHandle>> tables{
         {TFFmpegDecoder::Table(TFFmpegDecoder::TFamily::Engine), 0}};
-    for (const TPlugin& plugin : FPlugins)
+    for (TPlugin& plugin : FPlugins) {
         tables.emplace_back(plugin.Table, plugin.Handle);
+        ++plugin.Opening;
+    }
+    const std::int32_t mixRate = FMixRate;
+    const std::uint64_t generation = FGeneration;
+    lock.unlock();
+    TChannel channel;
+    std::int32_t firstError = BassOk;
     for (const auto& [table, plugin] : tables) {
         std::int32_t error = BassOk;
-        channel.Decoder = table->Open(path, FMixRate, &channel.Info, &error);
+        channel.Decoder = table->Open(path, mixRate, &channel.Info, &error);
         if (channel.Decoder) {
             channel.Table = table;
             channel.Plugin = plugin;
@@ -194,8 +213,19 @@ TBassHandle TAudioEngine::StreamCreateFile(bool FromMemory, const void* Path, st
         if (error != BassErrorFileFormat && error != BassErrorCodec)
             break;
     }
+    lock.lock();
+    for (TPlugin& plugin : FPlugins)
+        for (const auto& [table, handle] : tables)
+            if (plugin.Handle == handle)
+                --plugin.Opening;
+    FOpenDone.notify_all();
     if (!channel.Decoder)
         return Fail(firstError, TBassHandle{0});
+    // Freed meanwhile (and perhaps started again): the stream belonged to the engine that was.
+    if (!FInitialized || FGeneration != generation) {
+        channel.Table->Close(channel.Decoder);
+        return Fail(BassErrorInit, TBassHandle{0});
+    }
     const TBassHandle handle = NewHandle();
     FChannels.emplace(handle, std::move(channel));
     return Succeed(handle);

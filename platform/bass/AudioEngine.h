@@ -8,11 +8,12 @@
 // a cut range) leaves nothing of it sounding past the frame, whatever the output's period.
 //
 // Threads and locks: FLock guards every field below it. The output's audio thread mixes under
-// FLock; sync procedures run without it, so they may call the engine. The sync thread is the only
-// one that runs procedures; removing a sync or freeing its stream from another thread waits
-// (on FSyncDone) until a procedure of it that is running has returned. Nothing is called while
-// FLock is held except decoders; the output is started and stopped without it (SDL's device
-// lock, held while the output mixes, comes before FLock).
+// FLock; sync procedures run without it, so they may call the engine, and so does the opening of
+// a stream's file (which may wait for a pipe's writer). The sync thread is the only one that runs
+// procedures; removing a sync or freeing its stream from another thread waits (on FSyncDone)
+// until a procedure of it that is running has returned. Nothing is called while FLock is held
+// except decoders; the output is started and stopped without it (SDL's device lock, held while
+// the output mixes, comes before FLock).
 
 #include <condition_variable>
 #include <cstdint>
@@ -88,6 +89,7 @@ class TAudioEngine {
         TBassHandle Handle = 0;
         void* Library = nullptr;
         const TAudioDecoderTable* Table = nullptr;
+        int Opening = 0; // streams being opened with its decoders (without the lock)
     };
     struct TEvent {
         TBassHandle Channel = 0;
@@ -115,13 +117,17 @@ class TAudioEngine {
     void WaitForProcedure(TLock& Lock, TBassHandle Channel, TBassHandle Sync);
     TBassHandle NewHandle();
     void Shutdown(TLock& Lock);
+    // Frees the plug-in's streams and unloads it, once no stream is being opened with it.
+    void UnloadPlugin(TLock& Lock, TBassHandle Handle);
 
     std::mutex FLock;
     std::condition_variable FSyncWake; // events queued, or stopping
     std::condition_variable FSyncDone; // a procedure returned
+    std::condition_variable FOpenDone; // a stream's opening ended
     bool FInitialized = false;
     bool FStarting = false; // Init is opening the output
     bool FStopping = false;
+    std::uint64_t FGeneration = 0; // counts the Free calls: a stream opened across one is dropped
     std::int32_t FMixRate = 0;
     std::unique_ptr<TAudioOutput> FOutput;
     std::thread FSyncThread;

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +21,7 @@ extern "C" {
 }
 
 #include "platform/bass/BassApi.h"
+#include "platform/bass/MusicFile.h"
 
 namespace {
 
@@ -185,9 +185,17 @@ class TVorbisCounter {
 
 void LogNothing(void*, int, const char*, std::va_list) {}
 
+// Closes an input OpenInput opened, with its reader.
+void CloseInput(AVFormatContext*& format) {
+    AVIOContext* reader = format ? format->pb : nullptr;
+    avformat_close_input(&format);
+    TMusicFile::FreeReader(reader);
+}
+
 // The FFmpeg error of opening a file, as the engine's code.
 std::int32_t OpenError(int error) {
-    if (error == AVERROR(ENOENT) || error == AVERROR(EACCES) || error == AVERROR(EISDIR))
+    // A pipe's writer that gives nothing, or a disk that fails.
+    if (error == AVERROR(ETIMEDOUT) || error == AVERROR(EIO))
         return BassErrorFileOpen;
     if (error == AVERROR(ENOMEM))
         return BassErrorMemory;
@@ -236,7 +244,7 @@ TFFmpegDecoder::~TFFmpegDecoder() {
     av_frame_free(&FFrame);
     av_packet_free(&FPacket);
     avcodec_free_context(&FCodec);
-    avformat_close_input(&FFormat);
+    CloseInput(FFormat);
 }
 
 std::unique_ptr<TFFmpegDecoder> TFFmpegDecoder::Open(const char* Path, TFamily Family,
@@ -267,34 +275,42 @@ void TFFmpegDecoder::OwnLog(bool Own) {
 }
 
 std::int32_t TFFmpegDecoder::OpenFile(const char* Path) {
-    // FFmpeg reports a missing file no differently from a broken one; say which it is. Only a
-    // look at the name: opening a named pipe here would let its writer go on without a reader.
-    struct stat info {};
-    if (::stat(Path, &info) != 0)
-        return BassErrorFileOpen;
+    std::int32_t error = BassOk;
+    FFile = TMusicFile::Open(Path, error);
+    if (!FFile)
+        return error;
     FPath = Path;
-    const std::int32_t error = OpenInput(FFormat, FStream);
-    if (error == BassOk)
-        FSeekable = FFormat->pb && (FFormat->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
-    return error;
+    FSeekable = FFile->Seekable();
+    return OpenInput(FFormat, FStream);
 }
 
 std::int32_t TFFmpegDecoder::OpenInput(AVFormatContext*& Format, int& Stream) const {
     Format = avformat_alloc_context();
     if (!Format)
         return BassErrorMemory;
+    AVIOContext* reader = FFile->NewReader();
+    if (!reader) {
+        avformat_free_context(Format);
+        Format = nullptr;
+        return BassErrorMemory;
+    }
+    Format->pb = reader;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", FFamily == TFamily::Wma ? WmaFormats : EngineFormats,
                 0);
-    // "file:" keeps a path with a colon in it from being read as another protocol.
+    // Only a hint for the probe (the extension); "file:" keeps a path with a colon in it from
+    // being taken for another protocol's.
     const std::string url = "file:" + FPath;
     int result = avformat_open_input(&Format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
+    if (result < 0) {
+        TMusicFile::FreeReader(reader); // Format is freed and cleared, the reader is ours
+        return OpenError(result);
+    }
+    result = avformat_find_stream_info(Format, nullptr);
     if (result < 0)
-        return OpenError(result); // Format is freed and cleared on failure
-    if (avformat_find_stream_info(Format, nullptr) < 0)
-        return BassErrorFileFormat;
+        return OpenError(result);
     Stream = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (Stream < 0)
         return BassErrorFileFormat;
@@ -437,7 +453,7 @@ void TFFmpegDecoder::ScanBlocks(bool Index, bool Replace) {
     AVFormatContext* format = nullptr;
     int index = -1;
     if (OpenInput(format, index) != BassOk || index != FStream) {
-        avformat_close_input(&format);
+        CloseInput(format);
         return;
     }
     AVPacket* packet = av_packet_alloc();
@@ -486,7 +502,7 @@ void TFFmpegDecoder::ScanBlocks(bool Index, bool Replace) {
     av_packet_free(&packet);
     if (base.num > 0 && base.den > 0)
         total += av_rescale_q(run, base, frame);
-    avformat_close_input(&format);
+    CloseInput(format);
     // Timestamps that start again midway cannot place a block: blocks are counted instead.
     FCountedTimeline = FCountedTimeline || restarted;
     FStamped = Index;
@@ -519,6 +535,7 @@ std::int32_t TFFmpegDecoder::Read(float* Out, std::int32_t Frames) {
         FPendingPos += take * 2;
         done += static_cast<std::int32_t>(take);
     }
+    FHandedOut += done;
     return done;
 }
 
@@ -686,14 +703,14 @@ bool TFFmpegDecoder::Restart() {
     FCodec = nullptr;
     if (OpenInput(FFormat, FStream) != BassOk || FStream != stream || OpenCodec() != BassOk) {
         avcodec_free_context(&FCodec);
-        avformat_close_input(&FFormat);
+        CloseInput(FFormat);
         FFormat = format;
         FCodec = codec;
         FStream = stream;
         return false;
     }
     avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    CloseInput(format);
     return true;
 }
 
@@ -746,9 +763,28 @@ std::int64_t TFFmpegDecoder::SeekDemuxer(std::int64_t Frame) {
     return StartOver();
 }
 
+bool TFFmpegDecoder::SkipTo(std::int64_t Frame) {
+    // Frames are counted as the engine counts them: those handed out since the last seek.
+    const std::int64_t at = FLanded + FHandedOut * FInfo.SampleRate / FMixRate;
+    if (Frame < at)
+        return false;
+    std::int64_t skip = av_rescale(Frame - FLanded, FMixRate, FInfo.SampleRate) - FHandedOut;
+    const auto waiting = static_cast<std::int64_t>((FPending.size() - FPendingPos) / 2);
+    const std::int64_t now = std::min(std::max<std::int64_t>(skip, 0), waiting);
+    FPendingPos += static_cast<std::size_t>(now) * 2;
+    skip -= now;
+    // The rest goes as it is decoded, in Read: a seek returns at once, whatever the writer does.
+    FDropOutput += std::max<std::int64_t>(skip, 0);
+    FLanded = Frame;
+    FHandedOut = 0;
+    return true;
+}
+
 bool TFFmpegDecoder::Seek(std::int64_t Frame) {
     if (Frame < 0)
         return false;
+    if (!FSeekable)
+        return SkipTo(Frame);
     const std::int64_t landed = SeekDemuxer(std::max<std::int64_t>(0, Frame - Preroll()));
     if (landed < 0)
         return false;
@@ -758,6 +794,8 @@ bool TFFmpegDecoder::Seek(std::int64_t Frame) {
     FPending.clear();
     FPendingPos = 0;
     FNextFrame = landed;
+    FLanded = Frame;
+    FHandedOut = 0;
     FRunRate = 0;
     FSkipTo = Frame;
     FDropOutput = 0;

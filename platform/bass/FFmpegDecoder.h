@@ -13,7 +13,8 @@
 // frames are counted, not decoded, and the same pass notes where blocks start, so a seek lands
 // on the frame a full decode gives there. A WAV file's blocks are found by their layout, whatever
 // its byte-rate field says. An input that cannot seek (a named pipe) is read once, straight
-// through: its length stays unknown unless the header gives it, and it seeks forward only.
+// through: its length stays unknown unless the header gives it, and it seeks forward only, by
+// dropping what it decodes up to the frame.
 //
 // Only music containers are probed, only local files are read (no protocol but "file"), so a
 // file cannot make FFmpeg open playlists, other files or the network.
@@ -32,6 +33,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
+class TMusicFile;
 
 class TFFmpegDecoder {
   public:
@@ -62,7 +64,7 @@ class TFFmpegDecoder {
   private:
     TFFmpegDecoder(TFamily Family, std::int32_t MixRate);
     std::int32_t OpenFile(const char* Path);
-    // Opens FPath and finds its music stream.
+    // Opens an input on FFile and finds its music stream.
     std::int32_t OpenInput(AVFormatContext*& Format, int& Stream) const;
     std::int32_t OpenCodec();
     void ComputeLength();
@@ -78,6 +80,8 @@ class TFFmpegDecoder {
     // The decoder takes this block (an MP3 packet that is no frame, such as a tag between joined
     // files, gives nothing).
     bool Decodable(const AVPacket& Packet) const;
+    // A seek in an input that cannot seek: forward only, by decoding (and dropping) up to Frame.
+    bool SkipTo(std::int64_t Frame);
     // Moves the demuxer to a block at or before Frame; gives the frame the block starts with,
     // or -1 when the file cannot go there.
     std::int64_t SeekDemuxer(std::int64_t Frame);
@@ -99,6 +103,7 @@ class TFFmpegDecoder {
     TFamily FFamily;
     std::int32_t FMixRate;
     std::string FPath;
+    std::shared_ptr<TMusicFile> FFile; // the file every input reads; goes after them
     TAudioStreamInfo FInfo;
     AVFormatContext* FFormat = nullptr;
     AVCodecContext* FCodec = nullptr;
@@ -114,6 +119,8 @@ class TFFmpegDecoder {
     std::int64_t FSkipTo = -1;    // after a seek: decoded samples before this frame are dropped
     std::int64_t FDropOutput = 0; // resampled frames still to drop before the asked one
     std::int64_t FEndFrame = -1;  // decoded samples from this frame on are padding, not music
+    std::int64_t FLanded = 0;     // the frame the last seek asked for
+    std::int64_t FHandedOut = 0;  // and the mix frames Read has handed out since
     // Blocks are placed by count, not by their timestamps: the timestamps start again midway
     // (the parts of a chained Ogg file, read again from the start for a seek), or the demuxer
     // would place them by a byte rate the header gets wrong (seeks go to the block starts

@@ -1,13 +1,20 @@
 // What the engine plays, frame for frame, against a full decode of the same file by the ffmpeg
-// tool: cut ranges, the lengths of files whose headers mislead and seeks back to the first frame.
+// tool: cut ranges, the lengths of files whose headers mislead, seeks back to the first frame and
+// streams from named pipes.
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
@@ -267,5 +274,68 @@ INSTANTIATE_TEST_SUITE_P(
         TStartFile{"mka_vorbis", "music.mka", 44100, {}},
         TStartFile{"webm_opus", "music.webm", 48000, {}}),
     [](const testing::TestParamInfo<TStartFile>& info) { return std::string(info.param.Label); });
+
+// ---- Named pipes --------------------------------------------------------------------------
+
+// A stream from a named pipe, which cannot seek, still plays its cut range from its start: the
+// music before it is decoded and dropped. Going back is refused.
+TEST_F(EngineTest, ACutRangeOfANamedPipeStartsOnItsFrame) {
+    const std::string file = Folder.Path() + "music.flac";
+    WriteMusic(file, 3.0, StereoChirp());
+    const std::vector<float> whole = DecodeWithFFmpeg(file, 2);
+    const std::string path = Folder.Path() + "music.pipe";
+    const TMusicPipe pipe(path, 3.0, StereoChirp(), "flac");
+    const TBassHandle stream = Open(path);
+    ASSERT_NE(stream, 0u) << "error " << BASS_ErrorGetCode();
+    SeekTo(stream, 1.0);
+    EXPECT_FALSE(
+        BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 0.5), BassPosByte));
+    TSyncLog cuts;
+    cuts.OnCall = [](TBassHandle channel) { EXPECT_TRUE(BASS_ChannelStop(channel)); };
+    ASSERT_NE(BASS_ChannelSetSync(stream, BassSyncPosition, BASS_ChannelSeconds2Bytes(stream, 2.0),
+                                  &TSyncLog::Proc, &cuts),
+              0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, false));
+    ASSERT_EQ(cuts.WaitFor(1, 30s).size(), 1u);
+    EXPECT_EQ(PiecesPlayed(Played(), whole, {{CaptureRate, 2 * CaptureRate}}), "");
+}
+
+// A named pipe whose writer opens it and writes nothing: its stream is opened without the
+// engine's lock, so other streams are opened and played meanwhile, and the opening gives up after
+// a while, so that nothing waiting for it (a program asked to end) waits for ever.
+TEST_F(EngineTest, APipeNobodyWritesToHoldsUpNoOtherStream) {
+    const std::string music = Music("tone.wav", 0.3);
+    const std::string path = Folder.Path() + "silent.pipe";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto opening = std::async(std::launch::async, [&] {
+        const TBassHandle stream = Open(path);
+        return std::make_pair(stream, BASS_ErrorGetCode());
+    });
+    // The pipe's other end opens without waiting only once a reader has it open.
+    int writer = -1;
+    for (const auto until = std::chrono::steady_clock::now() + 30s;
+         writer < 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    auto playing = std::async(std::launch::async, [&] {
+        const TBassHandle stream = Open(music);
+        TSyncLog ends;
+        const bool played = stream != 0 &&
+                            BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends) &&
+                            BASS_ChannelPlay(stream, false) && ends.WaitFor(1, 30s).size() == 1;
+        return played && BASS_StreamFree(stream);
+    });
+    const bool answered = playing.wait_for(30s) == std::future_status::ready;
+    EXPECT_TRUE(answered) << "the other stream waited for the pipe";
+    if (!answered)
+        ::close(std::exchange(writer, -1)); // the end of the pipe lets the opening go on
+    EXPECT_TRUE(playing.get());
+    ASSERT_EQ(opening.wait_for(60s), std::future_status::ready) << "the opening never ends";
+    const auto [stream, error] = opening.get();
+    EXPECT_EQ(stream, 0u);
+    EXPECT_EQ(error, BassErrorFileOpen);
+    if (writer >= 0)
+        ::close(writer);
+}
 
 } // namespace
