@@ -46,9 +46,37 @@ bool NormalizeNumber(std::string_view text, std::string& out) {
     return i == text.size();
 }
 
-[[noreturn]] void ThrowConvert(std::string_view text, std::string_view kind) {
-    throw EConvertError(fmt::format("'{}' is not a valid {} value", text, kind));
+// The value as a message shows it: on one line, and short enough to read however long it is.
+std::string QuotedValue(std::string_view text) {
+    constexpr size_t KMostShown = 40; // code points
+    std::string shown = "\"";
+    size_t pos = 0;
+    for (size_t count = 0; pos < text.size() && count < KMostShown; ++count) {
+        const char32_t c = NextCodePoint(text, pos);
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else if (c == '\t')
+            shown += "\\t";
+        else if (c < 0x20)
+            shown += fmt::format("\\x{:02X}", unsigned(c));
+        else
+            AppendCodePoint(shown, c);
+    }
+    return shown + (pos < text.size() ? "...\"" : "\"");
 }
+
+// Names the element and its value, so that the one line a user gets finds the place to mend.
+[[noreturn]] void ThrowConvert(std::string_view name, std::string_view text,
+                               std::string_view expected) {
+    throw EConvertError(
+        fmt::format("<{}> holds {}, which is not {}", name, QuotedValue(text), expected));
+}
+
+constexpr std::string_view KBoolean = "a Boolean (-1, 0, True or False)";
+constexpr std::string_view KInteger = "a whole number";
+constexpr std::string_view KNumber = "a number";
 
 } // namespace
 
@@ -129,7 +157,7 @@ bool XmlGetBool(const TElementDocXML& element, std::string_view name, bool def) 
         return def;
     bool value;
     if (!TryParseBool(child->Text(), value))
-        ThrowConvert(child->Text(), "Boolean");
+        ThrowConvert(name, child->Text(), KBoolean);
     return value;
 }
 
@@ -139,7 +167,7 @@ int64_t XmlGetInt(const TElementDocXML& element, std::string_view name, int64_t 
         return def;
     int64_t value;
     if (!TryParseInt64(child->Text(), value))
-        ThrowConvert(child->Text(), "integer");
+        ThrowConvert(name, child->Text(), KInteger);
     return value;
 }
 
@@ -158,7 +186,7 @@ double XmlGetFloat(const TElementDocXML& element, std::string_view name, double 
         return def;
     double value;
     if (!TryParseNumber(child->Text(), value))
-        ThrowConvert(child->Text(), "floating point");
+        ThrowConvert(name, child->Text(), KNumber);
     return value;
 }
 
@@ -168,7 +196,7 @@ float XmlGetSingle(const TElementDocXML& element, std::string_view name, float d
     constexpr double KBeyondFloat = 0x1.ffffffp127; // 2^128 - 2^103
     const double value = XmlGetFloat(element, name, def);
     if (std::fabs(value) >= KBeyondFloat)
-        ThrowConvert(XmlGetChild(element, name)->Text(), "floating point");
+        ThrowConvert(name, XmlGetChild(element, name)->Text(), "a number within a float's range");
     constexpr double KMost = std::numeric_limits<float>::max();
     return static_cast<float>(std::clamp(value, -KMost, KMost));
 }

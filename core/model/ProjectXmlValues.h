@@ -8,7 +8,9 @@
 //
 // The readers look up the first child with exactly the given name. A missing child gives the
 // default; a present one is converted, and a text that does not convert (an empty integer, a
-// Boolean "yes") throws EConvertError. Texts are taken unchanged, an empty one included.
+// Boolean "yes") throws EConvertError, whose message names the element and its value on one line
+// (<AutoMode> holds "yes", which is not a Boolean ...). Texts are taken unchanged, an empty one
+// included.
 
 #include <cstdint>
 #include <stdexcept>

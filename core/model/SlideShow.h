@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/EffectsObject.h"
@@ -30,10 +31,17 @@ class TBitmap32;
 class TProgressForm;
 class TStream;
 
-// A project text that cannot be read; the message is the one the user sees.
+// A project text that cannot be read; the message is the one the user sees. For a value that
+// does not convert, Detail names the element and the value and the message ends with it.
 class EProjectFormatError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit EProjectFormatError(const std::string& message, std::string detail = "")
+        : std::runtime_error(detail.empty() ? message : message + " " + detail),
+          FDetail(std::move(detail)) {}
+    const std::string& Detail() const { return FDetail; }
+
+  private:
+    std::string FDetail;
 };
 
 // The most bytes a stored project may take, checked before any of them is read. A large real
@@ -222,10 +230,11 @@ class TSlideShow : public TShowSettings {
     bool SaveToFile(const std::string& fileName);
     // Replaces the project by the document in text. A text that does not start with "<?xml",
     // has no root named LumivoProject or a root without children, or holds a value that does
-    // not convert throws EProjectFormatError("Файл проекта имеет неверный формат.") and leaves
-    // the project as it was. A load cancelled through the progress dialog, or stopped by a
-    // termination signal (TerminationSignals.h), leaves a new empty project. Throws
-    // EProjectBusyError when called while this show is loading.
+    // not convert throws EProjectFormatError("Файл проекта имеет неверный формат.", with the
+    // element and value that do not convert as its Detail) and leaves the project as it was. A load
+    // cancelled through the progress dialog, or stopped by a termination signal
+    // (TerminationSignals.h), leaves a new empty project. Throws EProjectBusyError when called
+    // while this show is loading.
     void LoadFromText(const std::string& text, const std::string& folder, TShowModeXML mode);
     // The rest of the stream as text: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8,
     // else the system ANSI code page. A rest of more than KMaxProjectBytes throws

@@ -334,8 +334,8 @@ void TSlideShow::LoadFromText(const std::string& text, const std::string& folder
     bool complete;
     try {
         complete = loaded.ReadDocument(*root, folder, mode, FProgressForm);
-    } catch (const EConvertError&) {
-        throw EProjectFormatError(Text(kTextBadProjectFormat));
+    } catch (const EConvertError& error) {
+        throw EProjectFormatError(Text(kTextBadProjectFormat), error.what());
     }
     if (!complete) {
         NewProject();

@@ -232,6 +232,14 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
         {Container("no-slides.show", {{"project.xml", Utf16File(Project({}))}, {"r", renderer}}),
          {},
          "the show's project has no slides"});
+    // A value that does not convert is named with its element, so the user finds it.
+    const std::string badTime =
+        ReplaceAll(Project({"photo.png"}), "<TimeInterval>700<", "<TimeInterval>7s<");
+    cases.push_back(
+        {Container("bad-value.show", {{"project.xml", Utf16File(badTime)}, {"r", renderer}}),
+         {},
+         badProject + ": Файл проекта имеет неверный формат. <TimeInterval> holds "
+                      "\"7s\", which is not a whole number\n"});
 
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

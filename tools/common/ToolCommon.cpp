@@ -189,10 +189,11 @@ TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::st
         Show.LoadFromStream(Text, Folder, smxFileProject);
     } catch (const EProjectSizeError& error) {
         return TStatus::Fail(fmt::format("{} is too large: {}", Label, error.what()));
-    } catch (const EProjectFormatError&) {
-        return TStatus::Fail(fmt::format("{} is not a project: its text is no project document, "
-                                         "or holds a value that does not convert",
-                                         Label));
+    } catch (const EProjectFormatError& error) {
+        if (!error.Detail().empty())
+            return TStatus::Fail(fmt::format("{} is not a project: {}", Label, error.Detail()));
+        return TStatus::Fail(
+            fmt::format("{} is not a project: its text is no project document", Label));
     } catch (const std::exception& error) {
         return TStatus::Fail(fmt::format("{} is not a project: {}", Label, error.what()));
     }

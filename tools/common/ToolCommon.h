@@ -105,7 +105,8 @@ class TNumberedOutput {
 // Reads a project file as the player reads a show's project (the names of its media as stored,
 // Folder "") or as an editor does (Folder: the project's folder). Fails with "cannot read PATH:
 // reason", "PATH is too large: reason" (beyond KMaxProjectBytes, judged before it is read) or
-// "PATH is not a project: reason".
+// "PATH is not a project: reason", the reason naming the element and the value when a value does
+// not convert.
 TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show);
 // The same for a project's text that came from elsewhere; Label names it in the message.
 TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::string& Folder,

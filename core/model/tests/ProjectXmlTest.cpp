@@ -227,6 +227,7 @@ TEST(ProjectXml, FormatErrorsLeaveTheProjectAsItWas) {
     const struct {
         const char* name;
         std::string text;
+        std::string detail; // for a value that does not convert: the element and the value
     } cases[] = {
         {"byte-order mark before <?xml",
          "\xEF\xBB\xBF" + head + "<LumivoProject><Settings></Settings></LumivoProject>"},
@@ -237,16 +238,26 @@ TEST(ProjectXml, FormatErrorsLeaveTheProjectAsItWas) {
         {"root in other letters", head + "<lumivoproject><Settings></Settings></lumivoproject>"},
         {"root without children", head + "<LumivoProject></LumivoProject>"},
         {"bad Boolean",
-         head + "<LumivoProject><Settings><AutoMode>yes</AutoMode></Settings></LumivoProject>"},
+         head + "<LumivoProject><Settings><AutoMode>yes</AutoMode></Settings></LumivoProject>",
+         "<AutoMode> holds \"yes\", which is not a Boolean (-1, 0, True or False)"},
         {"empty integer",
-         head + "<LumivoProject><Settings><CursorMode></CursorMode></Settings></LumivoProject>"},
+         head + "<LumivoProject><Settings><CursorMode></CursorMode></Settings></LumivoProject>",
+         "<CursorMode> holds \"\", which is not a whole number"},
         {"bad value after good slides",
          head + "<LumivoProject><Slide><Name>ok</Name></Slide><Slide><CountObjects>1</"
                 "CountObjects><Object0>"
-                "<Type>4</Type><CnW>1.5.1</CnW></Object0></Slide></LumivoProject>"},
+                "<Type>4</Type><CnW>1.5.1</CnW></Object0></Slide></LumivoProject>",
+         "<CnW> holds \"1.5.1\", which is not a number"},
         {"bad track",
          head + "<LumivoProject><MusicTrack><Type>3</Type><Duration>-</Duration></MusicTrack>"
-                "</LumivoProject>"},
+                "</LumivoProject>",
+         "<Duration> holds \"-\", which is not a whole number"},
+        // The message stays one line of a readable length, whatever the value holds.
+        {"long value over lines",
+         head + "<LumivoProject><Slide><TimeInterval>5000\r\n\t\x01" + std::string(100, '9') +
+             "</TimeInterval></Slide></LumivoProject>",
+         "<TimeInterval> holds \"5000\\r\\n\\t\\x01" + std::string(32, '9') +
+             "...\", which is not a whole number"},
     };
     TTestFolder folder;
     TSlideShow show;
@@ -257,7 +268,10 @@ TEST(ProjectXml, FormatErrorsLeaveTheProjectAsItWas) {
             show.LoadFromText(c.text, "", smxFileProject);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const EProjectFormatError& error) {
-            EXPECT_STREQ(error.what(), "Файл проекта имеет неверный формат.") << c.name;
+            EXPECT_EQ(error.Detail(), c.detail) << c.name;
+            EXPECT_EQ(error.what(), "Файл проекта имеет неверный формат." +
+                                        (c.detail.empty() ? "" : " " + c.detail))
+                << c.name;
         }
         EXPECT_EQ(show.SaveToText("", smxFileProject), before) << c.name;
         EXPECT_EQ(show.FileProject(), folder.Path() + "Trip.2013.xml") << c.name;

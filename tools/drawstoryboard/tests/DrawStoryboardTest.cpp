@@ -140,9 +140,7 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
          "drawstoryboard: cannot read " + folder.Path() + "none.xml: No such file or directory\n"},
         {{text, "--width", "400"},
          1,
-         "drawstoryboard: " + text +
-             " is not a project: its text is no project document, or "
-             "holds a value that does not convert\n"},
+         "drawstoryboard: " + text + " is not a project: its text is no project document\n"},
         {{project, "--width", "--select", "1"}, 2, "drawstoryboard: --width needs a value\nusage:"},
         {{project, "--width", "0"},
          2,
