@@ -8,11 +8,14 @@
 int main(int argc, char** argv) {
     return RunTool<TShowOptions>(
         "mkshow", kShowUsage, argc, argv, ParseShowArguments, [](TShowOptions& options) {
-            const auto checked = CheckShowInputs(options);
+            auto checked = CheckShowInputs(options);
             if (!checked)
                 return TStatus::Fail(checked.Error());
-            for (const std::string& warning : checked.Value())
+            for (const std::string& warning : checked->Warnings)
                 std::fprintf(stderr, "mkshow: warning: %s\n", warning.c_str());
-            return BuildShow(options);
+            if (TStatus built = BuildShow(options); !built)
+                return built;
+            std::printf("%s\n", PackedSummary(*checked, options.OutPath).c_str());
+            return TStatus();
         });
 }

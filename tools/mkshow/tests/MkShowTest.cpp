@@ -81,6 +81,54 @@ std::vector<uint8_t> Entry(const TFileArchive& archive, const std::string& name)
     return dest.Bytes();
 }
 
+// A project as a person writes it: UTF-8 text, one slide per element of slides, each a photo
+// with the transition and the caption given.
+struct TSlideText {
+    std::string Effect;
+    std::string Photo;
+    std::string Caption = "Beach";
+};
+std::string ProjectText(const std::vector<TSlideText>& slides, const std::string& settings = "") {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumivoProject>\n"
+                       "  <Settings>" +
+                       settings + "</Settings>\n";
+    for (const TSlideText& slide : slides)
+        text += "  <Slide>\n    <Effect>" + slide.Effect +
+                "</Effect>\n    <CountObjects>2</CountObjects>\n"
+                "    <Object0><Type>2</Type><FileName>" +
+                slide.Photo +
+                "</FileName></Object0>\n"
+                "    <Object1><Type>4</Type><Text>" +
+                slide.Caption + "</Text></Object1>\n  </Slide>\n";
+    return text + "</LumivoProject>\n";
+}
+
+// The fixture's show made from the project text, with the photos it names added (and one more).
+void UseProjectText(TShowFixture& show, const std::string& text,
+                    const std::vector<std::string>& photos) {
+    show.Folder.Write("show/Show.xml", text);
+    show.Options.Extra.clear();
+    for (const std::string& photo : photos)
+        show.Options.Extra.push_back({photo, show.Folder.Write("media/" + photo, "JPEG")});
+}
+
+struct TMkShowRun {
+    int Status = -1;
+    std::string Out; // standard output
+    std::string Err; // standard error
+};
+
+TMkShowRun RunMkShow(const TShowFixture& show) {
+    const std::string err = show.Folder.Path() + "run.err";
+    std::vector<std::string> args = {"sh", "-c", "err=$1; shift; exec \"$@\" 2>\"$err\"", "sh",
+                                     err};
+    const std::vector<std::string> mkshow = show.Args();
+    args.insert(args.end(), mkshow.begin(), mkshow.end());
+    const TToolRun run = RunToolProgram(args, show.Folder.Path() + "run.out");
+    auto bytes = ReadWholeFile(err);
+    return {run.ExitCode, run.Output, bytes ? std::string(bytes->begin(), bytes->end()) : ""};
+}
+
 } // namespace
 
 TEST(MkShow, ArgumentsAreReadOrRefusedWithAReason) {
@@ -151,96 +199,207 @@ TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
     EXPECT_EQ(archive.Files()[3], "c:\\фото\\лето.jpg");
 }
 
-TEST(MkShow, FailuresExitNonZeroAndLeaveNoOutput) {
+// What every run says: a failure one line on standard error, a non-zero status and no show; a
+// show built its warnings on standard error and what it holds on standard output.
+TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
     struct Case {
         const char* what;
         std::function<void(TShowFixture&)> spoil;
         int status;
-        std::string message; // how the message starts after "mkshow: "
+        // A failure: how standard error starts after "mkshow: ". A show built: its warnings,
+        // each a line after "mkshow: warning: ".
+        std::vector<std::string> messages;
+        std::string summary = ""; // a show built: standard output, without the OUT it names
     };
     const auto swap = [](TShowFixture& s) {
         std::swap(s.Options.PlayerPath, s.Options.RendererPath);
     };
     const Case cases[] = {
-        {"no player", [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; }, 1,
-         "cannot read the player "},
-        {"programs swapped", swap, 1,
-         "{player} is the renderer program, not the player: "
-         "--player and --renderer are given the wrong way round"},
+        {"a show as it should be", [](TShowFixture&) {}, 0, {}, "1 slide and 1 track"},
+        {"an added file the project never uses",
+         [](TShowFixture& s) {
+             s.Options.Extra.push_back({"Photos\\Spare.JPG", s.Folder.Write("spare.jpg", "JPEG")});
+         },
+         0,
+         {"Photos\\Spare.JPG was added, but the project never uses it"},
+         "1 slide and 1 track"},
+        {"a mistyped closing tag takes the slides after it",
+         [](TShowFixture& s) {
+             std::string text = ProjectText({{"0", "a.jpg"}, {"0", "b.jpg"}, {"0", "c.jpg"}});
+             text.replace(text.find("</Object0>"), 10, "</Objekt0>");
+             UseProjectText(s, text, {"a.jpg", "b.jpg", "c.jpg"});
+         },
+         0,
+         {"b.jpg was added, but the project never uses it",
+          "c.jpg was added, but the project never uses it"},
+         "1 slide and 0 tracks"},
+        {"UTF-8 beyond ASCII without a byte-order mark",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "a.jpg", "Пляж"}}), {"a.jpg"});
+         },
+         0,
+         {"{project} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+          "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
+          "sed -i '1s/^/\\xEF\\xBB\\xBF/' {project}"},
+         "1 slide and 0 tracks"},
+        {"UTF-8 whose first letter beyond ASCII straddles the first megabyte",
+         [](TShowFixture& s) {
+             std::string text = ProjectText({{"0", "a.jpg", "CAPTION"}});
+             const size_t at = text.find("CAPTION");
+             text.replace(at, 7, std::string((size_t{1} << 20) - 1 - at, 'x') + "Пляж");
+             UseProjectText(s, text, {"a.jpg"});
+         },
+         0,
+         {"{project} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+          "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
+          "sed -i '1s/^/\\xEF\\xBB\\xBF/' {project}"},
+         "1 slide and 0 tracks"},
+        {"UTF-8 beyond ASCII with its byte-order mark",
+         [](TShowFixture& s) {
+             UseProjectText(s, "\xEF\xBB\xBF" + ProjectText({{"0", "a.jpg", "Пляж"}}), {"a.jpg"});
+         },
+         0,
+         {},
+         "1 slide and 0 tracks"},
+        {"Windows Cyrillic text without a byte-order mark",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "a.jpg", "\xCF\xEB\xFF\xE6"}}), {"a.jpg"});
+         },
+         0,
+         {},
+         "1 slide and 0 tracks"},
+        {"transitions outside the catalogue",
+         [](TShowFixture& s) {
+             UseProjectText(
+                 s,
+                 ProjectText({{"-1", "a.jpg"}, {"46", "a.jpg"}, {"47", "a.jpg"}, {"-2", "a.jpg"}}),
+                 {"a.jpg"});
+         },
+         0,
+         {"slide 3 has the transition 47, which is not in the catalogue (0 to 46): the show picks "
+          "one at random each time it leaves the slide",
+          "slide 4 has the transition -2, which is not in the catalogue (0 to 46): the show picks "
+          "one at random each time it leaves the slide"},
+         "4 slides and 0 tracks"},
+        {"no player",
+         [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; },
+         1,
+         {"cannot read the player "}},
+        {"programs swapped",
+         swap,
+         1,
+         {"{player} is the renderer program, not the player: "
+          "--player and --renderer are given the wrong way round"}},
         {"a text as the player",
-         [](TShowFixture& s) { s.Options.PlayerPath = s.Folder.Write("notes.txt", "text"); }, 1,
-         "{player} is not the player program (reelrunner)"},
+         [](TShowFixture& s) { s.Options.PlayerPath = s.Folder.Write("notes.txt", "text"); },
+         1,
+         {"{player} is not the player program (reelrunner)"}},
         {"the player as the renderer",
-         [](TShowFixture& s) { s.Options.RendererPath = s.Options.PlayerPath; }, 1,
-         "{renderer} is the player program, not the renderer"},
-        {"no project", [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; }, 1,
-         "cannot read {project}: No such file or directory"},
+         [](TShowFixture& s) { s.Options.RendererPath = s.Options.PlayerPath; },
+         1,
+         {"{renderer} is the player program, not the renderer"}},
+        {"no project",
+         [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; },
+         1,
+         {"cannot read {project}: No such file or directory"}},
         {"a project that does not parse",
          [](TShowFixture& s) {
              s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>");
          },
-         1, "{project} is not a project: "},
+         1,
+         {"{project} is not a project: its text is no project document\n"}},
         {"a project beyond the bound",
          [](TShowFixture& s) {
              std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
          },
          1,
-         "{project} is too large: it takes 67108865 bytes, more than the 67108864 (64 MiB) a "
-         "project may take"},
+         {"{project} is too large: it takes 67108865 bytes, more than the 67108864 (64 MiB) a "
+          "project may take"}},
+        {"a value that does not convert",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "a.jpg"}}, "<FaderIn>2s</FaderIn>"), {"a.jpg"});
+         },
+         1,
+         {"{project} is not a project: <FaderIn> holds \"2s\", which is not a whole number\n"}},
         {"a picture not added",
-         [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); }, 1,
-         "{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
-         "builds the show without it)"},
-        {"no added file", [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; }, 1,
-         "cannot read "},
+         [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); },
+         1,
+         {"{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
+          "builds the show without it)"}},
+        {"no added file",
+         [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; },
+         1,
+         {"cannot read "}},
         {"added folder",
-         [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; }, 1,
-         "cannot read "},
+         [](TShowFixture& s) { s.Options.Extra[0].second = s.Folder.Path() + "bin"; },
+         1,
+         {"cannot read "}},
         {"name given twice",
          [](TShowFixture& s) {
              s.Options.Extra.push_back({"PROJECT.XML", s.Options.PlayerPath});
          },
-         1, "the stored name \"project.xml\" is given twice"},
+         1,
+         {"the stored name \"project.xml\" is given twice"}},
         {"a name given twice while files are missing",
          [](TShowFixture& s) {
              s.Options.Extra = {{"c:\\фото\\лето.jpg", s.Options.Extra[0].second},
                                 {"C:\\ФОТО\\ЛЕТО.JPG", s.Options.Extra[0].second}};
              s.Options.AllowMissing = true;
          },
-         1, "the stored name \"c:\\фото\\лето.jpg\" is given twice"},
+         1,
+         {"the stored name \"c:\\фото\\лето.jpg\" is given twice"}},
         {"a picture as the language file",
          [](TShowFixture& s) {
              s.Options.LangPath = s.Folder.Write("lang/photo.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF");
          },
-         1, "{lang} is not a language file: it has no [Captions] or [VERSION300] section"},
-        {"no language file", [](TShowFixture& s) { s.Options.LangPath += ".missing"; }, 1,
-         "cannot read {lang}: "},
+         1,
+         {"{lang} is not a language file: it has no [Captions] or [VERSION300] section"}},
+        {"no language file",
+         [](TShowFixture& s) { s.Options.LangPath += ".missing"; },
+         1,
+         {"cannot read {lang}: "}},
         {"no output folder",
-         [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; }, 1,
-         "cannot create a file beside {out}: No such file or directory"},
+         [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; },
+         1,
+         {"cannot create a file beside {out}: No such file or directory"}},
         {"output is a folder",
-         [](TShowFixture& s) { std::filesystem::create_directory(s.Options.OutPath = s.Out()); }, 1,
-         "cannot write {out}: Is a directory"},
-        {"bad arguments", [](TShowFixture& s) { s.Options.Extra[0].first = ""; }, 2,
-         "--add expects STORED_NAME=SOURCE_FILE"},
-        {"an option without its value", [](TShowFixture& s) { s.Options.OutPath = "--player"; }, 2,
-         "-o needs a value"},
+         [](TShowFixture& s) { std::filesystem::create_directory(s.Options.OutPath = s.Out()); },
+         1,
+         {"cannot write {out}: Is a directory"}},
+        {"bad arguments",
+         [](TShowFixture& s) { s.Options.Extra[0].first = ""; },
+         2,
+         {"--add expects STORED_NAME=SOURCE_FILE"}},
+        {"an option without its value",
+         [](TShowFixture& s) { s.Options.OutPath = "--player"; },
+         2,
+         {"-o needs a value"}},
     };
     for (const Case& c : cases) {
         TShowFixture show;
         c.spoil(show);
-        const TToolRun run = RunToolProgram(show.Args(), show.Folder.Path() + "run.log");
-        EXPECT_EQ(run.ExitCode, c.status) << c.what << ": " << run.Output;
-        std::string message = c.message;
+        const TMkShowRun run = RunMkShow(show);
+        EXPECT_EQ(run.Status, c.status) << c.what << ": " << run.Err;
+        std::string expected;
+        for (const std::string& message : c.messages)
+            expected += "mkshow: " + std::string(c.status == 0 ? "warning: " : "") + message +
+                        (c.status == 0 ? "\n" : "");
         for (const auto& [name, value] :
              {std::pair<std::string, std::string>{"{player}", show.Options.PlayerPath},
               {"{renderer}", show.Options.RendererPath},
               {"{project}", show.Options.ProjectPath},
               {"{lang}", show.Options.LangPath},
               {"{out}", show.Options.OutPath}})
-            if (const size_t at = message.find(name); at != std::string::npos)
-                message.replace(at, name.size(), value);
-        EXPECT_TRUE(StartsWith(run.Output, "mkshow: " + message)) << c.what << ": " << run.Output;
+            for (size_t at; (at = expected.find(name)) != std::string::npos;)
+                expected.replace(at, name.size(), value);
+        if (c.status == 0) {
+            EXPECT_EQ(run.Err, expected) << c.what;
+            EXPECT_EQ(run.Out, c.summary + " packed into " + show.Out() + "\n") << c.what;
+            EXPECT_TRUE(FileExists(show.Out())) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(StartsWith(run.Err, expected)) << c.what << ": " << run.Err;
+        EXPECT_EQ(run.Out, "") << c.what;
         EXPECT_FALSE(FileExists(show.Out())) << c.what;
         // Nothing else was left beside the output either.
         size_t left = 0;
@@ -258,7 +417,8 @@ TEST(MkShow, BuildsWithoutAFileOnlyWhenAskedAndAnswersHelp) {
     const TToolRun built = RunToolProgram(args, show.Folder.Path() + "run.log");
     EXPECT_EQ(built.ExitCode, 0) << built.Output;
     EXPECT_EQ(built.Output, "mkshow: warning: the project uses Music\\Empty.MP3, which was not "
-                            "added: the show plays without it\n");
+                            "added: the show plays without it\n1 slide and 1 track packed into " +
+                                show.Out() + "\n");
     EXPECT_TRUE(FileExists(show.Out()));
 
     const TToolRun help =
