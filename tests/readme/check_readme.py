@@ -19,9 +19,19 @@ at its first failing command:
   with generated photos and music under the names it gives them: a portrait photo for a slide
   that fits its photo, a landscape one for a slide that fills; after the blocks that follow it,
   the slides they fetched are checked (the portrait photo kept whole between bars of the
-  background, the landscape one filling its slide, each caption drawn).
+  background, the landscape one filling its slide, each caption drawn), mkshow's output is the
+  README's (what it packed, no warning), and the show that plays is watched until its first
+  slide comes again after the last, whatever its EventEndShow, while its music is recorded and
+  must fade in and out over the project's FaderIn and FaderOut, whatever its FaderEnabled.
+
+Then what the README says of the programs beyond its blocks: the show alone opens the About box,
+which each key the README names closes; every picture format that "Pictures play from" names
+plays, and the formats "Not supported" names as not decoded (those ImageMagick writes) pack and
+show the card instead.
 """
 
+import array
+import math
 import os
 import re
 import shutil
@@ -32,6 +42,9 @@ import threading
 import time
 
 PROJECT_FOLDER = "myshow"  # the README's ~/myshow
+SCREEN = (1280, 720)  # the private X server's, as tests/CMakeLists.txt starts it
+PATIENCE = 180  # seconds for what a program must do on a busy machine
+CAPTURE_RATE = 44100  # SDL's disk driver writes 32-bit float stereo frames at this rate
 BACKGROUND_TOLERANCE = 24
 PORTRAIT = {"top": (220, 40, 40), "middle": (40, 170, 60), "bottom": (40, 60, 220)}
 LANDSCAPE = (100, 150, 220)
@@ -169,6 +182,22 @@ def near(colour, wanted, tolerance=BACKGROUND_TOLERANCE):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, wanted))
 
 
+def mkshow_problems(readme, line, output):
+    """mkshow packs the README's project without a warning and says what the README says it
+    says: the first "... packed into ..." after the block."""
+    lines = readme.splitlines()
+    said = re.search(r"`(\d+ slides? and \d+ tracks? packed into [^`]+)`",
+                     "\n".join(lines[line:]))
+    if not said:
+        return ["README.md does not say what mkshow prints for its project"]
+    problems = []
+    if said.group(1) not in output:
+        problems.append(f"mkshow did not print \"{said.group(1)}\"")
+    if "mkshow: warning:" in output:
+        problems.append("mkshow warned of the README's project")
+    return problems
+
+
 def check_slides(folder, slides, background):
     problems = []
     for index, (kind, caption) in enumerate(slides):
@@ -198,26 +227,186 @@ def check_slides(folder, slides, background):
     return problems
 
 
+def screen_colour(x, y):
+    shot = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-depth", "8",
+                           "rgb:-"], capture_output=True).stdout
+    return tuple(shot[:3]) if len(shot) >= 3 else None
+
+
+class ReplayWatch:
+    """Tells when the README's show, playing full-screen, has come back to its first slide after
+    its last: the centre of the screen shows each slide's photo in turn."""
+
+    def __init__(self, slides):
+        self.looks = [PORTRAIT["middle"] if kind == "portrait" else LANDSCAPE
+                      for kind, _ in slides]
+        self.seen = []
+        self.started = None
+
+    def __call__(self):
+        if self.started is None:
+            self.started = time.monotonic()
+        colour = screen_colour(SCREEN[0] // 2, SCREEN[1] // 2)
+        for index, look in enumerate(self.looks):
+            if colour and near(colour, look) and (not self.seen or self.seen[-1] != index):
+                self.seen.append(index)
+        return self.replayed() or time.monotonic() - self.started > PATIENCE
+
+    def replayed(self):
+        last = len(self.looks) - 1
+        return any(self.seen[i] == last and 0 in self.seen[i + 1:] for i in range(len(self.seen)))
+
+
+def rms(samples, first, count):
+    part = samples[first:first + count]
+    return math.sqrt(sum(v * v for v in part) / len(part)) if part else 0.0
+
+
+def fade_problems(capture, project):
+    """The first track as recorded, against the fades the project gives it."""
+    def setting(name, default):
+        found = re.search(rf"<{name}>(-?\d+)</{name}>", project)
+        return int(found.group(1)) if found else default
+    fade_in, fade_out = setting("FaderIn", 3000), setting("FaderOut", 3000)
+    duration = setting("Duration", 0)
+    frames = array.array("f")
+    with open(capture, "rb") as recorded:
+        data = recorded.read()
+    frames.frombytes(data[:len(data) // 8 * 8])
+    left = frames[0::2]
+    first = next((i for i, v in enumerate(left) if abs(v) > 0.001), None)
+    at = lambda ms: first + CAPTURE_RATE * ms // 1000
+    tenth = CAPTURE_RATE // 10
+    if first is None or len(left) < at(duration):
+        return [f"the recorded music holds {len(left) / CAPTURE_RATE:.1f} s, not its first "
+                f"track of {duration} ms"]
+    full = rms(left, at(fade_in + (duration - fade_in - fade_out) // 2), tenth)
+    opening = rms(left, first, tenth)
+    # Three quarters into the fade-out the volume is a quarter.
+    closing = rms(left, at(duration - fade_out // 4) - tenth // 2, tenth)
+    problems = []
+    if not opening < 0.35 * full:
+        problems.append(f"the music starts at {opening:.4f} RMS against {full:.4f} in its "
+                        f"middle: no fade-in over {fade_in} ms")
+    if not closing < 0.45 * full:
+        problems.append(f"the music is at {closing:.4f} RMS near its end against {full:.4f} "
+                        f"in its middle: no fade-out over {fade_out} ms")
+    return problems
+
+
+def window_shown():
+    root = re.search(r"Window id: (0x[0-9a-f]+)",
+                     subprocess.run(["xwininfo", "-root"], capture_output=True,
+                                    text=True).stdout)
+    root = str(int(root.group(1), 16)) if root else ""
+    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                           capture_output=True, text=True).stdout.split()
+    return any(window != root for window in shown)
+
+
+def check_about_box(readme, show, env):
+    """The show alone opens the About box; each key the README names closes it."""
+    said = re.search(r"About box[^.]*closes", readme)
+    keys = [key for key in ("Escape", "Return") if said and key in said.group(0)]
+    if not keys:
+        fail("README.md no longer says which keys close the About box")
+    for key in keys:
+        program = subprocess.Popen([show], env=env, stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + PATIENCE
+        # The box takes a key once it holds the focus, which can come a while after it shows.
+        while program.poll() is None and time.monotonic() < deadline:
+            if window_shown():
+                subprocess.run(["xdotool", "key", key], capture_output=True)
+            time.sleep(2)
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+            fail(f"{key} does not close the About box that {show} alone shows")
+        if program.returncode != 0:
+            fail(f"{show} alone ended with status {program.returncode} after {key}")
+
+
+def paragraph(text, start):
+    found = re.search(r"(?:^|\n)" + re.escape(start) + r"(.*?)(?:\n\n|\n- |$)", text, re.S)
+    if not found:
+        fail(f"README.md has no paragraph that starts \"{start}\"")
+    return found.group(1)
+
+
+def check_picture_formats(readme, reference, work, env):
+    """Every extension the README says plays decodes to the photo; every one it says is not
+    decoded (of those ImageMagick writes) packs and shows the card instead."""
+    plays = re.findall(r"`(\.[a-z0-9]+)`", paragraph(readme, "Pictures play from"))
+    refused = re.findall(r"`(\.[a-z0-9]+)`", paragraph(readme, "- Pictures in "))
+    if not plays or not refused:
+        fail("README.md names no picture formats that play or that are not decoded")
+    if set(plays) & set(refused):
+        fail(f"README.md says {sorted(set(plays) & set(refused))} both play and are not decoded")
+    folder = os.path.join(work, "formats")
+    os.makedirs(folder)
+    base = os.path.join(folder, "base.png")
+    run(["convert", "-size", "64x48", "xc:rgb(40,60,120)", base])
+    slides, adds = [], []
+    for extension in plays + refused:
+        name = "picture" + extension
+        made = subprocess.run(["convert", base, extension[1:] + ":" + os.path.join(folder, name)],
+                              capture_output=True)
+        if made.returncode != 0:
+            if extension in plays:
+                fail(f"ImageMagick cannot write {extension}, so the check cannot play it")
+            continue
+        looks = subprocess.run(["convert", os.path.join(folder, name) + "[0]", "-depth", "8",
+                                "rgb:-"], capture_output=True).stdout[:3]
+        slides.append((extension, extension in plays, tuple(looks)))
+        adds += ["--add", f"{name}={os.path.join(folder, name)}"]
+    with open(os.path.join(folder, "project.xml"), "w") as project:
+        project.write('<?xml version="1.0" encoding="UTF-8"?>\n<LumivoProject><Settings>'
+                      "</Settings>\n")
+        for extension, _, _ in slides:
+            project.write("<Slide><Effect>45</Effect><CountObjects>1</CountObjects><Object0>"
+                          "<Type>2</Type><Stretch>-1</Stretch>"
+                          f"<FileName>picture{extension}</FileName></Object0></Slide>\n")
+        project.write("</LumivoProject>\n")
+    program = lambda *path: os.path.join(reference, *path)
+    show = os.path.join(folder, "formats.show")
+    run([program("tools", "mkshow", "mkshow"), "-o", show, "--project",
+         os.path.join(folder, "project.xml"), "--player", program("player", "app", "reelrunner"),
+         "--renderer", program("renderer", "framefeeder"), *adds], env=env,
+        stdout=subprocess.DEVNULL)
+    look = os.path.join(folder, "look")
+    run([program("tools", "fetchslides", "fetchslides"), show, "--width", "160", "--out", look],
+        env=env, stdout=subprocess.DEVNULL)
+    problems = []
+    for index, (extension, decoded, colour) in enumerate(slides):
+        width, height, pixel = read_png(os.path.join(look, f"{index:04}.png"))
+        shown = pixel(width // 2, height // 2)
+        if decoded and not near(shown, colour):
+            problems.append(f"a {extension} picture shows {shown}, not its {colour}")
+        if not decoded and near(shown, colour):
+            problems.append(f"a {extension} picture, said not to be decoded, shows")
+    if problems:
+        fail("the picture formats are not as README.md says:\n  " + "\n  ".join(problems))
+
+
 # --- running the blocks ---------------------------------------------------------------------
 
 class WindowCloser:
-    """Presses a key on the display every two seconds while a window shows."""
+    """Presses a key on the display every two seconds while a window shows; with Watch, only once
+    Watch, asked while the first window shows, has said it has seen enough."""
 
-    def __init__(self):
+    def __init__(self, watch=None):
         self.seen = 0
+        self.watch = watch
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.loop, daemon=True)
         self.thread.start()
 
     def loop(self):
-        root = re.search(r"Window id: (0x[0-9a-f]+)",
-                         subprocess.run(["xwininfo", "-root"], capture_output=True,
-                                        text=True).stdout)
-        root = str(int(root.group(1), 16)) if root else ""
-        while not self.stop.wait(2):
-            shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
-                                   capture_output=True, text=True).stdout.split()
-            if [window for window in shown if window != root]:
+        while not self.stop.wait(0.5 if self.watch else 2):
+            if window_shown():
+                if self.watch and not self.watch():
+                    continue
+                self.watch = None
                 self.seen += 1
                 subprocess.run(["xdotool", "key", "space"], capture_output=True)
 
@@ -254,25 +443,32 @@ def main():
                    # The programs are the checked build's; leaks are the unit tests' business.
                    ASAN_OPTIONS="detect_leaks=0")
         project_folder = os.path.join(home, PROJECT_FOLDER)
-        slides = None
+        project, slides, show = None, None, None
         ran = 0
         for info, body, line in fenced_blocks(readme):
             if info == "xml" and "<LumivoProject>" in body:
                 os.makedirs(project_folder, exist_ok=True)
                 with open(os.path.join(project_folder, "project.xml"), "w") as out:
                     out.write(body)
-                slides = project_media(body, project_folder)
+                project, slides = body, project_media(body, project_folder)
                 background = int(re.search(r"<FillColor1>(\d+)</FillColor1>", body).group(1))
                 background = (background & 255, (background >> 8) & 255, background >> 16)
                 continue
             if info not in ("", "sh", "bash") or body.strip() == "scripts/test":
                 continue
             started = time.monotonic()
-            closer = WindowCloser() if "scripts/play" in body else None
+            plays_project = slides is not None and "--out" in body and "scripts/play" in body
+            watch = ReplayWatch(slides) if plays_project else None
+            capture = os.path.join(work, "music.raw")
+            block_env = dict(env, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=capture) \
+                if plays_project else env
+            closer = WindowCloser(watch) if "scripts/play" in body else None
             done = subprocess.run(["bash", "-e", "-o", "pipefail", "-c", body], cwd=clone,
-                                  env=env, stdin=subprocess.DEVNULL, timeout=1800)
+                                  env=block_env, stdin=subprocess.DEVNULL, timeout=1800,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
             if closer:
                 closer.close()
+            sys.stdout.write(done.stdout)
             print(f"check_readme: the block at README.md:{line} ran in "
                   f"{time.monotonic() - started:.0f} s")
             if done.returncode != 0:
@@ -283,15 +479,24 @@ def main():
             if slides is not None and "--out" in body:
                 out = re.search(r"--out (\S+)", body).group(1)
                 problems = check_slides(os.path.join(project_folder, out), slides, background)
+                problems += mkshow_problems(readme, line, done.stdout)
+                if watch and not watch.replayed():
+                    problems.append("the show did not start again after its last slide")
+                if plays_project:
+                    problems += fade_problems(capture, project)
                 if problems:
-                    fail("the slides of the README's project are not as it says:\n  " +
+                    fail("the README's project does not play as it says:\n  " +
                          "\n  ".join(problems))
+                show = os.path.join(project_folder, re.search(r"-o (\S+)", body).group(1))
                 slides = None
         if ran == 0:
             fail("README.md has no command block")
         if slides is not None:
             fail("README.md's project is never fetched with fetchslides --out")
         print(f"check_readme: {ran} blocks of README.md ran as written")
+        check_about_box(readme, show, env)
+        check_picture_formats(readme, reference, work, env)
+        print("check_readme: the About box and the picture formats are as README.md says")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
