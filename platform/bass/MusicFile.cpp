@@ -123,7 +123,8 @@ int TMusicFile::ReadPipe(void* Opaque, std::uint8_t* Buffer, int Size) {
         pollfd watch{reader->Fd, POLLIN, 0};
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const int ready = ::poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        const int ready =
+            ::poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
