@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/util/FileSystem.h"
+#include "core/util/TerminationSignals.h"
 
 namespace {
 
@@ -75,16 +76,19 @@ class TPrivateFolder {
         // The owner in the name lets a later start tell a folder left by a killed process.
         std::string pattern = ParentFolder() + KFolderPrefix + std::to_string(FOwner) + "-" +
                               std::to_string(ProcessStartTime(FOwner).value_or(0)) + "-XXXXXX";
-        if (::mkdtemp(pattern.data()))
+        if (::mkdtemp(pattern.data())) {
             FPath = pattern + "/";
-        else
+            AddPathToRemoveAtEnd(FPath);
+        } else
             FError =
                 "cannot make a private folder in " + ParentFolder() + ": " + std::strerror(errno);
     }
     ~TPrivateFolder() {
         // A spawned child that exits through the normal path must not delete its parent's folder.
-        if (!FPath.empty() && ::getpid() == FOwner)
+        if (!FPath.empty() && ::getpid() == FOwner) {
             RemoveTree(FPath);
+            ForgetPathToRemoveAtEnd(FPath);
+        }
     }
     const std::string& Path() const { return FPath; }
     const std::string& Error() const { return FError; }

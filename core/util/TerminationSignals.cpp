@@ -1,24 +1,67 @@
 #include "core/util/TerminationSignals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <pthread.h>
+#include <semaphore.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::atomic<int> GSignal{0};
 int GPipe[2] = {-1, -1};
+// Posted by the handler for the thread that bounds the way out; posting is safe in a handler.
+sem_t GSignalled;
 
 extern "C" void OnTerminationSignal(int Number) {
     const int savedErrno = errno;
     int expected = 0;
-    GSignal.compare_exchange_strong(expected, Number);
+    if (GSignal.compare_exchange_strong(expected, Number))
+        (void)::sem_post(&GSignalled);
     const char byte = 1;
     // A full pipe is readable already.
     (void)!::write(GPipe[1], &byte, 1);
     errno = savedErrno;
+}
+
+// Never freed: the bounding thread may read it while the main thread runs the exit handlers.
+struct TPathsToRemove {
+    std::mutex Lock;
+    std::vector<std::string> Paths;
+};
+TPathsToRemove& PathsToRemove() {
+    static auto* paths = new TPathsToRemove;
+    return *paths;
+}
+
+void SleepFor(std::chrono::milliseconds Span) {
+    timespec left{time_t(Span.count() / 1000), long(Span.count() % 1000) * 1000000L};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+    }
+}
+
+[[noreturn]] void EndNow(int Status, const std::function<void()>& Cleanup) {
+    if (Cleanup)
+        Cleanup();
+    {
+        // A thread stuck while it held the lock must not keep the process alive.
+        TPathsToRemove& paths = PathsToRemove();
+        std::unique_lock lock(paths.Lock, std::try_to_lock);
+        if (lock.owns_lock())
+            for (const std::string& path : paths.Paths) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+    }
+    ::_exit(Status);
 }
 
 } // namespace
@@ -30,6 +73,7 @@ void CatchTerminationSignals() {
         GPipe[0] = GPipe[1] = -1;
         return;
     }
+    ::sem_init(&GSignalled, 0, 0);
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -54,4 +98,40 @@ void DrainTerminationFd() {
     char buffer[64];
     while (GPipe[0] >= 0 && ::read(GPipe[0], buffer, sizeof buffer) > 0) {
     }
+}
+
+void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
+                                 std::function<void()> Cleanup) {
+    static std::atomic<bool> started{false};
+    if (GPipe[0] < 0 || started.exchange(true))
+        return;
+    // The signals go to the threads that wait on them; this one only watches the clock.
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (const int number : {SIGHUP, SIGINT, SIGTERM})
+        sigaddset(&blocked, number);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    // The thread owns what it needs: the main thread may be running the exit handlers by then.
+    auto* cleanup = new std::function<void()>(std::move(Cleanup));
+    std::thread([Bound, Status, cleanup] {
+        while (::sem_wait(&GSignalled) != 0) {
+        }
+        SleepFor(Bound);
+        EndNow(Status, *cleanup);
+    }).detach();
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void AddPathToRemoveAtEnd(const std::string& Path) {
+    TPathsToRemove& paths = PathsToRemove();
+    const std::lock_guard lock(paths.Lock);
+    paths.Paths.push_back(Path);
+}
+
+void ForgetPathToRemoveAtEnd(const std::string& Path) {
+    TPathsToRemove& paths = PathsToRemove();
+    const std::lock_guard lock(paths.Lock);
+    const auto found = std::find(paths.Paths.begin(), paths.Paths.end(), Path);
+    if (found != paths.Paths.end())
+        paths.Paths.erase(found);
 }

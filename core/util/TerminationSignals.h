@@ -6,6 +6,10 @@
 // Install once, early in main, before any thread is started or any library installs handlers
 // of its own (a library that only takes over signals left at their default then leaves these).
 
+#include <chrono>
+#include <functional>
+#include <string>
+
 // Installs the handlers. Safe to call more than once.
 void CatchTerminationSignals();
 
@@ -19,3 +23,17 @@ int TerminationSignal();
 // stays); -1 before CatchTerminationSignals.
 int TerminationFd();
 void DrainTerminationFd();
+
+// A way out can hang on something that no longer answers (an X server that was stopped, a
+// connection whose far end is gone), and the signal that asked for it cannot interrupt a call
+// that only restarts. Once this is called, a process that has not ended within Bound of the
+// first termination signal removes the paths registered below and ends at once with Status,
+// from a thread of its own, after calling Cleanup there (which must not wait for anything the
+// process's other threads hold). Call once, after CatchTerminationSignals.
+void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
+                                 std::function<void()> Cleanup = {});
+
+// What such a cut-short end removes: files, and folders with all they hold, that the normal way
+// out would have removed. Register a path while it exists. Thread-safe.
+void AddPathToRemoveAtEnd(const std::string& Path);
+void ForgetPathToRemoveAtEnd(const std::string& Path);

@@ -23,12 +23,16 @@ class TTimer;
 class TUiWindow;
 union SDL_Event;
 
-// Why no X11 display can be used (DISPLAY unset, no server answering it); empty when one answers.
-std::string X11DisplayProblem();
+// Why no X11 display can be used (DISPLAY unset, no server answering it within a few seconds);
+// empty when one answers. A server that takes the connection and then stays silent (stopped, or
+// behind a forwarding whose far end is gone) counts as none. InterruptFd, when it becomes
+// readable (a termination signal's descriptor), ends the wait at once with a problem too.
+std::string X11DisplayProblem(int InterruptFd = -1);
 
 class TUiSystem {
   public:
-    explicit TUiSystem(TMessageLoop& Loop);
+    // InterruptFd as for X11DisplayProblem.
+    explicit TUiSystem(TMessageLoop& Loop, int InterruptFd = -1);
     ~TUiSystem();
     TUiSystem(const TUiSystem&) = delete;
     TUiSystem& operator=(const TUiSystem&) = delete;

@@ -5,8 +5,16 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 
 // The system headers come last: Xlib's macros would spoil the declarations above.
 #include <SDL2/SDL.h>
@@ -23,22 +31,65 @@ constexpr unsigned KSafetyPumpMilliseconds = 100;
 
 } // namespace
 
-std::string X11DisplayProblem() {
+namespace {
+
+// Long enough for a server across a slow link to answer the few requests a connection takes.
+constexpr int KDisplayPatienceMilliseconds = 5000;
+
+// The outcome of one attempt to connect, shared with the thread that makes it: the thread may
+// stay blocked in the display library long after the waiting side has given up.
+struct TDisplayProbe {
+    int Pipe[2] = {-1, -1};
+    std::atomic<bool> Answered{false};
+    ~TDisplayProbe() {
+        for (const int fd : Pipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+};
+
+} // namespace
+
+std::string X11DisplayProblem(int InterruptFd) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         return "DISPLAY is not set";
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return std::string("no X server answers at ") + name;
-    XCloseDisplay(display);
-    return "";
+    // The display library has no time limit of its own: a server that accepts the connection and
+    // never speaks keeps it waiting for ever, and signals only restart its wait.
+    auto probe = std::make_shared<TDisplayProbe>();
+    if (::pipe2(probe->Pipe, O_CLOEXEC) != 0)
+        return std::string("cannot wait for the display: ") + std::strerror(errno);
+    std::thread([probe] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display)
+            XCloseDisplay(display);
+        probe->Answered = display != nullptr;
+        const char done = 1;
+        (void)!::write(probe->Pipe[1], &done, 1);
+    }).detach();
+    pollfd watch[2] = {{probe->Pipe[0], POLLIN, 0}, {InterruptFd, POLLIN, 0}};
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(KDisplayPatienceMilliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready =
+            ::poll(watch, InterruptFd >= 0 ? 2 : 1, int(std::max<long>(0, left.count())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0 && (watch[0].revents & POLLIN))
+            return probe->Answered ? "" : std::string("no X server answers at ") + name;
+        if (ready > 0)
+            return "the wait for the display was interrupted";
+        return std::string("the X server at ") + name + " does not answer";
+    }
 }
 
-TUiSystem::TUiSystem(TMessageLoop& Loop) : FLoop(Loop) {
+TUiSystem::TUiSystem(TMessageLoop& Loop, int InterruptFd) : FLoop(Loop) {
     GSystem = this;
     // SDL would fall back to a driver whose windows no one sees, and the program would run on
     // unseen.
-    FError = X11DisplayProblem();
+    FError = X11DisplayProblem(InterruptFd);
     if (!FError.empty())
         return;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");

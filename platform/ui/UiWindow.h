@@ -118,6 +118,8 @@ class TUiWindow {
     // Inside a window of another program, which may have gone with our window in it.
     bool FForeignParent = false;
     bool FGone = false;
+    // That window's X11 id, made by us inside the foreign one.
+    unsigned long FXWindow = 0;
     // The display's error handler before this window made errors on it harmless.
     void* FPreviousErrorHandler = nullptr;
     bool FOpenGL = false;

@@ -159,18 +159,25 @@ TUiWindow::~TUiWindow() {
     if (!FWindow)
         return;
     FSystem.RemoveWindow(FId);
-    Display* dpy = FForeignParent ? XDisplayOf(FSystem) : nullptr;
-    if (!dpy) {
+    if (!FForeignParent) {
         SDL_DestroyWindow(FWindow);
         return;
     }
-    // When the parent was destroyed, the server destroyed our window with it, and destroying it
-    // again is an error that Xlib's own handler ends the process for. The destruction is also
-    // waited for, so a parent destroyed right after this by its owner cannot overtake it.
-    XSync(dpy, False);
-    auto* previous = XSetErrorHandler(CountError);
+    // SDL only forgets a window it did not make: it neither hides it (which waits for the
+    // server's word that it is unmapped, a word that never comes for a window the server has
+    // destroyed with its parent) nor destroys it.
     SDL_DestroyWindow(FWindow);
-    XSync(dpy, False);
+    Display* dpy = XDisplayOf(FSystem);
+    if (!dpy)
+        return;
+    auto* previous = XSetErrorHandler(CountError);
+    if (!FGone) {
+        // The parent may still go first; destroying ours then is an error, and harmless. The
+        // destruction is waited for, so a parent destroyed right after this by its owner cannot
+        // overtake it.
+        XDestroyWindow(dpy, FXWindow);
+        XSync(dpy, False);
+    }
     XSetErrorHandler(FPreviousErrorHandler ? reinterpret_cast<XErrorHandler>(FPreviousErrorHandler)
                                            : previous);
 }
@@ -204,32 +211,59 @@ std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned lo
         Error = "there is no window " + std::to_string(Parent);
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("Preview", 0, 0, std::max(Width, 1), std::max(Height, 1),
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-    if (!window) {
-        Error = SDL_GetError();
-        return nullptr;
-    }
-    auto made = std::unique_ptr<TUiWindow>(new TUiWindow(System, window));
-    made->FForeignParent = true;
     Display* dpy = XDisplayOf(System);
-    const unsigned long own = made->XWindow();
-    if (!dpy || own == 0) {
-        Error = "embedding a window needs the X11 display";
-        return nullptr;
+    if (!dpy) {
+        // The display connection SDL uses is known from a window of its own; one never shown
+        // goes again without waiting for anything.
+        if (SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11)
+                System.WatchDisplay(info.info.x11.display);
+            SDL_DestroyWindow(probe);
+        }
+        dpy = XDisplayOf(System);
+        if (!dpy) {
+            Error = "embedding a window needs the X11 display";
+            return nullptr;
+        }
     }
-    // The parent may vanish at any moment; an error then only leaves our window unmapped.
+    // The window is made here and SDL only wraps it, as a window it did not make: SDL's own
+    // windows wait for the server's word on every hide, and a window inside a foreign one can
+    // be destroyed with its parent at any moment, after which no word comes.
     XSync(dpy, False);
     GForeignErrors = 0;
     auto* previous = XSetErrorHandler(CountError);
-    XReparentWindow(dpy, own, Parent, 0, 0);
+    const int screen = DefaultScreen(dpy);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(dpy, screen);
+    attributes.border_pixel = 0;
+    attributes.colormap = DefaultColormap(dpy, screen);
+    attributes.event_mask = ExposureMask | StructureNotifyMask;
+    const Window own = XCreateWindow(
+        dpy, Parent, 0, 0, unsigned(std::max(Width, 1)), unsigned(std::max(Height, 1)), 0,
+        DefaultDepth(dpy, screen), InputOutput, DefaultVisual(dpy, screen),
+        CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
     XMapRaised(dpy, own);
     XSync(dpy, False);
-    if (GForeignErrors > 0) {
+    const auto fail = [&](std::string Why) -> std::unique_ptr<TUiWindow> {
+        XDestroyWindow(dpy, own);
+        XSync(dpy, False);
         XSetErrorHandler(previous);
-        Error = "the window " + std::to_string(Parent) + " went away";
+        Error = std::move(Why);
         return nullptr;
-    }
+    };
+    // The parent may vanish at any moment; an error then only means it went.
+    if (GForeignErrors > 0)
+        return fail("the window " + std::to_string(Parent) + " went away");
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_VULKAN, "0");
+    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(own));
+    if (!window)
+        return fail(SDL_GetError());
+    auto made = std::unique_ptr<TUiWindow>(new TUiWindow(System, window));
+    made->FForeignParent = true;
+    made->FXWindow = own;
     // From now on the parent can go between any two requests on our window: errors stay
     // harmless while the window lives, and the display's word that it was destroyed comes as
     // an event.

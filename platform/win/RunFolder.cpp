@@ -232,6 +232,39 @@ void RemoveLeftWindowSocket(unsigned Handle) {
         (void)::unlink(path.c_str());
 }
 
+void RemoveSocketsBoundHere(const std::string& Folder) {
+    if (Folder.empty())
+        return;
+    std::unordered_set<std::string> ours;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds)) {
+            char target[64];
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+            // "socket:[INODE]"
+            if (length > 9 && std::strncmp(target, "socket:[", 8) == 0)
+                ours.emplace(target + 8, std::size_t(length - 9));
+        }
+        ::closedir(fds);
+    }
+    std::ifstream list("/proc/net/unix");
+    std::string line;
+    std::getline(list, line); // the heading
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string field, inode;
+        for (int i = 0; i < 7 && fields >> field; ++i)
+            if (i == 6)
+                inode = field;
+        std::string path;
+        std::getline(fields >> std::ws, path);
+        if (ours.contains(inode) && path.size() > Folder.size() + 1 &&
+            path.compare(0, Folder.size() + 1, Folder + "/") == 0 &&
+            path.find('/', Folder.size() + 1) == std::string::npos)
+            (void)::unlink(path.c_str());
+    }
+}
+
 int SweepStaleSockets() {
     const std::string& folder = RunFolder();
     if (folder.empty())

@@ -23,6 +23,11 @@ std::string WindowSocketPath(unsigned Handle);
 // before it could remove it.
 void RemoveLeftWindowSocket(unsigned Handle);
 
+// Removes the sockets in Folder that this process holds bound, for a process that must end at
+// once without closing its windows. Reads only the system's lists, so it is safe to call while
+// another thread is stuck anywhere.
+void RemoveSocketsBoundHere(const std::string& Folder);
+
 // Removes the sockets that processes killed before they could remove them left in the run folder:
 // those of this user that no process holds bound any longer. A socket made in the last few
 // seconds is left alone, so a window being published meanwhile is never touched. Returns how

@@ -35,6 +35,8 @@ namespace {
 constexpr const char* KApplicationTitle = "Slide Show";
 // What the desktop calls the program's windows, whichever file it runs from.
 constexpr const char* KProgramName = "reelrunner";
+// How long a termination signal leaves the program to end its own way before it ends at once.
+constexpr std::chrono::milliseconds KEndAfterTermination{3000};
 
 class TDesktopSink : public IMessageSink {
   public:
@@ -49,7 +51,7 @@ class TDesktopSink : public IMessageSink {
 
 // The desktop joined to the loop, its message boxes and its screen size for the core.
 struct TDesktop {
-    explicit TDesktop(TMessageLoop& Loop) : Ui(Loop), Sink(Ui) {
+    explicit TDesktop(TMessageLoop& Loop) : Ui(Loop, TerminationFd()), Sink(Ui) {
         if (!Ui.Valid())
             return;
         Ui.SetApplicationName(KProgramName);
@@ -93,7 +95,10 @@ int LoadFailed(const TShowUnpacker& Unpacker) {
     return 1;
 }
 
+// A signal that came while the display was awaited was asked to end the program, and did.
 int NoDisplay(const std::string& Why) {
+    if (TerminationRequested())
+        return 0;
     fmt::print(stderr, "reelrunner: no display: {}\n", Why);
     return 1;
 }
@@ -181,7 +186,7 @@ int ShowPreview(const std::vector<std::string>& Args) {
 
 int RunScreenSaver() {
     // Its copy would only find out once it has been written and started.
-    if (const std::string problem = X11DisplayProblem(); !problem.empty())
+    if (const std::string problem = X11DisplayProblem(TerminationFd()); !problem.empty())
         return NoDisplay(problem);
     TShowUnpacker unpacker({"", {}, {}});
     if (!unpacker.LoadSlideShow(SlideShow(), true))
@@ -250,10 +255,21 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
     (void)SweepAbandonedRunFolders();
     StartPlayerModules();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // An empty name would otherwise fall to the player's own file and play it.
+    if (!args.empty() && args[0].empty()) {
+        fmt::print(stderr, "reelrunner: \"\": No such file or directory\n");
+        return 1;
+    }
+    // A file of a mode's name in the working folder is still played.
+    const std::optional<char> mode =
+        args.empty() || FileExists(args[0]) ? std::nullopt : ModeLetter(args[0]);
+    // Every mode but the saver's waits on the display, on its way out too; the saver waits only
+    // for its copy, which it gives a grace of its own.
+    if (mode != 'S')
+        BoundTheEndAfterTermination(KEndAfterTermination, 0,
+                                    [folder = RunFolder()] { RemoveSocketsBoundHere(folder); });
     if (args.empty())
         return ShowAbout();
-    // A file of a mode's name in the working folder is still played.
-    const std::optional<char> mode = FileExists(args[0]) ? std::nullopt : ModeLetter(args[0]);
     if (!mode)
         return PlayContainer(args[0], std::move(Libraries), saver ? saver->Origin : std::nullopt);
     return *mode == 'P' ? ShowPreview(args) : RunScreenSaver();

@@ -15,6 +15,7 @@
 
 #include "core/model/SlideShow.h"
 #include "platform/ui/testing/XScreen.h"
+#include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
@@ -101,6 +102,11 @@ TEST_F(PlayerCommandLine, EveryStartThatCannotPlayNamesItsCauseInOneLine) {
     const std::string folder = Folder.Path() + "a-folder";
     fs::create_directories(folder);
     const std::string noX = "no X server answers at :65000";
+    // A server that takes the connection and never answers it: frozen, or forwarded from a link
+    // that went down.
+    TSilentXServer silent;
+    ASSERT_TRUE(silent.Started());
+    const std::string mute = "the X server at " + silent.Display() + " does not answer";
     const struct {
         std::vector<std::string> Args;
         std::string Line; // empty: the program ends quietly with status 0
@@ -121,6 +127,13 @@ TEST_F(PlayerCommandLine, EveryStartThatCannotPlayNamesItsCauseInOneLine) {
         {{show, "-S"}, "no display: " + noX, ":65000"},
         {{show}, "no display: " + noX, ":65000"},
         {{show, "/p", "12345"}, "no display: DISPLAY is not set", ""},
+        {{REELRUNNER_PROGRAM, show}, "no display: " + mute, silent.Display()},
+        {{show, "/s"}, "no display: " + mute, silent.Display()},
+        {{show}, "no display: " + mute, silent.Display()},
+        {{show, "/p", "12345"}, "no display: " + mute, silent.Display()},
+        // An empty name is no file, not the player's own.
+        {{show, ""}, "\"\": No such file or directory"},
+        {{REELRUNNER_PROGRAM, ""}, "\"\": No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.back() + " DISPLAY=" + c.Display.value_or("(the test's)"));

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <spawn.h>
 #include <sys/mount.h>
@@ -402,7 +403,7 @@ TEST_F(PlayerLifecycle, AScreenSaverCopyEndsWhenItsSaverIsKilled) {
 }
 
 TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         SCOPED_TRACE(run);
         const unsigned long parent = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
         const pid_t preview = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(parent)});
@@ -427,6 +428,81 @@ TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
         EXPECT_TRUE(WIFEXITED(terminated)) << terminated << " (-1: the preview hangs)\n"
                                            << Stderr();
         Screen.DestroyWindow(other);
+    }
+}
+
+namespace {
+
+// DISPLAY for the programs this test starts, the test's own again at the end.
+struct TDisplayFor {
+    explicit TDisplayFor(const std::string& Display) : Saved(std::getenv("DISPLAY")) {
+        ::setenv("DISPLAY", Display.c_str(), 1);
+    }
+    ~TDisplayFor() { ::setenv("DISPLAY", Saved.c_str(), 1); }
+    std::string Saved;
+};
+
+} // namespace
+
+// A display that stops answering keeps whatever waits on it waiting for ever, and the display
+// library restarts its wait after a signal: a termination signal still ends every mode, before
+// the display first answers and once it has frozen under a shown window, leaving nothing.
+TEST_F(PlayerLifecycle, ASignalEndsEveryModeOnADisplayThatDoesNotAnswer) {
+    const std::string show = Show("frozen.show");
+    const auto endsQuietly = [&](pid_t Program) {
+        ::kill(Program, SIGTERM);
+        const int status = Wait(Program, KPatience);
+        ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: it waits on)\n" << Stderr();
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Stderr(), "");
+        EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
+        EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
+    };
+    const std::vector<std::pair<const char*, std::vector<std::string>>> modes = {
+        {"the show", {REELRUNNER_PROGRAM, show}},
+        {"the About box", {show}},
+        {"the preview", {REELRUNNER_PROGRAM, "/p"}},
+    };
+    for (const auto& [name, command] : modes) {
+        SCOPED_TRACE(std::string(name) + ", before the display answers");
+        TSilentXServer silent;
+        ASSERT_TRUE(silent.Started());
+        const TDisplayFor display(silent.Display());
+        std::vector<std::string> args(command.begin() + 1, command.end());
+        if (args.size() == 1 && args[0] == "/p")
+            args.push_back("12345");
+        const pid_t program = Start(command[0], args);
+        ASSERT_TRUE(silent.WaitForClient(int(std::chrono::milliseconds(KPatience).count())))
+            << Stderr();
+        endsQuietly(program);
+    }
+    for (const auto& [name, command] : modes) {
+        SCOPED_TRACE(std::string(name) + ", on a display that froze");
+        const TDisplayFor restore(std::getenv("DISPLAY"));
+        // Points DISPLAY at itself.
+        TXvfbServer server(KScreenWidth, KScreenHeight);
+        ASSERT_TRUE(server.Started());
+        auto screen = std::make_unique<TXScreen>();
+        // Whatever fails, the server runs again before the screen and the server are closed.
+        const std::unique_ptr<void, std::function<void(void*)>> resume(
+            &server, [&](void*) { ::kill(server.Pid(), SIGCONT); });
+        std::vector<std::string> args(command.begin() + 1, command.end());
+        std::function<bool()> shown = [&] {
+            return Green(screen->PixelAt(KScreenWidth / 2, KScreenHeight / 2));
+        };
+        if (args.empty())
+            shown = [&] {
+                const auto names = screen->MappedWindowNames();
+                return std::count(names.begin(), names.end(), "О программе...") > 0;
+            };
+        if (args.size() == 1 && args[0] == "/p") {
+            args.push_back(std::to_string(screen->CreateWindow(40, 30, 160, 120, 0x000000)));
+            shown = [&] { return screen->PixelAt(42, 32) != 0xFF000000u; };
+        }
+        const pid_t program = Start(command[0], args);
+        ASSERT_TRUE(TXScreen::WaitFor(shown, KPatience)) << Stderr();
+        ::kill(server.Pid(), SIGSTOP);
+        endsQuietly(program);
     }
 }
 

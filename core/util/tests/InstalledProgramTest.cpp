@@ -66,8 +66,7 @@ TEST(InstalledProgram, WhatStartsIsTheFileThatWasCheckedWhereverItsNameLeadsLate
             else
                 MakeProgram(root + "tree/bin/framefeeder", "#!/bin/sh\nexec /bin/sh \"$@\"\n");
             fs::permissions(root + "tree/bin/framefeeder", fs::perms::owner_all);
-            MakeProgram(root + "other/framefeeder",
-                        "#!/bin/sh\necho swapped > '" + out + "'\n");
+            MakeProgram(root + "other/framefeeder", "#!/bin/sh\necho swapped > '" + out + "'\n");
 
             auto program = TInstalledProgram::Open(root + c.Program);
             ASSERT_TRUE(program.Ok()) << program.Error();

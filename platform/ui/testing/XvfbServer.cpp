@@ -1,11 +1,14 @@
 #include "platform/ui/testing/XvfbServer.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -56,4 +59,42 @@ TXvfbServer::~TXvfbServer() {
     ::kill(FPid, SIGTERM);
     int status = 0;
     ::waitpid(FPid, &status, 0);
+}
+
+TSilentXServer::TSilentXServer() {
+    // X servers listen on port 6000 plus their display number.
+    for (int number = 400; number < 1000 && FListener < 0; ++number) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(6000 + number));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(fd, 16) == 0) {
+            FListener = fd;
+            FDisplay = "127.0.0.1:" + std::to_string(number);
+        } else {
+            ::close(fd);
+        }
+    }
+}
+
+TSilentXServer::~TSilentXServer() {
+    for (const int fd : FClients)
+        ::close(fd);
+    if (FListener >= 0)
+        ::close(FListener);
+}
+
+bool TSilentXServer::WaitForClient(int TimeoutMilliseconds) {
+    pollfd waiting{FListener, POLLIN, 0};
+    if (FListener < 0 || ::poll(&waiting, 1, TimeoutMilliseconds) != 1)
+        return false;
+    const int client = ::accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+        return false;
+    FClients.push_back(client);
+    return true;
 }

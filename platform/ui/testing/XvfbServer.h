@@ -18,8 +18,32 @@ class TXvfbServer {
 
     bool Started() const { return !FDisplay.empty(); }
     const std::string& Display() const { return FDisplay; }
+    // The server's process, for a test that stops it (SIGSTOP) as a frozen server; continue it
+    // (SIGCONT) before the object ends.
+    pid_t Pid() const { return FPid; }
 
   private:
     pid_t FPid = -1;
+    std::string FDisplay;
+};
+
+// A display that takes connections and never says a word, as an X server behind a forwarding
+// whose far end is gone does: a TCP listener on the loopback at a display number of its own.
+class TSilentXServer {
+  public:
+    TSilentXServer();
+    ~TSilentXServer();
+    TSilentXServer(const TSilentXServer&) = delete;
+    TSilentXServer& operator=(const TSilentXServer&) = delete;
+
+    bool Started() const { return FListener >= 0; }
+    // "127.0.0.1:N", for DISPLAY.
+    const std::string& Display() const { return FDisplay; }
+    // Waits up to Timeout for a client to connect and keeps the connection open, unanswered.
+    bool WaitForClient(int TimeoutMilliseconds);
+
+  private:
+    int FListener = -1;
+    std::vector<int> FClients;
     std::string FDisplay;
 };
