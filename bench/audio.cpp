@@ -6,7 +6,8 @@
 // track at its cut start, for files whose length and positions the engine reads from the header
 // and for those it has to work out from the blocks; and the time to open a ten-minute VBR MP3
 // without a Xing header, whose length FFmpeg only guesses and the engine counts from its frames
-// (the target is under 200 ms on one core).
+// (the target is under 200 ms on one core). And how far the end of a cut range played without a
+// sound device comes after its length.
 
 #include <benchmark/benchmark.h>
 
@@ -198,6 +199,45 @@ void BM_OpenGuessedLengthMp3(benchmark::State& state) {
     BASS_Free();
 }
 BENCHMARK(BM_OpenGuessedLengthMp3)->Unit(benchmark::kMillisecond);
+
+// A cut range of Seconds (the argument) played with no sound device, as on a machine without
+// one: how much later than its length the cut-end sync comes, as a share of the length. The
+// silent device keeps time from the clock; it should not drift with the load or the mixing.
+void BM_RangeWithoutDevice(benchmark::State& state) {
+    const double seconds = static_cast<double>(state.range(0));
+    static TTestFolder folder;
+    const std::string path = folder.Path() + "range.wav";
+    WriteMusic(path, seconds + 1.0, "0.4*sin(2*PI*440*t)");
+    if (!StartSilently(state))
+        return;
+    double late = 0;
+    for (auto _ : state) {
+        const TBassHandle stream = BASS_StreamCreateFile(false, path.c_str(), 0, 0, BassPathFlag);
+        TSignal ended;
+        int seen = 0;
+        BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 0.5), BassPosByte);
+        BASS_ChannelSetSync(stream, BassSyncPosition,
+                            BASS_ChannelSeconds2Bytes(stream, 0.5 + seconds), &TSignal::Proc,
+                            &ended);
+        const TClock::time_point start = TClock::now();
+        BASS_ChannelPlay(stream, false);
+        if (!ended.Wait(seen))
+            state.SkipWithError("the range never ended");
+        const double took = std::chrono::duration<double>(ended.At - start).count();
+        state.SetIterationTime(took);
+        late = std::max(late, took - seconds);
+        BASS_StreamFree(stream);
+    }
+    state.counters["late_ms"] = late * 1000.0;
+    state.counters["late_%"] = 100.0 * late / seconds;
+    BASS_Free();
+}
+BENCHMARK(BM_RangeWithoutDevice)
+    ->Arg(10)
+    ->Arg(19)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

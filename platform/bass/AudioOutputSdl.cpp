@@ -5,9 +5,11 @@
 
 namespace {
 
-// Frames per period: 23 ms at 44100 Hz. SDL's dummy driver paces whole periods with
-// millisecond sleeps; a power of two keeps it within 0.2 % of real time.
+// Frames per period: 23 ms at 44100 Hz.
 constexpr Uint16 PeriodFrames = 1024;
+// The silent device catches up at most this many periods in one call; a longer stall of the
+// process (a debugger, a suspended machine) is not played out in a burst afterwards.
+constexpr int MaxCatchUpPeriods = 8;
 
 // ALSA reports every step of a failed device lookup on standard error, eight lines on a machine
 // without a sound card, before SDL moves on; the silent fallback says enough. SDL loads the
@@ -79,6 +81,8 @@ bool TAudioOutput::OpenDevice(int Rate) {
         return false;
     const char* driver = SDL_GetCurrentAudioDriver();
     FDriver = driver ? driver : "";
+    FByClock = FDriver == "dummy";
+    FRate = Rate;
     SDL_PauseAudioDevice(FDevice, 0);
     return true;
 }
@@ -94,6 +98,35 @@ TAudioOutput::~TAudioOutput() {
 
 void TAudioOutput::Callback(void* User, unsigned char* Stream, int Length) {
     auto* self = static_cast<TAudioOutput*>(User);
-    self->FMix(self->FUser, reinterpret_cast<float*>(Stream),
-               Length / static_cast<int>(2 * sizeof(float)));
+    const int frames = Length / static_cast<int>(2 * sizeof(float));
+    if (!self->FByClock) {
+        self->FMix(self->FUser, reinterpret_cast<float*>(Stream), frames);
+        return;
+    }
+    self->MixByClock(frames);
+    SDL_memset(Stream, 0, static_cast<std::size_t>(Length)); // nobody hears it
+}
+
+void TAudioOutput::MixByClock(int Frames) {
+    const auto now = std::chrono::steady_clock::now();
+    if (FMixed < 0) {
+        FStart = now;
+        FMixed = 0;
+    }
+    // As a sound card's, the mixing runs a period ahead of what is heard.
+    const std::int64_t heard =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - FStart).count() * FRate /
+        1000000;
+    std::int64_t frames = heard + Frames - FMixed;
+    const std::int64_t most = std::int64_t{MaxCatchUpPeriods} * Frames;
+    if (frames > most) {
+        // Time the process did not run is not made up for.
+        FStart += std::chrono::microseconds((frames - most) * 1000000 / FRate);
+        frames = most;
+    }
+    if (frames <= 0)
+        return;
+    FScratch.resize(static_cast<std::size_t>(frames) * 2);
+    FMix(FUser, FScratch.data(), static_cast<int>(frames));
+    FMixed += frames;
 }
