@@ -96,3 +96,23 @@ class TFgeHistory {
     const TFgeHistoryNote* mIncoming = nullptr;
     TFgeLifeToken mLifeToken;
 };
+
+// Keeps a history from recording for its own life, for work that is part of a change already
+// recorded (or of none); nothing when there is no history or it is off already.
+class TFgeUnrecorded {
+  public:
+    explicit TFgeUnrecorded(TFgeHistory* History)
+        : FHistory(History && History->Enable() ? History : nullptr) {
+        if (FHistory)
+            FHistory->SetEnable(false);
+    }
+    ~TFgeUnrecorded() {
+        if (FHistory)
+            FHistory->SetEnable(true);
+    }
+    TFgeUnrecorded(const TFgeUnrecorded&) = delete;
+    TFgeUnrecorded& operator=(const TFgeUnrecorded&) = delete;
+
+  private:
+    TFgeHistory* FHistory;
+};

@@ -45,38 +45,39 @@ class TFgeObject3 : public TFgeObject2 {
             history->EndChange();
         }
     }
-    // The whole protocol of a change handler: an update bracket, the record, the store, the
-    // bracket closed with Level.
+    // The whole protocol of a change handler: one change holding the record, the store and the
+    // update bracket closed with Level (see InOneChange).
     template <class T>
     void ChangeProperty(T& Field, const T& Value, const T& Old, std::string_view Name, int Level) {
-        BeginUpdate();
-        try {
+        InOneChange(Level, [&] {
             HistoryRecord(Name, Value, Old);
             Field = Value;
-        } catch (...) {
-            EndUpdate(Level);
-            throw;
-        }
-        EndUpdate(Level);
+        });
     }
-    // Runs Edit inside an update bracket closed with Level and one history change of this
-    // object, so that whatever Edit records (of this object or others) is one note. An Edit that
-    // throws is rolled back as far as it was recorded, and leaves no note.
+    // Runs Edit inside one history change of this object and, within it, an update bracket
+    // closed with Level, so that whatever Edit records (of this object or others) is one note,
+    // and so is what the update the bracket ends records in turn (a picture that gives its
+    // layer its proportions). An Edit or update that throws is rolled back as far as it was
+    // recorded, and leaves no note.
     template <class F> void InOneChange(int Level, F&& Edit) {
-        BeginUpdate();
         TFgeHistory* history = History();
         const bool open = history && history->BeginChange(this);
         try {
-            Edit();
+            BeginUpdate();
+            try {
+                Edit();
+            } catch (...) {
+                EndUpdate(Level);
+                throw;
+            }
+            EndUpdate(Level);
         } catch (...) {
             if (open)
                 history->AbortChange();
-            EndUpdate(Level);
             throw;
         }
         if (open)
             history->EndChange();
-        EndUpdate(Level);
     }
     // For HistoryApply: Field := the recorded value of Name for fha_Undo and fha_Redo.
     template <class T>

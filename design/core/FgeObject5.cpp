@@ -35,34 +35,30 @@ void TFgeObject5::ChangeEnable(bool Value, bool Old) {
     ChangeProperty(mEnable, Value, Old, "Enable", 2);
 }
 
+// The hiding is part of the deletion and recorded with it, so that undoing the deletion gives
+// back the visibility the object had, hidden too (a page's visibility is its selection, which
+// no step records).
 void TFgeObject5::ChangeDelete(bool Value, bool Old) {
-    BeginUpdate();
-    TFgeHistory* history = History();
-    bool disabled = false;
-    try {
+    InOneChange(2, [&] {
         HistoryRecord("Delete", Value, Old);
-        // Hiding is part of the deletion, not a change of its own.
-        if (history && history->Enable()) {
-            history->SetEnable(false);
-            disabled = true;
-        }
+        if (!VisibleIsSelection())
+            HistoryRecord("Visible", !Value, mVisible);
+        const TFgeUnrecorded hiding(History());
         mDeleted = Value;
         SetVisible(!Value);
-    } catch (...) {
-        if (disabled)
-            history->SetEnable(true);
-        EndUpdate(2);
-        throw;
-    }
-    if (disabled)
-        history->SetEnable(true);
-    EndUpdate(2);
+    });
 }
 
+// A deletion or a creation applied here shows or hides the object; one that ends alive then
+// takes the visibility recorded with it.
 void TFgeObject5::HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) {
-    HistoryRestore(Action, Note, "Visible", mVisible);
     HistoryRestore(Action, Note, "Enable", mEnable);
+    bool visible = mVisible;
+    const bool recorded = HistoryRestore(Action, Note, "Visible", visible);
+    mVisible = visible;
     inherited::HistoryApply(Action, Note);
+    if (recorded && !mDeleted)
+        mVisible = visible;
 }
 
 void TFgeObject5::LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) {

@@ -41,12 +41,9 @@ TFloatPoint TFgeGraphic1::LocationProp() const {
 }
 
 void TFgeGraphic1::ChangeLocation(const TFloatRect& Value, const TFloatRect& Old) {
-    HistoryRecord("Location", Value, Old);
     const bool resized = Round(Value.Right - Value.Left) != Round(Old.Right - Old.Left) ||
                          Round(Value.Bottom - Value.Top) != Round(Old.Bottom - Old.Top);
-    BeginUpdate();
-    mLocation = Value;
-    EndUpdate(resized ? 2 : 0);
+    ChangeProperty(mLocation, Value, Old, "Location", resized ? 2 : 0);
 }
 
 void TFgeGraphic1::AssignData(TFgeObject* From, TFgeObject* Target) {

@@ -61,16 +61,12 @@ class TFgeGraphic3 : public TFgeGraphic2 {
     int mCornerAlign = -1;
 
   private:
-    // Runs a change of the inherited geometry, then re-anchors, in one bracket of level 0.
+    // Runs a change of the inherited geometry, then re-anchors, in one change and one bracket
+    // of level 0.
     template <class F> void Realigned(F&& Change) {
-        BeginUpdate();
-        try {
+        InOneChange(0, [&] {
             Change();
             AlignCorner();
-        } catch (...) {
-            EndUpdate(0);
-            throw;
-        }
-        EndUpdate(0);
+        });
     }
 };

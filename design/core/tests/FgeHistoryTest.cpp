@@ -99,7 +99,8 @@ TEST(FgeHistory, DeletionHidesAndUndoBringsBack) {
     EXPECT_TRUE(thing->Delete());
     EXPECT_FALSE(thing->Visible());
     ASSERT_EQ(d.History.Count(), 2);
-    EXPECT_FALSE(d.History.Notes(1).GetValue(*thing, "Visible")); // part of the deletion
+    // Recorded with the deletion, so that undo gives back the visibility the thing had.
+    EXPECT_TRUE(d.History.Notes(1).GetValue(*thing, "Visible"));
     d.History.Undo();
     EXPECT_FALSE(thing->Delete());
     EXPECT_TRUE(thing->Visible());

@@ -2,6 +2,7 @@
 
 #include "design/graphics/FgeRects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/util/FileSystem.h"
@@ -256,6 +257,14 @@ void TFgeImage::ApplyTo(TFgeObject* Obj) {
         mCrop = ClampFloatRect(UnscaleFloatRect(rect, pw, ph), 0, 1);
     } else if (mAutoProp) {
         const TFloatSize fit = FitSizeToBounds(own, {pw, ph}, 0);
+        // A location of the picture's proportions already stays as it is: fitted again, its
+        // corners would move by the rounding of the centre every time the layer renders, and
+        // undo and redo could not give them back.
+        const auto near = [](float a, float b) {
+            return std::abs(a - b) <= 1e-5f * std::max({std::abs(a), std::abs(b), 1.f});
+        };
+        if (near(fit.Width, own.Width) && near(fit.Height, own.Height))
+            return;
         const float cx = (location.Left + location.Right) / 2;
         const float cy = (location.Top + location.Bottom) / 2;
         located->SetLocation(

@@ -203,7 +203,37 @@ void TFgeText::AdaptiveFont(bool Prop, float Height, float Width) {
         AdaptiveFontHeight(Height, Width);
 }
 
+// The fit changes the text's size on its way, which would resize the owner it is fitted for.
 TFloatRect TFgeText::AdaptiveRect(const TFloatRect& Rect, bool Prop) {
+    const bool fitting = mFitting;
+    mFitting = true;
+    try {
+        const TFloatRect fitted = Fit(Rect, Prop);
+        mFitting = fitting;
+        return fitted;
+    } catch (...) {
+        mFitting = fitting;
+        throw;
+    }
+}
+
+void TFgeText::DrawFitted(TPolygon32& Polygon, const TFloatRect& Rect) {
+    const float height = mHeight;
+    const TFloatPoint scale = mScale;
+    const TFgeUnrecorded unrecorded(History());
+    try {
+        (void)AdaptiveRect(Rect, false);
+        DrawPolygon(Polygon, Rect);
+    } catch (...) {
+        mHeight = height;
+        mScale = scale;
+        throw;
+    }
+    mHeight = height;
+    mScale = scale;
+}
+
+TFloatRect TFgeText::Fit(const TFloatRect& Rect, bool Prop) {
     float w, h;
     CallSize(w, h, true);
     if (!(h > 0))
@@ -237,6 +267,8 @@ TFloatRect TFgeText::AdaptiveRect(const TFloatRect& Rect, bool Prop) {
 }
 
 void TFgeText::ResizeOwner() {
+    if (mFitting)
+        return;
     auto* anchored = dynamic_cast<TFgeGraphic3*>(Owner());
     const bool anchoredHere = anchored && anchored->CornerAlign() == -1;
     if (anchoredHere)
@@ -312,45 +344,37 @@ void TFgeText::SetText(const std::string& Value) {
         ChangeText(Value, mText);
 }
 
+// A change of the text's size and the owner's new size are one step.
+template <class F> void TFgeText::SizeChange(F&& Change) {
+    InOneChange(2, [&] {
+        Change();
+        ResizeOwner();
+    });
+}
+
 void TFgeText::ChangeFont(const std::string& Value, const std::string& Old) {
-    ChangeProperty(mFont, Value, Old, "Font", 2);
-    ResizeOwner();
+    SizeChange([&] { ChangeProperty(mFont, Value, Old, "Font", 2); });
 }
 
 void TFgeText::ChangeHeight(float Value, float Old) {
-    ChangeProperty(mHeight, Value, Old, "Height", 2);
-    ResizeOwner();
+    SizeChange([&] { ChangeProperty(mHeight, Value, Old, "Height", 2); });
 }
 
 void TFgeText::ChangeStyle(TFontStyles Value, TFontStyles Old) {
-    BeginUpdate();
-    TFgeHistory* history = History();
-    const bool open = history && history->BeginChange(this);
-    try {
+    SizeChange([&] {
         HistoryRecord("Style", int32_t(0), int32_t(0));
         HistoryRecord("Style.Bold", bool(Value & fsBold), bool(Old & fsBold));
         HistoryRecord("Style.Italic", bool(Value & fsItalic), bool(Old & fsItalic));
         mStyle = Value;
-    } catch (...) {
-        if (open)
-            history->EndChange();
-        EndUpdate(2);
-        throw;
-    }
-    if (open)
-        history->EndChange();
-    EndUpdate(2);
-    ResizeOwner();
+    });
 }
 
 void TFgeText::ChangeScale(TFloatPoint Value, TFloatPoint Old) {
-    ChangeProperty(mScale, Value, Old, "Scale", 2);
-    ResizeOwner();
+    SizeChange([&] { ChangeProperty(mScale, Value, Old, "Scale", 2); });
 }
 
 void TFgeText::ChangeSkew(TFloatPoint Value, TFloatPoint Old) {
-    ChangeProperty(mSkew, Value, Old, "Skew", 2);
-    ResizeOwner();
+    SizeChange([&] { ChangeProperty(mSkew, Value, Old, "Skew", 2); });
 }
 
 void TFgeText::ChangeAngle(float Value, float Old) {
@@ -358,8 +382,7 @@ void TFgeText::ChangeAngle(float Value, float Old) {
 }
 
 void TFgeText::ChangeLineOffset(float Value, float Old) {
-    ChangeProperty(mLineOffset, Value, Old, "LineOffset", 2);
-    ResizeOwner();
+    SizeChange([&] { ChangeProperty(mLineOffset, Value, Old, "LineOffset", 2); });
 }
 
 void TFgeText::ChangeHAlign(TFgeTextHAlign Value, TFgeTextHAlign Old) {
@@ -371,17 +394,11 @@ void TFgeText::ChangeVAlign(TFgeTextVAlign Value, TFgeTextVAlign Old) {
 }
 
 void TFgeText::ChangeText(const std::string& Value, const std::string& Old) {
-    BeginUpdate();
-    try {
+    SizeChange([&] {
         HistoryRecord("Text", Value, Old);
         mText = Value;
         SplitLines();
-    } catch (...) {
-        EndUpdate(2);
-        throw;
-    }
-    EndUpdate(2);
-    ResizeOwner();
+    });
 }
 
 void TFgeText::AssignData(TFgeObject* From, TFgeObject* Target) {

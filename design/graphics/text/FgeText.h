@@ -14,8 +14,7 @@
 // How to draw one into a bitmap (as the text layer does):
 //
 //     TPolygon32 outline;
-//     text->AdaptiveRect(client, false);   // Height and Scale now fill client exactly
-//     text->DrawPolygon(outline, client);  // glyph contours, one polygon line each
+//     text->DrawFitted(outline, client);   // glyph contours filling client, one line each
 //     fill->BeginCache(&bitmap, bitmap.BoundsRect());
 //     fill->DrawPolygon(bitmap, outline);  // winding fill
 //     fill->EndCache();
@@ -84,8 +83,12 @@ class TFgeText : public TFgeGraphic {
     void AdaptiveFont(bool Prop, float Height, float Width);
     // Fits the text to Rect and returns the rectangle it then takes, centred on Rect: with Prop
     // the font shrinks until the width fits and the proportions stay; without, Scale stretches
-    // the text to fill Rect exactly (within a pixel).
+    // the text to fill Rect exactly (within a pixel). The owner keeps its size meanwhile.
     TFloatRect AdaptiveRect(const TFloatRect& Rect, bool Prop);
+    // Appends the outlines of the text fitted to Rect as AdaptiveRect fits it without Prop, for
+    // this drawing only: Height and Scale stay as they are, so a rendering at another scale (a
+    // zoomed view, a print) changes nothing of the design.
+    void DrawFitted(TPolygon32& Polygon, const TFloatRect& Rect);
 
     void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;
     void LoadNoteProp(TFgeXmlNote Note, TFgePacked* Pack) override;
@@ -116,6 +119,10 @@ class TFgeText : public TFgeGraphic {
     void Measure(double ScaleX, double ScaleY, double LineHeight, float& W, float& H) const;
     // Gives the owner the text's size (see above).
     void ResizeOwner();
+    // Runs Change, then ResizeOwner, as one step.
+    template <class F> void SizeChange(F&& Change);
+    // AdaptiveRect's fitting.
+    TFloatRect Fit(const TFloatRect& Rect, bool Prop);
     void SplitLines();
 
     std::string mFont = "Arial";
@@ -129,6 +136,8 @@ class TFgeText : public TFgeGraphic {
     TFgeTextVAlign mVAlign = tav_Top;
     std::string mText = "Text";
     std::vector<std::string> mStrings;
+    // While AdaptiveRect fits the text, which leaves the owner's size alone.
+    bool mFitting = false;
     // The font last measured with: family, whole-pixel height and style.
     mutable std::unique_ptr<TTrueTypeFont> mFontCache;
     mutable std::string mFontCacheFamily;

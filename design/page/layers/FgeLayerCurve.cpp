@@ -90,12 +90,14 @@ void TFgeLayerCurve::FitClientToPolygon() {
 }
 
 // A location lower or narrower than its two margins turns the client inside out; the points
-// then lie along the middle of that axis instead of being mirrored through it.
+// then lie along the middle of that axis instead of being mirrored through it. A location given
+// the wrong way round turns the client round with it, and the points are mirrored.
 TFloatRect TFgeLayerCurve::PointsClient() const {
+    const TFloatRect l = Location();
     TFloatRect c = Client();
-    if (c.Right < c.Left)
+    if (c.Right < c.Left && l.Right >= l.Left)
         c.Left = c.Right = (c.Left + c.Right) / 2;
-    if (c.Bottom < c.Top)
+    if (c.Bottom < c.Top && l.Bottom >= l.Top)
         c.Top = c.Bottom = (c.Top + c.Bottom) / 2;
     return c;
 }
@@ -202,36 +204,18 @@ TFloatPoint TFgeLayerCurve::VertexPoint(int Cluster, int Vertex) const {
 }
 
 template <class R, class F> void TFgeLayerCurve::RecordedEdit(R&& Record, F&& Edit) {
-    BeginUpdate();
-    TFgeHistory* history = History();
-    const bool open = history && history->BeginChange(this);
-    bool disabled = false;
-    try {
-        std::string before;
-        if (open) {
+    InOneChange(2, [&] {
+        TFgeHistory* history = History();
+        const bool recording = history && history->Enable() && history->ActiveNote();
+        const std::string before = PointsValue(mPolygon);
+        if (recording)
             Record(*history->ActiveNote());
-            before = PointsValue(mPolygon);
-            history->SetEnable(false);
-            disabled = true;
-        }
         Edit();
+        HistoryRecord("Points", PointsValue(mPolygon), before);
+        // Recorded: the new location is part of the step, and undo puts the old one back.
         if (!mDrag)
             FitClientToPolygon();
-        if (open)
-            history->ActiveNote()->SetValue(*this, "Points", PointsValue(mPolygon), before, false);
-    } catch (...) {
-        if (disabled)
-            history->SetEnable(true);
-        if (open)
-            history->EndChange();
-        EndUpdate(2);
-        throw;
-    }
-    if (disabled)
-        history->SetEnable(true);
-    if (open)
-        history->EndChange();
-    EndUpdate(2);
+    });
 }
 
 void TFgeLayerCurve::MoveVertex(int Cluster, int Vertex, TFixedPoint To) {
@@ -413,7 +397,11 @@ void TFgeLayerCurve::AssignData(TFgeObject* From, TFgeObject* Target) {
     mFill->Assign(from->mFill);
     if (Target && !dynamic_cast<TFgeLayerCurve*>(Target))
         return;
+    // The copied points are part of the step that copies them (a paste), so that its redo
+    // brings them back: the location, copied first, recorded the points as they were then.
+    const std::string before = PointsValue(mPolygon);
     mPolygon = from->mPolygon;
+    HistoryRecord("Points", PointsValue(mPolygon), before);
     SetMode(from->mMode);
 }
 

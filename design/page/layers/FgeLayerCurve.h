@@ -6,8 +6,9 @@
 // The points are 16.16 fixed point in the layer's coordinates (those of its location, without
 // the design scale); their bounding box is the client rectangle: moving or resizing the client
 // maps the points onto it, and editing the points (MovePoint, MovePoints) makes the client their
-// new bounding box once no drag is in progress. A location lower or narrower than its margins
-// (the stroke's reach) lays the points flat along the middle of that axis.
+// new bounding box once no drag is in progress. A location given the wrong way round (right of
+// left or above top) mirrors the points; one lower or narrower than its margins (the stroke's
+// reach) lays them flat along the middle of that axis.
 //
 // Editing (DragMode ldm_Polygon, one curve selected): a press on a vertex drags that vertex
 // (snapped to the page's grid), a press elsewhere on the curve drags the whole curve. In cubic
@@ -83,15 +84,15 @@ class TFgeLayerCurve : public TFgeLayer {
   private:
     // The points' bounding box in design units; empty without points.
     TPathBox DesignBound() const;
-    // The client rectangle, with an axis turned inside out by the margins collapsed to its middle.
+    // The client rectangle, with an axis the margins turned inside out collapsed to its middle.
     TFloatRect PointsClient() const;
     // Maps the points from their bounding box onto PointsClient.
     void MapPolygonToClient();
     // The first vertex whose handle lies under the screen point.
     bool VertexAt(TFloatPoint Point, int& Cluster, int& Vertex) const;
     void MoveVertex(int Cluster, int Vertex, TFixedPoint To);
-    // Runs Edit recorded under the keys Record writes, with the history off inside (the
-    // client's own change is part of the edit).
+    // Runs Edit (a change of the points alone) as one step recorded under the keys Record
+    // writes, with the points and the client that then fits them.
     template <class R, class F> void RecordedEdit(R&& Record, F&& Edit);
 
     TPolygon32 mPolygon;

@@ -2,26 +2,6 @@
 
 #include "design/page/view/FgeView.h"
 
-namespace {
-
-// Runs Work with the history off: fitting a text to its rectangle while it is drawn is no edit.
-template <class F> void Unrecorded(TFgeHistory* History, F&& Work) {
-    const bool enabled = History && History->Enable();
-    if (enabled)
-        History->SetEnable(false);
-    try {
-        Work();
-    } catch (...) {
-        if (enabled)
-            History->SetEnable(true);
-        throw;
-    }
-    if (enabled)
-        History->SetEnable(true);
-}
-
-} // namespace
-
 void TFgeLayerText::Construct() {
     inherited::Construct();
     mText = TFgeText::Create(this);
@@ -43,19 +23,45 @@ TFgeNameValueList* TFgeLayerText::Database() const {
 
 void TFgeLayerText::DrawContent(const TFloatRect& Location, const TFloatRect& Client) {
     mPolygon.Clear();
-    Unrecorded(History(), [&] {
-        (void)mText->AdaptiveRect(Client, false);
-        mText->DrawPolygon(mPolygon, Client);
-    });
+    mText->DrawFitted(mPolygon, Client);
     inherited::DrawContent(Location, Client);
+}
+
+// The text takes the new rectangle in the same step (at its stored size, whatever the view's
+// scale), so that undo and redo give back the text's height and stretch with the rectangle and
+// a rendering never has to change them.
+void TFgeLayerText::ChangeLocation(const TFloatRect& Value, const TFloatRect& Old) {
+    InOneChange(0, [&] {
+        inherited::ChangeLocation(Value, Old);
+        if (!mForce && !mPlacing)
+            FitText();
+    });
+}
+
+// A drag fits the text once, when it ends.
+void TFgeLayerText::EndForce() {
+    FitText();
+    inherited::EndForce();
+}
+
+void TFgeLayerText::FitText() {
+    (void)mText->AdaptiveRect(DesignToOrig(Client()), false);
 }
 
 // One bracket and one note: a rendering between the two steps would first stretch the text over
 // the whole square, and the text would then seem to fit it already.
 void TFgeLayerText::DefaultLocation(float W, float H) {
     InOneChange(2, [&] {
-        inherited::DefaultLocation(W, H);
-        SetClient(mText->AdaptiveRect(Client(), true));
+        // The square only frames the text's own proportions: the text is not stretched over it.
+        mPlacing = true;
+        try {
+            inherited::DefaultLocation(W, H);
+        } catch (...) {
+            mPlacing = false;
+            throw;
+        }
+        mPlacing = false;
+        SetClient(OrigToDesign(mText->AdaptiveRect(DesignToOrig(Client()), true)));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "design/DesignEngine.h"
 #include "design/page/FgePage.h"
 #include "design/page/view/FgeView.h"
+#include "platform/ui/Clipboard.h"
 
 // A view whose buffer shows its one page at scale 1: the page's position (its 200 x 150
 // location and a one-unit border) fills the 202 x 152 buffer, so a layer point (x, y) is the
@@ -28,6 +29,13 @@ struct TFgeTestView {
     TFgeHistory& History() const { return *View->History(); }
     // The screen point of a layer point.
     static TFloatPoint Screen(float X, float Y) { return {X + 1, Y + 1}; }
+};
+
+// A clipboard of the test's own, installed for its life.
+struct TTestClipboard {
+    TMemoryClipboard Store;
+    TTestClipboard() { SetClipboard(&Store); }
+    ~TTestClipboard() { SetClipboard(nullptr); }
 };
 
 // One mouse event as a host sends it; points are layer points.

@@ -6,13 +6,6 @@
 
 namespace {
 
-// A clipboard of the test's own, installed for its life.
-struct TTestClipboard {
-    TMemoryClipboard Store;
-    TTestClipboard() { SetClipboard(&Store); }
-    ~TTestClipboard() { SetClipboard(nullptr); }
-};
-
 // A layer whose copy fails while Failing is set: a paste that breaks off half-way.
 class TFgeTestBrittleLayer : public TFgeLayerBitmap {
     FGE_CLASS(TFgeTestBrittleLayer, TFgeLayerBitmap)
