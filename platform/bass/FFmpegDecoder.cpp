@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 
 extern "C" {
@@ -616,20 +617,52 @@ void TFFmpegDecoder::TakeFrame() {
     }
     FRunSamples += FFrame->nb_samples;
     FNextFrame = FRunStart + av_rescale(FRunSamples, FInfo.SampleRate, FRunRate);
+    int first = 0; // the block's samples from this one on go to the resampler
     if (FSkipTo >= 0) {
         // Blocks well before the asked frame only bring the decoder up to it; from the last
         // ones on the resampler takes part, and its output before the frame is dropped.
         if (FNextFrame <= FSkipTo - FInfo.SampleRate / WarmUpPerSecond)
             return;
-        FDropOutput =
-            av_rescale(std::max<std::int64_t>(0, FSkipTo - start), FMixRate, FInfo.SampleRate);
+        first = ResamplerStart(start);
+        if (first >= FFrame->nb_samples)
+            return;
+        FDropOutput = av_rescale(std::max<std::int64_t>(0, FSkipTo - start - first), FMixRate,
+                                 FInfo.SampleRate);
         FSkipTo = -1;
     }
-    int count = FFrame->nb_samples;
+    int last = FFrame->nb_samples;
     if (FEndFrame >= 0 && FFrame->sample_rate == FInfo.SampleRate)
-        count = static_cast<int>(std::clamp<std::int64_t>(FEndFrame - start, 0, count));
-    if (count > 0 && SetUpResampler())
-        Resample(FFrame->extended_data, count);
+        last = static_cast<int>(std::clamp<std::int64_t>(FEndFrame - start, 0, last));
+    if (last <= first || !SetUpResampler())
+        return;
+    if (first == 0) {
+        Resample(FFrame->extended_data, last);
+        return;
+    }
+    const auto format = static_cast<AVSampleFormat>(FFrame->format);
+    const int channels = FFrame->ch_layout.nb_channels;
+    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const int step = av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+    std::vector<const std::uint8_t*> input(static_cast<std::size_t>(planar ? channels : 1));
+    for (std::size_t plane = 0; plane < input.size(); ++plane)
+        input[plane] = FFrame->extended_data[plane] + static_cast<std::ptrdiff_t>(first) * step;
+    Resample(input.data(), last - first);
+}
+
+int TFFmpegDecoder::ResamplerStart(std::int64_t Start) const {
+    // A resampler started afresh puts its first input sample on an output sample. A decode
+    // from the start puts there only the input samples a whole number of output samples in,
+    // and between them the filter weighs other neighbours: for the output after a seek to be the
+    // full decode's, the resampler starts on such a sample.
+    if (FFrame->sample_rate != FInfo.SampleRate)
+        return 0;
+    const std::int64_t grid = FInfo.SampleRate / std::gcd(FInfo.SampleRate, FMixRate);
+    if (grid > FInfo.SampleRate / WarmUpPerSecond)
+        return 0; // rates with few such samples: the warm-up would find none
+    const std::int64_t offset = ((Start % grid) + grid) % grid;
+    const std::int64_t first = offset == 0 ? 0 : grid - offset;
+    // Never past the asked frame, whose block (the file's first, say) may start just before it.
+    return Start + first > FSkipTo ? 0 : static_cast<int>(first);
 }
 
 bool TFFmpegDecoder::SetUpResampler() {

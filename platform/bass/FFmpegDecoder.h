@@ -95,6 +95,9 @@ class TFFmpegDecoder {
     bool DecodeMore();
     bool FeedPacket();
     void TakeFrame();
+    // The first sample of the decoded block starting at file frame Start that the resampler takes
+    // after a seek.
+    int ResamplerStart(std::int64_t Start) const;
     bool Resample(const std::uint8_t* const* Input, int Count);
     bool FlushResampler();
     bool SetUpResampler();

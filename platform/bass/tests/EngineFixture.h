@@ -119,6 +119,19 @@ class EngineTest : public testing::Test {
     std::string Capture;
 };
 
+// A music file a test writes: its name (whose extension gives the format), its rate and the
+// ffmpeg tool's options for it.
+struct TMusicCase {
+    const char* Label;
+    const char* Name;
+    int Rate;
+    std::vector<std::string> Options;
+};
+
+inline void PrintTo(const TMusicCase& file, std::ostream* out) {
+    *out << file.Label;
+}
+
 // A rising tone, 200 Hz plus 400 Hz a second: no stretch of it sounds like another, so where a
 // piece of it was cut from can be found.
 inline std::string Chirp(double From = 0.0) {

@@ -83,23 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Music, FormatTest,
 
 // ---- Seeks ---------------------------------------------------------------------------------
 
-struct TToneFile {
-    const char* Label;
-    const char* Name;
-    int Rate;
-    std::vector<std::string> Options;
-};
-
-void PrintTo(const TToneFile& file, std::ostream* out) {
-    *out << file.Label;
-}
-
-class SeekTest : public EngineTest, public testing::WithParamInterface<TToneFile> {};
+class SeekTest : public EngineTest, public testing::WithParamInterface<TMusicCase> {};
 
 // A seek into a steady tone: the tone sounds at full level from the first frame the stream
 // plays, which is the first of an output period, and on without a gap.
 TEST_P(SeekTest, ToneSoundsFromTheFirstFrame) {
-    const TToneFile& file = GetParam();
+    const TMusicCase& file = GetParam();
     const std::string path = Folder.Path() + file.Name;
     WriteMusic(path, 2.0, Tone(), file.Rate, file.Options);
     ASSERT_NE(BASS_PluginLoad(BassWmaLibraryPath().c_str(), BassPathFlag), 0u);
@@ -122,15 +111,15 @@ TEST_P(SeekTest, ToneSoundsFromTheFirstFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Music, SeekTest,
     testing::Values(
-        TToneFile{"mp3", "tone.mp3", 44100, {}}, TToneFile{"mp3_22k", "tone.mp3", 22050, {}},
-        TToneFile{"mp3_8k", "tone.mp3", 8000, {}}, TToneFile{"wma", "tone.wma", 44100, {}},
-        TToneFile{"ogg", "tone.ogg", 44100, {}}, TToneFile{"ogg_22k", "tone.ogg", 22050, {}},
-        TToneFile{"opus", "tone.opus", 44100, {}}, TToneFile{"flac", "tone.flac", 44100, {}},
-        TToneFile{"wav", "tone.wav", 44100, {}}, TToneFile{"m4a", "tone.m4a", 44100, {}},
-        TToneFile{"alac", "tone.m4a", 44100, {"-c:a", "alac"}},
-        TToneFile{"ima_adpcm", "ima.wav", 44100, {"-c:a", "adpcm_ima_wav"}},
-        TToneFile{"ms_adpcm", "ms.wav", 22050, {"-c:a", "adpcm_ms"}}),
-    [](const testing::TestParamInfo<TToneFile>& info) { return std::string(info.param.Label); });
+        TMusicCase{"mp3", "tone.mp3", 44100, {}}, TMusicCase{"mp3_22k", "tone.mp3", 22050, {}},
+        TMusicCase{"mp3_8k", "tone.mp3", 8000, {}}, TMusicCase{"wma", "tone.wma", 44100, {}},
+        TMusicCase{"ogg", "tone.ogg", 44100, {}}, TMusicCase{"ogg_22k", "tone.ogg", 22050, {}},
+        TMusicCase{"opus", "tone.opus", 44100, {}}, TMusicCase{"flac", "tone.flac", 44100, {}},
+        TMusicCase{"wav", "tone.wav", 44100, {}}, TMusicCase{"m4a", "tone.m4a", 44100, {}},
+        TMusicCase{"alac", "tone.m4a", 44100, {"-c:a", "alac"}},
+        TMusicCase{"ima_adpcm", "ima.wav", 44100, {"-c:a", "adpcm_ima_wav"}},
+        TMusicCase{"ms_adpcm", "ms.wav", 22050, {"-c:a", "adpcm_ms"}}),
+    [](const testing::TestParamInfo<TMusicCase>& info) { return std::string(info.param.Label); });
 
 // ---- Lengths the header does not give ------------------------------------------------------
 

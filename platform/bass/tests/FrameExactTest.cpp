@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCutFile{"flac", "music.flac", 44100, {{1.0, 2.5}}},
         TCutFile{"mp3", "music.mp3", 44100, {{1.0, 2.5}}},
         TCutFile{"ogg_22k", "music.ogg", 22050, {{1.0, 2.5}}},
+        TCutFile{"opus_48k", "music.opus", 48000, {{1.0, 2.5}}},
+        TCutFile{"mp3_8k", "music.mp3", 8000, {{1.0, 2.5}}},
         TCutFile{"flac_back_to_back", "music.flac", 44100, {{1.0, 1.6}, {1.6, 2.2}, {2.2, 2.8}}},
         TCutFile{"mp3_back_to_back", "music.mp3", 44100, {{1.0, 1.6}, {1.6, 2.2}, {2.2, 2.8}}}),
     [](const testing::TestParamInfo<TCutFile>& info) { return std::string(info.param.Label); });
@@ -219,24 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Seeks to the first frame --------------------------------------------------------------
 
-struct TStartFile {
-    const char* Label;
-    const char* Name;
-    int Rate;
-    std::vector<std::string> Options;
-};
-
-void PrintTo(const TStartFile& file, std::ostream* out) {
-    *out << file.Label;
-}
-
-class StartTest : public EngineTest, public testing::WithParamInterface<TStartFile> {};
+class StartTest : public EngineTest, public testing::WithParamInterface<TMusicCase> {};
 
 // Put back at its start after a seek into it, and started again from there while it plays, a
 // stream plays its first frames as a full decode gives them: none dropped, none of what the
 // decoder drops at the start (an encoder's delay, priming samples) played.
 TEST_P(StartTest, ASeekBackToTheStartPlaysTheFirstFrames) {
-    const TStartFile& file = GetParam();
+    const TMusicCase& file = GetParam();
     const std::string path = Folder.Path() + file.Name;
     std::vector<std::string> options = file.Options;
     options.insert(options.end(), {"-ac", "2"});
@@ -264,16 +255,16 @@ TEST_P(StartTest, ASeekBackToTheStartPlaysTheFirstFrames) {
 INSTANTIATE_TEST_SUITE_P(
     Music, StartTest,
     testing::Values(
-        TStartFile{"mp3", "music.mp3", 44100, {}}, TStartFile{"mp3_22k", "music.mp3", 22050, {}},
-        TStartFile{"ogg", "music.ogg", 44100, {}}, TStartFile{"opus", "music.opus", 48000, {}},
-        TStartFile{"flac", "music.flac", 44100, {}}, TStartFile{"wav", "music.wav", 44100, {}},
-        TStartFile{"ms_adpcm", "music.wav", 22050, {"-c:a", "adpcm_ms"}},
-        TStartFile{"caf_alac", "music.caf", 44100, {"-c:a", "alac"}},
-        TStartFile{"m4a_aac", "music.m4a", 44100, {}},
-        TStartFile{"adts_aac", "music.aac", 44100, {}}, TStartFile{"wma", "music.wma", 44100, {}},
-        TStartFile{"mka_vorbis", "music.mka", 44100, {}},
-        TStartFile{"webm_opus", "music.webm", 48000, {}}),
-    [](const testing::TestParamInfo<TStartFile>& info) { return std::string(info.param.Label); });
+        TMusicCase{"mp3", "music.mp3", 44100, {}}, TMusicCase{"mp3_22k", "music.mp3", 22050, {}},
+        TMusicCase{"ogg", "music.ogg", 44100, {}}, TMusicCase{"opus", "music.opus", 48000, {}},
+        TMusicCase{"flac", "music.flac", 44100, {}}, TMusicCase{"wav", "music.wav", 44100, {}},
+        TMusicCase{"ms_adpcm", "music.wav", 22050, {"-c:a", "adpcm_ms"}},
+        TMusicCase{"caf_alac", "music.caf", 44100, {"-c:a", "alac"}},
+        TMusicCase{"m4a_aac", "music.m4a", 44100, {}},
+        TMusicCase{"adts_aac", "music.aac", 44100, {}}, TMusicCase{"wma", "music.wma", 44100, {}},
+        TMusicCase{"mka_vorbis", "music.mka", 44100, {}},
+        TMusicCase{"webm_opus", "music.webm", 48000, {}}),
+    [](const testing::TestParamInfo<TMusicCase>& info) { return std::string(info.param.Label); });
 
 // ---- Named pipes --------------------------------------------------------------------------
 
