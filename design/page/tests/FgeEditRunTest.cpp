@@ -61,9 +61,8 @@ int DifferingPixels(const TBitmap32& A, const TBitmap32& B) {
 }
 
 void ExpectState(const TState& Was, const TState& Now, const std::string& Where) {
-    EXPECT_TRUE(Was.Saved == Now.Saved)
-        << Where << ": the saved design differs\n"
-        << FirstDifference(Was.Saved, Now.Saved);
+    EXPECT_TRUE(Was.Saved == Now.Saved) << Where << ": the saved design differs\n"
+                                        << FirstDifference(Was.Saved, Now.Saved);
     EXPECT_EQ(DifferingPixels(Was.Printed, Now.Printed), 0) << Where << ": the printed page";
 }
 
@@ -131,11 +130,11 @@ void ExpectMapped(const std::vector<TFloatPoint>& Before, const TFgeLayerCurve& 
     const std::vector<TFloatPoint> after = CurvePoints(Curve);
     ASSERT_EQ(after.size(), Before.size());
     for (size_t k = 0; k < after.size(); ++k) {
-        EXPECT_NEAR(after[k].X,
-                    axis(c.Left, c.Right, b[0], b[2], l.Right < l.Left, Before[k].X), 0.01)
+        EXPECT_NEAR(after[k].X, axis(c.Left, c.Right, b[0], b[2], l.Right < l.Left, Before[k].X),
+                    0.01)
             << "point " << k;
-        EXPECT_NEAR(after[k].Y,
-                    axis(c.Top, c.Bottom, b[1], b[3], l.Bottom < l.Top, Before[k].Y), 0.01)
+        EXPECT_NEAR(after[k].Y, axis(c.Top, c.Bottom, b[1], b[3], l.Bottom < l.Top, Before[k].Y),
+                    0.01)
             << "point " << k;
     }
 }
@@ -143,7 +142,8 @@ void ExpectMapped(const std::vector<TFloatPoint>& Before, const TFgeLayerCurve& 
 // Gives a layer a new location, checking where a curve's points go.
 void Place(TFgeLayer* Layer, const TFloatRect& Location) {
     auto* curve = dynamic_cast<TFgeLayerCurve*>(Layer);
-    const std::vector<TFloatPoint> before = curve ? CurvePoints(*curve) : std::vector<TFloatPoint>();
+    const std::vector<TFloatPoint> before =
+        curve ? CurvePoints(*curve) : std::vector<TFloatPoint>();
     const TFloatRect was = Layer->Location();
     Layer->SetLocation(Location);
     if (curve && !(Layer->Location() == was))
@@ -413,19 +413,24 @@ TEST(FgeEditRun, UndoAndRedoGiveBackEveryStepExactly) {
         {"a curve pasted in place", {Paste(vcm_ActiveLayer, 0)}},
         {"a curve pasted beside itself", {Paste(vcm_ActiveLayer, 10)}},
         {"a page pasted", {Paste(vcm_ActivePage, 0)}},
-        {"a vertex moved", {OfFirst<TFgeLayerCurve>("move a vertex", [](TRun&, auto& Curve) {
-             Curve.MovePoint(0, 0, {2, 20});
-         })}},
-        {"the points moved", {OfFirst<TFgeLayerCurve>("move the points", [](TRun&, auto& Curve) {
-             Curve.MovePoints(-1, {-8, -9});
-         })}},
+        {"a vertex moved",
+         {OfFirst<TFgeLayerCurve>("move a vertex",
+                                  [](TRun&, auto& Curve) {
+                                      Curve.MovePoint(0, 0, {2, 20});
+                                  })}},
+        {"the points moved",
+         {OfFirst<TFgeLayerCurve>("move the points",
+                                  [](TRun&, auto& Curve) {
+                                      Curve.MovePoints(-1, {-8, -9});
+                                  })}},
         {"a curve mirrored across and back", {MirrorCurve(true), MirrorCurve(true)}},
         {"a curve mirrored upside down", {MirrorCurve(false)}},
         {"a curve narrower than its margins",
-         {OfFirst<TFgeLayerCurve>("squash the curve", [](TRun&, auto& Curve) {
-             const TFloatRect r = Curve.Location();
-             Place(&Curve, {r.Left, r.Top, r.Left + 4, r.Bottom});
-         })}},
+         {OfFirst<TFgeLayerCurve>("squash the curve",
+                                  [](TRun&, auto& Curve) {
+                                      const TFloatRect r = Curve.Location();
+                                      Place(&Curve, {r.Left, r.Top, r.Left + 4, r.Bottom});
+                                  })}},
         {"a hidden layer deleted",
          {OfFirst<TFgeLayerPolygon>("hide", [](TRun&, auto& Layer) { Layer.SetVisible(false); }),
           OfFirst<TFgeLayerPolygon>("delete", [](TRun&, auto& Layer) { Layer.SetDelete(true); })}},
