@@ -1,15 +1,24 @@
 #include "tools/drawdesign/DrawDesign.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
 #include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
 #include "core/imaging/pictures/BitmapSettings.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Numbers.h"
 #include "core/util/Stream.h"
+#include "core/util/TerminationSignals.h"
 #include "design/DesignEngine.h"
 #include "design/core/FgeClass.h"
 #include "design/core/FgeXml.h"
@@ -18,6 +27,8 @@
 #include "design/page/FgePage.h"
 #include "design/page/layers/FgeClusterNotes.h"
 #include "design/page/layers/FgeLayerCurve.h"
+#include "design/page/layers/FgeLayerText.h"
+#include "design/page/view/FgeNameValueList.h"
 #include "design/page/view/FgeView.h"
 #include "tools/common/ToolCommon.h"
 
@@ -27,8 +38,9 @@ const char* const kDrawDesignUsage =
     "  renders it, S times its size (default 1, up to 16). Pictures named by an absolute path\n"
     "  are read from there; relative names are looked up beside the design, then in the\n"
     "  folder Data beside the drawdesign program. A picture that cannot be found or read fails\n"
-    "  the run, and so do a page reaching beyond -10000 .. 10000 units and a design whose\n"
-    "  curves and polygons draw more than 10000 points.\n";
+    "  the run, and so do a page reaching beyond -10000 .. 10000 units, a design whose\n"
+    "  curves and polygons draw more than 10000 points and one whose texts hold more than\n"
+    "  2000 characters.\n";
 
 namespace {
 
@@ -67,14 +79,43 @@ TBitmap32 Scaled(TBitmap32& Picture, float Scale) {
     return scaled;
 }
 
-// The pictures the engine could not read while it printed; it draws nothing in their place.
+// A picture the engine could not read while it printed, and why; it draws nothing in its place.
+struct TUnreadable {
+    std::string Path;
+    TFgePictureTrouble Trouble;
+    int Error;
+};
 std::mutex UnreadableLock; // guards Unreadable
-std::vector<std::string> Unreadable;
+std::vector<TUnreadable> Unreadable;
 
-void NoteUnreadable(const std::string& Path) {
+void NoteUnreadable(const std::string& Path, TFgePictureTrouble Trouble, int Error) {
     const std::lock_guard lock(UnreadableLock);
-    if (std::find(Unreadable.begin(), Unreadable.end(), Path) == Unreadable.end())
-        Unreadable.push_back(Path);
+    if (std::none_of(Unreadable.begin(), Unreadable.end(),
+                     [&](const TUnreadable& seen) { return seen.Path == Path; }))
+        Unreadable.push_back({Path, Trouble, Error});
+}
+
+std::string UnreadableMessage(const TUnreadable& Picture) {
+    const std::string& name = Picture.Path;
+    switch (Picture.Trouble) {
+    case fpt_Missing:
+        return fmt::format("the picture {} cannot be found (relative names are looked up beside "
+                           "the design and in {}Data/)",
+                           name, GetProgramFolder());
+    case fpt_Folder:
+        return fmt::format("the picture {} is a folder, not a picture file", name);
+    case fpt_NotRegular:
+        return fmt::format("the picture {} is not a regular file (a device or a pipe)", name);
+    case fpt_TooLarge:
+        return fmt::format("the picture {} is larger than {} MB, the most a picture may be", name,
+                           kFgeMaxFileBytes >> 20);
+    case fpt_Unreadable:
+        return fmt::format("the picture {} cannot be read: {}", name,
+                           std::strerror(Picture.Error != 0 ? Picture.Error : EIO));
+    case fpt_Undecodable:
+        break;
+    }
+    return fmt::format("the picture {} cannot be read: it is no picture the engine decodes", name);
 }
 
 // The location page N (counted as NthPage counts) has in the document, before the engine brings
@@ -113,6 +154,37 @@ size_t DrawnPoints(const TFgeXml& Xml) {
     return total;
 }
 
+// Filling a text's outline costs more than its characters grow (a stretched line crosses every
+// row it covers with every glyph): past this many characters a design is refused before it is
+// loaded.
+constexpr size_t kMaxDrawnCharacters = 2000;
+
+size_t CharactersOf(const std::string& Text) {
+    // UTF-8: every byte but a continuation byte starts a character.
+    return size_t(std::count_if(Text.begin(), Text.end(),
+                                [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
+}
+
+// The characters the design's text layers draw: each one's own text and, for a layer that takes
+// its text from the design's database, that text too; counting stops past the limit.
+size_t DrawnCharacters(const TFgeXml& Xml) {
+    TFgeNameValueList database;
+    database.RestoreText(Xml.Root().GetProperty("Database", std::string()));
+    size_t total = 0;
+    for (const TFgeXmlNote page : Xml.Root().FindNote("TFgePageCollection").Notes())
+        for (const TFgeXmlNote layer : page.FindNote("TFgeLayerCollection").Notes()) {
+            if (!FindFgeClassOf(layer.Name(), TFgeLayerText::StaticClass()))
+                continue;
+            total += CharactersOf(layer.FindNote("TFgeText").Node().text().get());
+            if (const std::string tag = layer.GetProperty("DatabaseTag", std::string());
+                !tag.empty())
+                total += CharactersOf(database.Values(tag));
+            if (total > kMaxDrawnCharacters)
+                return total;
+        }
+    return total;
+}
+
 bool WithinLimit(const TFloatRect& R) {
     constexpr float limit = TFgeGraphic1::kLocationLimit;
     for (const float v : {R.Left, R.Top, R.Right, R.Bottom})
@@ -120,6 +192,46 @@ bool WithinLimit(const TFloatRect& R) {
             return false;
     return true;
 }
+
+// For its life, a termination signal ends the program at once, by that signal. Loading and
+// printing a design cannot be stopped within a layer, and they make nothing that would have to
+// be removed: the picture is written only after them.
+class TSignalEndsAtOnce {
+  public:
+    TSignalEndsAtOnce() {
+        if (TerminationFd() >= 0 && ::pipe2(FDone, O_CLOEXEC) == 0)
+            FWatcher = std::thread([this] { Watch(); });
+    }
+    ~TSignalEndsAtOnce() {
+        if (!FWatcher.joinable())
+            return;
+        (void)!::write(FDone[1], "", 1);
+        FWatcher.join();
+        ::close(FDone[0]);
+        ::close(FDone[1]);
+    }
+    TSignalEndsAtOnce(const TSignalEndsAtOnce&) = delete;
+    TSignalEndsAtOnce& operator=(const TSignalEndsAtOnce&) = delete;
+
+  private:
+    void Watch() const {
+        pollfd ends[2] = {{TerminationFd(), POLLIN, 0}, {FDone[0], POLLIN, 0}};
+        while (::poll(ends, 2, -1) < 0 && errno == EINTR) {
+        }
+        if (!TerminationRequested())
+            return;
+        const int signal = TerminationSignal();
+        std::signal(signal, SIG_DFL);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal);
+        ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        ::raise(signal);
+    }
+
+    int FDone[2] = {-1, -1};
+    std::thread FWatcher;
+};
 
 } // namespace
 
@@ -183,6 +295,10 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
             fmt::format("the curves and polygons of {} draw more than {} points, the most "
                         "drawdesign draws",
                         Design, kMaxDrawnPoints));
+    if (DrawnCharacters(xml) > kMaxDrawnCharacters)
+        return TResult<TBitmap32>::Fail(
+            fmt::format("the texts of {} hold more than {} characters, the most drawdesign draws",
+                        Design, kMaxDrawnCharacters));
     if (!view->Load(xml, nullptr))
         return TResult<TBitmap32>::Fail(Design + " is not a design: it holds no saved editor view");
     TFgePage* page = NthPage(*view, Page);
@@ -201,16 +317,8 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     FgeSetPictureFailureHook(NoteUnreadable);
     page->Print(picture);
     FgeSetPictureFailureHook(nullptr);
-    if (!Unreadable.empty()) {
-        const std::string& name = Unreadable.front();
-        if (!FgeIsRegularFile(name))
-            return TResult<TBitmap32>::Fail(fmt::format(
-                "the picture {} cannot be found (relative names are looked up beside the design "
-                "and in {}Data/)",
-                name, GetProgramFolder()));
-        return TResult<TBitmap32>::Fail(fmt::format(
-            "the picture {} cannot be read: it is no picture the engine decodes", name));
-    }
+    if (!Unreadable.empty())
+        return TResult<TBitmap32>::Fail(UnreadableMessage(Unreadable.front()));
     if (!picture.Empty() && Scale != 1)
         picture = Scaled(picture, Scale);
     if (picture.Empty())
@@ -219,7 +327,10 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
 }
 
 TStatus DrawDesign(const TDrawDesignOptions& Options) {
-    TResult<TBitmap32> picture = RenderDesignPage(Options.Design, Options.Page, Options.Scale);
+    TResult<TBitmap32> picture = [&] {
+        const TSignalEndsAtOnce rendering;
+        return RenderDesignPage(Options.Design, Options.Page, Options.Scale);
+    }();
     if (!picture)
         return TStatus::Fail(picture.Error());
     return WriteOutputPng(Options.Out, *picture);

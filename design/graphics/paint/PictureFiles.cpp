@@ -1,6 +1,7 @@
 #include "design/graphics/paint/PictureFiles.h"
 
 #include <atomic>
+#include <cerrno>
 
 #include "core/util/Strings.h"
 
@@ -33,38 +34,62 @@ bool FgeIsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::vector<uint8_t>> FgeReadRegularFile(const std::string& path, int64_t maxBytes) {
-    if (path.empty())
+namespace {
+
+// The whole regular file of at most maxBytes, or why not (decided on the file opened).
+std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, int64_t maxBytes,
+                                                TFgePictureTrouble& trouble, int& error) {
+    trouble = fpt_Unreadable;
+    error = 0;
+    if (path.empty()) {
+        trouble = fpt_Missing;
         return std::nullopt;
+    }
     // Non-blocking, so that a pipe put in the file's place cannot hold the open.
     const TFd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
-    if (fd.Value < 0 || ::fstat(fd.Value, &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > maxBytes)
+    if (fd.Value < 0 || ::fstat(fd.Value, &st) != 0) {
+        error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            trouble = fpt_Missing;
         return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        trouble = S_ISDIR(st.st_mode) ? fpt_Folder : fpt_NotRegular;
+        return std::nullopt;
+    }
+    if (st.st_size > maxBytes) {
+        trouble = fpt_TooLarge;
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes(size_t(st.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(fd.Value, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
             return std::nullopt;
+        }
         done += size_t(n);
     }
     return bytes;
 }
 
-namespace {
-
 std::atomic<TFgePictureFailure> PictureFailureHook{nullptr};
 
-TDecodeResult DecodeFile(const std::string& path, TPoint size) {
+TDecodeResult DecodeFile(const std::string& path, TPoint size, TFgePictureTrouble& trouble,
+                         int& error) {
+    trouble = fpt_Undecodable;
+    error = 0;
     if (IsMetafile(path))
         return TDecodeResult::Fail("Metafiles are not decoded");
-    const std::optional<std::vector<uint8_t>> bytes = FgeReadRegularFile(path);
+    const std::optional<std::vector<uint8_t>> bytes =
+        ReadRegular(path, kFgeMaxFileBytes, trouble, error);
     if (!bytes)
         return TDecodeResult::Fail("Cannot read " + path);
+    trouble = fpt_Undecodable;
     TDecodeRequest request;
     if (size.X > 0 && size.Y > 0) {
         request.MaxWidth = size.X;
@@ -76,14 +101,22 @@ TDecodeResult DecodeFile(const std::string& path, TPoint size) {
 
 } // namespace
 
+std::optional<std::vector<uint8_t>> FgeReadRegularFile(const std::string& path, int64_t maxBytes) {
+    TFgePictureTrouble trouble;
+    int error;
+    return ReadRegular(path, maxBytes, trouble, error);
+}
+
 void FgeSetPictureFailureHook(TFgePictureFailure hook) {
     PictureFailureHook = hook;
 }
 
 TDecodeResult FgeDecodePictureFile(const std::string& path, TPoint size) {
-    TDecodeResult decoded = DecodeFile(path, size);
+    TFgePictureTrouble trouble;
+    int error;
+    TDecodeResult decoded = DecodeFile(path, size, trouble, error);
     if (const TFgePictureFailure hook = PictureFailureHook; hook && !decoded.Ok())
-        hook(path);
+        hook(path, trouble, error);
     return decoded;
 }
 

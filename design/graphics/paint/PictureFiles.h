@@ -30,10 +30,21 @@ std::optional<std::vector<uint8_t>> FgeReadRegularFile(const std::string& path,
 // metafile extensions ".wmf" and ".emf", and for pictures over kFgePicturePixelBudget.
 TDecodeResult FgeDecodePictureFile(const std::string& path, TPoint size);
 
-// Told of every picture file FgeDecodePictureFile could not read or decode, with its path, on
-// the thread that tried; none by default. The engine itself draws nothing in such a picture's
-// place, so a program that renders designs for a user learns of it here.
-using TFgePictureFailure = void (*)(const std::string& path);
+// Why a picture file could not be used, as found on the file that was opened.
+enum TFgePictureTrouble : uint8_t {
+    fpt_Missing,     // no file of that name
+    fpt_Folder,      // the name is a folder's
+    fpt_NotRegular,  // a device, a pipe or a socket
+    fpt_TooLarge,    // more bytes than a picture file may have
+    fpt_Unreadable,  // opening or reading failed for another reason (the error number says which)
+    fpt_Undecodable, // the bytes are no picture the project decodes (a metafile among them)
+};
+
+// Told of every picture file FgeDecodePictureFile could not read or decode, with its path, why,
+// and for fpt_Unreadable the error number, on the thread that tried; none by default. The engine
+// itself draws nothing in such a picture's place, so a program that renders designs for a user
+// learns of it here.
+using TFgePictureFailure = void (*)(const std::string& path, TFgePictureTrouble trouble, int error);
 void FgeSetPictureFailureHook(TFgePictureFailure hook);
 
 // The picture's stored size, upright; (0, 0) when it cannot be read.

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/util/Stream.h"
 #include "design/page/tests/FgeSampleDesign.h"
@@ -19,6 +26,37 @@ TBitmap32 ReadPng(const std::string& Path) {
     TDecodeResult decoded = DecodePicture(bytes.Ok() ? bytes.Value() : std::vector<uint8_t>());
     EXPECT_TRUE(decoded.Ok()) << decoded.Error;
     return std::move(decoded.Bitmap);
+}
+
+// A page of Height units holding one text layer of Characters characters on one line, stretched
+// over the whole page: the slowest text to draw.
+std::string LongTextDesign(const TTestFolder& Folder, const std::string& Name, size_t Characters,
+                           int Height = 100) {
+    std::string text;
+    while (text.size() < Characters)
+        text += "The quick brown fox jumps over the lazy dog. ";
+    text.resize(Characters);
+    const std::string size = "Location.X2=\"400\" Location.Y2=\"" + std::to_string(Height) + "\"";
+    return Folder.Write(Name, "<TFgeView><TFgePageCollection><TFgePage " + size +
+                                  "><TFgeLayerCollection><TFgeLayerText " + size + "><TFgeText>" +
+                                  text +
+                                  "</TFgeText></TFgeLayerText></TFgeLayerCollection></TFgePage>"
+                                  "</TFgePageCollection></TFgeView>");
+}
+
+// The processor time a process has used so far, in seconds.
+double ProcessorSeconds(pid_t Pid) {
+    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the name, which is in parentheses: user time is the 12th, system the 13th.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int k = 1; k <= 13 && fields >> field; ++k)
+        if (k >= 12)
+            ticks += std::stod(field);
+    return ticks / double(::sysconf(_SC_CLK_TCK));
 }
 
 TEST(DrawDesign, ArgumentsAreCheckedBeforeAnythingIsRead) {
@@ -140,6 +178,22 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
     };
     const std::string dense = curveDesign("dense.xml", 20000, 0);
     const std::string smooth = curveDesign("smooth.xml", 1000, 2);
+    // 2001 characters, in a text of its own or filled in from the design's database.
+    const std::string longText = LongTextDesign(folder, "long.xml", 2001);
+    const std::string tagged = folder.Write(
+        "tagged.xml", "<TFgeView Database=\"note=" + std::string(1990, 'x') +
+                          "\"><TFgePageCollection><TFgePage><TFgeLayerCollection>"
+                          "<TFgeLayerText DatabaseTag=\"note\"><TFgeText>Hello world"
+                          "</TFgeText></TFgeLayerText></TFgeLayerCollection></TFgePage>"
+                          "</TFgePageCollection></TFgeView>");
+    // Names that are there, but no picture file.
+    const std::string shelf = folder.Path() + "shelf.png";
+    std::filesystem::create_directory(shelf);
+    const std::string pipe = folder.Path() + "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string inFolder = designOf("folder.xml", shelf);
+    const std::string inPipe = designOf("pipe.xml", pipe);
+    const std::string inDevice = designOf("device.xml", "/dev/zero");
     const std::string out = folder.Write("out/page.png", "the old picture");
     const struct {
         std::vector<std::string> Args;
@@ -171,6 +225,28 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
          1,
          "drawdesign: the curves and polygons of " + smooth +
              " draw more than 10000 points, the most drawdesign draws\n"},
+        {{longText},
+         {},
+         1,
+         "drawdesign: the texts of " + longText +
+             " hold more than 2000 characters, the most drawdesign draws\n"},
+        {{tagged},
+         {},
+         1,
+         "drawdesign: the texts of " + tagged +
+             " hold more than 2000 characters, the most drawdesign draws\n"},
+        {{inFolder},
+         {},
+         1,
+         "drawdesign: the picture " + shelf + " is a folder, not a picture file\n"},
+        {{inPipe},
+         {},
+         1,
+         "drawdesign: the picture " + pipe + " is not a regular file (a device or a pipe)\n"},
+        {{inDevice},
+         {},
+         1,
+         "drawdesign: the picture /dev/zero is not a regular file (a device or a pipe)\n"},
         {{gone},
          {},
          1,
@@ -204,6 +280,27 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
     const TToolRun help = RunToolProgram({DRAWDESIGN_PROGRAM, "--help"}, folder.Path() + "log");
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_TRUE(help.Output.starts_with("usage: drawdesign DESIGN.xml")) << help.Output;
+}
+
+// A signal in the middle of a long rendering ends drawdesign at once, by that signal, and the
+// picture that was there stays; the rendering alone would take far longer than the bound.
+TEST(DrawDesign, ASignalEndsARenderingAtOnce) {
+    TTestFolder folder, logs;
+    const std::string design = LongTextDesign(folder, "slow.xml", 2000, 6000);
+    const std::string out = folder.Write("page.png", "the old picture");
+    const std::string log = logs.Path() + "output.txt";
+    const pid_t pid = StartToolProgram({DRAWDESIGN_PROGRAM, design, "--out", out}, log);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ProcessorSeconds(pid) >= 1; })) << "drawdesign draws";
+    const auto signalled = std::chrono::steady_clock::now();
+    const auto [status, output] = StopToolProgram(pid, SIGTERM, log);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status << "\n" << output;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_EQ(output, "");
+    const auto kept = ReadWholeFile(out);
+    ASSERT_TRUE(kept.Ok());
+    EXPECT_EQ(std::string(kept.Value().begin(), kept.Value().end()), "the old picture");
 }
 
 } // namespace
