@@ -182,10 +182,8 @@ TEST(Timer, FireInDueOrderAndStopWhenDestroyed) {
     TMessageLoop loop;
     std::vector<int> log;
     auto timer = [&](unsigned interval) {
-        auto t =
-            std::make_unique<TTimer>(loop, interval, [&log, interval] { log.push_back(interval); });
-        t->SetEnabled(true);
-        return t;
+        return std::make_unique<TTimer>(loop, interval,
+                                        [&log, interval] { log.push_back(interval); });
     };
     auto slow = timer(45);
     auto fast = timer(15);
@@ -195,7 +193,12 @@ TEST(Timer, FireInDueOrderAndStopWhenDestroyed) {
         log.push_back(5);
         oneShot.SetEnabled(false);
     });
+    // Started shortest first, so each is due after the one before however long a busy machine
+    // takes between two starts.
     oneShot.SetEnabled(true);
+    fast->SetEnabled(true);
+    middle->SetEnabled(true);
+    slow->SetEnabled(true);
 
     while (std::count(log.begin(), log.end(), 45) == 0)
         loop.HandleMessage(TMessageLoop::Forever);
