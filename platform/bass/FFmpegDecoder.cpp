@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -268,6 +269,7 @@ std::unique_ptr<TFFmpegDecoder> TFFmpegDecoder::Open(const char* Path, TFamily F
         return nullptr;
     }
     decoder->ComputeLength();
+    decoder->FFile->LimitReads({});
     return decoder;
 }
 
@@ -282,6 +284,9 @@ std::int32_t TFFmpegDecoder::OpenFile(const char* Path) {
         return error;
     FPath = Path;
     FSeekable = FFile->Seekable();
+    // A pipe's opening as a whole waits for the writer no longer than one of its reads may: the
+    // probe asks for block after block, however slowly they come.
+    FFile->LimitReads(std::chrono::steady_clock::now() + TMusicFile::PipeWait);
     return OpenInput(FFormat, FStream);
 }
 

@@ -22,6 +22,7 @@ constexpr int ReaderBuffer = 32768;
 
 struct TReader {
     int Fd;
+    const std::chrono::steady_clock::time_point* Until; // the file's limit
     std::int64_t Position = 0;
 };
 
@@ -53,7 +54,7 @@ AVIOContext* TMusicFile::NewReader() {
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(ReaderBuffer));
     if (!buffer)
         return nullptr;
-    auto* reader = new TReader{FFd};
+    auto* reader = new TReader{FFd, &FUntil};
     AVIOContext* context =
         avio_alloc_context(buffer, ReaderBuffer, 0, reader, FSeekable ? &ReadFile : &ReadPipe,
                            nullptr, FSeekable ? &SeekFile : nullptr);
@@ -116,7 +117,9 @@ std::int64_t TMusicFile::SeekFile(void* Opaque, std::int64_t Offset, int Whence)
 
 int TMusicFile::ReadPipe(void* Opaque, std::uint8_t* Buffer, int Size) {
     auto* reader = static_cast<TReader*>(Opaque);
-    const auto deadline = std::chrono::steady_clock::now() + PipeWait;
+    auto deadline = std::chrono::steady_clock::now() + PipeWait;
+    if (*reader->Until != std::chrono::steady_clock::time_point{})
+        deadline = std::min(deadline, *reader->Until);
     for (;;) {
         // Before any writer has come, a read finds the end of the stream as after the last has
         // gone: only a wait tells them apart.

@@ -4,11 +4,13 @@
 // own, a pass over the blocks, a fresh start) reads it at a position of its own.
 //
 // An input that cannot seek (a named pipe) has a single reader, which waits for the writer's
-// bytes at most PipeWait for each read: a pipe nobody writes to, or whose writer stops, ends the
-// stream instead of holding its caller (and whatever that caller holds) for ever. Opening never
+// bytes at most PipeWait for each read, and not past a time the file's user may set (the end of
+// its opening): a pipe nobody writes to, or whose writer stops or trickles, ends the stream
+// instead of holding its caller (and whatever that caller holds) for ever. Opening the file never
 // waits for a writer.
 //
-// Thread-safe: readers of one file may read on different threads.
+// Thread-safe: readers of one file may read on different threads; LimitReads comes before the
+// reads it limits, on their thread or with a lock between.
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +29,8 @@ class TMusicFile {
     TMusicFile& operator=(const TMusicFile&) = delete;
 
     bool Seekable() const { return FSeekable; }
+    // A pipe's reads give up at Until as well; the default time lifts the limit.
+    void LimitReads(std::chrono::steady_clock::time_point Until) { FUntil = Until; }
     // A reader from the file's start, for an AVFormatContext's pb (which FFmpeg then neither
     // closes nor frees); none when out of memory. It is freed before the file goes.
     AVIOContext* NewReader();
@@ -41,4 +45,5 @@ class TMusicFile {
 
     int FFd;
     bool FSeekable;
+    std::chrono::steady_clock::time_point FUntil{};
 };

@@ -3,6 +3,7 @@
 // streams from named pipes.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -291,12 +293,16 @@ TEST_F(EngineTest, ACutRangeOfANamedPipeStartsOnItsFrame) {
     EXPECT_EQ(PiecesPlayed(Played(), whole, {{CaptureRate, 2 * CaptureRate}}), "");
 }
 
-// A named pipe whose writer opens it and writes nothing: its stream is opened without the
-// engine's lock, so other streams are opened and played meanwhile, and the opening gives up after
-// a while, so that nothing waiting for it (a program asked to end) waits for ever.
-TEST_F(EngineTest, APipeNobodyWritesToHoldsUpNoOtherStream) {
+class SlowPipeTest : public EngineTest, public testing::WithParamInterface<bool> {};
+
+// A named pipe whose writer opens it and writes nothing, or a byte now and then that never makes
+// a music file: its stream is opened without the engine's lock, so other streams are opened and
+// played meanwhile, and the opening gives up after a while, so that nothing waiting for it (a
+// program asked to end) waits for ever.
+TEST_P(SlowPipeTest, HoldsUpNoOtherStreamAndGivesUp) {
+    const bool trickles = GetParam();
     const std::string music = Music("tone.wav", 0.3);
-    const std::string path = Folder.Path() + "silent.pipe";
+    const std::string path = Folder.Path() + "slow.pipe";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     auto opening = std::async(std::launch::async, [&] {
         const TBassHandle stream = Open(path);
@@ -308,6 +314,18 @@ TEST_F(EngineTest, APipeNobodyWritesToHoldsUpNoOtherStream) {
          writer < 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
         writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(writer, 0);
+    std::atomic<bool> opened{false};
+    std::thread trickle([&] {
+        // Once the engine has given up, a write finds the pipe closed: an error, not a signal.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        while (trickles && !opened) {
+            (void)!::write(writer, "?", 1);
+            std::this_thread::sleep_for(50ms);
+        }
+    });
     auto playing = std::async(std::launch::async, [&] {
         const TBassHandle stream = Open(music);
         TSyncLog ends;
@@ -318,15 +336,20 @@ TEST_F(EngineTest, APipeNobodyWritesToHoldsUpNoOtherStream) {
     });
     const bool answered = playing.wait_for(30s) == std::future_status::ready;
     EXPECT_TRUE(answered) << "the other stream waited for the pipe";
-    if (!answered)
-        ::close(std::exchange(writer, -1)); // the end of the pipe lets the opening go on
+    const bool ended = opening.wait_for(60s) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the opening never ends";
+    opened = true;
+    trickle.join();
+    ::close(writer); // the end of the pipe lets an opening that waits go on
     EXPECT_TRUE(playing.get());
-    ASSERT_EQ(opening.wait_for(60s), std::future_status::ready) << "the opening never ends";
     const auto [stream, error] = opening.get();
     EXPECT_EQ(stream, 0u);
-    EXPECT_EQ(error, BassErrorFileOpen);
-    if (writer >= 0)
-        ::close(writer);
+    EXPECT_NE(error, BassOk);
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, SlowPipeTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "trickling" : "silent");
+                         });
 
 } // namespace
