@@ -29,8 +29,9 @@ using namespace sampleshow;
 
 namespace {
 
-constexpr auto KEndWait = 10s; // generous: only whether the process ends is judged
-constexpr int KWidth = 320;    // the sample show's pictures are asked for at this width
+constexpr auto KEndWait = 60s; // generous: only whether the process ends is judged, and a
+// loaded machine can keep a sanitized start waiting on the disk for many seconds
+constexpr int KWidth = 320; // the sample show's pictures are asked for at this width
 
 bool IsGreen(const TBitmap32& picture) {
     return picture.Width() == KEmptyQueuePictureSize &&
