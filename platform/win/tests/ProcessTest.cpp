@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/socket.h>
@@ -183,13 +184,20 @@ class TwoProcesses : public testing::Test {
         }
     }
 
-    // Pumps until every child has ended; returns their exit codes.
+    // Serves this side's loop until Done holds, at most KChildPatience; returns Done().
+    bool PumpUntil(const std::function<bool()>& Done) {
+        const auto deadline = std::chrono::steady_clock::now() + KChildPatience;
+        while (!Done() && std::chrono::steady_clock::now() < deadline)
+            Loop->HandleMessage(10ms);
+        return Done();
+    }
+
+    // Pumps until every child has ended; returns their exit codes (a child that stays is killed).
     std::vector<int> Finish() {
         std::vector<int> codes;
         for (std::size_t i = 0; i < Children.size(); ++i) {
             (void)PostMessage(Peers[i], WM_CLOSE, 0, 0);
-            while (!Children[i]->Ended())
-                Loop->HandleMessage(10ms);
+            PumpUntil([&] { return Children[i]->Ended(); });
             codes.push_back(Children[i]->Wait());
         }
         return codes;
@@ -244,8 +252,7 @@ TEST_F(TwoProcesses, ManyFramesKeepTheirOrder) {
         return 0;
     };
     ASSERT_TRUE(PostMessage(peer, CmdReport, 0, 0));
-    while (!report)
-        Loop->HandleMessage(TMessageLoop::Forever);
+    ASSERT_TRUE(PumpUntil([&] { return report.has_value(); }));
     EXPECT_EQ(report->first, 0);
     EXPECT_EQ(report->second, std::int64_t{Count} * 3 / 4 * 1000000 + Count / 4);
     EXPECT_EQ(Finish(), std::vector<int>{0});
