@@ -128,15 +128,29 @@ TEST(TrackNames, LongNamesAreCutWithAnEllipsisUntilTheyFit) {
 
 TEST_F(TStoryboard, TrackNamesAreCentredOrShortenedOnTheirBar) {
     AddFrames(4, 4000, 2000);
+    // A bar of one box whose name is far too long for it, and one of three boxes whose short
+    // name leaves room to spare.
     AddTrack("folder/" + std::string(60, 'W') + ".mp3", 6000);
-    AddTrack("c:\\music\\a.mp3", 6000);
+    AddTrack("c:\\music\\a.mp3", 18000);
     const TBitmap32 picture = Paint();
     const int barY = 4 + 84 + 4 + 12;
-    // The long name stays inside its track (122 pixels from x 16).
-    for (int x = 16 + 122 - 4; x < 16 + 122 + 2; ++x)
-        EXPECT_NE(picture.Pixel(x, barY), 0xFFFFFFFFu) << x;
-    bool ink = false;
-    for (int x = 16; x < 16 + 122; ++x)
-        ink = ink || picture.Pixel(x, barY) != KTrack;
-    EXPECT_TRUE(ink);
+    const struct {
+        const char* Name;
+        int Left, Right; // the bar's columns
+    } bars[] = {{"shortened", 16, 16 + 122}, {"short", 16 + 122, 16 + 4 * 122}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.Name);
+        // The first and the last column of the bar with ink of its name.
+        int first = bar.Right, last = bar.Left - 1;
+        for (int x = bar.Left; x < bar.Right; ++x)
+            for (int y = barY - 6; y <= barY + 6; ++y)
+                if (picture.Pixel(x, y) != KTrack) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_LE(first, last) << "no name on the bar";
+        EXPECT_GE(first, bar.Left + 4);
+        EXPECT_LE(last, bar.Right - 4);
+        EXPECT_NEAR(first + last, bar.Left + bar.Right, 6) << first << ".." << last;
+    }
 }
