@@ -8,8 +8,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <netinet/tcp.h>
+#include <set>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +29,8 @@
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
+#include "renderer/RendererClient.h"
+#include "renderer/RendererProtocol.h"
 #include "tests/TestSupport.h"
 #include "tools/mkshow/ShowBuilder.h"
 
@@ -31,7 +41,11 @@ namespace {
 
 constexpr int KScreenWidth = 640, KScreenHeight = 480;
 constexpr const char* KTitle = "e2e failing renderer";
-constexpr TColor32 KRed = 0xFFE01010, KGreen = 0xFF10C020;
+constexpr TColor32 KRed = 0xFFE01010, KGreen = 0xFF10C020, KBlue = 0xFF1030E0;
+// The panel a show of more than two slides shows from its start until its first picture has
+// come; a point of it beside its text.
+constexpr TColor32 KLoadingPanel = 0xFF808080;
+constexpr int KPanelX = (KScreenWidth - 281) / 2 + 4, KPanelY = KScreenHeight / 2;
 
 const auto* const GEnvironment =
     testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
@@ -44,6 +58,78 @@ std::vector<uint8_t> ColourProject(const std::vector<TColor32>& colours) {
     for (const TColor32 colour : colours)
         show.AddSlide(ColourSlide(show, colour, 1000), false);
     return Utf16File(show.SaveToText("", smxFileProject));
+}
+
+// The inodes of a process's sockets.
+std::set<uint64_t> SocketInodes(pid_t pid) {
+    std::set<uint64_t> inodes;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (!error && target.starts_with("socket:["))
+            inodes.insert(std::stoull(target.substr(8)));
+    }
+    return inodes;
+}
+
+// What waits at Reader's Unix sockets without having been read: bytes that Writer sent on a
+// connection between them, and connections not yet taken at Reader's listening sockets. -1 when
+// the kernel does not tell.
+long UnreadFrom(pid_t reader, pid_t writer) {
+    const std::set<uint64_t> readerSockets = SocketInodes(reader);
+    const std::set<uint64_t> writerSockets = SocketInodes(writer);
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return -1;
+    struct {
+        nlmsghdr Header;
+        unix_diag_req Request;
+    } query{};
+    query.Header.nlmsg_len = sizeof query;
+    query.Header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    query.Header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    query.Request.sdiag_family = AF_UNIX;
+    query.Request.udiag_states = ~0u;
+    query.Request.udiag_show = UDIAG_SHOW_PEER | UDIAG_SHOW_RQLEN;
+    long unread = -1;
+    if (::send(fd, &query, sizeof query, 0) == ssize_t(sizeof query))
+        for (bool done = false; !done;) {
+            alignas(nlmsghdr) char buffer[32768];
+            ssize_t left = ::recv(fd, buffer, sizeof buffer, 0);
+            if (left <= 0)
+                break;
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); !done && NLMSG_OK(h, left);
+                 h = NLMSG_NEXT(h, left)) {
+                done = h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR;
+                if (h->nlmsg_type == NLMSG_DONE)
+                    unread = std::max(unread, 0L);
+                if (done)
+                    continue;
+                const auto* socket = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
+                if (!readerSockets.contains(socket->udiag_ino))
+                    continue;
+                uint32_t peer = 0;
+                unix_diag_rqlen queue{};
+                int length = int(h->nlmsg_len - NLMSG_LENGTH(sizeof *socket));
+                for (auto* a = reinterpret_cast<const rtattr*>(socket + 1); RTA_OK(a, length);
+                     a = RTA_NEXT(a, length))
+                    if (a->rta_type == UNIX_DIAG_PEER)
+                        std::memcpy(&peer, RTA_DATA(a), sizeof peer);
+                    else if (a->rta_type == UNIX_DIAG_RQLEN)
+                        std::memcpy(&queue, RTA_DATA(a), sizeof queue);
+                if (socket->udiag_state == TCP_LISTEN || writerSockets.contains(peer))
+                    unread = std::max(unread, 0L) + long(queue.udiag_rqueue);
+            }
+        }
+    ::close(fd);
+    return unread;
+}
+
+// Whether the process has stopped on a signal.
+bool Stopped(pid_t pid) {
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return name != std::string::npos && stat.compare(name, 4, ") T ") == 0;
 }
 
 class RendererFailureE2E : public testing::Test {
@@ -61,12 +147,13 @@ class RendererFailureE2E : public testing::Test {
         Player.Pid = Player.Status = -1;
     }
 
-    std::string Container(const std::string& renderer = FRAMEFEEDER_PROGRAM) {
+    std::string Container(const std::string& renderer = FRAMEFEEDER_PROGRAM,
+                          const std::vector<TColor32>& colours = {KRed, KGreen}) {
         TShowOptions options;
         options.OutPath = Folder.Path() + "failing.show";
         options.PlayerPath = REELRUNNER_PROGRAM;
         options.RendererPath = renderer;
-        options.ProjectPath = Folder.Write("failing.xml", ColourProject({KRed, KGreen}));
+        options.ProjectPath = Folder.Write("failing.xml", ColourProject(colours));
         EXPECT_TRUE(BuildShow(options));
         return options.OutPath;
     }
@@ -147,24 +234,34 @@ TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
     ::chmod(sleeper.c_str(), 0700);
     for (const bool stopped : {true, false}) {
         SCOPED_TRACE(stopped ? "stopped renderer" : "renderer never ready");
-        Play(Container(stopped ? FRAMEFEEDER_PROGRAM : sleeper));
+        Play(Container(stopped ? FRAMEFEEDER_PROGRAM : sleeper, {KRed, KGreen, KBlue}));
         if (stopped) {
             ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
             const pid_t renderer = Renderer();
             ASSERT_GT(renderer, 0);
             ASSERT_EQ(::kill(renderer, SIGSTOP), 0);
-            // Past the first slide's time: the step to the next waits for the renderer.
-            std::this_thread::sleep_for(2s);
-        } else {
-            ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience))
+            ASSERT_TRUE(TXScreen::WaitFor([&] { return Stopped(renderer); }, KPatience));
+            const long before = UnreadFrom(renderer, Player.Pid);
+            ASSERT_GE(before, 0) << "the kernel tells nothing of the sockets";
+            // Past the first slide's time the player asks for the next picture and waits for
+            // it: what it sends from then on stays unread.
+            ASSERT_TRUE(TXScreen::WaitFor([&] { return UnreadFrom(renderer, Player.Pid) > before; },
+                                          KPatience))
                 << Stderr();
-            std::this_thread::sleep_for(1s); // the show has started and waits for the handshake
+        } else {
+            // The panel shows once the show has started; its first picture waits for the
+            // handshake.
+            ASSERT_TRUE(TXScreen::WaitFor(
+                [&] { return Near(Screen.PixelAt(KPanelX, KPanelY), KLoadingPanel); }, KPatience))
+                << Stderr();
         }
         ASSERT_TRUE(Player.Running()) << Stderr();
         Screen.TapKey("space");
-        // Well before the renderer's reply time-out (a minute); a handshake that times out
-        // instead ends in a box, and the player stays.
-        EXPECT_TRUE(Player.WaitExit(KPatience / 2)) << Stderr();
+        // Well before the wait would end by itself: a picture's reply time-out, the
+        // handshake's time-out.
+        const auto wait = stopped ? TRendererClient::KReplyTimeout
+                                  : std::chrono::milliseconds(KHandshakeMilliseconds);
+        EXPECT_TRUE(Player.WaitExit(wait / 2)) << Stderr();
         EXPECT_EQ(Boxes(), 0) << Stderr();
         // Nor is the wait the closing ended a problem worth telling.
         EXPECT_EQ(Stderr().find("renderer:"), std::string::npos) << Stderr();
