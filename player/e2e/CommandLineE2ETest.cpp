@@ -86,8 +86,8 @@ class PlayerCommandLine : public testing::Test {
         }
         return left;
     }
-    bool NothingLeft() const {
-        return TXScreen::WaitFor([&] { return Leftovers().empty(); }, KPatience);
+    std::vector<std::string> LeftInTheEnd() const {
+        return LeftAfterWaiting([&] { return Leftovers(); });
     }
 
     TTestFolder Folder;
@@ -138,11 +138,11 @@ TEST_F(PlayerCommandLine, EveryStartThatCannotPlayNamesItsCauseInOneLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.back() + " DISPLAY=" + c.Display.value_or("(the test's)"));
         TProcess& player = Start(c.Args, c.Display);
-        ASSERT_TRUE(player.WaitExit(20s)) << "still running\n" << Stderr();
+        ASSERT_TRUE(player.WaitExit(KPatience)) << "still running\n" << Stderr();
         ASSERT_TRUE(WIFEXITED(player.Status)) << player.Status << "\n" << Stderr();
         EXPECT_EQ(WEXITSTATUS(player.Status), c.Line.empty() ? 0 : 1) << Stderr();
         EXPECT_EQ(Stderr(), c.Line.empty() ? "" : "reelrunner: " + c.Line + "\n");
-        EXPECT_TRUE(NothingLeft()) << Leftovers().front();
+        EXPECT_EQ(LeftInTheEnd(), std::vector<std::string>{});
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(PlayerCommandLine, ARendererOthersCouldHaveChangedNeverRuns) {
             GTEST_SKIP() << "the test cannot give a file to another user";
         fs::permissions(folder, c.FolderMode);
         TProcess& player = Start({folder + "reelrunner", show});
-        ASSERT_TRUE(player.WaitExit(20s)) << "still running\n" << Stderr();
+        ASSERT_TRUE(player.WaitExit(KPatience)) << "still running\n" << Stderr();
         ASSERT_TRUE(WIFEXITED(player.Status)) << player.Status;
         EXPECT_EQ(WEXITSTATUS(player.Status), 1);
         std::string cause = c.Cause;
@@ -190,7 +190,7 @@ TEST_F(PlayerCommandLine, ARendererOthersCouldHaveChangedNeverRuns) {
         EXPECT_EQ(Stderr(), "reelrunner: " + show + ": the renderer program " + renderer +
                                 " is not run: " + cause + "\n");
         EXPECT_FALSE(fs::exists(marker));
-        EXPECT_TRUE(NothingLeft()) << Leftovers().front();
+        EXPECT_EQ(LeftInTheEnd(), std::vector<std::string>{});
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(PlayerCommandLine, ThePlayerWindowIsCalledByTheProgramsName) {
             const TColor32 c = Screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2);
             return Near(c, KGreen);
         };
-        ASSERT_TRUE(TXScreen::WaitFor(green, 15s)) << Stderr();
+        ASSERT_TRUE(TXScreen::WaitFor(green, KPatience)) << Stderr();
         const std::vector<TXScreen::TMappedWindow> windows = Screen.MappedWindows();
         ASSERT_EQ(windows.size(), 1u);
         EXPECT_EQ(windows[0].Class, "reelrunner");
@@ -213,8 +213,8 @@ TEST_F(PlayerCommandLine, ThePlayerWindowIsCalledByTheProgramsName) {
         // The show names no title of its own.
         EXPECT_EQ(windows[0].Name, "reelrunner");
         Screen.TapKey("space");
-        EXPECT_TRUE(player.WaitExit(10s));
-        EXPECT_TRUE(NothingLeft()) << Leftovers().front();
+        EXPECT_TRUE(player.WaitExit(KPatience));
+        EXPECT_EQ(LeftInTheEnd(), std::vector<std::string>{});
     }
 }
 

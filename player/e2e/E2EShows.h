@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -34,6 +35,20 @@ template <int Width, int Height> class TXvfbEnvironment : public testing::Enviro
     void TearDown() override { Server.reset(); }
     std::unique_ptr<TXvfbServer> Server;
 };
+
+// What List gives once it gives nothing, or what it still gives when the patience is over:
+// compared with an empty list, a failure names every thing that stayed.
+inline std::vector<std::string>
+LeftAfterWaiting(const std::function<std::vector<std::string>()>& List) {
+    std::vector<std::string> left;
+    TXScreen::WaitFor(
+        [&] {
+            left = List();
+            return left.empty();
+        },
+        KPatience);
+    return left;
+}
 
 // Whether a box of the show (a window of that name smaller than the screen) takes the keys: a
 // key goes where the focus is, and on a loaded machine a box shows a while before it takes the

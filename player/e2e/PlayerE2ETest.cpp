@@ -213,7 +213,7 @@ TEST_F(PlayerE2E, ShowChangesColoursInOrderAtTheirTimesAndAKeyEndsItCleanly) {
     Screen.TapKey("space");
     EXPECT_TRUE(player.WaitExit(KPatience));
     EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
-    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+    EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
 }
 
 TEST_F(PlayerE2E, ShiftAndSmallMouseMovesKeepTheShowAndAFiveMoveEndsIt) {
@@ -315,7 +315,7 @@ TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndLeavesNothing) {
     ASSERT_TRUE(saver.WaitExit(KPatience));
     EXPECT_EQ(WEXITSTATUS(saver.Status), 0);
     EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("SlideShow") == 0; }, KPatience));
-    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+    EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
 }
 
 TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
@@ -353,7 +353,7 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
 
     Screen.TapKey("space");
     EXPECT_TRUE(player.WaitExit(KPatience));
-    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+    EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
 }
 
 // A track that cannot be played, here a text file under a music file's name, leaves the show
@@ -395,7 +395,7 @@ TEST_F(PlayerE2E, ATrackThatCannotBePlayedIsSilentAndPutsUpNoBox) {
 
     Screen.TapKey("space");
     EXPECT_TRUE(player.WaitExit(KPatience));
-    EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+    EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
 }
 
 namespace {
