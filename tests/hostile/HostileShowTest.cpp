@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
@@ -36,13 +36,19 @@ namespace {
 
 const auto* const GScreen = testing::AddGlobalTestEnvironment(new TXvfbEnvironment<320, 240>);
 
-// Slides on a green background; each shows the picture stored under its name.
+// The slides' backgrounds, one to each slide, so that the screen tells which slide it shows.
+const TColor32 KBackgrounds[] = {0xFF10C020, 0xFFE01010, 0xFFE0C010, 0xFFC010C0, 0xFF10C0C0};
+constexpr TColor32 KPhotoColour = 0xFF3060C0;
+
+// Slides each showing the picture stored under its name, on the backgrounds in turn.
 std::string Project(const std::vector<std::string>& pictures) {
     TSlideShow show;
     show.WindowTitle = "hostile show";
     show.EventEndShow = eesReplay;
-    for (const std::string& picture : pictures) {
-        std::unique_ptr<TSlide> slide = ColourSlide(show, 0xFF10C020, 700);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::string& picture = pictures[i];
+        std::unique_ptr<TSlide> slide =
+            ColourSlide(show, KBackgrounds[i % std::size(KBackgrounds)], 1000);
         auto image = std::make_unique<TImageObject>();
         image->FileName = picture;
         slide->AddObject(std::move(image));
@@ -234,7 +240,7 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
          "the show's project has no slides"});
     // A value that does not convert is named with its element, so the user finds it.
     const std::string badTime =
-        ReplaceAll(Project({"photo.png"}), "<TimeInterval>700<", "<TimeInterval>7s<");
+        ReplaceAll(Project({"photo.png"}), "<TimeInterval>1000<", "<TimeInterval>7s<");
     cases.push_back(
         {Container("bad-value.show", {{"project.xml", Utf16File(badTime)}, {"r", renderer}}),
          {},
@@ -244,7 +250,7 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto before = Files();
-        const int status = Wait(Start(c.Name), 20s);
+        const int status = Wait(Start(c.Name), KPatience);
         const std::string log = Stderr();
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
         EXPECT_NE(WEXITSTATUS(status), 0);
@@ -255,14 +261,14 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
         EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
         EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
         EXPECT_EQ(Files(), before);
-        EXPECT_TRUE(TempLeftovers().empty()) << TempLeftovers().front();
+        EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
     }
 }
 
 TEST_F(HostileShow, BrokenPicturesPlayOnAndAKeyEndsTheShowCleanly) {
     TBitmap32 photo;
     ASSERT_TRUE(photo.SetSize(64, 48));
-    photo.Clear(0xFF3060C0);
+    photo.Clear(KPhotoColour);
     const std::string png = Folder.Path() + "photo.png";
     ASSERT_TRUE(WritePng(png, photo));
     const TBytes good = ReadAll(png);
@@ -280,19 +286,45 @@ TEST_F(HostileShow, BrokenPicturesPlayOnAndAKeyEndsTheShowCleanly) {
     const auto before = Files();
     TXScreen screen;
     const pid_t player = Start(show);
-    // Long enough for every slide to be composed and the show to start over.
-    std::this_thread::sleep_for(6s);
+    // A picture that cannot be read is a card that stands in for it, as wide as the screen, with
+    // the slide's background above and below it; the photo covers the screen. The slide shown
+    // now, -1 for anything else.
+    const auto shown = [&]() -> int {
+        const TColor32 band = screen.PixelAt(160, 3);
+        if (Near(band, KPhotoColour) && Near(screen.PixelAt(160, 120), KPhotoColour))
+            return 4;
+        for (int slide = 0; slide < 4; ++slide)
+            if (Near(band, KBackgrounds[slide]) && Near(screen.PixelAt(10, 120), 0xFFFFFFFF) &&
+                Near(screen.PixelAt(310, 120), 0xFFFFFFFF))
+                return slide;
+        return -1;
+    };
+    // Every slide composed and shown, and then the show starting over.
+    std::set<int> seen;
+    bool again = false;
+    const bool played = TXScreen::WaitFor(
+        [&] {
+            const int slide = shown();
+            again = again || (slide == 0 && seen.size() == 5);
+            if (slide >= 0)
+                seen.insert(slide);
+            return again;
+        },
+        KPatience);
+    std::string slides;
+    for (const int slide : seen)
+        slides += std::to_string(slide) + " ";
+    ASSERT_TRUE(played) << "slides seen: " << slides << "\n" << Stderr();
     int status = 0;
     ASSERT_EQ(::waitpid(player, &status, WNOHANG), 0) << "the player ended\n" << Stderr();
     screen.TapKey("space");
-    status = Wait(player, 10s);
+    status = Wait(player, KPatience);
     const std::string log = Stderr();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
     EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
     EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
     EXPECT_EQ(log.find("message box"), std::string::npos) << log;
-    EXPECT_TRUE(TXScreen::WaitFor([&] { return TempLeftovers().empty(); }, 3s))
-        << TempLeftovers().front();
+    EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
     EXPECT_EQ(Files(), before);
 }
 
