@@ -155,6 +155,7 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
         screen, [](TColor32 c) { return Near(c, KRed); }, KPatience, seen))
         << std::hex << seen << "\n"
         << Stderr();
+    const auto red = std::chrono::steady_clock::now();
     // From red to blue every colour on the way is a mix of the two, never black.
     std::vector<TColor32> way;
     EXPECT_TRUE(WaitForScreen(
@@ -165,6 +166,8 @@ TEST_P(DisplayE2E, AnimatedShowPlaysItsSlidesAndTransitionVisibly) {
             return Near(c, KBlue);
         },
         KPatience, seen));
+    EXPECT_LT(std::chrono::steady_clock::now() - red, 1500ms + 6000ms + KLateness)
+        << "red's time and the blend's";
     const bool mixed =
         std::any_of(way.begin(), way.end(), [](TColor32 c) { return MixOf(c, KRed, KBlue); });
     const bool black = std::any_of(way.begin(), way.end(), [](TColor32 c) {

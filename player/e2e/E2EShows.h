@@ -24,6 +24,10 @@
 // the checked build on a machine busy with builds and tests can take many times what it takes
 // alone, so only a program that never does it runs into this.
 inline constexpr std::chrono::seconds KPatience{60};
+// How much later than the show's own time a change may reach the screen, and a look at the
+// screen find it, on such a machine: the room an upper bound on a duration the tests observe
+// leaves. A slide held many times its time, or a transition many times its length, still fails.
+inline constexpr std::chrono::seconds KLateness{10};
 
 // One private X server of Width x Height for the whole test program.
 template <int Width, int Height> class TXvfbEnvironment : public testing::Environment {

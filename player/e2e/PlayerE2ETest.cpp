@@ -206,8 +206,10 @@ TEST_F(PlayerE2E, ShowChangesColoursInOrderAtTheirTimesAndAKeyEndsItCleanly) {
     EXPECT_EQ(order, (std::vector<TColor32>{KRed, KGreen, KBlue, KRed}));
     // The cut adds its time to the slide's: every colour stays 1300 ms. A look at the screen can
     // come late on a busy machine, so only what no lateness explains fails: green and blue
-    // together showing for less than one slide's time.
+    // together showing for less than one slide's time, or a colour staying far longer than its.
     EXPECT_GT(seen[3] - seen[1], 1300ms);
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i)
+        EXPECT_LT(seen[i + 1] - seen[i], 1300ms + KLateness) << i;
 
     ASSERT_EQ(CountProcesses("framefeeder"), 1);
     Screen.TapKey("space");
@@ -436,7 +438,10 @@ TEST_F(PlayerE2E, ZoomSlideGrowsOverItsTime) {
     ASSERT_TRUE(
         TXScreen::WaitFor([&] { return WhiteWidthAtCentre(Screen.Screenshot()) > 0; }, KPatience))
         << Stderr();
+    const auto shown = std::chrono::steady_clock::now();
     EXPECT_TRUE(TXScreen::WaitFor(grown, KPatience)) << Stderr();
+    EXPECT_LT(std::chrono::steady_clock::now() - shown, 6000ms + KLateness)
+        << "the square grows over the slide's time";
     for (const int width : widths) {
         EXPECT_GE(width, KScreenWidth / 4 - 4);
         EXPECT_LE(width, KScreenWidth * 3 / 8 + 4);
@@ -463,6 +468,7 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
         TProcess player;
         Start(player, REELRUNNER_PROGRAM, {show});
         ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+        const auto red = std::chrono::steady_clock::now();
         ASSERT_TRUE(TXScreen::WaitFor([&] { return !Near(Centre(), KRed); }, KPatience))
             << Stderr();
         // Every colour on the way to blue.
@@ -474,6 +480,8 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
             },
             KPatience))
             << Stderr();
+        EXPECT_LT(std::chrono::steady_clock::now() - red, 1000ms + 6000ms + KLateness)
+            << "red's time and the blend's";
         std::ostringstream colours;
         for (const TColor32 c : way)
             colours << std::hex << c << " ";
@@ -498,6 +506,7 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
     ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+    const auto red = std::chrono::steady_clock::now();
     EXPECT_TRUE(TXScreen::WaitFor(
         [&] {
             return Near(Screen.PixelAt(320, 70), KGreen) && Near(Screen.PixelAt(320, 410), KRed);
@@ -513,6 +522,8 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
         return true;
     };
     EXPECT_TRUE(TXScreen::WaitFor(allGreen, KPatience)) << Stderr();
+    EXPECT_LT(std::chrono::steady_clock::now() - red, 1000ms + 1500ms + KLateness)
+        << "red's time and the wipe's";
     for (const int y : {2, 58, 422, 478})
         EXPECT_TRUE(Near(Screen.PixelAt(320, y), 0xFF000000)) << y;
     Screen.TapKey("space");
