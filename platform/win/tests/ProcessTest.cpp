@@ -42,6 +42,9 @@ constexpr UINT MsgReport = WM_APP + 20;   // WParam: errors; LParam: sent * 1000
 
 constexpr LRESULT NestBottom = 1000;
 constexpr std::size_t BigSize = std::size_t{33} << 20;
+// Such a payload each way at once, hashed on arrival, takes the checked build on a busy machine
+// most of the default minute; a send that never returns still fails, only later.
+constexpr std::chrono::minutes BigSendTimeout{5};
 
 std::uint64_t Fnv1a(std::span<const std::uint8_t> bytes) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -117,7 +120,7 @@ class TPeer {
             return FChild.Read();
         case CmdBoth: {
             const std::vector<std::uint8_t> big = Noise(BigSize, 2);
-            const TSendResult r = SendCopyData(FParent, CmdHash, 0, big);
+            const TSendResult r = SendCopyData(FParent, CmdHash, 0, big, BigSendTimeout);
             FErrors += !r || std::uint64_t(r.Result) != Fnv1a(big);
             return 0;
         }
@@ -300,7 +303,7 @@ TEST_F(TwoProcesses, LargePayloadsBothWaysAtOnce) {
     };
     const std::vector<std::uint8_t> big = Noise(BigSize, 1);
     ASSERT_TRUE(SendNotifyMessage(Peers[0], CmdBoth, 0, 0));
-    const TSendResult r = SendCopyData(Peers[0], CmdHash, 0, big);
+    const TSendResult r = SendCopyData(Peers[0], CmdHash, 0, big, BigSendTimeout);
     EXPECT_EQ(r.Status, TSendStatus::Delivered);
     EXPECT_EQ(std::uint64_t(r.Result), Fnv1a(big));
     EXPECT_EQ(Finish(), std::vector<int>{0}); // the peer's own payload came back hashed right
