@@ -35,9 +35,16 @@ endfunction()
 # rr_e2e_test(NAME SOURCE... [LIBS lib...] [DEFINES def...] [DEPENDS target...])
 # An end-to-end test program: it plays shows with the real player and renderer (their paths in
 # REELRUNNER_PROGRAM and FRAMEFEEDER_PROGRAM) on the X server of its own, one test at a time.
+# The target e2e builds every one of them with the programs they run and nothing else, for a
+# build that only plays them (scripts/test runs them against the optimized programs too):
+#   cmake --build BUILD --target e2e && (cd BUILD && ctest -L e2e)
 function(rr_e2e_test NAME)
   cmake_parse_arguments(ARG "" "" "LIBS;DEFINES;DEPENDS" ${ARGN})
   add_executable(${NAME} ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT TARGET e2e)
+    add_custom_target(e2e)
+  endif()
+  add_dependencies(e2e ${NAME})
   target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} core_model core_util platform_ui_testing
                         rr_testsupport GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE
