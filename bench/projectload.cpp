@@ -1,0 +1,259 @@
+// A show's project loaded as the player loads it: entry 0 of a container file read into the
+// process-wide kind of show. Each case reports, besides its time, the entry's size and the memory
+// the load held at its peak and allocated in all, through operator new (peak_bytes,
+// allocated_bytes) and as the process's resident set grew (peak_resident_bytes), so the memory a
+// load takes can be set against the bytes the show stores. Every load starts on a heap that gave
+// back what earlier ones freed, as a player's one load starts in a fresh process: its time counts
+// the pages it touches first.
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "core/model/BackgroundObject.h"
+#include "core/model/FileArchive.h"
+#include "core/model/ImageObject.h"
+#include "core/model/SlideShow.h"
+#include "core/model/TextObject.h"
+#include "core/util/Stream.h"
+#include "core/util/Strings.h"
+
+namespace {
+std::atomic<size_t> GHeld = 0;
+std::atomic<size_t> GMostHeld = 0;
+std::atomic<size_t> GAllocated = 0;
+} // namespace
+
+void* operator new(size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (!p)
+        throw std::bad_alloc();
+    const size_t usable = malloc_usable_size(p);
+    GAllocated += usable;
+    const size_t held = GHeld += usable;
+    size_t most = GMostHeld.load();
+    while (held > most && !GMostHeld.compare_exchange_weak(most, held)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p) {
+        GHeld -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+// The resident set's high-water mark in bytes, after it was set back to the present size.
+size_t ResidentPeak() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
+size_t Resident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
+void ResetResidentPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A folder below /tmp for the containers, removed at exit.
+const std::string& Folder() {
+    static const std::string folder = [] {
+        char name[] = "/tmp/rrbench-load-XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        return std::string(name) + "/";
+    }();
+    return folder;
+}
+
+struct TFolderAtExit {
+    ~TFolderAtExit() {
+        std::string command = "rm -rf '" + Folder() + "'";
+        if (std::system(command.c_str()) != 0)
+            std::fputs("the benchmark's folder stays\n", stderr);
+    }
+};
+
+// A container at path: a program part, then an entry of size bytes that write fills from its
+// offset on (a hole where it writes nothing), then the directory naming that entry project.xml.
+void WriteContainer(const std::string& path, int64_t size,
+                    const std::function<void(int fd, int64_t at)>& write) {
+    static TFolderAtExit folderGoes;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        std::abort();
+    const std::string program = "PROGRAM";
+    const int64_t start = static_cast<int64_t>(program.size());
+    if (::pwrite(fd, program.data(), program.size(), 0) != ssize_t(program.size()))
+        std::abort();
+    write(fd, start);
+    const int64_t end = start + size;
+    TMemoryStream directory;
+    const uint32_t magic = 0x01020304;
+    const std::u16string name = u"project.xml";
+    bool ok = directory.WriteValue(magic) && directory.WriteValue(int32_t(name.size())) &&
+              directory.WriteExact(name.data(), name.size() * 2) && directory.WriteValue(start) &&
+              directory.WriteValue(end) && directory.WriteValue(end);
+    ok = ok && ::pwrite(fd, directory.Bytes().data(), directory.Bytes().size(), end) ==
+                   ssize_t(directory.Bytes().size());
+    if (!ok || ::close(fd) != 0)
+        std::abort();
+}
+
+// A container whose project is the text, stored as UTF-16LE as a show stores it.
+std::string TextContainer(const std::string& name, const std::string& text) {
+    const std::string path = Folder() + name;
+    std::u16string units = u"\uFEFF" + Utf8ToUtf16(text);
+    const int64_t size = static_cast<int64_t>(units.size() * 2);
+    WriteContainer(path, size, [&](int fd, int64_t at) {
+        if (::pwrite(fd, units.data(), size_t(size), at) != size)
+            std::abort();
+    });
+    return path;
+}
+
+// Picture slides as a real show has them, each with a text, a background and a photo filter.
+std::string RealProject(int slides) {
+    const std::string effects =
+        "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;"
+        "&#60;TBCSEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;&#60;B&#62;10&#60;/"
+        "B&#62;&#60;/TBCSEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
+    TSlideShow show;
+    for (int i = 0; i < slides; ++i) {
+        auto slide = std::make_unique<TSlide>();
+        auto image = std::make_unique<TImageObject>();
+        image->FileName = "C:\\Фото\\Отпуск 2024\\IMG_" + std::to_string(i) + ".jpg";
+        image->EffectsObject().IsDefault = false;
+        image->EffectsObject().EffectsValues = effects;
+        slide->AddObject(std::make_unique<TBackgroundObject>());
+        slide->AddObject(std::move(image));
+        auto text = std::make_unique<TTextObject>();
+        text->Text = "Слайд [&SlideNum] из [&SlideCount]";
+        slide->AddObject(std::move(text));
+        show.AddSlide(std::move(slide), false);
+    }
+    return show.SaveToText("", smxFileProject);
+}
+
+// One slide whose first object holds elements nested depth deep: the most elements a text of
+// its size can hold.
+std::string NestedProject(int depth) {
+    std::string text = RealProject(1);
+    const std::string into = "<Slide>";
+    std::string nest;
+    nest.reserve(size_t(depth) * 7);
+    for (int i = 0; i < depth; ++i)
+        nest += "<a>";
+    for (int i = 0; i < depth; ++i)
+        nest += "</a>";
+    text.insert(text.find(into) + into.size(), nest);
+    return text;
+}
+
+// The player's load of entry 0.
+bool LoadEntry(const TFileArchive& archive, TSlideShow& show) {
+    auto project = archive.Files().empty() ? std::nullopt : archive.OpenEntry(archive.Files()[0]);
+    if (!project)
+        return false;
+    show.LoadFromStream(*project, "", smxFileProject);
+    return true;
+}
+
+void Load(benchmark::State& state, const std::string& container, bool loads) {
+    auto file = TFileStream::Open(container, TFileStream::TMode::Read);
+    TFileArchive archive;
+    if (!file || !archive.LoadFromStream(file->get()))
+        return state.SkipWithError("the container cannot be read");
+    const int64_t entry = archive.Positions()[0].End - archive.Positions()[0].Start;
+    size_t peak = 0, allocated = 0, resident = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<TSlideShow> show(std::in_place);
+        // What earlier loads freed goes back to the system, so the resident set grows by what
+        // this one takes.
+        malloc_trim(0);
+        const size_t before = GHeld, allocatedBefore = GAllocated, residentBefore = Resident();
+        GMostHeld = before;
+        ResetResidentPeak();
+        state.ResumeTiming();
+        bool loaded = false;
+        try {
+            loaded = LoadEntry(archive, *show) && show->CountSlides() > 0;
+        } catch (const std::exception&) {
+        }
+        state.PauseTiming();
+        if (loaded != loads)
+            return state.SkipWithError(loads ? "the project did not load" : "the project loaded");
+        peak = std::max(peak, GMostHeld - before);
+        allocated = std::max(allocated, GAllocated - allocatedBefore);
+        const size_t residentPeak = ResidentPeak();
+        resident = std::max(resident, residentPeak - std::min(residentPeak, residentBefore));
+        show.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entry_bytes"] = double(entry);
+    state.counters["peak_bytes"] = double(peak);
+    state.counters["allocated_bytes"] = double(allocated);
+    state.counters["peak_resident_bytes"] = double(resident);
+    state.counters["peak_per_entry_byte"] = double(peak) / double(entry);
+    state.SetBytesProcessed(state.iterations() * entry);
+}
+
+// 2,000 and 8,000 slides: a large show, and one larger than anyone makes.
+void BM_RealProject(benchmark::State& state) {
+    const int slides = int(state.range(0));
+    static std::map<int, std::string> containers;
+    if (!containers.contains(slides))
+        containers[slides] =
+            TextContainer("real" + std::to_string(slides) + ".show", RealProject(slides));
+    Load(state, containers[slides], true);
+}
+BENCHMARK(BM_RealProject)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// A million nested elements: the elements cost what their tree takes, not the bytes they hold.
+void BM_NestedElements(benchmark::State& state) {
+    static const std::string container = TextContainer("nested.show", NestedProject(1000000));
+    Load(state, container, true);
+}
+BENCHMARK(BM_NestedElements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// An 8 KB show whose directory claims a project of 256 MiB, all of it a hole in the file.
+void BM_SparseClaim(benchmark::State& state) {
+    static const std::string container = [] {
+        const std::string path = Folder() + "sparse.show";
+        WriteContainer(path, int64_t{256} << 20, [](int, int64_t) {});
+        return path;
+    }();
+    Load(state, container, false);
+}
+BENCHMARK(BM_SparseClaim)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
