@@ -238,7 +238,9 @@ class TSlideShow : public TShowSettings {
     void LoadFromText(const std::string& text, const std::string& folder, TShowModeXML mode);
     // The rest of the stream as text: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8,
     // else the system ANSI code page. A rest of more than KMaxProjectBytes throws
-    // EProjectSizeError before anything is read, the project as it was.
+    // EProjectSizeError before anything is read, the project as it was. Otherwise as
+    // LoadFromText, which the text is given to; a text that does not start with "<?xml" throws
+    // once its first characters are read, and a termination signal stops the reading too.
     void LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode);
     // Loads a file; errorText is empty on success and the user's message otherwise, in which
     // case the project is as it was.

@@ -34,6 +34,10 @@
 namespace {
 
 constexpr const char* KProjectRoot = "LumivoProject";
+// How every project text begins.
+constexpr std::string_view KProjectStart = "<?xml";
+// The bytes of a stored project read and decoded at a time.
+constexpr size_t KPieceBytes = size_t{4} << 20;
 
 std::string Text(int row) {
     return std::string(BuiltinText(row));
@@ -305,7 +309,7 @@ void TSlideShow::SwapProject(TSlideShow& other) {
 
 void TSlideShow::LoadFromText(const std::string& text, const std::string& folder,
                               TShowModeXML mode) {
-    if (!text.starts_with("<?xml"))
+    if (!text.starts_with(KProjectStart))
         throw EProjectFormatError(Text(kTextBadProjectFormat));
     if (FLoading)
         throw EProjectBusyError("The project is already being loaded.");
@@ -352,22 +356,39 @@ EProjectSizeError::EProjectSizeError(int64_t size)
                       KMaxProjectBytes, KMaxProjectBytes >> 20)) {}
 
 void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
-    if (const int64_t size = stream.Size() - stream.Position(); size > KMaxProjectBytes)
+    const int64_t size = std::max<int64_t>(stream.Size() - stream.Position(), 0);
+    if (size > KMaxProjectBytes)
         throw EProjectSizeError(size);
-    // A project in memory is decoded where it lies, not copied first.
-    if (const auto* memory = dynamic_cast<const TMemoryStream*>(&stream)) {
-        const auto at =
-            static_cast<size_t>(std::clamp<int64_t>(stream.Position(), 0, stream.Size()));
-        const std::span<const uint8_t> rest(memory->Bytes().data() + at,
-                                            memory->Bytes().size() - at);
-        stream.Seek(stream.Size());
-        LoadFromText(DecodeTextLines(rest), folder, mode);
-        return;
+    if (FLoading)
+        throw EProjectBusyError("The project is already being loaded.");
+    // The bytes are decoded a piece at a time as they are read, so besides the text only one
+    // piece is held (none for a stream in memory, whose bytes are decoded where they lie), and a
+    // termination signal ends the reading between two pieces.
+    TTextDecoder text(TTextDecoder::TBreaks::CrLf, static_cast<size_t>(size));
+    const auto* memory = dynamic_cast<const TMemoryStream*>(&stream);
+    std::vector<uint8_t> piece(memory ? 0 : std::min<size_t>(size_t(size), KPieceBytes));
+    for (int64_t done = 0; done < size;) {
+        if (TerminationRequested()) {
+            NewProject();
+            return;
+        }
+        const auto want = static_cast<size_t>(std::min<int64_t>(size - done, KPieceBytes));
+        std::span<const uint8_t> bytes(piece.data(), want);
+        if (memory) {
+            bytes = {memory->Bytes().data() + stream.Position(), want};
+            stream.Seek(stream.Position() + int64_t(want));
+        } else {
+            bytes = bytes.first(stream.Read(piece.data(), want));
+        }
+        if (bytes.empty())
+            break;
+        text.Add(bytes);
+        done += int64_t(bytes.size());
+        // A text that is no project shows it by its first characters: the rest is not read.
+        if (text.Text().size() >= KProjectStart.size() && !text.Text().starts_with(KProjectStart))
+            throw EProjectFormatError(Text(kTextBadProjectFormat));
     }
-    std::vector<uint8_t> bytes(
-        static_cast<size_t>(std::max<int64_t>(stream.Size() - stream.Position(), 0)));
-    bytes.resize(stream.Read(bytes.data(), bytes.size()));
-    LoadFromText(DecodeTextLines(bytes), folder, mode);
+    LoadFromText(text.Finish(), folder, mode);
 }
 
 void TSlideShow::LoadFromFile(const std::string& fileName, std::string& errorText) {

@@ -4,7 +4,6 @@
 
 #include "core/util/CodePages.h"
 #include "core/util/Strings.h"
-#include "core/util/Utf16Units.h"
 
 namespace {
 
@@ -16,17 +15,6 @@ bool StartsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
 }
 
-// Converted straight from the bytes: a project's text runs to hundreds of megabytes, and a copy
-// as units first would cost twice that again.
-std::string Utf16BytesToUtf8(std::span<const uint8_t> bytes, bool bigEndian) {
-    return Utf16UnitsToUtf8(bytes.size() / 2, [&](size_t i) -> char16_t {
-        const uint8_t first = bytes[2 * i];
-        const uint8_t second = bytes[2 * i + 1];
-        return bigEndian ? static_cast<char16_t>(first << 8 | second)
-                         : static_cast<char16_t>(second << 8 | first);
-    });
-}
-
 std::string_view AsChars(std::span<const uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -34,13 +22,9 @@ std::string_view AsChars(std::span<const uint8_t> bytes) {
 } // namespace
 
 std::string DecodeTextFile(std::span<const uint8_t> bytes) {
-    if (StartsWith(bytes, KMarkUtf16LE))
-        return Utf16BytesToUtf8(bytes.subspan(2), false);
-    if (StartsWith(bytes, KMarkUtf16BE))
-        return Utf16BytesToUtf8(bytes.subspan(2), true);
-    if (StartsWith(bytes, KMarkUtf8)) // the round trip turns malformed sequences into U+FFFD
-        return Utf16ToUtf8(Utf8ToUtf16(AsChars(bytes.subspan(3))));
-    return CodePageToUnicode(AsChars(bytes), SystemAnsiCodePage());
+    TTextDecoder decoder(TTextDecoder::TBreaks::AsStored, bytes.size());
+    decoder.Add(bytes);
+    return decoder.Finish();
 }
 
 std::vector<uint8_t> EncodeUtf16LE(std::string_view text, bool withMark) {
@@ -73,7 +57,136 @@ std::string JoinLinesCrLf(std::string_view text) {
 }
 
 std::string DecodeTextLines(std::span<const uint8_t> bytes) {
-    return JoinLinesCrLf(DecodeTextFile(bytes));
+    TTextDecoder decoder(TTextDecoder::TBreaks::CrLf, bytes.size());
+    decoder.Add(bytes);
+    return decoder.Finish();
+}
+
+void TTextDecoder::Add(std::span<const uint8_t> bytes) {
+    if (FWaiting.empty()) {
+        FWaiting.assign(bytes.begin() + static_cast<ptrdiff_t>(Take(bytes, false)), bytes.end());
+        return;
+    }
+    // The few bytes of a cut character come first; the piece is joined to them, a copy that
+    // costs a moment against the decoding of the piece.
+    std::vector<uint8_t> joined = std::move(FWaiting);
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+    FWaiting.assign(joined.begin() + static_cast<ptrdiff_t>(Take(joined, false)), joined.end());
+}
+
+std::string TTextDecoder::Finish() {
+    const std::vector<uint8_t> waiting = std::move(FWaiting);
+    FWaiting.clear();
+    Take(waiting, true);
+    if (FBreaks == TBreaks::CrLf && FEnd == TEnd::Character)
+        FText += "\r\n";
+    FForm = TForm::Unknown;
+    FEnd = TEnd::Nothing;
+    return std::move(FText);
+}
+
+size_t TTextDecoder::Take(std::span<const uint8_t> bytes, bool last) {
+    size_t mark = 0;
+    if (FForm == TForm::Unknown) {
+        if (bytes.size() < std::size(KMarkUtf8) && !last)
+            return 0;
+        // Room for a text of one byte a character (two for UTF-16) and a little more, for the
+        // few characters that take more and for breaks that grow to CR LF.
+        size_t room = FExpected;
+        if (StartsWith(bytes, KMarkUtf16LE) || StartsWith(bytes, KMarkUtf16BE)) {
+            FForm = bytes[0] == 0xFF ? TForm::Utf16LE : TForm::Utf16BE;
+            mark = std::size(KMarkUtf16LE);
+            room /= 2;
+        } else if (StartsWith(bytes, KMarkUtf8)) {
+            FForm = TForm::Utf8;
+            mark = std::size(KMarkUtf8);
+        } else {
+            FForm = SystemAnsiCodePage() == 65001 ? TForm::Utf8 : TForm::CodePage;
+        }
+        FText.reserve(room + room / 16 + 2);
+    }
+    const std::span<const uint8_t> rest = bytes.subspan(mark);
+    switch (FForm) {
+    case TForm::Utf16LE:
+    case TForm::Utf16BE:
+        return mark + TakeUtf16(rest, last);
+    case TForm::Utf8:
+        return mark + TakeUtf8(rest, last);
+    default: {
+        // The code pages read here take one byte a character, so a piece is never cut inside one.
+        const std::string text = CodePageToUnicode(AsChars(rest), SystemAnsiCodePage());
+        TakeUtf8({reinterpret_cast<const uint8_t*>(text.data()), text.size()}, true);
+        return bytes.size();
+    }
+    }
+}
+
+size_t TTextDecoder::TakeUtf16(std::span<const uint8_t> bytes, bool last) {
+    const bool bigEndian = FForm == TForm::Utf16BE;
+    const auto unit = [&](size_t at) -> char16_t {
+        return bigEndian ? static_cast<char16_t>(bytes[at] << 8 | bytes[at + 1])
+                         : static_cast<char16_t>(bytes[at + 1] << 8 | bytes[at]);
+    };
+    // A last odd byte stays unused; at the end of the text it is dropped.
+    const size_t end = bytes.size() & ~size_t{1};
+    size_t at = 0;
+    for (; at < end; at += 2) {
+        char32_t cp = unit(at);
+        if (cp >= 0x20 && cp < 0x80) {
+            FText += static_cast<char>(cp);
+            FEnd = TEnd::Character;
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (at + 2 >= end) {
+                if (!last)
+                    break; // its other half may begin the next piece
+            } else if (const char16_t next = unit(at + 2); next >= 0xDC00 && next <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+                at += 2;
+            }
+        }
+        Put(cp);
+    }
+    return last ? bytes.size() : at;
+}
+
+size_t TTextDecoder::TakeUtf8(std::span<const uint8_t> bytes, bool last) {
+    const std::string_view text = AsChars(bytes);
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead >= 0x20 && lead < 0x80) {
+            FText += static_cast<char>(lead);
+            FEnd = TEnd::Character;
+            ++at;
+            continue;
+        }
+        const size_t extra = (lead & 0xF8) == 0xF0   ? 3
+                             : (lead & 0xF0) == 0xE0 ? 2
+                             : (lead & 0xE0) == 0xC0 ? 1
+                                                     : 0;
+        if (!last && at + extra >= text.size())
+            break; // the rest of its bytes may begin the next piece
+        Put(NextCodePoint(text, at));
+    }
+    return at;
+}
+
+void TTextDecoder::Put(char32_t cp) {
+    if (FBreaks == TBreaks::AsStored) {
+        AppendCodePoint(FText, cp);
+    } else if (cp == '\r') {
+        FText += "\r\n";
+        FEnd = TEnd::Cr;
+    } else if (cp == '\n') {
+        if (FEnd != TEnd::Cr)
+            FText += "\r\n";
+        FEnd = TEnd::Lf;
+    } else {
+        AppendCodePoint(FText, cp);
+        FEnd = TEnd::Character;
+    }
 }
 
 std::vector<uint8_t> EncodeUtf16LELines(std::string_view text) {

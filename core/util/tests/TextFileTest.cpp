@@ -5,13 +5,27 @@
 #include "core/util/CodePages.h"
 #include "tests/TestSupport.h"
 
+namespace {
+
+struct TDecodeCase {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string text;
+};
+
+// The text of the bytes given to a decoder in pieces of Size bytes (the last one shorter).
+std::string InPieces(const std::vector<uint8_t>& bytes, size_t size, TTextDecoder::TBreaks breaks) {
+    TTextDecoder decoder(breaks);
+    for (size_t at = 0; at < bytes.size(); at += size)
+        decoder.Add(std::span(bytes).subspan(at, std::min(size, bytes.size() - at)));
+    return decoder.Finish();
+}
+
+} // namespace
+
 TEST(TextFile, DecodesByByteOrderMarkElseAnsi) {
     ASSERT_EQ(SystemAnsiCodePage(), 1251);
-    const struct {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        std::string text;
-    } cases[] = {
+    const TDecodeCase cases[] = {
         {"empty", {}, ""},
         {"UTF-16LE", {0xFF, 0xFE, 'A', 0, 0x16, 0x04}, "AЖ"},
         {"UTF-16BE", {0xFE, 0xFF, 0, 'A', 0x04, 0x16}, "AЖ"},
@@ -31,8 +45,33 @@ TEST(TextFile, DecodesByByteOrderMarkElseAnsi) {
         {"half a UTF-8 mark", {0xEF, 0xBB}, "п»"},
         {"half a UTF-16 mark", {0xFF}, "я"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.name;
+        // Pieces that cut the mark, a unit, a surrogate pair or a UTF-8 sequence anywhere.
+        for (size_t size = 1; size <= 4; ++size)
+            EXPECT_EQ(InPieces(c.bytes, size, TTextDecoder::TBreaks::AsStored), c.text)
+                << c.name << ", " << size;
+    }
+}
+
+// Line breaks a piece's end divides, in every stored form: CR at the end of one piece and LF at
+// the start of the next are one break.
+TEST(TextFile, LinesDecodeAlikeWholeAndInPieces) {
+    const std::string text = "a\r\nЖ\rb\n\n😀\r";
+    const TDecodeCase cases[] = {
+        {"UTF-16LE", Utf16Bytes(text, false), ""},
+        {"UTF-16BE", Utf16Bytes(text, true), ""},
+        {"UTF-8", Bytes("\xEF\xBB\xBF" + text), ""},
+        {"ANSI", Bytes("a\r\n\xC6\rb\n\n\r"), ""},
+        {"no break at the end", Utf16Bytes("x\r\ny", false), ""},
+    };
+    for (const auto& c : cases) {
+        const std::string whole = JoinLinesCrLf(DecodeTextFile(c.bytes));
+        EXPECT_EQ(DecodeTextLines(c.bytes), whole) << c.name;
+        for (size_t size = 1; size <= 5; ++size)
+            EXPECT_EQ(InPieces(c.bytes, size, TTextDecoder::TBreaks::CrLf), whole)
+                << c.name << ", " << size;
+    }
 }
 
 TEST(TextFile, EncodesUtf16LEWithOrWithoutMark) {
