@@ -49,14 +49,6 @@ void BM_LoadFromString(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFromString)->Unit(benchmark::kMillisecond);
 
-void BM_SplitTags(benchmark::State& state) {
-    const std::string& text = Text();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(XmlSplitTags(text));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_SplitTags)->Unit(benchmark::kMillisecond);
-
 void BM_AsString(benchmark::State& state) {
     TVerovaXML doc;
     if (!doc.LoadFromString(Text()))

@@ -14,15 +14,15 @@ namespace {
 void ReadEveryTag(TProjectFile& file, const TElementDocXML* parent, int depth) {
     if (!parent || depth > 3)
         return;
-    for (const auto& child : parent->Elements()) {
-        const std::string& tag = child->Name();
+    for (const TElementDocXML* child : parent->Elements()) {
+        const std::string_view tag = child->Name();
         (void)file.ReadString(parent, tag, "");
         (void)file.ReadInteger(parent, tag, 7);
         (void)file.ReadDouble(parent, tag, 0.5);
         (void)file.ReadBoolean(parent, tag, true);
         (void)file.ReadDateTime(parent, tag, {2013, 7, 14, 0, 0, 0});
         (void)file.ReadFile(parent, tag, "default");
-        ReadEveryTag(file, child.get(), depth + 1);
+        ReadEveryTag(file, child, depth + 1);
     }
 }
 

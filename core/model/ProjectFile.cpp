@@ -165,9 +165,9 @@ TElementDocXML* TProjectFile::GetElementXML(std::string_view name,
     const TElementDocXML* where = parent ? parent : XML.Root();
     if (!where || name.empty())
         return nullptr;
-    for (const auto& child : where->Elements())
+    for (TElementDocXML* child : where->Elements())
         if (child->Name() == name)
-            return child.get();
+            return child;
     return nullptr;
 }
 
@@ -176,9 +176,9 @@ TElementDocXML* TProjectFile::FindTag(const TElementDocXML* parent, std::string_
     if (!where)
         return nullptr;
     const std::string lowerTag = LowerCase(tag);
-    for (const auto& child : where->Elements())
+    for (TElementDocXML* child : where->Elements())
         if (LowerCase(child->Name()) == lowerTag)
-            return child.get();
+            return child;
     return nullptr;
 }
 
@@ -235,7 +235,7 @@ bool TProjectFile::WriteFile(TElementDocXML* parent, std::string tag, const std:
 std::string TProjectFile::ReadString(const TElementDocXML* parent, std::string_view tag,
                                      std::string def) const {
     const TElementDocXML* element = FindTag(parent, tag);
-    return element ? element->Text() : def;
+    return element ? std::string(element->Text()) : def;
 }
 
 int64_t TProjectFile::ReadInteger(const TElementDocXML* parent, std::string_view tag,

@@ -140,15 +140,15 @@ std::string FormatFloat(double value) {
 }
 
 const TElementDocXML* XmlGetChild(const TElementDocXML& element, std::string_view name) {
-    for (const auto& child : element.Elements())
+    for (const TElementDocXML* child : element.Elements())
         if (child->Name() == name)
-            return child.get();
+            return child;
     return nullptr;
 }
 
 std::string XmlGetText(const TElementDocXML& element, std::string_view name, std::string_view def) {
     const TElementDocXML* child = XmlGetChild(element, name);
-    return std::string(child ? std::string_view(child->Text()) : def);
+    return std::string(child ? child->Text() : def);
 }
 
 bool XmlGetBool(const TElementDocXML& element, std::string_view name, bool def) {

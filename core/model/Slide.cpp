@@ -176,11 +176,11 @@ std::unique_ptr<TSlideObject> CreateSlideObject(int32_t objectType) {
 
 // The position i of a child named "Object" followed by i in decimal (no sign, no leading zero)
 // when i < count; -1 otherwise.
-int64_t ObjectPosition(const std::string& name, int64_t count) {
+int64_t ObjectPosition(std::string_view name, int64_t count) {
     constexpr std::string_view KPrefix = "Object";
     if (!name.starts_with(KPrefix))
         return -1;
-    const std::string_view digits = std::string_view(name).substr(KPrefix.size());
+    const std::string_view digits = name.substr(KPrefix.size());
     int64_t i;
     if (digits.empty() || digits[0] < '0' || digits[0] > '9' ||
         (digits[0] == '0' && digits.size() > 1) || !TryParseInt64(digits, i))
@@ -195,9 +195,9 @@ void TSlide::ReadObjects(const TElementDocXML& element, const std::string& folde
     // One pass over the children finds every ObjectI, however large CountObjects claims to be.
     const int64_t count = XmlGetInt(element, "CountObjects", 0);
     std::map<int64_t, const TElementDocXML*> present;
-    for (const auto& child : element.Elements())
+    for (const TElementDocXML* child : element.Elements())
         if (const int64_t i = ObjectPosition(child->Name(), count); i >= 0)
-            present.emplace(i, child.get()); // the first child of a name wins
+            present.emplace(i, child); // the first child of a name wins
     for (const auto& [i, child] : present) {
         TSlideObject bare;
         bare.LoadFromXML(child, folder, mode);

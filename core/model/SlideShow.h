@@ -235,7 +235,7 @@ class TSlideShow : public TShowSettings {
     // cancelled through the progress dialog, or stopped by a termination signal
     // (TerminationSignals.h), leaves a new empty project. Throws EProjectBusyError when called
     // while this show is loading.
-    void LoadFromText(const std::string& text, const std::string& folder, TShowModeXML mode);
+    void LoadFromText(std::string text, const std::string& folder, TShowModeXML mode);
     // The rest of the stream as text: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8,
     // else the system ANSI code page. A rest of more than KMaxProjectBytes throws
     // EProjectSizeError before anything is read, the project as it was. Otherwise as
@@ -287,9 +287,15 @@ class TSlideShow : public TShowSettings {
     void NotifySlideChanged(const TSlide& slide) const;
 
     // Loading into a fresh show, which then trades its contents with this one.
-    // False when the progress dialog or a termination signal stopped the reading.
-    bool ReadDocument(const TElementDocXML& root, const std::string& folder, TShowModeXML mode,
-                      TProgressForm* progress);
+    enum class TDocumentRead { Complete, Stopped, NotAProject };
+    // Stopped when the progress dialog or a termination signal stopped the reading. With a
+    // progress dialog the whole document is read first, for the dialog counts its root's
+    // children; without one each child is read as it comes and then forgotten.
+    TDocumentRead ReadDocument(std::string text, const std::string& folder, TShowModeXML mode,
+                               TProgressForm* progress);
+    TDocumentRead ReadWholeDocument(std::string text, const std::string& folder, TShowModeXML mode,
+                                    TProgressForm& progress);
+    void ReadChild(const TElementDocXML& child, const std::string& folder, TShowModeXML mode);
     void LoadSettingsFromXML(const TElementDocXML& element, const std::string& folder);
     int LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
                          TShowModeXML mode);

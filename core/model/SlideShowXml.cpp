@@ -37,7 +37,7 @@ constexpr const char* KProjectRoot = "LumivoProject";
 // How every project text begins.
 constexpr std::string_view KProjectStart = "<?xml";
 // The bytes of a stored project read and decoded at a time.
-constexpr size_t KPieceBytes = size_t{4} << 20;
+constexpr size_t KPieceBytes = size_t{1} << 20;
 
 std::string Text(int row) {
     return std::string(BuiltinText(row));
@@ -267,26 +267,67 @@ void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::stri
         FTracks.push_back(std::move(track));
 }
 
-bool TSlideShow::ReadDocument(const TElementDocXML& root, const std::string& folder,
-                              TShowModeXML mode, TProgressForm* progress) {
-    const auto& children = root.Elements();
-    for (size_t i = 0; i < children.size(); ++i) {
+void TSlideShow::ReadChild(const TElementDocXML& child, const std::string& folder,
+                           TShowModeXML mode) {
+    if (child.Name() == "Settings")
+        LoadSettingsFromXML(child, folder);
+    else if (child.Name() == "Slide")
+        LoadSlideFromXML(child, folder, mode);
+    else if (child.Name() == "MusicTrack")
+        LoadTrackFromXML(child, folder, mode);
+}
+
+TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::string& folder,
+                                                   TShowModeXML mode, TProgressForm* progress) {
+    if (progress)
+        return ReadWholeDocument(std::move(text), folder, mode, *progress);
+    // A project's document is a long list of slides: read one at a time, it takes hardly more
+    // than its text, where whole it would take several times that.
+    TVerovaXML doc;
+    size_t children = 0;
+    bool notAProject = false;
+    (void)doc.ReadRootChildren(std::move(text), [&](const TElementDocXML& child) {
         if (TerminationRequested())
             return false;
-        if (progress) {
-            progress->SetPosition(RoundInt(static_cast<double>(i) / children.size() * 100));
-            if (progress->Stop())
-                return false;
+        if (doc.Root()->Name() != KProjectRoot) {
+            notAProject = true;
+            return false;
         }
-        const TElementDocXML& child = *children[i];
-        if (child.Name() == "Settings")
-            LoadSettingsFromXML(child, folder);
-        else if (child.Name() == "Slide")
-            LoadSlideFromXML(child, folder, mode);
-        else if (child.Name() == "MusicTrack")
-            LoadTrackFromXML(child, folder, mode);
+        ++children;
+        ReadChild(child, folder, mode);
+        return true;
+    });
+    // A program asked to end stops its load as the progress dialog's Stop does.
+    if (TerminationRequested())
+        return TDocumentRead::Stopped;
+    if (notAProject || !doc.Root() || doc.Root()->Name() != KProjectRoot || children == 0)
+        return TDocumentRead::NotAProject;
+    return TDocumentRead::Complete;
+}
+
+TSlideShow::TDocumentRead TSlideShow::ReadWholeDocument(std::string text, const std::string& folder,
+                                                        TShowModeXML mode,
+                                                        TProgressForm& progress) {
+    TVerovaXML doc;
+    (void)doc.LoadFromString(std::move(text)); // malformed text yields some tree; checked below
+    if (TerminationRequested())
+        return TDocumentRead::Stopped;
+    progress.SetSettingsDlg(nullptr, true);
+    progress.SetPosition(0);
+    progress.Show();
+    const TElementDocXML* root = doc.Root();
+    if (!root || root->Name() != KProjectRoot || root->Elements().empty())
+        return TDocumentRead::NotAProject;
+    const TBlockDocXML children = root->Elements();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (TerminationRequested())
+            return TDocumentRead::Stopped;
+        progress.SetPosition(RoundInt(static_cast<double>(i) / children.size() * 100));
+        if (progress.Stop())
+            return TDocumentRead::Stopped;
+        ReadChild(*children[i], folder, mode);
     }
-    return true;
+    return TDocumentRead::Complete;
 }
 
 void TSlideShow::SwapProject(TSlideShow& other) {
@@ -307,41 +348,26 @@ void TSlideShow::SwapProject(TSlideShow& other) {
         slide->FParent = &other;
 }
 
-void TSlideShow::LoadFromText(const std::string& text, const std::string& folder,
-                              TShowModeXML mode) {
+void TSlideShow::LoadFromText(std::string text, const std::string& folder, TShowModeXML mode) {
     if (!text.starts_with(KProjectStart))
         throw EProjectFormatError(Text(kTextBadProjectFormat));
     if (FLoading)
         throw EProjectBusyError("The project is already being loaded.");
     const TLoadScope scope(FLoading, FProgressForm);
     InitAutoTextMacros();
-    TVerovaXML doc;
-    (void)doc.LoadFromString(text); // malformed text yields some tree; the checks below judge it
-    // A program asked to end stops its load as the progress dialog's Stop does.
-    if (TerminationRequested()) {
-        NewProject();
-        return;
-    }
-    if (FProgressForm) {
-        FProgressForm->SetSettingsDlg(nullptr, true);
-        FProgressForm->SetPosition(0);
-        FProgressForm->Show();
-    }
-    const TElementDocXML* root = doc.Root();
-    if (!root || root->Name() != KProjectRoot || root->Elements().empty())
-        throw EProjectFormatError(Text(kTextBadProjectFormat));
-
     TSlideShow loaded;
     loaded.FAutoText = FAutoText; // a new project keeps the template's place and size
     loaded.OpenGLResampler = OpenGLResampler;
     loaded.NewProject();
-    bool complete;
+    TDocumentRead read;
     try {
-        complete = loaded.ReadDocument(*root, folder, mode, FProgressForm);
+        read = loaded.ReadDocument(std::move(text), folder, mode, FProgressForm);
     } catch (const EConvertError& error) {
         throw EProjectFormatError(Text(kTextBadProjectFormat), error.what());
     }
-    if (!complete) {
+    if (read == TDocumentRead::NotAProject)
+        throw EProjectFormatError(Text(kTextBadProjectFormat));
+    if (read == TDocumentRead::Stopped) {
         NewProject();
         return;
     }
@@ -388,6 +414,7 @@ void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TSho
         if (text.Text().size() >= KProjectStart.size() && !text.Text().starts_with(KProjectStart))
             throw EProjectFormatError(Text(kTextBadProjectFormat));
     }
+    std::vector<uint8_t>().swap(piece); // the text alone goes on
     LoadFromText(text.Finish(), folder, mode);
 }
 

@@ -9,49 +9,63 @@
 // added; "<" and ">" in names and texts are written as "&lt;" and "&gt;" and nothing else is
 // escaped. Reading decodes exactly those two references and passes every other one unchanged.
 // Attributes, comments, self-closing tags and the like are not rejected: a tag's whole text
-// becomes an element name (see XmlReadElement).
+// becomes an element name.
+//
+// Reading splits the text into tokens. In text, "<![CDATA[" (any letter case) up to the first
+// "]]>" adds its content to the text; without a "]]>" only its "<!" is skipped. A tag runs from
+// "<" to the next ">", and a "<" inside it belongs to it; an unfinished token at the end is
+// dropped. A token that is blank (only spaces and control characters), or a tag starting "?xml"
+// (the declaration), is passed over; in the others every "&lt;" becomes "<" and every "&gt;" ">",
+// and the text is otherwise kept untrimmed. The tree is built from the first tag on: the tag "/"
+// + an element's name ends that element, any other tag adds a child named with the whole tag
+// text, which is built next, and a text replaces the element's text. Once the first element (the
+// root) is complete, nothing after it is read; where the tokens run out, what was built stays.
+// The tree is built without recursion, so neither deep nesting nor long sibling lists use the
+// call stack.
 //
 // The API takes and gives UTF-8; conversion from the stored UTF-16 is the caller's business,
 // except in LoadFromFile and SaveAsFile. One thread at a time per document.
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/model/ElementDocXML.h"
 
-// A token of the reader: a tag's text between "<" and ">", or the text between tags.
-struct TXmlToken {
-    bool IsTag = false;
-    std::string Text;
-};
-using TTagList = std::vector<TXmlToken>;
-
-// Splits the text into tokens. In text, "<![CDATA[" (any letter case) up to the first "]]>"
-// adds its content to the text; without a "]]>" only its "<!" is skipped. A tag runs from "<" to
-// the next ">", and a "<" inside it belongs to it. An unfinished token at the end is dropped.
-// A termination signal (TerminationSignals.h) stops the reading with an exception that
-// TVerovaXML::LoadFromString takes as its failure; XmlReadElement stops the same way.
-TTagList XmlSplitTags(std::string_view text);
-
-// Stores one token, unless it is blank (only spaces and control characters) or it is a tag
-// starting "?xml" (the declaration). Every "&lt;" becomes "<" and every "&gt;" ">"; the text is
-// otherwise kept untrimmed.
-void XmlAddTag(TTagList& tags, bool isTag, std::string_view text);
-
-// Builds element from the token at pos on, advancing pos past what it used, with these rules:
-// the tag "/" + element's name ends the element; any other tag adds a child named with the
-// whole tag text and builds it; a text token replaces the element's text. After its first
-// child is complete an unnamed element (the document's holder) is complete too. Building stops
-// where the tokens run out; what was built stays. Works with an explicit stack, so neither deep
-// nesting nor long sibling lists use the call stack. The texts of the tokens it uses are moved
-// into the tree and left unspecified.
-void XmlReadElement(TTagList& tags, size_t& pos, TElementDocXML& element);
-
 // Appends the element and everything below it to out, without recursion.
 void XmlWriteElement(std::string& out, const TElementDocXML& element);
+
+// The block of memory a read document keeps its elements and their child lists in: taken a piece
+// at a time from larger and larger chunks, given back all at once, or all that came after a mark
+// (the chunks are kept for what comes next).
+class TXmlArena {
+  public:
+    // Where the next allocation goes.
+    struct TMark {
+        size_t InUse;
+        std::byte* Free;
+        size_t Left;
+    };
+
+    // Room for size bytes, aligned for any element or pointer; throws std::bad_alloc.
+    void* Allocate(size_t size);
+    TMark Mark() const { return {FInUse, FFree, FLeft}; }
+    // Gives back everything allocated since the mark.
+    void RollBack(const TMark& mark);
+    void Release();
+
+  private:
+    struct TChunk {
+        std::unique_ptr<std::byte[]> Bytes;
+        size_t Size;
+    };
+    std::vector<TChunk> FChunks;
+    size_t FInUse = 0; // the chunks allocations have come from, the last one FFree's
+    std::byte* FFree = nullptr;
+    size_t FLeft = 0;
+};
 
 class TVerovaXML {
   public:
@@ -78,7 +92,18 @@ class TVerovaXML {
     // text is no failure; it yields whatever tree the reading rules give. A termination signal
     // that has come stops the reading too: the document is empty and the result false, without
     // OnXMLError. Never throws.
-    [[nodiscard]] bool LoadFromString(std::string_view text);
+    //
+    // The document keeps the text, read in place: its elements' names and texts are views of
+    // it, not copies, and no list of its tokens is made, so a document takes little more memory
+    // than its text and one small element for each of its elements.
+    [[nodiscard]] bool LoadFromString(std::string text);
+    // Reads text as LoadFromString does, but hands each child of the root to onChild as soon as
+    // it is complete and forgets it once onChild returns, so besides the text only the root and
+    // the child being read are held: a long document takes hardly more memory than its text.
+    // The root keeps no children. Reading stops when onChild returns false; what onChild throws
+    // stops it too and is thrown on, the document as it then is.
+    [[nodiscard]] bool ReadRootChildren(std::string text,
+                                        const std::function<bool(const TElementDocXML&)>& onChild);
     // Reads a file: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8, otherwise the bytes
     // are in the system ANSI code page; lines are joined with CR LF, one after every line. A file
     // that cannot be read leaves the document empty and gives false.
@@ -88,6 +113,13 @@ class TVerovaXML {
     [[nodiscard]] bool SaveAsFile(const std::string& fileName) const;
 
   private:
+    bool Read(std::string text, const std::function<bool(const TElementDocXML&)>* onRootChild);
+
+    // The text of the last read, which its elements' long names and texts are views of, and the
+    // memory its elements lie in. Both go only after the tree: declared before it, they are
+    // destroyed after it.
+    std::string FText;
+    TXmlArena FArena;
     // The unnamed holder; its first child is the root.
     TElementDocXML FDoc;
 };

@@ -132,7 +132,7 @@ size_t TTextDecoder::TakeUtf16(std::span<const uint8_t> bytes, bool last) {
     size_t at = 0;
     for (; at < end; at += 2) {
         char32_t cp = unit(at);
-        if (cp >= 0x20 && cp < 0x80) {
+        if (cp < 0x80 && cp != '\r' && cp != '\n') {
             FText += static_cast<char>(cp);
             FEnd = TEnd::Character;
             continue;
@@ -156,7 +156,7 @@ size_t TTextDecoder::TakeUtf8(std::span<const uint8_t> bytes, bool last) {
     size_t at = 0;
     while (at < text.size()) {
         const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead >= 0x20 && lead < 0x80) {
+        if (lead < 0x80 && lead != '\r' && lead != '\n') {
             FText += static_cast<char>(lead);
             FEnd = TEnd::Character;
             ++at;

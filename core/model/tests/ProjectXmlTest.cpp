@@ -705,7 +705,12 @@ TEST(ProjectXml, ATerminationSignalStopsTheLoadAsACancelDoes) {
         bool told = false;
         document.OnXMLError = [&told](TVerovaXML&) { told = true; };
         const bool read = document.LoadFromString(text);
-        std::exit((builtNothing ? 0 : 1) + (read || document.Root() ? 2 : 0) + (told ? 4 : 0));
+        // Without the dialog each slide is read as it comes; the signal stops that as well.
+        TSlideShow plain;
+        plain.AddSlide(std::make_unique<TSlide>(&plain), false);
+        plain.LoadFromText(text, "", smxFileProject);
+        std::exit((builtNothing ? 0 : 1) + (read || document.Root() ? 2 : 0) + (told ? 4 : 0) +
+                  (plain.CountSlides() == 0 ? 0 : 8));
     };
     EXPECT_EXIT(loadWithASignal(), testing::ExitedWithCode(0), "");
 }

@@ -15,13 +15,13 @@ constexpr const char* KDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-16\"?
 std::string Dump(const TElementDocXML* element) {
     if (!element)
         return "-";
-    std::string out = element->Name();
+    std::string out(element->Name());
     if (!element->Text().empty())
-        out += "[" + element->Text() + "]";
+        out += "[" + std::string(element->Text()) + "]";
     if (!element->Elements().empty()) {
         out += "{";
-        for (const auto& child : element->Elements())
-            out += Dump(child.get()) + (child == element->Elements().back() ? "}" : ",");
+        for (const TElementDocXML* child : element->Elements())
+            out += Dump(child) + (child == element->Elements().back() ? "}" : ",");
     }
     return out;
 }
@@ -143,6 +143,69 @@ TEST(VerovaXML, ElementOperations) {
     element.AddElement("X");
     element.Clear();
     EXPECT_EQ(Dump(&element), "E[t]");
+
+    // A read document's elements take the same changes: names and texts that lie in its text
+    // (long ones) or in place (short ones), and child lists of exactly their length.
+    const std::string longText = "a text longer than any kept in place";
+    TVerovaXML doc;
+    ASSERT_TRUE(doc.LoadFromString("<Root><Settings>" + longText + "</Settings><Slide>s</Slide>" +
+                                   "<Settings><Deep>d</Deep></Settings></Root>"));
+    TElementDocXML& root = *doc.Root();
+    root.Elements()[0]->SetText(root.Elements()[0]->Text().substr(2)); // from its own text
+    root.Elements()[1]->SetName(longText);
+    root.AddElement("Added")->SetText(longText);
+    root.Elements()[2]->AddElement("Deeper");
+    EXPECT_TRUE(root.Delete(1));
+    EXPECT_EQ(Dump(&root), "Root{Settings[" + longText.substr(2) +
+                               "],Settings{Deep[d],Deeper},Added[" + longText + "]}");
+    EXPECT_TRUE(root.Delete(0));
+    root.Clear();
+    EXPECT_EQ(Dump(&root), "Root");
+}
+
+// The root's children handed over one at a time, as a long document is read without holding it
+// whole: in document order, each complete (or as far as the text goes), none kept by the root.
+TEST(VerovaXML, RootChildrenAreHandedOverOneAtATime) {
+    const std::string tail = "<Z>after the root</Z>";
+    const struct {
+        const char* What;
+        std::string Text;
+        size_t StopAfter; // children taken before onChild says stop
+        std::vector<std::string> Children;
+        std::string Root;
+    } cases[] = {
+        {"every child",
+         "<?xml?><R>t<A>1</A><B><C>a text longer than fifteen</C></B>u<A/></R>" + tail,
+         9,
+         {"A[1]", "B{C[a text longer than fifteen]}", "A/{/R{Z[after the root]}}"},
+         "R[u]"},
+        {"stopped after one", "<R><A>1</A><B>2</B></R>", 1, {"A[1]"}, "R"},
+        {"an unfinished child", "<R><A>1</A><B><C>2</C>", 9, {"A[1]", "B{C[2]}"}, "R"},
+        {"no children", "<R>only text</R>", 9, {}, "R[only text]"},
+        {"no root", "text", 9, {}, "-"},
+    };
+    for (const auto& c : cases) {
+        TVerovaXML doc;
+        std::vector<std::string> children;
+        ASSERT_TRUE(doc.ReadRootChildren(c.Text, [&](const TElementDocXML& child) {
+            children.push_back(Dump(&child));
+            return children.size() < c.StopAfter;
+        })) << c.What;
+        EXPECT_EQ(children, c.Children) << c.What;
+        EXPECT_EQ(Dump(doc.Root()), c.Root) << c.What;
+    }
+
+    // What the reader of a child throws reaches the caller.
+    TVerovaXML doc;
+    int taken = 0;
+    EXPECT_THROW((void)doc.ReadRootChildren("<R><A>1</A><B>2</B><C>3</C></R>",
+                                            [&](const TElementDocXML&) -> bool {
+                                                if (++taken == 2)
+                                                    throw std::runtime_error("unreadable");
+                                                return true;
+                                            }),
+                 std::runtime_error);
+    EXPECT_EQ(taken, 2);
 }
 
 TEST(VerovaXML, DeepNestingLoadsWritesAndGoes) {
@@ -159,7 +222,7 @@ TEST(VerovaXML, DeepNestingLoadsWritesAndGoes) {
     int depth = 1;
     const TElementDocXML* element = doc->Root();
     for (; !element->Elements().empty(); ++depth)
-        element = element->Elements().front().get();
+        element = element->Elements().front();
     EXPECT_EQ(depth, KDepth);
     EXPECT_EQ(element->Text(), "bottom");
     EXPECT_EQ(doc->AsString(), text);
@@ -260,7 +323,7 @@ TEST(VerovaXML, UnterminatedCDataOpeningsReadInOnePass) {
     ASSERT_NE(doc.Root(), nullptr);
     EXPECT_EQ(doc.Root()->Name(), "A");
     // Each opening loses only its "<!".
-    const std::string& read = doc.Root()->Text();
+    const std::string_view read = doc.Root()->Text();
     EXPECT_EQ(read.size(), openings * (piece.size() - 2));
     EXPECT_EQ(read.substr(0, 28), "x[CDATA[abcde!x[CDATA[abcde!");
 }

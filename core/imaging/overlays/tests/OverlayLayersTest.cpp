@@ -203,7 +203,7 @@ TEST(VideoWaterMarksAndTexts, EffectSettingsCarryTwoLevelsOfTheLayerDocument) {
     EXPECT_EQ(copy.XMLData, "");
 
     // Settings without overlays give none, and blanks are no overlays to save.
-    overlays.LoadFromXML(settings, settings.GetElementXML("Effects", nullptr)->Elements()[0].get());
+    overlays.LoadFromXML(settings, settings.GetElementXML("Effects", nullptr)->Elements()[0]);
     EXPECT_EQ(overlays.XMLData, "");
     EXPECT_FALSE(overlays.IsActive());
     overlays.XMLData = " \r\n\t";
