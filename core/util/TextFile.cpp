@@ -4,6 +4,7 @@
 
 #include "core/util/CodePages.h"
 #include "core/util/Strings.h"
+#include "core/util/Utf16Units.h"
 
 namespace {
 
@@ -123,32 +124,21 @@ size_t TTextDecoder::Take(std::span<const uint8_t> bytes, bool last) {
 
 size_t TTextDecoder::TakeUtf16(std::span<const uint8_t> bytes, bool last) {
     const bool bigEndian = FForm == TForm::Utf16BE;
-    const auto unit = [&](size_t at) -> char16_t {
-        return bigEndian ? static_cast<char16_t>(bytes[at] << 8 | bytes[at + 1])
-                         : static_cast<char16_t>(bytes[at + 1] << 8 | bytes[at]);
+    const auto unit = [&](size_t i) -> char16_t {
+        const uint8_t first = bytes[2 * i], second = bytes[2 * i + 1];
+        return bigEndian ? static_cast<char16_t>(first << 8 | second)
+                         : static_cast<char16_t>(second << 8 | first);
     };
-    // A last odd byte stays unused; at the end of the text it is dropped.
-    const size_t end = bytes.size() & ~size_t{1};
-    size_t at = 0;
-    for (; at < end; at += 2) {
-        char32_t cp = unit(at);
-        if (cp < 0x80 && cp != '\r' && cp != '\n') {
-            FText += static_cast<char>(cp);
-            FEnd = TEnd::Character;
-            continue;
-        }
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (at + 2 >= end) {
-                if (!last)
-                    break; // its other half may begin the next piece
-            } else if (const char16_t next = unit(at + 2); next >= 0xDC00 && next <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
-                at += 2;
-            }
-        }
-        Put(cp);
-    }
-    return last ? bytes.size() : at;
+    const size_t used = 2 * DecodeUtf16Units(bytes.size() / 2, unit, last, [this](char32_t cp) {
+                            if (cp < 0x80 && cp != '\r' && cp != '\n') {
+                                FText += static_cast<char>(cp);
+                                FEnd = TEnd::Character;
+                            } else {
+                                Put(cp);
+                            }
+                        });
+    // A last odd byte waits too; at the end of the text it is dropped.
+    return last ? bytes.size() : used;
 }
 
 size_t TTextDecoder::TakeUtf8(std::span<const uint8_t> bytes, bool last) {
