@@ -86,6 +86,12 @@ bool TerminationRequested() {
     return GSignal.load() != 0;
 }
 
+TStatus NotStopped() {
+    if (TerminationRequested())
+        return TStatus::Fail("stopped by a signal");
+    return {};
+}
+
 int TerminationSignal() {
     return GSignal.load();
 }

@@ -10,11 +10,17 @@
 #include <functional>
 #include <string>
 
+#include "core/util/Result.h"
+
 // Installs the handlers. Safe to call more than once.
 void CatchTerminationSignals();
 
 // A signal came since the handlers were installed.
 bool TerminationRequested();
+
+// Fails once a termination signal has come, so that long loops and writes stop there; cheap
+// enough to call for every chunk or frame.
+TStatus NotStopped();
 
 // The number of the first signal that came, 0 before any.
 int TerminationSignal();

@@ -63,12 +63,6 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
     return 0;
 }
 
-TStatus NotStopped() {
-    if (TerminationRequested())
-        return TStatus::Fail("stopped by a signal");
-    return {};
-}
-
 std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I) {
     if (I + 1 >= Args.size() || Args[I + 1].empty() || Args[I + 1].starts_with("--"))
         return std::nullopt;

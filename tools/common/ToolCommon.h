@@ -11,6 +11,8 @@
 // WriteOutputFile, which writes every output file, lives beside the atomic file it is built on.
 #include "core/util/AtomicFile.h"
 #include "core/util/Result.h"
+// NotStopped, which a tool's long loops poll, lives beside the signals it answers.
+#include "core/util/TerminationSignals.h"
 
 class TBitmap32;
 class TSlideShow;
@@ -44,10 +46,6 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
         },
         [&] { return Run(*options); });
 }
-
-// Fails once a termination signal has come, so that a tool's loops and writes stop there; cheap
-// enough to call for every chunk or frame.
-TStatus NotStopped();
 
 // The value after the option at Args[I], which moves I onto it. None when no argument follows,
 // it is empty or it is another option (it starts with "--").

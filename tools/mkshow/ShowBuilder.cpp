@@ -1,44 +1,19 @@
 #include "tools/mkshow/ShowBuilder.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-#include <optional>
 #include <set>
-#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "core/imaging/composition/ThemeFrame.h"
-#include "core/model/BackgroundObject.h"
 #include "core/model/FileArchive.h"
-#include "core/model/ImageObject.h"
-#include "core/model/Slide.h"
-#include "core/model/SlideShow.h"
-#include "core/model/SoundObject.h"
-#include "core/model/TextObject.h"
-#include "core/model/TransitionTables.h"
 #include "core/util/FileSystem.h"
-#include "core/util/IniFile.h"
-#include "core/util/ProgramRole.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
-#include "tools/common/ToolCommon.h"
-
-const char* const kShowUsage =
-    "usage: mkshow -o OUT --player PROGRAM --renderer PROGRAM --project PROJECT.xml\n"
-    "              [--lang FILE.ini] [--add STORED_NAME=SOURCE_FILE]... [--allow-missing]\n"
-    "  Builds the show container OUT: the player program (reelrunner) with an archive of the\n"
-    "  project, the renderer program (framefeeder), the language file and every added file,\n"
-    "  stored under STORED_NAME, the name the project gives it. A project that does not load, a\n"
-    "  program in the wrong place and files the project uses but that were not added are\n"
-    "  refused; --allow-missing builds the show without those files (their slides show the\n"
-    "  \"cannot be opened\" card) and only warns of them.\n";
+#include "core/util/TerminationSignals.h"
 
 namespace {
 
@@ -55,20 +30,6 @@ std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-struct TOption {
-    const char* Name;
-    std::string TShowOptions::*Field;
-    bool Required;
-};
-
-const TOption kOptions[] = {
-    {"-o", &TShowOptions::OutPath, true},
-    {"--player", &TShowOptions::PlayerPath, true},
-    {"--renderer", &TShowOptions::RendererPath, true},
-    {"--project", &TShowOptions::ProjectPath, true},
-    {"--lang", &TShowOptions::LangPath, false},
-};
 
 // One archive entry to be: its stored name, the file that supplies it and that file's size.
 struct TSource {
@@ -182,58 +143,7 @@ class TPartFile {
     std::string FPath;
 };
 
-// The files a player opens from the show's archive, under the names the project gives them.
-std::vector<std::string> FilesUsed(const TSlideShow& show) {
-    std::vector<std::string> files;
-    const auto use = [&files](const std::string& name) {
-        if (!name.empty())
-            files.push_back(name);
-    };
-    for (int i = 0; i < show.CountSlides(); ++i) {
-        const TSlide& slide = *show.GetSlide(i);
-        for (int j = 0; j < slide.GetCountObjects(); ++j) {
-            const TSlideObject* object = slide.GetObject(j);
-            if (const auto* image = dynamic_cast<const TImageObject*>(object))
-                use(image->FileName);
-            else if (const auto* background = dynamic_cast<const TBackgroundObject*>(object);
-                     background && background->FillStyle.IsValid() &&
-                     background->FillStyle.Value() == fsPicture)
-                use(background->PictureName);
-            else if (const auto* sound = dynamic_cast<const TSoundObject*>(object))
-                use(sound->Params.FileName);
-            else if (const auto* text = dynamic_cast<const TTextObject*>(object);
-                     text && text->BkgndStyle.Value() == bgTexture)
-                use(text->TextureName);
-        }
-        if (slide.EffectIndex() == KMaskTransition && slide.EffectMask != -1)
-            use(slide.MaskFileName());
-    }
-    for (int i = 0; i < show.CountTracks(); ++i)
-        use(show.GetTrack(i)->Params.FileName);
-    if (!show.ThemeName().empty()) {
-        use(show.ThemeName());
-        use(ThemeMaskFileName(show.ThemeName()));
-    }
-    return files;
-}
-
-// A program holds the text of its role; the other program's role means the two were swapped.
-TStatus CheckProgram(const std::string& path, const std::string& role, const std::string& other) {
-    auto bytes = ReadWholeFile(path);
-    if (!bytes)
-        return Fail(fmt::format("cannot read the {} {}", role, bytes.Error()));
-    const auto holds = [&bytes](const std::string& text) {
-        return std::search(bytes->begin(), bytes->end(), text.begin(), text.end()) != bytes->end();
-    };
-    if (holds(ProgramRoleText(role)))
-        return {};
-    if (holds(ProgramRoleText(other)))
-        return Fail(fmt::format("{} is the {} program, not the {}: --player and --renderer are "
-                                "given the wrong way round",
-                                path, other, role));
-    return Fail(fmt::format("{} is not the {} program ({})", path, role,
-                            role == "player" ? "reelrunner" : "framefeeder"));
-}
+} // namespace
 
 // A stored name given twice is refused before anything else is said about the files.
 TStatus CheckStoredNames(const TShowOptions& options) {
@@ -243,202 +153,6 @@ TStatus CheckStoredNames(const TShowOptions& options) {
             return Fail(
                 fmt::format("the stored name \"{}\" is given twice", LowerCase(source.Stored)));
     return {};
-}
-
-// A show reads only the auto-text captions from its language file, in these two sections; a
-// file without either (a picture given by mistake, say) would change nothing.
-TStatus CheckLanguageFile(const std::string& path) {
-    if (path.empty())
-        return {};
-    auto ini = TIniFile::LoadFromFile(path);
-    if (!ini)
-        return Fail("cannot read " + ini.Error());
-    if (!ini->SectionExists("Captions") && !ini->SectionExists("VERSION300"))
-        return Fail(fmt::format("{} is not a language file: it has no [Captions] or [VERSION300] "
-                                "section",
-                                path));
-    return {};
-}
-
-// Whether bytes fed in turn are UTF-8 that holds characters beyond ASCII: every sequence
-// well-formed and complete, and at least one beyond ASCII. Text in an 8-bit code page almost
-// never is.
-class TUtf8Scan {
-  public:
-    void Feed(std::span<const uint8_t> bytes) {
-        for (const uint8_t byte : bytes) {
-            if (!FValid)
-                return;
-            if (FPending == 0)
-                Start(byte);
-            else
-                Continue(byte);
-        }
-    }
-    bool Utf8BeyondAscii() const { return FValid && FPending == 0 && FBeyond; }
-
-  private:
-    void Start(uint8_t lead) {
-        if (lead < 0x80)
-            return;
-        FBeyond = true;
-        FLength = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-        FValid = FLength != 0 && lead <= 0xF4;
-        FCode = lead & (0x7F >> FLength);
-        FPending = FLength - 1;
-    }
-    void Continue(uint8_t byte) {
-        FValid = (byte & 0xC0) == 0x80;
-        FCode = FCode << 6 | (byte & 0x3F);
-        if (--FPending > 0)
-            return;
-        // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        FValid = FCode >= least[FLength] && FCode <= 0x10FFFF && (FCode < 0xD800 || FCode > 0xDFFF);
-    }
-
-    bool FValid = true;
-    bool FBeyond = false;
-    int FLength = 0;
-    int FPending = 0;
-    char32_t FCode = 0;
-};
-
-// A project without a byte-order mark is read in the Windows Cyrillic code page; written in
-// UTF-8 beyond ASCII, its letters come out garbled.
-bool IsUnmarkedUtf8(const TStream& project) {
-    std::vector<uint8_t> chunk(size_t{1} << 20);
-    size_t got = project.ReadAt(0, chunk.data(), chunk.size());
-    const auto starts = [&](std::initializer_list<uint8_t> mark) {
-        return got >= mark.size() && std::equal(mark.begin(), mark.end(), chunk.begin());
-    };
-    if (starts({0xEF, 0xBB, 0xBF}) || starts({0xFF, 0xFE}) || starts({0xFE, 0xFF}))
-        return false;
-    TUtf8Scan scan;
-    for (int64_t at = 0; got > 0; got = project.ReadAt(at, chunk.data(), chunk.size())) {
-        scan.Feed(std::span(chunk.data(), got));
-        at += int64_t(got);
-    }
-    return scan.Utf8BeyondAscii();
-}
-
-// What loads without a word and then plays otherwise than the project's author meant.
-// unmarkedUtf8: the project's bytes are UTF-8 beyond ASCII without a byte-order mark.
-std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmarkedUtf8,
-                                         const TSlideShow& show) {
-    std::vector<std::string> warnings;
-    if (unmarkedUtf8)
-        warnings.push_back(fmt::format(
-            "{0} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
-            "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-            "sed -i '1s/^/\\xEF\\xBB\\xBF/' {0}",
-            options.ProjectPath));
-    for (int i = 0; i < show.CountSlides(); ++i)
-        if (const int32_t effect = show.GetSlide(i)->EffectIndex();
-            effect < -1 || effect > KMaskTransition)
-            warnings.push_back(fmt::format(
-                "slide {} has the transition {}, which is not in the catalogue (0 to {}): the "
-                "show picks one at random each time it leaves the slide",
-                i + 1, effect, KMaskTransition));
-    return warnings;
-}
-
-} // namespace
-
-std::string PackedSummary(const TShowCheck& check, const std::string& outPath) {
-    return fmt::format("{} {} and {} {} packed into {}", check.Slides,
-                       check.Slides == 1 ? "slide" : "slides", check.Tracks,
-                       check.Tracks == 1 ? "track" : "tracks", outPath);
-}
-
-TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args) {
-    using TParsed = TResult<TShowOptions>;
-    TShowOptions options;
-    std::set<std::string> seen;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (name == "--allow-missing") {
-            if (!seen.insert(name).second)
-                return TParsed::Fail(fmt::format("{} is given twice", name));
-            options.AllowMissing = true;
-            continue;
-        }
-        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                         [&](const TOption& o) { return name == o.Name; });
-        if (name != "--add" && option == std::end(kOptions))
-            return TParsed::Fail(fmt::format("unknown option \"{}\"", name));
-        std::optional<std::string> value = OptionValue(args, i);
-        if (!value || *value == "-o")
-            return TParsed::Fail(fmt::format("{} needs a value", name));
-        if (name == "--add") {
-            const size_t equals = value->find('=');
-            if (equals == std::string::npos || equals == 0 || equals + 1 == value->size())
-                return TParsed::Fail(
-                    fmt::format("--add expects STORED_NAME=SOURCE_FILE, not \"{}\"", *value));
-            options.Extra.emplace_back(value->substr(0, equals), value->substr(equals + 1));
-            continue;
-        }
-        if (!seen.insert(name).second)
-            return TParsed::Fail(fmt::format("{} is given twice", name));
-        options.*(option->Field) = *value;
-    }
-    for (const TOption& option : kOptions)
-        if (option.Required && !seen.contains(option.Name))
-            return TParsed::Fail(fmt::format("{} is missing", option.Name));
-    return options;
-}
-
-TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
-    using TChecked = TResult<TShowCheck>;
-    if (TStatus player = CheckProgram(options.PlayerPath, "player", "renderer"); !player)
-        return TChecked::Fail(player.Error());
-    if (TStatus renderer = CheckProgram(options.RendererPath, "renderer", "player"); !renderer)
-        return TChecked::Fail(renderer.Error());
-    if (TStatus names = CheckStoredNames(options); !names)
-        return TChecked::Fail(names.Error());
-    if (TStatus language = CheckLanguageFile(options.LangPath); !language)
-        return TChecked::Fail(language.Error());
-    // The file opened is the one loaded and the one whose encoding is judged.
-    auto project = TFileStream::Open(options.ProjectPath, TFileStream::TMode::Read);
-    if (!project)
-        return TChecked::Fail("cannot read " + project.Error());
-    TSlideShow show;
-    if (TStatus loaded = LoadProjectStream(**project, options.ProjectPath, "", show); !loaded)
-        return TChecked::Fail(loaded.Error());
-    // A large project takes a while to load; a signal that came meanwhile ends the run here.
-    if (TStatus going = NotStopped(); !going)
-        return TChecked::Fail(going.Error());
-    if (show.CountSlides() == 0)
-        return TChecked::Fail(options.ProjectPath + " has no slides");
-
-    std::set<std::string> used;
-    std::vector<std::string> missing;
-    std::set<std::string> added;
-    for (const auto& [stored, path] : options.Extra)
-        added.insert(LowerCase(stored));
-    for (const std::string& name : FilesUsed(show))
-        if (used.insert(LowerCase(name)).second && !added.contains(LowerCase(name)))
-            missing.push_back(name);
-    if (!missing.empty() && !options.AllowMissing) {
-        std::string names;
-        for (const std::string& name : missing)
-            names += (names.empty() ? "" : ", ") + name;
-        return TChecked::Fail(fmt::format(
-            "{} uses {} not added with --add: {} (--allow-missing builds the show without {})",
-            options.ProjectPath, missing.size() == 1 ? "a file" : "files", names,
-            missing.size() == 1 ? "it" : "them"));
-    }
-    TShowCheck check{show.CountSlides(), show.CountTracks(),
-                     SilentSurprises(options, IsUnmarkedUtf8(**project), show)};
-    for (const std::string& name : missing)
-        check.Warnings.push_back(fmt::format("the project uses {}, which was not added: the "
-                                             "show plays without it",
-                                             name));
-    for (const auto& [stored, path] : options.Extra)
-        if (!used.contains(LowerCase(stored)))
-            check.Warnings.push_back(
-                fmt::format("{} was added, but the project never uses it", stored));
-    return check;
 }
 
 TStatus BuildShow(const TShowOptions& options) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "tools/common/ToolCommon.h"
-#include "tools/mkshow/ShowBuilder.h"
+#include "tools/mkshow/MkShow.h"
 
 int main(int argc, char** argv) {
     return RunTool<TShowOptions>(

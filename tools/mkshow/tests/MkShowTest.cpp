@@ -1,4 +1,4 @@
-#include "tools/mkshow/ShowBuilder.h"
+#include "tools/mkshow/MkShow.h"
 
 #include <filesystem>
 #include <functional>

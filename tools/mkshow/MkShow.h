@@ -1,0 +1,37 @@
+#pragma once
+// mkshow's command line and what it checks before ShowBuilder writes the container.
+
+#include <string>
+#include <vector>
+
+#include "core/util/Result.h"
+#include "tools/mkshow/ShowBuilder.h"
+
+extern const char* const kShowUsage;
+
+// Reads the arguments that follow the program name. Fails on an unknown or repeated option, a
+// missing value or a missing required option.
+TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args);
+
+// What a checked show will hold, and what the user is to hear about it.
+struct TShowCheck {
+    int Slides = 0;
+    int Tracks = 0;
+    // One line each, without the program's name.
+    std::vector<std::string> Warnings;
+};
+
+// What the show will be made of, checked before anything is written: the player and the renderer
+// are this system's two programs, each in its place; no stored name is given twice; the language
+// file has a section of auto-text captions; the project loads as the player loads it
+// and has slides; every file it uses (pictures, masks, theme frames, textures, music) is added
+// under the name the project gives it. The files used but not added fail the check, or with
+// AllowMissing come back as warnings. So do what would load without a word and then play
+// otherwise than meant: a project without a byte-order mark whose text is UTF-8 beyond ASCII
+// (the player reads it in the Windows Cyrillic code page), a slide whose transition is none of
+// the catalogue's, and an added file the project never uses (as when a mistyped closing tag
+// swallowed the slides after it).
+TResult<TShowCheck> CheckShowInputs(const TShowOptions& options);
+
+// The line a successful run ends with: "2 slides and 1 track packed into OUT".
+std::string PackedSummary(const TShowCheck& check, const std::string& outPath);
