@@ -8,10 +8,10 @@
 #include "bench/player/BenchPhotos.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/TextFile.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 namespace {
 

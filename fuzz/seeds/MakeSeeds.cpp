@@ -14,6 +14,7 @@
 #include "core/imaging/effects/ImageEffect.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ProjectFile.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/StreamStrings.h"
@@ -28,7 +29,6 @@
 #include "platform/win/Connection.h"
 #include "player/demo/DemoShow.h"
 #include "renderer/RendererProtocol.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 namespace fs = std::filesystem;
 using TBytes = std::vector<uint8_t>;

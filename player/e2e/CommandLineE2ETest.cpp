@@ -13,13 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;

@@ -16,13 +16,13 @@
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 using namespace std::chrono_literals;
 

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "core/model/BackgroundObject.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "core/util/TempManager.h"
@@ -34,7 +35,6 @@
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;

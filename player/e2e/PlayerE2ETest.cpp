@@ -19,6 +19,7 @@
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
 #include "core/util/Strings.h"
@@ -28,7 +29,6 @@
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 extern char** environ;
 

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "core/model/BackgroundObject.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "platform/ui/testing/XScreen.h"
@@ -32,7 +33,6 @@
 #include "renderer/RendererClient.h"
 #include "renderer/RendererProtocol.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;

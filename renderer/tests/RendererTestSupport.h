@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Strings.h"
 #include "platform/gr32/Bitmap32.h"
 #include "renderer/ModelSlideComposer.h"
 #include "renderer/RendererProtocol.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 // A failure a test composition throws; its class name travels in REPLY_ERROR.
 class ETestCompositionError : public std::runtime_error {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/model/ShowBuilder.h"
 #include "core/util/Result.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 extern const char* const kShowUsage;
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/FileIdentity.h"
 #include "core/util/FileSystem.h"
 #include "core/util/Stream.h"
 #include "player/app/ShowUnpacker.h"
 #include "tests/TestSupport.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "core/imaging/pictures/tests/PngReadBack.h"
+#include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
@@ -19,7 +20,6 @@
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
 #include "tools/fetchslides/FetchSlides.h"
-#include "tools/mkshow/ShowBuilder.h"
 
 namespace {
 

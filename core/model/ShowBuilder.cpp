@@ -1,4 +1,4 @@
-#include "tools/mkshow/ShowBuilder.h"
+#include "core/model/ShowBuilder.h"
 
 #include <cerrno>
 #include <cstring>
