@@ -26,7 +26,7 @@
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"
-#include "renderer/RendererClient.h"
+#include "player/renderer/RendererClient.h"
 #include "renderer/tests/SampleShow.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/util/Strings.h"
 #include "core/util/TempManager.h"
 #include "renderer/ExceptionText.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
-// The render server: a window without a picture that serves the player's renderer client (see
-// RendererProtocol.h) from a bounded queue of composed pictures, kept ahead of playback.
+// The render server: a window without a picture that serves the player's renderer client
+// (player/renderer/RendererClient.h, over the exchange of renderer/protocol/RendererProtocol.h)
+// from a bounded queue of composed pictures, kept ahead of playback.
 //
 // It obeys only the player: its window accepts messages from the process that owns the client
 // window named on the command line and from no other, and it hands pictures and error texts

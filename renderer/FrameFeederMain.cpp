@@ -9,7 +9,7 @@
 #include "platform/win/MessageLoop.h"
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererMessageSink.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 int FrameFeederMain(int argc, const char* const* argv, ISlideComposer& Composer) {
     const auto exeHandle = ParseRendererCommandLine(argc, argv);

@@ -11,7 +11,7 @@
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/util/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 class TSlideShow;
 

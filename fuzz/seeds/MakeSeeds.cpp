@@ -28,7 +28,7 @@
 #include "platform/imageio/tests/HandBuilt.h"
 #include "platform/win/Connection.h"
 #include "player/demo/DemoShow.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 namespace fs = std::filesystem;
 using TBytes = std::vector<uint8_t>;

@@ -12,7 +12,7 @@
 #include "core/util/Strings.h"
 #include "core/util/TempManager.h"
 #include "core/util/TerminationSignals.h"
-#include "renderer/RendererProgram.h"
+#include "player/renderer/RendererProgram.h"
 
 namespace {
 

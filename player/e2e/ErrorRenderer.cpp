@@ -5,7 +5,7 @@
 
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 int main(int argc, char** argv) {
     const auto client = ParseRendererCommandLine(argc, argv);

@@ -30,8 +30,8 @@
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
-#include "renderer/RendererClient.h"
-#include "renderer/RendererProtocol.h"
+#include "player/renderer/RendererClient.h"
+#include "renderer/protocol/RendererProtocol.h"
 #include "tests/TestSupport.h"
 
 using namespace std::chrono_literals;

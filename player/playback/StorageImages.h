@@ -27,7 +27,7 @@
 #include <string>
 
 #include "player/playback/IStorageImages.h"
-#include "renderer/RendererClient.h"
+#include "player/renderer/RendererClient.h"
 
 class TStorageImages : public IStorageImages {
   public:

@@ -16,8 +16,8 @@
 #include "platform/win/FdWatch.h"
 #include "platform/win/RunFolder.h"
 #include "platform/win/tests/ChildProcess.h"
+#include "player/renderer/RendererClient.h"
 #include "renderer/FrameFeederMain.h"
-#include "renderer/RendererClient.h"
 #include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
 

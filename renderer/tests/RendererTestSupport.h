@@ -19,7 +19,7 @@
 #include "core/util/Strings.h"
 #include "platform/gr32/Bitmap32.h"
 #include "renderer/ModelSlideComposer.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 #include "tests/TestSupport.h"
 
 // A failure a test composition throws; its class name travels in REPLY_ERROR.

@@ -14,7 +14,7 @@
 #include <span>
 #include <utility>
 
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 #include "renderer/tests/SampleShow.h"
 
 namespace sampleshow {

@@ -16,9 +16,9 @@
 #include "core/util/TerminationSignals.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
+#include "player/renderer/RendererClient.h"
+#include "player/renderer/RendererProgram.h"
 #include "renderer/FrameFeederForm.h"
-#include "renderer/RendererClient.h"
-#include "renderer/RendererProgram.h"
 #include "tools/common/ToolCommon.h"
 
 const char* const kFetchUsage =

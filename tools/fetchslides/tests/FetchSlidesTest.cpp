@@ -14,7 +14,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/Stream.h"
 #include "core/util/Strings.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 #include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
 #include "tests/TestSupport.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The player's side of the exchange with the render server (see RendererProtocol.h): a window
-// that starts the renderer program, takes its handshake, sends it the show and fetches the
-// composed pictures one at a time, serving the calling thread's messages while it waits.
+// The player's side of the exchange with the render server (renderer/, over the exchange of
+// renderer/protocol/RendererProtocol.h): a window that starts the renderer program, takes its
+// handshake, sends it the show and fetches the composed pictures one at a time, serving the
+// calling thread's messages while it waits.
 //
 // After the handshake the window accepts messages only from the renderer's process. A renderer
 // that reports an error is closed and forgotten; a renderer that is gone, or that leaves a
@@ -23,7 +24,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 // What the four commands carry.
 struct TRendererShow {

@@ -1,4 +1,4 @@
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 #include <charconv>
 #include <cstring>

@@ -1,15 +1,11 @@
-// The records and texts of the exchange, the renderer's command line and error texts.
+// The records and texts of the exchange and the renderer's command line.
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <stdexcept>
 #include <vector>
 
-#include "core/model/SlideShow.h"
-#include "renderer/ExceptionText.h"
-#include "renderer/RendererClient.h"
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 namespace {
 
@@ -35,9 +31,6 @@ TEST(RendererProtocol, HeightFollowsTheProportionRoundingHalvesToEven) {
 }
 
 TEST(RendererProtocol, SettingsAreFourLittleEndianIntegers) {
-    EXPECT_EQ(MakeRenderSettings(1920, sp16_9, false, true), (TRenderSettings{1920, 1080, 0, 1}));
-    EXPECT_EQ(MakeRenderSettings(1920, sp16_9, true, false), (TRenderSettings{1920, 1080, 1, 0}));
-
     const TRenderSettings settings{1920, 1080, 0, 1};
     const auto bytes = EncodeRenderSettings(settings);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
@@ -168,23 +161,6 @@ TEST(RendererProtocol, CommandLineIsStartAndTheHandle) {
         EXPECT_EQ(ParseRendererCommandLine(int(argv.size()), argv.data()), c.Handle)
             << (c.Args.empty() ? "" : c.Args[0]) << " " << (c.Args.size() > 1 ? c.Args[1] : "");
     }
-}
-
-TEST(RendererProtocol, ErrorTexts) {
-    EXPECT_EQ(MissingRendererText(6699), "Frame Feeder module not found. (00001A2B)");
-    EXPECT_EQ(MissingRendererText(0), "Frame Feeder module not found. (00000000)");
-
-    const auto text = [](auto thrown) {
-        try {
-            throw thrown;
-        } catch (...) {
-            return ExceptionText(std::current_exception());
-        }
-    };
-    EXPECT_EQ(text(EProjectFormatError("Файл проекта имеет неверный формат.")),
-              "EProjectFormatError: Файл проекта имеет неверный формат.");
-    EXPECT_EQ(text(std::out_of_range("index 7")), "std::out_of_range: index 7");
-    EXPECT_EQ(text(42), "int: ");
 }
 
 } // namespace

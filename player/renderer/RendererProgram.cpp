@@ -1,4 +1,4 @@
-#include "renderer/RendererProgram.h"
+#include "player/renderer/RendererProgram.h"
 
 #include "core/model/FileArchive.h"
 #include "core/util/Stream.h"

@@ -1,4 +1,4 @@
-#include "renderer/RendererClient.h"
+#include "player/renderer/RendererClient.h"
 
 #include <array>
 #include <csignal>

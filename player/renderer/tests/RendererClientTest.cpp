@@ -1,4 +1,5 @@
-// The renderer client against a scripted renderer window in the test process.
+// The renderer client against a scripted renderer window in the test process, and the settings
+// record and error text it makes.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <optional>
 
 #include "platform/win/Timer.h"
-#include "renderer/RendererClient.h"
+#include "player/renderer/RendererClient.h"
 
 using namespace std::chrono_literals;
 
@@ -311,6 +312,16 @@ TEST_F(RendererClient, QuitEndsEveryWaitAtOnce) {
         << "the request before is still unanswered";
     Client.emplace(Loop, 60s);
     EXPECT_EQ(Client->AwaitRenderer(60s).Error(), TRendererClient::KClosingText);
+}
+
+TEST(RendererClientRecords, SettingsTakeTheShowsHeightAndTheFlagsAsOne) {
+    EXPECT_EQ(MakeRenderSettings(1920, sp16_9, false, true), (TRenderSettings{1920, 1080, 0, 1}));
+    EXPECT_EQ(MakeRenderSettings(1920, sp16_9, true, false), (TRenderSettings{1920, 1080, 1, 0}));
+}
+
+TEST(RendererClientRecords, MissingRendererTextNamesTheHandle) {
+    EXPECT_EQ(MissingRendererText(6699), "Frame Feeder module not found. (00001A2B)");
+    EXPECT_EQ(MissingRendererText(0), "Frame Feeder module not found. (00000000)");
 }
 
 } // namespace

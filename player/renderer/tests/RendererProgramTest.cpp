@@ -1,4 +1,4 @@
-#include "renderer/RendererProgram.h"
+#include "player/renderer/RendererProgram.h"
 
 #include <gtest/gtest.h>
 

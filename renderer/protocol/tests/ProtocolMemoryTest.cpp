@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/RendererProtocol.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 // The bytes held through operator new, and the most held since the last look, so a test can tell
 // how many copies of a text a step keeps at once.
