@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <time.h>
 #include <unistd.h>
@@ -42,6 +44,53 @@ TPathsToRemove& PathsToRemove() {
     return *paths;
 }
 
+// Never freed, for the same reason. Each program is held by its process descriptor.
+struct TProgramsToEnd {
+    std::mutex Lock;
+    std::vector<std::pair<pid_t, int>> Programs;
+};
+TProgramsToEnd& ProgramsToEnd() {
+    static auto* programs = new TProgramsToEnd;
+    return *programs;
+}
+
+// How long the programs ended by a cut-short end have to go on their own.
+constexpr int KProgramGraceMilliseconds = 1000;
+
+void SignalProgram(int ProcessFd, int Number) {
+#ifdef SYS_pidfd_send_signal
+    (void)::syscall(SYS_pidfd_send_signal, ProcessFd, Number, nullptr, 0);
+#else
+    (void)ProcessFd;
+    (void)Number;
+#endif
+}
+
+// Asks every registered program to end, waits up to the grace for them (a descriptor becomes
+// readable once its program has ended), then kills the rest.
+void EndPrograms() {
+    TProgramsToEnd& programs = ProgramsToEnd();
+    std::unique_lock lock(programs.Lock, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    std::vector<pollfd> running;
+    for (const auto& [pid, fd] : programs.Programs) {
+        SignalProgram(fd, SIGTERM);
+        running.push_back({fd, POLLIN, 0});
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(KProgramGraceMilliseconds);
+    while (!running.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(running.data(), running.size(), int(left.count())) == 0)
+            break;
+        std::erase_if(running, [](const pollfd& entry) { return entry.revents != 0; });
+    }
+    for (const pollfd& entry : running)
+        SignalProgram(entry.fd, SIGKILL);
+}
+
 void SleepFor(std::chrono::milliseconds Span) {
     timespec left{time_t(Span.count() / 1000), long(Span.count() % 1000) * 1000000L};
     while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
@@ -49,6 +98,7 @@ void SleepFor(std::chrono::milliseconds Span) {
 }
 
 [[noreturn]] void EndNow(int Status, const std::function<void()>& Cleanup) {
+    EndPrograms();
     if (Cleanup)
         Cleanup();
     {
@@ -140,4 +190,29 @@ void ForgetPathToRemoveAtEnd(const std::string& Path) {
     const auto found = std::find(paths.Paths.begin(), paths.Paths.end(), Path);
     if (found != paths.Paths.end())
         paths.Paths.erase(found);
+}
+
+void AddProgramToEndAtEnd(pid_t Pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, Pid, 0);
+    if (fd < 0)
+        return;
+    ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+    TProgramsToEnd& programs = ProgramsToEnd();
+    const std::lock_guard lock(programs.Lock);
+    programs.Programs.emplace_back(Pid, int(fd));
+#else
+    (void)Pid;
+#endif
+}
+
+void ForgetProgramToEndAtEnd(pid_t Pid) {
+    TProgramsToEnd& programs = ProgramsToEnd();
+    const std::lock_guard lock(programs.Lock);
+    std::erase_if(programs.Programs, [Pid](const std::pair<pid_t, int>& program) {
+        if (program.first != Pid)
+            return false;
+        ::close(program.second);
+        return true;
+    });
 }

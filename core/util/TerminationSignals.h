@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include "core/util/Result.h"
 
@@ -43,3 +44,11 @@ void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
 // out would have removed. Register a path while it exists. Thread-safe.
 void AddPathToRemoveAtEnd(const std::string& Path);
 void ForgetPathToRemoveAtEnd(const std::string& Path);
+
+// And the programs this process started that the normal way out would have ended: each is asked
+// to end (SIGTERM, so that it removes what it made) and killed when it has not ended within a
+// second. Register a child while it runs, forget it once it was ended; it is held by a process
+// descriptor, so a forgotten or reaped child's number taken by another process is never
+// signalled. Thread-safe.
+void AddProgramToEndAtEnd(pid_t Pid);
+void ForgetProgramToEndAtEnd(pid_t Pid);

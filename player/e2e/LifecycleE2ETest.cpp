@@ -176,6 +176,13 @@ class PlayerLifecycle : public testing::Test {
         }
         return found;
     }
+    // The sockets of the windows published in the run folder (the player's and its renderer's).
+    long PublishedWindows() const {
+        std::error_code noFolderYet;
+        return std::count_if(fs::directory_iterator(TempRoot + "/reelrunner", noFolderYet),
+                             fs::directory_iterator(),
+                             [](const auto& entry) { return entry.is_socket(); });
+    }
     bool NoneLeft(const std::string& name, std::chrono::milliseconds timeout) const {
         return TXScreen::WaitFor([&] { return Processes(name).empty(); }, timeout);
     }
@@ -290,13 +297,7 @@ TEST_F(PlayerLifecycle, ARendererThatNeverReportsReadyEndsWithThePlayer) {
     // and then only waits. The player never learns that window, yet its socket must go.
     const std::string show = Show("silent.show", SILENT_RENDERER_PROGRAM);
     const pid_t player = Start(show, {show});
-    const auto sockets = [&] {
-        std::error_code noFolderYet;
-        return std::count_if(fs::directory_iterator(TempRoot + "/reelrunner", noFolderYet),
-                             fs::directory_iterator(),
-                             [](const auto& entry) { return entry.is_socket(); });
-    };
-    ASSERT_TRUE(TXScreen::WaitFor([&] { return sockets() == 2; }, KPatience)) << Stderr();
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return PublishedWindows() == 2; }, KPatience)) << Stderr();
     EndsLeavingNothing(player, SIGTERM);
 }
 
@@ -501,6 +502,22 @@ TEST_F(PlayerLifecycle, ASignalEndsEveryModeOnADisplayThatDoesNotAnswer) {
         }
         const pid_t program = Start(command[0], args);
         ASSERT_TRUE(TXScreen::WaitFor(shown, KPatience)) << Stderr();
+        ::kill(server.Pid(), SIGSTOP);
+        endsQuietly(program);
+    }
+    {
+        // The way out that the frozen display cuts short must still end a renderer that the
+        // player is waiting for and that would otherwise wait on for ever.
+        SCOPED_TRACE("a renderer that never reports ready, on a display that froze");
+        const TDisplayFor restore(std::getenv("DISPLAY"));
+        TXvfbServer server(KScreenWidth, KScreenHeight);
+        ASSERT_TRUE(server.Started());
+        const std::unique_ptr<void, std::function<void(void*)>> resume(
+            &server, [&](void*) { ::kill(server.Pid(), SIGCONT); });
+        const std::string silent = Show("silent.show", SILENT_RENDERER_PROGRAM);
+        const pid_t program = Start(silent, {silent});
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return PublishedWindows() == 2; }, KPatience))
+            << Stderr();
         ::kill(server.Pid(), SIGSTOP);
         endsQuietly(program);
     }

@@ -7,6 +7,7 @@
 
 #include "core/util/ShellHelpers.h"
 #include "core/util/TempManager.h"
+#include "core/util/TerminationSignals.h"
 #include "platform/win/RunFolder.h"
 
 namespace {
@@ -77,7 +78,10 @@ TRendererClient::~TRendererClient() {
 // A renderer that had to be killed could not remove its socket; once it is gone, nobody can
 // hold that socket any more.
 void TRendererClient::EndRenderer() {
+    const pid_t pid = FRenderer.Pid();
     FRenderer.End(KCloseGrace);
+    if (pid > 0)
+        ForgetProgramToEndAtEnd(pid);
     if (FRendererWindow != 0 && FRenderer.Ended())
         RemoveLeftWindowSocket(unsigned(std::exchange(FRendererWindow, 0)));
 }
@@ -113,6 +117,8 @@ TStatus TRendererClient::Launch(const std::string& ProgramPath) {
     if (!started)
         return TStatus::Fail(started.Error());
     FRenderer = std::move(*started);
+    // A way out that a signal cuts short still ends the renderer.
+    AddProgramToEndAtEnd(FRenderer.Pid());
     return {};
 }
 
