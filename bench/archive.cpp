@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 
 #include "core/model/FileArchive.h"
-#include "core/util/Stream.h"
-#include "core/util/StreamStrings.h"
-#include "core/util/Strings.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

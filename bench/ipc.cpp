@@ -20,9 +20,9 @@
 
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Window.h"

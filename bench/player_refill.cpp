@@ -8,8 +8,8 @@
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
 
 #include <benchmark/benchmark.h>
 

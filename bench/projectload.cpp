@@ -29,8 +29,8 @@
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
 #include "core/model/TextObject.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 std::atomic<size_t> GHeld = 0;

@@ -45,7 +45,8 @@ function(rr_e2e_test NAME)
     add_custom_target(e2e)
   endif()
   add_dependencies(e2e ${NAME})
-  target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} core_model core_util platform_ui_testing
+  target_link_libraries(${NAME} PRIVATE ${ARG_LIBS} core_model core_util_text core_util_files
+                        platform_ui_testing
                         rr_testsupport GTest::gtest_main)
   target_compile_definitions(${NAME} PRIVATE
     REELRUNNER_PROGRAM="$<TARGET_FILE:reelrunner>"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/model/FileArchive.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/bass/FFmpegDecoder.h"
 

@@ -1,8 +1,8 @@
 // The design engine's INI and language objects: any file loads into sections and keys or is
 // refused, and once saved, loads and saves again to the same bytes.
 
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
 #include "design/DesignEngine.h"
 #include "design/files/FgeLang.h"
 #include "fuzz/FuzzInput.h"

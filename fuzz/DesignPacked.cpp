@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
 #include "design/DesignEngine.h"
 #include "design/core/FgeCrc32.h"
 #include "design/core/FgePacked.h"

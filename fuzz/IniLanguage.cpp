@@ -1,9 +1,9 @@
 // The INI reader under the language file, the captions read from it and the auto-text that
 // slide texts expand with them.
 
-#include "core/util/AutoText.h"
-#include "core/util/IniFile.h"
-#include "core/util/Language.h"
+#include "core/util/files/IniFile.h"
+#include "core/util/language/AutoText.h"
+#include "core/util/language/Language.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 // and keeps its values.
 
 #include "core/model/SlideShow.h"
-#include "core/util/MessageBox.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
+#include "core/util/language/MessageBox.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

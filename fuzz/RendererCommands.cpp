@@ -6,8 +6,8 @@
 // Input: records of a command byte, an Int64 dwData, a UInt16 length and that many bytes.
 
 #include "core/model/FileArchive.h"
-#include "core/util/MessageBox.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/language/MessageBox.h"
 #include "fuzz/FuzzInput.h"
 #include "renderer/FrameFeederForm.h"
 

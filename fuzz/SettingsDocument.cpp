@@ -6,7 +6,7 @@
 
 #include "core/imaging/effects/EffectsManager.h"
 #include "core/model/ProjectFile.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/TempManager.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "core/util/StreamStrings.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/files/TempManager.h"
 #include "fuzz/FuzzInput.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/FileArchive.h"
-#include "core/util/Language.h"
-#include "core/util/PathUtils.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/language/Language.h"
+#include "core/util/text/Strings.h"
 #include "renderer/ExceptionText.h"
 #include "renderer/protocol/RendererProtocol.h"
 

@@ -49,7 +49,7 @@
 
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/SlideShow.h"
-#include "core/util/IOParamsVals.h"
+#include "core/util/language/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"

@@ -3,8 +3,8 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-#include "core/util/MessageBox.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/language/MessageBox.h"
+#include "core/util/process/TerminationSignals.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "renderer/FrameFeederForm.h"

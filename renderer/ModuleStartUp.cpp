@@ -2,9 +2,9 @@
 
 #include "core/imaging/composition/SlideView.h"
 #include "core/imaging/text/FontManager.h"
-#include "core/util/AutoText.h"
-#include "core/util/ShellFolders.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/language/AutoText.h"
+#include "core/util/media/ShellFolders.h"
+#include "core/util/process/TerminationSignals.h"
 #include "design/DesignEngine.h"
 
 void StartRendererModules() {

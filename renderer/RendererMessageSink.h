@@ -4,7 +4,7 @@
 // the renderer; the one plain message the renderer shows (an archive file that cannot be
 // opened) is passed on, under the renderer's own title.
 
-#include "core/util/MessageBox.h"
+#include "core/util/language/MessageBox.h"
 
 // The renderer's title: the caption of its plain message.
 inline constexpr const char* KRendererTitle = "Frame Feeder";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/imaging/pictures/PicturesAhead.h"
-#include "core/util/IOParamsVals.h"
+#include "core/util/language/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
 #include "renderer/protocol/RendererProtocol.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/MoveItem.h"
+#include "core/util/basics/MoveItem.h"
 #include "storyboard/TimeLine.h"
 
 TFrame* TFrameList::GetFrame(int Index) const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "platform/ui/UiControlHost.h"
 #include "storyboard/SkinDraw.h"
 

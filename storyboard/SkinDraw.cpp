@@ -1,6 +1,6 @@
 #include "storyboard/SkinDraw.h"
 
-#include "core/util/FitRect.h"
+#include "core/util/geometry/FitRect.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/util/FitRect.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/geometry/FitRect.h"
 #include "platform/ui/UiControlHost.h"
 #include "platform/ui/UiDragImage.h"
 #include "storyboard/ImageButton.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "core/util/Numbers.h"
-#include "core/util/Strings.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/text/Strings.h"
 #include "platform/ui/UiControlHost.h"
 #include "storyboard/ImageButton.h"
 #include "storyboard/ImageScrollBar.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/util/Numbers.h"
-#include "core/util/PathUtils.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/PathUtils.h"
 #include "platform/ui/UiBalloonHint.h"
 #include "platform/ui/UiControlHost.h"
 #include "platform/ui/UiSpinEdit.h"

@@ -1,6 +1,6 @@
 #include "storyboard/TrackList.h"
 
-#include "core/util/MoveItem.h"
+#include "core/util/basics/MoveItem.h"
 #include "storyboard/TimeLine.h"
 
 TMusicTrack* TTrackList::GetTrack(int Index) const {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
-#include "core/util/StreamStrings.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/text/Strings.h"
 
 TTestFolder::TTestFolder() {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/rrtest-XXXXXX";

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 

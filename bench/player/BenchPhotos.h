@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 inline constexpr int32_t KPhotoWidth = 6000, KPhotoHeight = 4000;
 inline constexpr uint8_t KFirstBlue = 190, KGrain = 24;

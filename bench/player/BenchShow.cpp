@@ -10,8 +10,8 @@
 #include "core/model/ImageObject.h"
 #include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Stream.h"
-#include "core/util/TextFile.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/TextFile.h"
 
 namespace {
 

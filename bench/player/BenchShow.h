@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 struct TBenchShowSpec {
     std::string PlayerProgram;

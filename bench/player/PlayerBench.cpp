@@ -29,7 +29,7 @@
 #include "bench/player/BenchPhotos.h"
 #include "bench/player/BenchShow.h"
 #include "bench/player/PlayerProcess.h"
-#include "core/util/FileSystem.h"
+#include "core/util/files/FileSystem.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "tests/TestSupport.h"

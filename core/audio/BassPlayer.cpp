@@ -5,8 +5,8 @@
 
 #include "core/audio/BassLibrary.h"
 #include "core/audio/VolumeControlThread.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
 #include "platform/win/MessageLoop.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/MessageBox.h"
-#include "core/util/Numbers.h"
-#include "core/util/StreamStrings.h"
-#include "core/util/Strings.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/language/MessageBox.h"
+#include "core/util/process/TerminationSignals.h"
+#include "core/util/text/Strings.h"
 
 // Offsets and the magic are moved as they lie in memory; the format is little-endian.
 static_assert(std::endian::native == std::endian::little);

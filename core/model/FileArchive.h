@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/util/NameIndex.h"
-#include "core/util/Stream.h"
+#include "core/util/basics/NameIndex.h"
+#include "core/util/files/Stream.h"
 
 struct TPosition64 {
     int64_t Start = 0;

@@ -1,8 +1,8 @@
 #include "core/model/ImageObject.h"
 
 #include "core/model/ProjectXmlValues.h"
-#include "core/util/FitRect.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/geometry/FitRect.h"
 
 TRect TImageObject::GetLocation(TPoint canvas, TPoint picture) const {
     if (UserPosition) {

@@ -4,7 +4,7 @@
 
 #include "core/model/ModelTypes.h"
 #include "core/model/ProjectFile.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/StreamStrings.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

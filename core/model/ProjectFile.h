@@ -30,8 +30,8 @@
 #include <string_view>
 
 #include "core/model/VerovaXML.h"
-#include "core/util/Result.h"
-#include "core/util/Stream.h"
+#include "core/util/basics/Result.h"
+#include "core/util/files/Stream.h"
 
 enum TProjectFileState { pfsClosed, pfsOpen };
 

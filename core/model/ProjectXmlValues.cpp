@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <fmt/format.h>
 
 #include "core/model/FileArchive.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/TerminationSignals.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 struct TShowOptions {
     std::string OutPath;

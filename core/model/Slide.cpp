@@ -13,9 +13,9 @@
 #include "core/model/TextObject.h"
 #include "core/model/ThemeObject.h"
 #include "core/model/TransitionTables.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Numbers.h"
-#include "core/util/Random.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/basics/Random.h"
+#include "core/util/files/FileSystem.h"
 
 namespace {
 

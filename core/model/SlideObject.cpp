@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/model/ProjectXmlValues.h"
-#include "core/util/MediaPaths.h"
+#include "core/util/media/MediaPaths.h"
 
 bool TSlideObject::LoadFromXML(const TElementDocXML* element, const std::string&, TShowModeXML) {
     if (!element)

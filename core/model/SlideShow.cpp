@@ -7,12 +7,12 @@
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShowObserver.h"
 #include "core/model/TransitionTables.h"
-#include "core/util/BuiltinTexts.h"
-#include "core/util/FileSystem.h"
-#include "core/util/MessageBox.h"
-#include "core/util/MoveItem.h"
-#include "core/util/PathUtils.h"
-#include "core/util/Strings.h"
+#include "core/util/basics/MoveItem.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/language/BuiltinTexts.h"
+#include "core/util/language/MessageBox.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

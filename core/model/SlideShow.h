@@ -24,7 +24,7 @@
 #include "core/model/SoundObject.h"
 #include "core/model/TextObject.h"
 #include "core/model/ThemeObject.h"
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 class ISlideShowObserver;
 class TBitmap32;

@@ -6,11 +6,11 @@
 #include "core/model/SlideShow.h"
 #include "core/model/SlideShowObserver.h"
 #include "core/model/TransitionTables.h"
-#include "core/util/AutoText.h"
-#include "core/util/BuiltinTexts.h"
-#include "core/util/Numbers.h"
-#include "core/util/Random.h"
-#include "core/util/Strings.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/basics/Random.h"
+#include "core/util/language/AutoText.h"
+#include "core/util/language/BuiltinTexts.h"
+#include "core/util/text/Strings.h"
 
 // Screen proportion and auto text ----------------------------------------------------------
 

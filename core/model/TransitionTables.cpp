@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 
 int32_t CheckTransitionIndex(int32_t index) {
     if (std::find(RandomTransitionTable.begin(), RandomTransitionTable.end(), index) !=

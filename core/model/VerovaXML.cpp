@@ -8,10 +8,10 @@
 #include <new>
 #include <vector>
 
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
-#include "core/util/TerminationSignals.h"
-#include "core/util/TextFile.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/TerminationSignals.h"
+#include "core/util/text/Strings.h"
+#include "core/util/text/TextFile.h"
 
 namespace {
 

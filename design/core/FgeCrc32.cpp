@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/core/FgeCompound.h"
 #include "design/core/FgeHistory.h"
 #include "design/core/FgeObject3.h"

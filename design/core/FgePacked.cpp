@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "core/util/AtomicFile.h"
-#include "core/util/FileSystem.h"
-#include "core/util/FolderUtils.h"
+#include "core/util/files/AtomicFile.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/FolderUtils.h"
 #include "design/core/FgeCrc32.h"
 #include "design/core/FgePackedBlockFile.h"
 

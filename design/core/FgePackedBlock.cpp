@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 
 bool TFgePackedBlock::Pack(TStream& Stream) {
     try {

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "design/core/FgePersistent.h"
 
-#include "core/util/FileSystem.h"
-#include "core/util/PathUtils.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
 #include "design/core/FgePacked.h"
 #include "design/core/FgePackedBlockFile.h"
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "core/util/AtomicFile.h"
-#include "core/util/Stream.h"
+#include "core/util/files/AtomicFile.h"
+#include "core/util/files/Stream.h"
 
 TFgeXml::TFgeXml() {
     FDocument.append_child(pugi::node_element);

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "core/util/PathUtils.h"
-#include "core/util/Strings.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/text/Strings.h"
 #include "design/core/FgeCompound.h"
 
 namespace {

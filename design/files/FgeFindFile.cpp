@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/util/FileSystem.h"
+#include "core/util/files/FileSystem.h"
 
 namespace {
 

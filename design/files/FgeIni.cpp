@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/util/AtomicFile.h"
-#include "core/util/IniFile.h"
-#include "core/util/Strings.h"
+#include "core/util/files/AtomicFile.h"
+#include "core/util/files/IniFile.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // although the file itself, like every INI file, treats names without regard to letter case (a
 // section or key written twice under names that differ only in case is one in the file).
 //
-// The file is read as core/util's INI reader reads it (a byte-order mark chooses UTF-8 or UTF-16)
+// The file is read as TIniFile reads it (a byte-order mark chooses UTF-8 or UTF-16)
 // and written as UTF-8 with a byte-order mark; line breaks inside names and values are written
 // as blanks, so a value can never add a line of its own. Saving replaces the file whole.
 

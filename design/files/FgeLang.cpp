@@ -1,6 +1,6 @@
 #include "design/files/FgeLang.h"
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 TFgeOwned<TFgeLang> TheLang;

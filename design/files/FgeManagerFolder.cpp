@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/util/AtomicFile.h"
-#include "core/util/FileSystem.h"
-#include "core/util/FolderUtils.h"
-#include "core/util/PathUtils.h"
-#include "core/util/Strings.h"
+#include "core/util/files/AtomicFile.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/FolderUtils.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/text/Strings.h"
 #include "design/core/FgePackedBlockFile.h"
 #include "design/files/FgeFindFile.h"
 

@@ -4,7 +4,7 @@
 // recorded values directly. No engine code reads units or resolution except persistence,
 // assignment and the history.
 
-#include "core/util/FloatGeometry.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "design/core/FgeObject4.h"
 
 class TFgeFormat : public TFgeObject4 {

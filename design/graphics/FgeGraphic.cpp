@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/FgeGraphic2.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "design/graphics/FgeRects.h"
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 void TFgeGraphic1::Construct() {
     inherited::Construct();

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/util/FloatGeometry.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "platform/gr32/Geometry.h"
 #include "platform/ui/UiInput.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/FgeGraphic2.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 bool FgeSameRect(const TFloatRect& A, const TFloatRect& B) {
     return std::memcmp(&A, &B, sizeof A) == 0;

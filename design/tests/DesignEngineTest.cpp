@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/util/FileSystem.h"
+#include "core/util/files/FileSystem.h"
 #include "design/DesignEngine.h"
 #include "design/core/FgeClipboardFormats.h"
 #include "design/tests/DesignEngineChecks.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fmt/format.h>
 
-#include "core/util/BuiltinTexts.h"
-#include "core/util/ShellHelpers.h"
+#include "core/util/language/BuiltinTexts.h"
+#include "core/util/programs/ShellHelpers.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiPicture.h"

@@ -10,8 +10,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "core/util/Stream.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/TerminationSignals.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <sys/types.h>
 
-#include "core/util/FileIdentity.h"
-#include "core/util/Result.h"
-#include "core/util/ShellHelpers.h"
+#include "core/util/basics/Result.h"
+#include "core/util/files/FileIdentity.h"
+#include "core/util/programs/ShellHelpers.h"
 
 class TStream;
 

@@ -5,13 +5,13 @@
 
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Language.h"
-#include "core/util/PathUtils.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
-#include "core/util/TempManager.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/language/Language.h"
+#include "core/util/process/TerminationSignals.h"
+#include "core/util/text/Strings.h"
 #include "player/renderer/RendererProgram.h"
 
 namespace {

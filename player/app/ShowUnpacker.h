@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "core/util/FileIdentity.h"
-#include "core/util/InstalledProgram.h"
-#include "core/util/ShellHelpers.h"
+#include "core/util/files/FileIdentity.h"
+#include "core/util/programs/InstalledProgram.h"
+#include "core/util/programs/ShellHelpers.h"
 
 class TFileArchive;
 class TFileStream;

@@ -1,5 +1,5 @@
-#include "core/util/ProcessMemory.h"
-#include "core/util/ProgramRole.h"
+#include "core/util/process/ProcessMemory.h"
+#include "core/util/process/ProgramRole.h"
 #include "player/app/EmbeddedLibraries.h"
 #include "player/app/PlayerMain.h"
 

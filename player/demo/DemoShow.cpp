@@ -12,9 +12,9 @@
 #include "core/model/ImageObject.h"
 #include "core/model/SlideShow.h"
 #include "core/model/TextObject.h"
-#include "core/util/AtomicFile.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/AtomicFile.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/Strings.h"
 #include "platform/gr32/Bitmap32.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 TStatus WriteDemoShow(const std::string& Folder, int SlideCount = 6,
                       const std::function<bool()>& Stopped = {});

@@ -15,7 +15,7 @@
 
 #include "core/model/BackgroundObject.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "platform/gr32/Color32.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"

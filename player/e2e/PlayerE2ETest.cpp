@@ -22,7 +22,7 @@
 #include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"

@@ -25,7 +25,7 @@
 #include "core/model/BackgroundObject.h"
 #include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"

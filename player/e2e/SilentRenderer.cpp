@@ -3,7 +3,7 @@
 // signal; whatever else it is asked, it only waits.
 #include <sys/prctl.h>
 
-#include "core/util/TerminationSignals.h"
+#include "core/util/process/TerminationSignals.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/util/FloatGeometry.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLTexture.h"
 #include "platform/gr32/Bitmap32.h"

@@ -9,8 +9,8 @@
 #include "core/model/ImageObject.h"
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
-#include "core/util/FitRect.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/geometry/FitRect.h"
 
 // The photo's place comes from stored positions, sizes, pan and zoom of any 32-bit value and
 // from the picture's aspect: its sides and the sums below are worked out in 64 bits, and each

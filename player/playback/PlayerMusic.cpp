@@ -6,13 +6,13 @@
 
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
-#include "core/util/BuiltinTexts.h"
-#include "core/util/FileSystem.h"
-#include "core/util/MessageBox.h"
-#include "core/util/PathUtils.h"
-#include "core/util/Random.h"
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/basics/Random.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/language/BuiltinTexts.h"
+#include "core/util/language/MessageBox.h"
 #include "player/playback/IMusicComponent.h"
 
 namespace {

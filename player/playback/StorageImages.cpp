@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "core/model/SlideShow.h"
-#include "core/util/BuiltinTexts.h"
-#include "core/util/MessageBox.h"
+#include "core/util/language/BuiltinTexts.h"
+#include "core/util/language/MessageBox.h"
 
 TStorageImages::TStorageImages(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
     : FLoop(Loop), FClient(Loop, ReplyTimeout) {

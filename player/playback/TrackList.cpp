@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/model/SlideShow.h"
-#include "core/util/Numbers.h"
-#include "core/util/Random.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/basics/Random.h"
 
 std::int64_t TTrackList::Length(const TSoundObject& Track) {
     return SaturatingSub(Track.Params.CutEnd, Track.Params.CutBegin);

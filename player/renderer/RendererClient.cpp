@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fmt/format.h>
 
-#include "core/util/ShellHelpers.h"
-#include "core/util/TempManager.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/process/TerminationSignals.h"
+#include "core/util/programs/ShellHelpers.h"
 #include "platform/win/RunFolder.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "core/model/ModelTypes.h"
-#include "core/util/Result.h"
-#include "core/util/ShellHelpers.h"
+#include "core/util/basics/Result.h"
+#include "core/util/programs/ShellHelpers.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"

@@ -1,7 +1,7 @@
 #include "player/renderer/RendererProgram.h"
 
 #include "core/model/FileArchive.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 
 TResult<TWrittenProgram> WriteRendererProgram(const TFileArchive& Archive) {
     using TProgram = TResult<TWrittenProgram>;

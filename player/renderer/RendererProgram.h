@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/util/InstalledProgram.h"
-#include "core/util/Result.h"
-#include "core/util/ShellHelpers.h"
+#include "core/util/basics/Result.h"
+#include "core/util/programs/InstalledProgram.h"
+#include "core/util/programs/ShellHelpers.h"
 
 class TFileArchive;
 

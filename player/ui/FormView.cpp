@@ -6,8 +6,8 @@
 
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
-#include "core/util/FitRect.h"
-#include "core/util/MessageBox.h"
+#include "core/util/geometry/FitRect.h"
+#include "core/util/language/MessageBox.h"
 #include "platform/gdi/Presenter.h"
 #include "platform/gl/GLContext.h"
 #include "platform/gl/GLPicturePresenter.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 static_assert(std::endian::native == std::endian::little,
               "pictures travel as the bytes of their pixels in memory");

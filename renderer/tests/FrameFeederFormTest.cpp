@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "core/model/FileArchive.h"
-#include "core/util/Language.h"
-#include "core/util/MessageBox.h"
-#include "core/util/Stream.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/language/Language.h"
+#include "core/util/language/MessageBox.h"
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererMessageSink.h"
 #include "renderer/tests/RendererTestSupport.h"

@@ -11,8 +11,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "core/util/ShellHelpers.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
+#include "core/util/programs/ShellHelpers.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/RunFolder.h"
 #include "platform/win/tests/ChildProcess.h"

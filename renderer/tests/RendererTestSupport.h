@@ -16,7 +16,7 @@
 
 #include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "platform/gr32/Bitmap32.h"
 #include "renderer/ModelSlideComposer.h"
 #include "renderer/protocol/RendererProtocol.h"

@@ -12,8 +12,8 @@
 
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Stream.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/TerminationSignals.h"
 
 namespace {
 

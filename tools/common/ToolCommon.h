@@ -9,10 +9,10 @@
 #include <vector>
 
 // WriteOutputFile, which writes every output file, lives beside the atomic file it is built on.
-#include "core/util/AtomicFile.h"
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
+#include "core/util/files/AtomicFile.h"
 // NotStopped, which a tool's long loops poll, lives beside the signals it answers.
-#include "core/util/TerminationSignals.h"
+#include "core/util/process/TerminationSignals.h"
 
 class TBitmap32;
 class TSlideShow;

@@ -15,10 +15,10 @@
 #include <unistd.h>
 
 #include "core/imaging/pictures/BitmapSettings.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Numbers.h"
-#include "core/util/Stream.h"
-#include "core/util/TerminationSignals.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/TerminationSignals.h"
 #include "design/DesignEngine.h"
 #include "design/core/FgeClass.h"
 #include "design/core/FgeXml.h"

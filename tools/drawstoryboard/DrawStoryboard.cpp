@@ -8,7 +8,7 @@
 
 #include "core/imaging/composition/SlideView.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "platform/ui/UiHeadless.h"
 #include "platform/ui/UiTextPainter.h"
 #include "storyboard/Bitmap32List.h"

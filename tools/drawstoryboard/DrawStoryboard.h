@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 extern const char* const kDrawStoryboardUsage;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/util/TerminationSignals.h"
+#include "core/util/process/TerminationSignals.h"
 #include "player/demo/DemoShow.h"
 #include "tools/common/ToolCommon.h"
 

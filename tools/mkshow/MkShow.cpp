@@ -17,10 +17,10 @@
 #include "core/model/SoundObject.h"
 #include "core/model/TextObject.h"
 #include "core/model/TransitionTables.h"
-#include "core/util/IniFile.h"
-#include "core/util/ProgramRole.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/IniFile.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/ProgramRole.h"
+#include "core/util/text/Strings.h"
 #include "tools/common/ToolCommon.h"
 
 const char* const kShowUsage =

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/model/ShowBuilder.h"
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 
 extern const char* const kShowUsage;
 

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <mutex>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "transitions/effects/BlendTransition.h"
 #include "transitions/effects/BlurTransition.h"
 #include "transitions/effects/BmpMaskTransition.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "transitions/engine/TransitionDevice.h"
 #include "transitions/pixels/MaskCopy.h"
 

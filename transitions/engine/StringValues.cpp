@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

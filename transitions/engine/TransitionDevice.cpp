@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "platform/gdi/Presenter.h"
 #include "transitions/engine/FlickerFreeTransition.h"
 #include "transitions/engine/Regions.h"

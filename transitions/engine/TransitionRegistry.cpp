@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "transitions/engine/FlickerFreeTransition.h"
 
 std::atomic<bool> TransitionsDisabled{false};

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <numeric>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "transitions/masked/ShapeMath.h"
 
 namespace {

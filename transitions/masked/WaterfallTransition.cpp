@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 
 namespace {
 

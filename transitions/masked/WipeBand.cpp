@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "platform/gdi/PixelCodec.h"
 #include "transitions/masked/ShapeMath.h"
 #include "transitions/pixels/MaskCopy.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "core/util/Random.h"
-#include "core/util/Strings.h"
+#include "core/util/basics/Random.h"
+#include "core/util/text/Strings.h"
 #include "transitions/engine/TransitionDevice.h"
 #include "transitions/masked/ShapeMath.h"
 #include "transitions/masked/WipeBand.h"

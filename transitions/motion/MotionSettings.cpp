@@ -1,6 +1,6 @@
 #include "transitions/motion/MotionSettings.h"
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 std::optional<bool> ReadBooleanValue(const TTEStrings& List, std::string_view Name) {
     const auto text = ReadValue(List, Name);

@@ -1,7 +1,7 @@
 #include "core/imaging/composition/PlaceholderCard.h"
 
-#include "core/util/BuiltinTexts.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/language/BuiltinTexts.h"
 #include "platform/gr32/PathCanvas.h"
 #include "platform/gr32/TextOutline.h"
 #include "platform/gr32/TrueTypeFont.h"

@@ -2,7 +2,7 @@
 // Rounding canvas coordinates that come from stored projects: any value, however far off, gives
 // an integer that the bitmaps' drawing refuses instead of an overflow.
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 #include <cstdint>
 

@@ -21,7 +21,7 @@
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
-#include "core/util/IOParamsVals.h"
+#include "core/util/language/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
 
 #include <array>

@@ -8,7 +8,7 @@
 #include "core/imaging/pictures/BitmapResize.h"
 #include "core/imaging/pictures/PictureLoader.h"
 #include "core/model/ImageObject.h"
-#include "core/util/FitRect.h"
+#include "core/util/geometry/FitRect.h"
 #include "platform/gr32/DraftResampler.h"
 
 #include <memory>

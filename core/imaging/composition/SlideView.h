@@ -10,7 +10,7 @@
 #include "core/model/BackgroundObject.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
-#include "core/util/IOParamsVals.h"
+#include "core/util/language/IOParamsVals.h"
 #include "platform/gr32/ImgView32.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "core/imaging/text/StrLayer.h"
 #include "core/model/ImageObject.h"
 #include "core/model/TextObject.h"
-#include "core/util/AutoText.h"
+#include "core/util/language/AutoText.h"
 #include "platform/gr32/LinearResampler.h"
 
 #include <exception>

@@ -5,12 +5,12 @@
 #include "core/imaging/pictures/PictureLoader.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ScreenProportion.h"
-#include "core/util/BuiltinTexts.h"
-#include "core/util/FileSystem.h"
-#include "core/util/FitRect.h"
-#include "core/util/IniFile.h"
-#include "core/util/MessageBox.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/IniFile.h"
+#include "core/util/geometry/FitRect.h"
+#include "core/util/language/BuiltinTexts.h"
+#include "core/util/language/MessageBox.h"
+#include "core/util/text/Strings.h"
 #include "platform/gr32/DraftResampler.h"
 
 #include <exception>

@@ -4,7 +4,7 @@
 #include "core/imaging/effects/MaskEffects.h"
 #include "core/imaging/effects/MosaicEffect.h"
 #include "core/model/PhotoEffectFlags.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 #include <algorithm>
 

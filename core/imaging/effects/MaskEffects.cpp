@@ -5,9 +5,9 @@
 #include "core/imaging/overlays/KdBitmapLayer.h" // ReadInt32
 #include "core/imaging/pictures/BitmapResize.h"
 #include "core/imaging/pictures/PictureLoader.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Numbers.h"
-#include "core/util/Strings.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/text/Strings.h"
 #include "platform/gr32/LinearResampler.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/imaging/filters/Mosaic.h"
 #include "core/imaging/overlays/KdBitmapLayer.h" // ReadInt32
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 #include <algorithm>
 #include <limits>

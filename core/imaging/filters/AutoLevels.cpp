@@ -25,7 +25,7 @@
 #include "core/imaging/filters/AutoLevels.h"
 
 #include "core/imaging/filters/ClipRows.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "core/imaging/filters/FlipCrop.h"
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 #include <algorithm>
 #include <cmath>

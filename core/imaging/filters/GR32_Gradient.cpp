@@ -20,7 +20,7 @@
 
 #include "core/imaging/filters/GR32_Gradient.h"
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 #include <algorithm>
 #include <cassert>

@@ -23,7 +23,7 @@
 #include "core/imaging/filters/HslFilter.h"
 
 #include "core/imaging/filters/ClipRows.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,8 +23,8 @@
 
 #include "core/imaging/filters/Mosaic.h"
 
-#include "core/util/Numbers.h"
-#include "core/util/Random.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/basics/Random.h"
 
 #include <algorithm>
 #include <cmath>

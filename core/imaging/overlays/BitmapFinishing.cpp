@@ -1,7 +1,7 @@
 #include "core/imaging/overlays/BitmapFinishing.h"
 
 #include "core/imaging/filters/MaskFilters.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "platform/gr32/DraftResampler.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "core/imaging/overlays/BitmapFinishing.h"
 #include "core/imaging/pictures/BitmapResize.h"
 #include "core/imaging/pictures/PictureLoader.h"
-#include "core/util/FloatGeometry.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "platform/gr32/DraftResampler.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "core/imaging/overlays/KdBitmapLayer.h"
 
 #include "core/imaging/pictures/PictureLoader.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "core/imaging/overlays/ImageLayer.h"
 #include "core/imaging/overlays/TextLayer.h"
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 #include <charconv>
 #include <map>

@@ -1,6 +1,6 @@
 #include "core/imaging/pictures/BitmapResize.h"
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "platform/gr32/DraftResampler.h"
 #include "platform/gr32/KernelResampler.h"
 #include "platform/gr32/LinearResampler.h"

@@ -3,7 +3,7 @@
 // Pure functions of their arguments; one thread at a time per bitmap.
 
 #include "core/model/ModelTypes.h"
-#include "core/util/FloatGeometry.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "platform/gr32/Bitmap32.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/FileArchive.h"
-#include "core/util/CodePages.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/text/CodePages.h"
+#include "core/util/text/Strings.h"
 #include "platform/imageio/PictureDecoder.h"
 
 #include <optional>

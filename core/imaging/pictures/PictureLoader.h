@@ -6,8 +6,8 @@
 // may run on any thread; the archive must not be changed while they run (see FileArchive.h).
 // Failure: reported as text, never thrown.
 
-#include "core/util/IOParamsVals.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
+#include "core/util/language/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/PictureDecoder.h"
 

@@ -1,6 +1,6 @@
 #include "core/imaging/pictures/PngWriter.h"
 
-#include "core/util/AtomicFile.h"
+#include "core/util/files/AtomicFile.h"
 
 TEncodeResult EncodePng(const TBitmap32& picture) {
     if (picture.Empty())

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/util/Result.h"
+#include "core/util/basics/Result.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/PictureEncoder.h"
 

@@ -1,9 +1,9 @@
 #include "core/imaging/text/FontManager.h"
 
 #include "core/imaging/text/TrueTypeFontList.h"
-#include "core/util/FileSystem.h"
-#include "core/util/MediaPaths.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/media/MediaPaths.h"
+#include "core/util/text/Strings.h"
 #include "platform/fonts/FontFaces.h"
 #include "platform/fonts/PrivateFonts.h"
 

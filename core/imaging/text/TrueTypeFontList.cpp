@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 #include "platform/fonts/FontFaces.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/MessageBox.h"
-#include "core/util/StreamStrings.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/language/MessageBox.h"
+#include "core/util/text/Strings.h"
 #include "tests/LargestAllocation.h"
 #include "tests/TestSupport.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/StreamStrings.h"
-#include "core/util/Strings.h"
-#include "core/util/TempManager.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/StreamStrings.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/text/Strings.h"
 #include "tests/TestSupport.h"
 
 void PrintTo(const TDateTime& d, std::ostream* os) {

@@ -6,7 +6,7 @@
 #include "core/model/BackgroundObject.h"
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "tests/LargestAllocation.h"
 #include "tests/TestSupport.h"
 

@@ -12,8 +12,8 @@
 #include "core/model/TextObject.h"
 #include "core/model/ThemeObject.h"
 #include "core/model/VerovaXML.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Strings.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/text/Strings.h"
 #include "tests/TestSupport.h"
 
 namespace {

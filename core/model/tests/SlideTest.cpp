@@ -9,8 +9,8 @@
 #include "core/model/TextObject.h"
 #include "core/model/TransitionTables.h"
 #include "core/model/VerovaXML.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
+#include "core/util/files/FileSystem.h"
 
 namespace {
 

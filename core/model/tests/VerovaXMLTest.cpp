@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/util/CodePages.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/CodePages.h"
+#include "core/util/text/Strings.h"
 #include "tests/TestSupport.h"
 
 namespace {

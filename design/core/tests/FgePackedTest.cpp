@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
 #include "design/core/FgeCrc32.h"
 #include "design/core/FgePacked.h"
 #include "design/core/FgePackedBlockFile.h"

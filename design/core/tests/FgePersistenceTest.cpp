@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "design/core/FgePacked.h"
 #include "design/core/FgePackedBlockFile.h"
 #include "design/core/tests/FgeTestClasses.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "design/files/FgeIni.h"
 #include "design/files/FgeLang.h"
 #include "tests/TestSupport.h"

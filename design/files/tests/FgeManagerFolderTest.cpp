@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/util/FileSystem.h"
+#include "core/util/files/FileSystem.h"
 #include "design/files/FgeFindFile.h"
 #include "design/files/FgeManagerFolder.h"
 #include "tests/TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/FgeOwnerLevel.h"
 
 void TFgeEffect::Construct() {

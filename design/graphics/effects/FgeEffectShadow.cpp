@@ -1,6 +1,6 @@
 #include "design/graphics/effects/FgeEffectShadow.h"
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/effects/EffectKernels.h"
 
 float FgeBlurRoom(float Smooth) {

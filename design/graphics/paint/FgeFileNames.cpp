@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/util/PathUtils.h"
+#include "core/util/files/PathUtils.h"
 #include "design/core/FgeCrc32.h"
 #include "design/core/FgePacked.h"
 #include "design/core/FgePackedBlockFile.h"

@@ -1,7 +1,7 @@
 #include "design/graphics/paint/FgeFill.h"
 
 #include "core/imaging/filters/ColorFilters.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/FgeOwnerLevel.h"
 #include "platform/gr32/PathCanvas.h"
 

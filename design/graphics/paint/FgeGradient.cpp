@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/util/PathUtils.h"
+#include "core/util/files/PathUtils.h"
 #include "design/graphics/paint/FgeFileNames.h"
 #include "design/graphics/paint/PictureFiles.h"
 

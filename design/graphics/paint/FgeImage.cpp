@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/util/FileSystem.h"
-#include "core/util/FolderUtils.h"
-#include "core/util/Numbers.h"
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/FolderUtils.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/Strings.h"
 #include "design/graphics/FgeGraphic1.h"
 #include "design/graphics/FgeOwnerLevel.h"
 #include "design/graphics/paint/FgeFileNames.h"

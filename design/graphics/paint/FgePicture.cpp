@@ -1,7 +1,7 @@
 #include "design/graphics/paint/FgePicture.h"
 
-#include "core/util/FloatGeometry.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/geometry/FloatGeometry.h"
 
 void TFgePicture::Construct() {
     inherited::Construct();

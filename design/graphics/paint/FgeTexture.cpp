@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/util/FloatGeometry.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/geometry/FloatGeometry.h"
 
 void TFgeTexture::Construct() {
     inherited::Construct();

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cerrno>
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

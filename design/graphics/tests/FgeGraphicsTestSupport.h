@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "design/core/FgeHistory.h"
 #include "design/core/FgeObject4.h"
 #include "design/core/FgeXml.h"

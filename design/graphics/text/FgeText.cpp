@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/FgeGraphic3.h"
 #include "design/graphics/FgeOwnerLevel.h"
 #include "platform/gr32/TextOutline.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

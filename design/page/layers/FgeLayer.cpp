@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/imaging/pictures/BitmapSettings.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "design/graphics/effects/FgeEffect.h"
 #include "design/graphics/effects/FgeEffectConture.h"
 #include "design/graphics/effects/FgeEffectFrame.h"

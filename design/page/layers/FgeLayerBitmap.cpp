@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "core/imaging/pictures/BitmapSettings.h"
-#include "core/util/FloatGeometry.h"
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "design/graphics/effects/FgeEffect.h"
 #include "design/page/FgePage.h"
 #include "design/page/view/FgeView.h"

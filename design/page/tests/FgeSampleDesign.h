@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "design/graphics/effects/FgeEffectShadow.h"
 #include "design/page/layers/FgeLayerCurve.h"
 #include "design/page/layers/FgeLayerImageKinds.h"

@@ -1,6 +1,6 @@
 #include "design/page/view/FgeNameValueList.h"
 
-#include "core/util/Strings.h"
+#include "core/util/text/Strings.h"
 
 namespace {
 

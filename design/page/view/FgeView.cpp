@@ -1,7 +1,7 @@
 #include "design/page/view/FgeView.h"
 
 #include "core/imaging/pictures/BitmapSettings.h"
-#include "core/util/FloatGeometry.h"
+#include "core/util/geometry/FloatGeometry.h"
 #include "design/page/FgePage.h"
 #include "design/page/layers/FgeLayerText.h"
 #include "platform/gr32/Kernels.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "tests/TestSupport.h"

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/bass/tests/EngineFixture.h"

@@ -8,9 +8,9 @@
 
 #include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
-#include "core/util/FileIdentity.h"
-#include "core/util/FileSystem.h"
-#include "core/util/Stream.h"
+#include "core/util/files/FileIdentity.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
 #include "player/app/ShowUnpacker.h"
 #include "tests/TestSupport.h"
 

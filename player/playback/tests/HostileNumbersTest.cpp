@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/model/ProjectXmlValues.h"
-#include "core/util/MessageBox.h"
+#include "core/util/language/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 #include "player/playback/LayerGeometry.h"
 #include "player/playback/PlayerSlideShow.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/util/MessageBox.h"
+#include "core/util/language/MessageBox.h"
 #include "platform/win/MessageLoop.h"
 #include "player/playback/PlayerSlideShow.h"
 #include "player/playback/tests/FakePorts.h"

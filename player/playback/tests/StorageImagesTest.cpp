@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/model/SlideShow.h"
-#include "core/util/MessageBox.h"
+#include "core/util/language/MessageBox.h"
 #include "platform/win/Timer.h"
 #include "player/playback/StorageImages.h"
 

@@ -4,10 +4,10 @@
 #include <limits>
 #include <optional>
 
-#include "core/util/FileSystem.h"
-#include "core/util/MessageBox.h"
-#include "core/util/Random.h"
-#include "core/util/TempManager.h"
+#include "core/util/basics/Random.h"
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/TempManager.h"
+#include "core/util/language/MessageBox.h"
 #include "player/playback/PlayerMusic.h"
 #include "player/playback/TrackList.h"
 #include "player/playback/tests/FakePorts.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/model/FileArchive.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "tests/TestSupport.h"
 
 TEST(RendererProgram, AnEntryLargerThanAnyPieceArrivesWholeAndAnEmptyOneIsRefused) {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 
 pid_t StartToolProgram(const std::vector<std::string>& Argv, const std::string& OutputFile,
                        const std::vector<std::string>& Environment,

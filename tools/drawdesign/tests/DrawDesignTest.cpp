@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "design/page/tests/FgeSampleDesign.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"

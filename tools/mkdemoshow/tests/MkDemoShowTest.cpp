@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "core/util/Stream.h"
-#include "core/util/Strings.h"
+#include "core/util/files/Stream.h"
+#include "core/util/text/Strings.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
 

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/imaging/pictures/PngWriter.h"
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"

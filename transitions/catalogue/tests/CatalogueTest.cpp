@@ -7,7 +7,7 @@
 #include <limits>
 #include <set>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "transitions/catalogue/TransitionCatalogue.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <bitset>
 #include <set>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "platform/gdi/PixelCodec.h"
 #include "transitions/effects/FuseTransition.h"
 #include "transitions/effects/tests/DirectPass.h"

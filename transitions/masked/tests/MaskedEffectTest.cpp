@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "transitions/masked/BlockGrid.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/util/Random.h"
+#include "core/util/basics/Random.h"
 #include "platform/gdi/ScreenDevice.h"
 #include "transitions/masked/WipeBand.h"
 #include "transitions/masked/WipeTransition.h"

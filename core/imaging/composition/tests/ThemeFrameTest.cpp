@@ -2,7 +2,7 @@
 
 #include "ComposeFixtures.h"
 #include "core/model/SlideShow.h"
-#include "core/util/MessageBox.h"
+#include "core/util/language/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/imaging/pictures/PictureLoader.h"
 
 #include "core/model/FileArchive.h"
-#include "core/util/CodePages.h"
+#include "core/util/text/CodePages.h"
 #include "platform/gr32/DraftResampler.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 #include "platform/imageio/tests/HandBuilt.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/util/Stream.h"
+#include "core/util/files/Stream.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/imageio/PictureDecoder.h"
 

@@ -1,6 +1,6 @@
 #include "core/imaging/text/StrLayer.h"
 
-#include "core/util/Numbers.h"
+#include "core/util/basics/Numbers.h"
 #include "platform/gr32/LinearResampler.h"
 #include "platform/gr32/PathCanvas.h"
 #include "platform/gr32/TextOutline.h"

@@ -1,0 +1,56 @@
+#include "core/util/files/FileSystem.h"
+
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "core/util/files/FolderUtils.h"
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveTree(const std::string& path) {
+    return DeleteFolder(path, false, false, true);
+}
+
+std::string FollowLinks(const std::string& path) {
+    constexpr int KMostLinks = 40; // as many as the system itself follows
+    std::filesystem::path current = path;
+    for (int links = 0; links <= KMostLinks; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+            return current.string();
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            return "";
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return "";
+}
+
+std::string GetProgramFileName() {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+std::string GetProgramFolder() {
+    const std::string file = GetProgramFileName();
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+std::string IncludeTrailingSlash(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/')
+        return folder;
+    return folder + "/";
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The signals that ask a program to end (SIGHUP from a closed terminal, SIGINT, SIGTERM) are
+// turned into an event the program handles like a request to close, so that it ends the way it
+// ends on a key: its window closed, its helpers ended and its temporary files removed.
+//
+// Install once, early in main, before any thread is started or any library installs handlers
+// of its own (a library that only takes over signals left at their default then leaves these).
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+
+#include "core/util/basics/Result.h"
+
+// Installs the handlers. Safe to call more than once.
+void CatchTerminationSignals();
+
+// A signal came since the handlers were installed.
+bool TerminationRequested();
+
+// Fails once a termination signal has come, so that long loops and writes stop there; cheap
+// enough to call for every chunk or frame.
+TStatus NotStopped();
+
+// The number of the first signal that came, 0 before any.
+int TerminationSignal();
+
+// Readable when a signal has come, until DrainTerminationFd reads it empty (the request itself
+// stays); -1 before CatchTerminationSignals.
+int TerminationFd();
+void DrainTerminationFd();
+
+// A way out can hang on something that no longer answers (an X server that was stopped, a
+// connection whose far end is gone), and the signal that asked for it cannot interrupt a call
+// that only restarts. Once this is called, a process that has not ended within Bound of the
+// first termination signal removes the paths registered below and ends at once with Status,
+// from a thread of its own, after calling Cleanup there (which must not wait for anything the
+// process's other threads hold). Call once, after CatchTerminationSignals.
+void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
+                                 std::function<void()> Cleanup = {});
+
+// What such a cut-short end removes: files, and folders with all they hold, that the normal way
+// out would have removed. Register a path while it exists. Thread-safe.
+void AddPathToRemoveAtEnd(const std::string& Path);
+void ForgetPathToRemoveAtEnd(const std::string& Path);
+
+// And the programs this process started that the normal way out would have ended: each is asked
+// to end (SIGTERM, so that it removes what it made) and killed when it has not ended within a
+// second. Register a child while it runs, forget it once it was ended; it is held by a process
+// descriptor, so a forgotten or reaped child's number taken by another process is never
+// signalled. Thread-safe.
+void AddProgramToEndAtEnd(pid_t Pid);
+void ForgetProgramToEndAtEnd(pid_t Pid);

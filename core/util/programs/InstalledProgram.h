@@ -1,0 +1,32 @@
+#pragma once
+// A program installed on this machine, opened and checked before it is started: only the user
+// and root can change it (they own it and its folder, and no one else may write to either; the
+// user's private group counts as the user). Whoever may write to a folder further up can still
+// make its name lead elsewhere after the check, so it is started from the descriptor the check
+// opened, never by its name again: Path() names that descriptor for RunProgram, which passes it
+// on to the started program (a script's interpreter reads the script through it).
+
+#include <string>
+
+#include "core/util/basics/Result.h"
+
+class TInstalledProgram {
+  public:
+    // Fails with why File is not used. Missing, when given, is set when there is no such file
+    // (or folder), which callers may pass over for another place.
+    static TResult<TInstalledProgram> Open(const std::string& File, bool* Missing = nullptr);
+    TInstalledProgram() = default;
+    ~TInstalledProgram();
+    TInstalledProgram(TInstalledProgram&& Other) noexcept;
+    TInstalledProgram& operator=(TInstalledProgram&& Other) noexcept;
+    TInstalledProgram(const TInstalledProgram&) = delete;
+    TInstalledProgram& operator=(const TInstalledProgram&) = delete;
+
+    // Where the checked file is started from while the value lives; empty when none.
+    const std::string& Path() const { return FPath; }
+
+  private:
+    void Close();
+    int FFd = -1;
+    std::string FPath;
+};

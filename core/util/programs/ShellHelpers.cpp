@@ -1,0 +1,424 @@
+#include "core/util/programs/ShellHelpers.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+#include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
+#include "core/util/files/TempManager.h"
+
+extern char** environ;
+
+namespace {
+
+// The started program must not inherit a signal mask or ignored signals from whichever thread
+// of ours starts it.
+class TSpawnAttributes {
+  public:
+    TSpawnAttributes() {
+        ::posix_spawnattr_init(&FAttr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t all;
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&FAttr, &none);
+        ::posix_spawnattr_setsigdefault(&FAttr, &all);
+        ::posix_spawnattr_setflags(&FAttr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~TSpawnAttributes() { ::posix_spawnattr_destroy(&FAttr); }
+    TSpawnAttributes(const TSpawnAttributes&) = delete;
+    TSpawnAttributes& operator=(const TSpawnAttributes&) = delete;
+    const posix_spawnattr_t* Get() const { return &FAttr; }
+
+  private:
+    posix_spawnattr_t FAttr;
+};
+
+class TFileActions {
+  public:
+    TFileActions() { ::posix_spawn_file_actions_init(&FActions); }
+    ~TFileActions() { ::posix_spawn_file_actions_destroy(&FActions); }
+    TFileActions(const TFileActions&) = delete;
+    TFileActions& operator=(const TFileActions&) = delete;
+    posix_spawn_file_actions_t* Get() { return &FActions; }
+
+  private:
+    posix_spawn_file_actions_t FActions;
+};
+
+std::vector<char*> ArgumentVector(const std::string& first, const std::vector<std::string>& rest) {
+    std::vector<char*> argv;
+    argv.reserve(rest.size() + 2);
+    argv.push_back(const_cast<char*>(first.c_str()));
+    for (const std::string& argument : rest)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Waiting blocks only this thread, which exists for nothing else; the caller goes on at once.
+void ReapInBackground(pid_t pid) {
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread to spare the child stays a zombie until this process ends; it has
+        // been started all the same, which is what the caller asked for.
+    }
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd))
+        return path;
+    return IncludeTrailingSlash(cwd) + path;
+}
+
+std::string FolderOf(const std::string& absolutePath) {
+    const size_t slash = absolutePath.rfind('/');
+    return slash == 0 ? "/" : absolutePath.substr(0, slash);
+}
+
+TStatus SpawnFailure(const std::string& program, int error) {
+    return TStatus::Fail("cannot start " + program + ": " +
+                         std::error_code(error, std::generic_category()).message());
+}
+
+// A refusal to run a program on a file system mounted without the right to run any reads as a
+// mere "Permission denied" otherwise.
+std::string NoExecFolder(const std::string& absolutePath) {
+    struct statvfs fs {};
+    const std::string folder = FolderOf(absolutePath);
+    if (::statvfs(folder.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC))
+        return folder;
+    return "";
+}
+
+int OpenEndFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) {
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
+#endif
+    return -1;
+}
+
+int ShellStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<char*> Environment(const std::vector<std::pair<std::string, std::string>>& changes,
+                               std::vector<std::string>& storage) {
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const auto& [name, value] : changes)
+            replaced = replaced || text.rfind(name + "=", 0) == 0;
+        if (!replaced)
+            storage.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        storage.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : storage)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    return envp;
+}
+
+// The program's bytes go to an anonymous file through this.
+class TDescriptorWriter final : public TStream {
+  public:
+    explicit TDescriptorWriter(int Fd) : FFd(Fd) {}
+    int64_t Size() const override {
+        struct stat st {};
+        return ::fstat(FFd, &st) == 0 ? st.st_size : 0;
+    }
+    size_t ReadAt(int64_t offset, void* buffer, size_t count) const override {
+        const ssize_t n = ::pread(FFd, buffer, count, offset);
+        return n > 0 ? size_t(n) : 0;
+    }
+
+  protected:
+    size_t WriteAt(int64_t offset, const void* buffer, size_t count) override {
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t n =
+                ::pwrite(FFd, static_cast<const char*>(buffer) + done, count - done, offset + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        return done;
+    }
+
+  private:
+    int FFd;
+};
+
+} // namespace
+
+TChildProcess::TChildProcess(pid_t Pid) : FPid(Pid), FEndFd(OpenEndFd(Pid)) {}
+
+TChildProcess::~TChildProcess() {
+    Detach();
+}
+
+TChildProcess::TChildProcess(TChildProcess&& Other) noexcept
+    : FPid(std::exchange(Other.FPid, -1)), FEndFd(std::exchange(Other.FEndFd, -1)),
+      FStatus(std::exchange(Other.FStatus, -1)) {}
+
+TChildProcess& TChildProcess::operator=(TChildProcess&& Other) noexcept {
+    if (this != &Other) {
+        Detach();
+        FPid = std::exchange(Other.FPid, -1);
+        FEndFd = std::exchange(Other.FEndFd, -1);
+        FStatus = std::exchange(Other.FStatus, -1);
+    }
+    return *this;
+}
+
+void TChildProcess::Reset() {
+    if (FEndFd >= 0)
+        ::close(FEndFd);
+    FEndFd = -1;
+    FPid = -1;
+}
+
+bool TChildProcess::Ended() {
+    if (FPid <= 0)
+        return true;
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(FPid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done == 0)
+        return false;
+    FStatus = done == FPid ? ShellStatus(status) : 128 + SIGKILL;
+    Reset();
+    return true;
+}
+
+bool TChildProcess::WaitFor(std::chrono::milliseconds Timeout) {
+    using TClock = std::chrono::steady_clock;
+    const TClock::time_point deadline = TClock::now() + Timeout;
+    while (!Ended()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+        if (left.count() <= 0)
+            return false;
+        if (FEndFd >= 0) {
+            pollfd watch{FEndFd, POLLIN, 0};
+            (void)::poll(&watch, 1, int(std::min<long long>(left.count(), INT_MAX)));
+        } else {
+            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(20)));
+        }
+    }
+    return true;
+}
+
+void TChildProcess::Signal(int Number) const {
+    if (FPid > 0)
+        ::kill(FPid, Number);
+}
+
+void TChildProcess::End(std::chrono::milliseconds Grace) {
+    if (FPid <= 0 || WaitFor(Grace))
+        return;
+    // A stopped program never gets to its own end; a kill ends it all the same.
+    Signal(SIGKILL);
+    // A kill takes effect at once; the bound only keeps an unkillable wait in the kernel from
+    // holding this process for ever (the reaper thread takes over then).
+    (void)WaitFor(std::chrono::seconds(10));
+}
+
+void TChildProcess::Detach() {
+    if (FPid > 0 && !Ended())
+        ReapInBackground(FPid);
+    Reset();
+}
+
+TResult<TChildProcess> RunProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const TProgramStart& Options) {
+    using TStarted = TResult<TChildProcess>;
+    // Absolute, because the change of folder happens before the program file is looked up.
+    const std::string path = AbsolutePath(program);
+    if (!FileExists(path))
+        return TStarted::Fail(SpawnFailure(program, ENOENT).Error());
+    TFileActions actions;
+    const std::string folder = Options.Folder.empty() ? FolderOf(path) : Options.Folder;
+    if (const int error = ::posix_spawn_file_actions_addchdir_np(actions.Get(), folder.c_str()))
+        return TStarted::Fail(SpawnFailure(program, error).Error());
+    // A program in memory is named by one of our descriptors, which the started process gets
+    // open (the rest close as it starts): a script's interpreter opens its script by that name.
+    const std::string memory = "/proc/self/fd/";
+    if (path.rfind(memory, 0) == 0) {
+        const int fd = std::atoi(path.c_str() + memory.size());
+        if (const int error = ::posix_spawn_file_actions_adddup2(actions.Get(), fd, fd))
+            return TStarted::Fail(SpawnFailure(program, error).Error());
+    }
+    TSpawnAttributes attributes;
+    std::vector<char*> argv = ArgumentVector(path, arguments);
+    std::vector<std::string> storage;
+    std::vector<char*> envp = Environment(Options.Environment, storage);
+    pid_t pid = 0;
+    if (const int error = ::posix_spawn(&pid, path.c_str(), actions.Get(), attributes.Get(),
+                                        argv.data(), envp.data())) {
+        if (error == EACCES)
+            if (const std::string noexec = NoExecFolder(path); !noexec.empty())
+                return TStarted::Fail("cannot start " + program + ": the file system of " + noexec +
+                                      " does not allow running programs (noexec)");
+        return TStarted::Fail(SpawnFailure(program, error).Error());
+    }
+    return TChildProcess(pid);
+}
+
+TResult<TProgramImage> TProgramImage::Create(const std::string& Name) {
+#ifndef MFD_EXEC
+    constexpr unsigned MFD_EXEC = 0x0010U;
+#endif
+    int fd = ::memfd_create(Name.c_str(), MFD_CLOEXEC | MFD_EXEC);
+    if (fd < 0 && errno == EINVAL) // a system older than the flag runs memory files anyway
+        fd = ::memfd_create(Name.c_str(), MFD_CLOEXEC);
+    if (fd < 0)
+        return TResult<TProgramImage>::Fail(std::string("no file in memory: ") +
+                                            std::strerror(errno));
+    return TProgramImage(fd);
+}
+
+TProgramImage::TProgramImage(int Fd)
+    : FFd(Fd), FPath("/proc/self/fd/" + std::to_string(Fd)),
+      FWriter(std::make_unique<TDescriptorWriter>(Fd)) {}
+
+TProgramImage::~TProgramImage() {
+    Close();
+}
+
+TProgramImage::TProgramImage(TProgramImage&& Other) noexcept
+    : FFd(std::exchange(Other.FFd, -1)), FPath(std::move(Other.FPath)),
+      FWriter(std::move(Other.FWriter)) {}
+
+TProgramImage& TProgramImage::operator=(TProgramImage&& Other) noexcept {
+    if (this != &Other) {
+        Close();
+        FFd = std::exchange(Other.FFd, -1);
+        FPath = std::move(Other.FPath);
+        FWriter = std::move(Other.FWriter);
+    }
+    return *this;
+}
+
+void TProgramImage::Close() {
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+}
+
+TStream& TProgramImage::Writer() {
+    return *FWriter;
+}
+
+TStatus TProgramImage::Finish() {
+    // Reopened read-only through its name; the writable descriptor goes.
+    const int reader = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reader < 0)
+        return TStatus::Fail(std::string("cannot reopen the program in memory: ") +
+                             std::strerror(errno));
+    FWriter = std::make_unique<TDescriptorWriter>(reader);
+    Close();
+    FFd = reader;
+    FPath = "/proc/self/fd/" + std::to_string(reader);
+    return {};
+}
+
+TResult<TWrittenProgram> TWrittenProgram::Write(const std::string& Name,
+                                                const std::function<bool(TStream&)>& Fill) {
+    using TWritten = TResult<TWrittenProgram>;
+    TWrittenProgram written;
+    if (auto image = TProgramImage::Create(Name)) {
+        if (!Fill(image->Writer()))
+            return TWritten::Fail("cannot write " + Name + " into memory");
+        if (image->Finish()) {
+            written.FImage = std::make_unique<TProgramImage>(std::move(*image));
+            return written;
+        }
+    }
+    const std::string folder = GetTempFolder();
+    if (folder.empty())
+        return TWritten::Fail("there is no temporary folder for " + Name + ": " +
+                              TempFolderError());
+    const std::string path = UniqueFileName(folder, Name, "");
+    auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive, 0700);
+    if (!file)
+        return TWritten::Fail(file.Error());
+    written.FFile = path;
+    const bool filled = Fill(**file);
+    file->reset();
+    if (!filled || ::chmod(path.c_str(), 0700) != 0)
+        return TWritten::Fail("cannot write " + path);
+    return written;
+}
+
+TWrittenProgram::~TWrittenProgram() {
+    Remove();
+}
+
+TWrittenProgram::TWrittenProgram(TWrittenProgram&& Other) noexcept
+    : FImage(std::move(Other.FImage)), FFile(std::exchange(Other.FFile, {})) {}
+
+TWrittenProgram& TWrittenProgram::operator=(TWrittenProgram&& Other) noexcept {
+    if (this != &Other) {
+        Remove();
+        FImage = std::move(Other.FImage);
+        FFile = std::exchange(Other.FFile, {});
+    }
+    return *this;
+}
+
+const std::string& TWrittenProgram::Path() const {
+    return FImage ? FImage->Path() : FFile;
+}
+
+void TWrittenProgram::Remove() {
+    FImage.reset();
+    // A running program's file can go: the system keeps what runs.
+    if (!FFile.empty())
+        ::unlink(FFile.c_str());
+    FFile.clear();
+}
+
+TStatus OpenUrl(const std::string& address) {
+    const std::string opener = "xdg-open";
+    TSpawnAttributes attributes;
+    const std::vector<std::string> arguments = {address};
+    std::vector<char*> argv = ArgumentVector(opener, arguments);
+    pid_t pid = 0;
+    if (const int error =
+            ::posix_spawnp(&pid, opener.c_str(), nullptr, attributes.Get(), argv.data(), environ))
+        return SpawnFailure(opener, error);
+    ReapInBackground(pid);
+    return {};
+}

@@ -1,0 +1,128 @@
+#pragma once
+// Starting other programs and opening web addresses. No shell is ever involved: every argument
+// reaches the started program exactly as given, so no text can turn into a command.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+#include "core/util/basics/Result.h"
+#include "core/util/files/Stream.h"
+
+// A program this process started. The holder can wait for it, signal it and end it; a handle
+// that is dropped while the program runs lets it run on and reaps it in the background when it
+// ends, so it never lingers as a zombie.
+class TChildProcess {
+  public:
+    TChildProcess() = default;
+    explicit TChildProcess(pid_t Pid);
+    ~TChildProcess();
+    TChildProcess(TChildProcess&& Other) noexcept;
+    TChildProcess& operator=(TChildProcess&& Other) noexcept;
+    TChildProcess(const TChildProcess&) = delete;
+    TChildProcess& operator=(const TChildProcess&) = delete;
+
+    pid_t Pid() const { return FPid; }
+    // Started and not yet reaped (it may have ended and wait for its reaping).
+    bool Started() const { return FPid > 0; }
+    // Whether it has ended, reaping it when it has. A handle that never started has ended.
+    bool Ended();
+    // Waits up to Timeout for the end; true when it has ended.
+    bool WaitFor(std::chrono::milliseconds Timeout);
+    // A descriptor that becomes readable when the program ends, or -1 where the system offers
+    // none (callers then look at Ended() now and then). Stays the handle's.
+    int EndFd() const { return FEndFd; }
+    void Signal(int Number) const;
+    // Waits up to Grace for the program to end on its own, then kills it; it is reaped either way.
+    void End(std::chrono::milliseconds Grace);
+    // The exit status as a shell gives it (128 + the signal for a killed program); -1 while it
+    // has not ended.
+    int ExitStatus() const { return FStatus; }
+    // Lets the program run on, to be reaped in the background.
+    void Detach();
+
+  private:
+    void Reset();
+    pid_t FPid = -1;
+    int FEndFd = -1;
+    int FStatus = -1;
+};
+
+struct TProgramStart {
+    std::string Folder;                                           // empty: the program's folder
+    std::vector<std::pair<std::string, std::string>> Environment; // set or replaced for it alone
+};
+
+// Starts the program file (a path; no search along PATH) with the given arguments, with this
+// process's environment and Options' changes, in the program's own folder unless Options name
+// another. Returns as soon as the program has been started. Fails with an error text when the
+// program cannot be started (missing, not executable, not a regular file, on a file system that
+// runs no programs).
+TResult<TChildProcess> RunProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const TProgramStart& Options = {});
+
+// A program held in an anonymous file in memory, so that it can run where no folder at hand
+// allows running programs. Path() names it for RunProgram while the image lives; the started
+// program does not keep it open.
+class TProgramImage {
+  public:
+    // An empty image to write; Name shows in the system's lists of open files. Fails where the
+    // system has no anonymous files.
+    static TResult<TProgramImage> Create(const std::string& Name);
+    // Where the program's bytes go, before Finish.
+    TStream& Writer();
+    // Ends the writing: a file still open for writing cannot run.
+    TStatus Finish();
+    ~TProgramImage();
+    TProgramImage(TProgramImage&& Other) noexcept;
+    TProgramImage& operator=(TProgramImage&& Other) noexcept;
+    TProgramImage(const TProgramImage&) = delete;
+    TProgramImage& operator=(const TProgramImage&) = delete;
+
+    int Fd() const { return FFd; }
+    const std::string& Path() const { return FPath; }
+
+  private:
+    explicit TProgramImage(int Fd);
+    void Close();
+    int FFd = -1;
+    std::string FPath;
+    std::unique_ptr<TStream> FWriter;
+};
+
+// Code this process writes out to start or load: held in memory where the system allows, else
+// in a file of the private temporary folder (mode 0700) named from Name, which goes with the
+// value. Running it needs no folder that allows programs to run, unless the system refuses
+// programs in memory.
+class TWrittenProgram {
+  public:
+    // Fill writes the bytes into the stream it is given and says whether all went in.
+    static TResult<TWrittenProgram> Write(const std::string& Name,
+                                          const std::function<bool(TStream&)>& Fill);
+    TWrittenProgram() = default;
+    ~TWrittenProgram();
+    TWrittenProgram(TWrittenProgram&& Other) noexcept;
+    TWrittenProgram& operator=(TWrittenProgram&& Other) noexcept;
+    TWrittenProgram(const TWrittenProgram&) = delete;
+    TWrittenProgram& operator=(const TWrittenProgram&) = delete;
+
+    // Where it can be started or loaded from; empty when nothing was written.
+    const std::string& Path() const;
+    bool InMemory() const { return FImage != nullptr; }
+
+  private:
+    void Remove();
+    std::unique_ptr<TProgramImage> FImage;
+    std::string FFile;
+};
+
+// Hands a web address to the desktop's opener (xdg-open, found along PATH) as its one argument.
+// Succeeds when the opener has been started; whether a browser then shows the page is up to the
+// desktop.
+TStatus OpenUrl(const std::string& address);
