@@ -83,7 +83,13 @@ void EndPrograms() {
     while (!running.empty()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || ::poll(running.data(), running.size(), int(left.count())) == 0)
+        if (left.count() <= 0)
+            break;
+        const int ready = ::poll(running.data(), running.size(), int(left.count()));
+        if (ready == 0)
+            break;
+        // Only bad arguments fail a poll: waiting on could not end, so the kill comes at once.
+        if (ready < 0 && errno != EINTR)
             break;
         std::erase_if(running, [](const pollfd& entry) { return entry.revents != 0; });
     }
