@@ -34,7 +34,9 @@ endfunction()
 
 # rr_e2e_test(NAME SOURCE... [LIBS lib...] [DEFINES def...] [DEPENDS target...])
 # An end-to-end test program: it plays shows with the real player and renderer (their paths in
-# REELRUNNER_PROGRAM and FRAMEFEEDER_PROGRAM) on the X server of its own, one test at a time.
+# REELRUNNER_PROGRAM and FRAMEFEEDER_PROGRAM) on an X server of its own. Each test keeps its
+# programs, files and display apart from every other's, and bounds its waits for a busy machine,
+# so the tests run beside each other and beside the unit tests.
 # The target e2e builds every one of them with the programs they run and nothing else, for a
 # build that only plays them (scripts/test runs them against the optimized programs too):
 #   cmake --build BUILD --target e2e && (cd BUILD && ctest -L e2e)
@@ -54,6 +56,6 @@ function(rr_e2e_test NAME)
     ${ARG_DEFINES})
   add_dependencies(${NAME} reelrunner framefeeder ${ARG_DEPENDS})
   gtest_discover_tests(${NAME}
-    PROPERTIES LABELS e2e ENVIRONMENT "${RR_TEST_ENVIRONMENT}" RUN_SERIAL TRUE
+    PROPERTIES LABELS e2e ENVIRONMENT "${RR_TEST_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

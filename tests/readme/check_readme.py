@@ -13,8 +13,7 @@ at its first failing command:
   it links into DIR, at the place its build would put them, the programs that the targets T
   build in BUILD (built there first when missing), so a later command that uses a program its
   build line left out still fails;
-- a block with `scripts/play` runs on the X display of DISPLAY (the test runs under xvfb-run),
-  where a key is pressed on each window once it shows, as a user ends the show;
+- a block with `scripts/play` runs on a private X server that this check starts, where a key is pressed on each window once it shows, as a user ends the show;
 - the ```xml block that holds a project is saved as ~/myshow/project.xml, as the README asks,
   with generated photos and music under the names it gives them: a portrait photo for a slide
   that fits its photo, a landscape one for a slide that fills; after the blocks that follow it,
@@ -34,6 +33,7 @@ import array
 import math
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -42,7 +42,7 @@ import threading
 import time
 
 PROJECT_FOLDER = "myshow"  # the README's ~/myshow
-SCREEN = (1280, 720)  # the private X server's, as tests/CMakeLists.txt starts it
+SCREEN = (1280, 720)  # the private X server's
 PATIENCE = 180  # seconds for what a program must do on a busy machine
 CAPTURE_RATE = 44100  # SDL's disk driver writes 32-bit float stereo frames at this rate
 BACKGROUND_TOLERANCE = 24
@@ -57,6 +57,43 @@ def fail(message):
 
 def run(args, **kwargs):
     return subprocess.run(args, check=True, **kwargs)
+
+
+class XServer:
+    """A private Xvfb on a display number that the server picks and reports itself: xvfb-run -a
+    picks a number the moment before its server takes it, and another test's server can take it
+    first, leaving the blocks on a display that goes away with that test."""
+
+    def __init__(self, width, height):
+        ready, told = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(told), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(told,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(told)
+        number = b""
+        deadline = time.monotonic() + PATIENCE
+        with os.fdopen(ready, "rb", buffering=0) as reading:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                if not select.select([reading], [], [], deadline - time.monotonic())[0]:
+                    break
+                got = reading.read(1)
+                if not got:
+                    break
+                number += got
+        if not number.strip().isdigit():
+            self.close()
+            fail("Xvfb did not start")
+        self.display = ":" + number.strip().decode()
+
+    def close(self):
+        self.server.terminate()
+        try:
+            self.server.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.server.kill()
+            self.server.wait()
 
 
 def fenced_blocks(text):
@@ -424,6 +461,9 @@ def main():
         fail("usage: check_readme.py REPOSITORY BUILD")
     repo, reference = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     readme = open(os.path.join(repo, "README.md"), encoding="utf-8").read()
+    display = XServer(*SCREEN)
+    # Everything this check runs, its own looks at the screen included, uses that server.
+    os.environ["DISPLAY"] = display.display
     work = tempfile.mkdtemp(prefix="readme-check-")
     try:
         clone, home, shims = (os.path.join(work, name) for name in ("repo", "home", "shims"))
@@ -498,6 +538,7 @@ def main():
         check_picture_formats(readme, reference, work, env)
         print("check_readme: the About box and the picture formats are as README.md says")
     finally:
+        display.close()
         shutil.rmtree(work, ignore_errors=True)
 
 
