@@ -62,28 +62,32 @@ TBitmap32 AsRunSees(const TBitmap32& Picture, TPixelFormat Format, TPixelFormat 
 std::vector<TBitmap32> RunFrames(TTransitionEffect& Effect, const TBitmap32& From,
                                  const TBitmap32& To, TPixelFormat Screen,
                                  TProcessorFeatures Features, bool Threaded) {
-    TScreenDeviceScope scope(Screen, Features);
-    ScreenPixelFormat(true);
     std::vector<TBitmap32> frames;
-    bool recording = false;
-    TMessageLoop loop;
-    TTEImage image(
-        loop, std::make_unique<TRecordingPresenter>([&](const TBitmap32& surface, const TRect&) {
-            if (recording)
-                frames.push_back(surface.Clone());
-        }));
-    image.SetSize(From.Width(), From.Height());
-    EXPECT_TRUE(image.SetPicture(From));
-    loop.ProcessMessages();
-    EXPECT_TRUE(image.PrepareTransition(Effect, true));
-    EXPECT_TRUE(image.SetPicture(To));
-    // The control's repaint after the run is not one of its frames.
-    Effect.OnAfterTransition = [&](TTETransitionDevice*) { recording = false; };
-    recording = true;
-    image.ExecuteTransition(!Threaded);
-    while (image.TransitionPrepared())
-        loop.HandleMessage(std::chrono::milliseconds(10));
-    recording = false;
+    {
+        TScreenDeviceScope scope(Screen, Features);
+        ScreenPixelFormat(true);
+        bool recording = false;
+        TMessageLoop loop;
+        TTEImage image(loop, std::make_unique<TRecordingPresenter>(
+                                 [&](const TBitmap32& surface, const TRect&) {
+                                     if (recording)
+                                         frames.push_back(surface.Clone());
+                                 }));
+        image.SetSize(From.Width(), From.Height());
+        EXPECT_TRUE(image.SetPicture(From));
+        loop.ProcessMessages();
+        EXPECT_TRUE(image.PrepareTransition(Effect, true));
+        EXPECT_TRUE(image.SetPicture(To));
+        // The control's repaint after the run is not one of its frames.
+        Effect.OnAfterTransition = [&](TTETransitionDevice*) { recording = false; };
+        recording = true;
+        image.ExecuteTransition(!Threaded);
+        while (image.TransitionPrepared())
+            loop.HandleMessage(std::chrono::milliseconds(10));
+        recording = false;
+    }
+    // The cached screen format follows the screen the scope gave back, or the tests that run after
+    // this one in the same program would compose for the screen of this run.
     ScreenPixelFormat(true);
     return frames;
 }
