@@ -13,7 +13,8 @@ at its first failing command:
   it links into DIR, at the place its build would put them, the programs that the targets T
   build in BUILD (built there first when missing), so a later command that uses a program its
   build line left out still fails;
-- a block with `scripts/play` runs on a private X server that this check starts, where a key is pressed on each window once it shows, as a user ends the show;
+- a block with `scripts/play` runs on a private X server that this check starts, where a key
+  is pressed on each window once it shows, as a user ends the show;
 - the ```xml block that holds a project is saved as ~/myshow/project.xml, as the README asks,
   with generated photos and music under the names it gives them: a portrait photo for a slide
   that fits its photo, a landscape one for a slide that fills; after the blocks that follow it,
@@ -35,6 +36,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -72,6 +74,15 @@ class XServer:
             pass_fds=(told,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(told)
+        try:
+            self.display = ":" + self.wait_for_number(ready)
+        except BaseException:
+            # A signal in the wait as well as a server that never told its number.
+            self.close()
+            raise
+
+    @staticmethod
+    def wait_for_number(ready):
         number = b""
         deadline = time.monotonic() + PATIENCE
         with os.fdopen(ready, "rb", buffering=0) as reading:
@@ -83,9 +94,8 @@ class XServer:
                     break
                 number += got
         if not number.strip().isdigit():
-            self.close()
             fail("Xvfb did not start")
-        self.display = ":" + number.strip().decode()
+        return number.strip().decode()
 
     def close(self):
         self.server.terminate()
@@ -461,6 +471,10 @@ def main():
         fail("usage: check_readme.py REPOSITORY BUILD")
     repo, reference = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     readme = open(os.path.join(repo, "README.md"), encoding="utf-8").read()
+    # A test run's time limit or a user's kill ends the check through its clean-up below, so that
+    # neither its X server nor its folder stays behind.
+    for ending in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(ending, lambda number, _: sys.exit(128 + number))
     display = XServer(*SCREEN)
     # Everything this check runs, its own looks at the screen included, uses that server.
     os.environ["DISPLAY"] = display.display

@@ -88,7 +88,7 @@ void EndPrograms() {
         const int ready = ::poll(running.data(), running.size(), int(left.count()));
         if (ready == 0)
             break;
-        // Only bad arguments fail a poll: waiting on could not end, so the kill comes at once.
+        // A poll failing other than by an interrupt would only fail again: kill at once.
         if (ready < 0 && errno != EINTR)
             break;
         std::erase_if(running, [](const pollfd& entry) { return entry.revents != 0; });
