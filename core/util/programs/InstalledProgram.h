@@ -1,10 +1,12 @@
 #pragma once
 // A program installed on this machine, opened and checked before it is started: only the user
-// and root can change it (they own it and its folder, and no one else may write to either; the
-// user's private group counts as the user). Whoever may write to a folder further up can still
-// make its name lead elsewhere after the check, so it is started from the descriptor the check
-// opened, never by its name again: Path() names that descriptor for RunProgram, which passes it
-// on to the started program (a script's interpreter reads the script through it).
+// and root can change it (they own it and its folder, and no one else may write to either, by
+// the mode bits or by an access list naming other users or groups; the user's private group
+// counts as the user while no other user is in it, listed as a member or by primary group).
+// Whoever may write to a folder further up can still make its name lead elsewhere after the
+// check, so it is started from the descriptor the check opened, never by its name again: Path()
+// names that descriptor for RunProgram, which passes it on to the started program (a script's
+// interpreter reads the script through it).
 
 #include <string>
 
