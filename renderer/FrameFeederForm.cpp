@@ -88,8 +88,6 @@ TFrameFeederForm::~TFrameFeederForm() {
     ClearStorage();
     if (FileArchive == FArchive.get())
         FileArchive = nullptr;
-    else
-        (void)FArchive.release(); // freed already by the process's exit, or handed on
 }
 
 LRESULT TFrameFeederForm::WindowProc(const TMessage& Message) {

@@ -33,7 +33,8 @@
 //
 // Ownership: the server owns its project model, its queue and the archive it opens for each
 // CMD_ARCHIVE_PATH, which it shares through the process-wide FileArchive; a later archive
-// replaces and frees an earlier one, and the last one is freed with the server.
+// replaces and frees an earlier one, and the last one is freed with the server, FileArchive
+// cleared first.
 // Threads: the loop's thread only, but for the decoding threads of a refill, which touch nothing
 // of the server's.
 
@@ -74,7 +75,6 @@ class TFrameFeederForm {
   public:
     static constexpr std::size_t KStorageLimit = 16;
     static constexpr int KSlidesPerRefill = 4;
-    static constexpr unsigned KRefillDelay = 55;        // ms after the last request
     static constexpr unsigned KWatchdogInterval = 1000; // ms
 
     // Publishes the window, lets in only the process of ExeHandle's window, arms the watchdog

@@ -27,11 +27,6 @@ constexpr int64_t kTrailerSize = 8;
 constexpr size_t kCopyChunk = size_t{4} << 20;
 constexpr size_t kSignalCheckRecords = 4096;
 
-// Frees the archive FileArchive still points to when the process ends normally.
-struct TFileArchiveAtExit {
-    ~TFileArchiveAtExit() { delete std::exchange(FileArchive, nullptr); }
-} FileArchiveAtExit;
-
 // Copies count bytes at offset of source to dest's position, a chunk at a time, and stops when a
 // termination signal comes. A memory destination receives the bytes straight into its buffer,
 // which grows with them: filling hundreds of megabytes ahead would hold a program that was

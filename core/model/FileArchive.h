@@ -139,11 +139,7 @@ class TFileArchive {
 };
 
 // The archive picture loading reads from; none at start-up.
-// While the program runs this pointer owns nothing: a program points it at an archive it made on
-// the heap (std::make_unique<TFileArchive>().release()), and whoever frees that archive clears or
-// repoints FileArchive first. Whatever it still points to when the process exits normally is
-// deleted then by a static object of this module, so an archive left here is neither leaked nor
-// freed twice; never point it at an archive that something else will free at exit (a static or
-// automatic object, or one held by a unique_ptr). Set it on the GUI thread before other threads
-// read it.
+// It never owns what it points to: a program points it at an archive it owns, however it holds
+// it, and sets it back to nullptr (or to another archive) before that archive goes. Nothing
+// frees it at exit. Set it on the GUI thread before other threads read it.
 extern TFileArchive* FileArchive;

@@ -73,6 +73,11 @@ constexpr TColor32 KEmptyQueuePictureColor = 0xFF007700;
 // How long the client waits for the handshake.
 constexpr int KHandshakeMilliseconds = 10000;
 
+// How long after the last request of a burst the server refills its queue, so that the requests
+// of one slide's layer pictures are served from the queue with no composing in between. A client
+// that wants the next pictures composed waits longer than this between bursts.
+constexpr unsigned KRefillDelay = 55;
+
 // The first argument of the renderer's command line, matched exactly.
 constexpr std::string_view KRendererStartSwitch = "/start";
 

@@ -18,7 +18,7 @@
 #include "platform/win/MessageLoop.h"
 #include "player/renderer/RendererClient.h"
 #include "player/renderer/RendererProgram.h"
-#include "renderer/FrameFeederForm.h"
+#include "renderer/protocol/RendererProtocol.h"
 #include "tools/common/ToolCommon.h"
 
 const char* const kFetchUsage =
@@ -37,7 +37,7 @@ namespace {
 
 // A player asks for a slide every few seconds; pausing twice the renderer's refill delay
 // between slides lets the refill run before the next request.
-constexpr std::chrono::milliseconds KSlidePause{2 * TFrameFeederForm::KRefillDelay};
+constexpr std::chrono::milliseconds KSlidePause{2 * KRefillDelay};
 
 // The renderer built with the tool, for a tool that is not installed beside one.
 #ifdef RR_FRAMEFEEDER_PROGRAM

@@ -345,10 +345,8 @@ TEST(FileArchive, LoadFromFileNamesTheFailureOnlyWhenTheFileCannotBeOpened) {
     EXPECT_FALSE(archive.LoadFromFile(folder.Write("junk", "not an archive at all")));
     EXPECT_EQ(sink.Messages.size(), 1u);
 
-    // Left set on purpose: the module frees what FileArchive points to at exit.
-    FileArchive = std::make_unique<TFileArchive>().release();
     const std::string show =
         folder.Write("show", Concat({Bytes("PRGx"), kMagic, Record("x", 3, 4), Int64Bytes(4)}));
-    ASSERT_TRUE(FileArchive->LoadFromFile(show));
-    EXPECT_EQ(Entry(*FileArchive, "X"), Bytes("x"));
+    ASSERT_TRUE(archive.LoadFromFile(show));
+    EXPECT_EQ(Entry(archive, "X"), Bytes("x"));
 }
