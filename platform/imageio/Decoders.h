@@ -48,11 +48,18 @@ TDecodeResult DecodeTga(TBytes data, const TDecodeRequest& request);
 TDecodeResult DecodeDib(TBytes dib, size_t pixelOffset, bool icon, const TDecodeRequest& request);
 
 // Sizes the bitmap for a width x height picture (transparent), or gives the error: a side of 0
-// or less, beyond the bitmap limits, over the budget, or no memory.
+// or less, beyond the bitmap limits, over the budget, called off, or no memory. decoderBytes is
+// what the decoder keeps besides the pixels while it decodes; it counts against the budget at
+// four bytes a pixel and is admitted with them.
 [[nodiscard]] std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
-                                          const TDecodeRequest& request);
+                                          const TDecodeRequest& request, int64_t decoderBytes = 0);
 // A result holding the bitmap AllocatePicture sized, or failed with its error.
-TDecodeResult AllocateResult(int64_t width, int64_t height, const TDecodeRequest& request);
+TDecodeResult AllocateResult(int64_t width, int64_t height, const TDecodeRequest& request,
+                             int64_t decoderBytes = 0);
+
+// Asks the request's admission, when it has one, for bytes about to be taken.
+bool AdmitDecode(const TDecodeRequest& request, int64_t bytes);
+inline const char* const kCalledOff = "Picture decoding was called off";
 
 // Turns and mirrors the bitmap from EXIF orientation 1..8 to upright.
 void ApplyExifOrientation(TBitmap32& bitmap, int32_t orientation);

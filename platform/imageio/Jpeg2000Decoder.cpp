@@ -262,6 +262,8 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     // Checked again on what OpenJPEG read, in case its reading differs from the check above.
     if (SampleCount(*image) > 4 * request.PixelBudget)
         return TDecodeResult::Fail("JPEG 2000 picture is too large");
+    if (!AdmitDecode(request, 4 * SampleCount(*image)))
+        return TDecodeResult::Fail(kCalledOff);
     TDecodeResult result = AllocateResult(width, height, request);
     if (!result.Ok())
         return result;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -169,9 +170,30 @@ void ReadRows(TJpegSession& s, TBitmap32& bitmap, bool cmyk) {
     }
 }
 
+int64_t RoundUp(int64_t value, int64_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+// What libjpeg keeps that grows with the stored picture, known once the header is read. A file
+// of several scans keeps every coefficient of every component whole, at the stored size whatever
+// the scale it is decoded at: two bytes a coefficient, 64 to a block, rounded up to whole MCUs.
+// A single scan is decoded a band of MCU rows at a time, which grows with the width alone.
+int64_t CoefficientBytes(j_decompress_ptr info) {
+    if (!jpeg_has_multiple_scans(info))
+        return 0;
+    int64_t total = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info& comp = info->comp_info[c];
+        total += RoundUp(comp.width_in_blocks, std::max(comp.h_samp_factor, 1)) *
+                 RoundUp(comp.height_in_blocks, std::max(comp.v_samp_factor, 1)) * DCTSIZE2 *
+                 int64_t(sizeof(JCOEF));
+    }
+    return total;
+}
+
 bool Allocate(TJpegSession& s, TBitmap32& bitmap, const TDecodeRequest& request) {
-    const std::string error =
-        AllocatePicture(bitmap, s.Info.output_width, s.Info.output_height, request);
+    const std::string error = AllocatePicture(bitmap, s.Info.output_width, s.Info.output_height,
+                                              request, CoefficientBytes(&s.Info));
     std::snprintf(s.Message, sizeof s.Message, "%s", error.c_str());
     return error.empty();
 }

@@ -71,22 +71,31 @@ TDecodeResult DecodePicture(std::span<const uint8_t> data, const TDecodeRequest&
 }
 
 std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
-                            const TDecodeRequest& request) {
+                            const TDecodeRequest& request, int64_t decoderBytes) {
     if (width <= 0 || height <= 0)
         return fmt::format("Invalid picture size {} x {}", width, height);
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > request.PixelBudget)
+    // Both sides are at most 2^16 here and a decoder's own memory far below 2^62: no overflow.
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        width * height + (decoderBytes + 3) / 4 > request.PixelBudget)
         return fmt::format("Picture of {} x {} pixels is too large", width, height);
+    if (!AdmitDecode(request, width * height * 4 + decoderBytes))
+        return kCalledOff;
     if (!bitmap.SetSize(int32_t(width), int32_t(height)))
         return fmt::format("Not enough memory for a picture of {} x {} pixels", width, height);
     return {};
 }
 
-TDecodeResult AllocateResult(int64_t width, int64_t height, const TDecodeRequest& request) {
+TDecodeResult AllocateResult(int64_t width, int64_t height, const TDecodeRequest& request,
+                             int64_t decoderBytes) {
     TDecodeResult result;
-    std::string failure = AllocatePicture(result.Bitmap, width, height, request);
+    std::string failure = AllocatePicture(result.Bitmap, width, height, request, decoderBytes);
     if (!failure.empty())
         return TDecodeResult::Fail(std::move(failure));
     return result;
+}
+
+bool AdmitDecode(const TDecodeRequest& request, int64_t bytes) {
+    return !request.Admit || request.Admit(bytes);
 }
 
 void ApplyExifOrientation(TBitmap32& bitmap, int32_t orientation) {

@@ -2,17 +2,18 @@
 // Decoding picture files into 32-bit bitmaps: the one entry point through which the imaging
 // code reads every picture format. The format is found from the content; a caller may force one.
 //
-// Every decoder checks the picture's size against the request's pixel budget before it
-// allocates anything for the pixels, and the libraries underneath get their own limits (memory,
-// scans, chunk sizes). A picture over the budget, a broken header or an unknown format is an
-// error; nothing here throws (except std::bad_alloc from small bookkeeping) and nothing reads
-// outside the given bytes.
+// Every decoder checks the picture's size, and what the decoder itself will keep while it
+// decodes, against the request's pixel budget before it allocates anything for the pixels, and
+// the libraries underneath get their own limits (memory, scans, chunk sizes). A picture over the
+// budget, a broken header or an unknown format is an error; nothing here throws (except
+// std::bad_alloc from small bookkeeping) and nothing reads outside the given bytes.
 //
 // Threads: every call works on its own state only; calls may run on several threads at once.
 
 #include "platform/gr32/Bitmap32.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -33,7 +34,11 @@ enum TPictureFormat : uint8_t {
     pfTga,
 };
 
-// Decoded pixels beyond this many (after scaled decoding) are refused.
+// Decoded pixels beyond this many (after scaled decoding) are refused. What a decoder keeps
+// that grows with the stored picture counts too, four bytes for a pixel: a multi-scan JPEG keeps
+// every coefficient of the stored picture whatever the scale it is decoded at, and a TIFF its
+// largest strip or tile. JPEG 2000 has a rule of its own: up to four whole components of the
+// budget's size. Rows decoded one at a time are not counted.
 constexpr int64_t kDefaultPixelBudget = 100'000'000;
 
 struct TDecodeRequest {
@@ -47,6 +52,11 @@ struct TDecodeRequest {
     int64_t PixelBudget = kDefaultPixelBudget;
     // pfUnknown: found from the content. Otherwise the bytes are decoded as this format only.
     TPictureFormat Format = pfUnknown;
+    // When set, asked before the decoder takes the memory that grows with the picture, with the
+    // bytes it is about to take (the pixels at four bytes each and its own working memory),
+    // once or, for JPEG 2000, twice. It may wait until others give memory back; false calls
+    // the decode off.
+    std::function<bool(int64_t bytes)> Admit;
 };
 
 // The EXIF fields the imaging code shows, as stored. Empty strings where a field is absent.

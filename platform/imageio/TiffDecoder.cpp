@@ -101,6 +101,17 @@ void ToStraightBgra(TBitmap32& bitmap, bool hasAlpha) {
         }
 }
 
+// What the RGBA interface keeps while it decodes: a strip or a tile at the stored depth, one for
+// each of up to four samples when they lie in planes of their own. A file stored as one strip
+// holds the whole picture there a second time.
+int64_t BandBytes(TIFF* tif) {
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const int64_t band =
+        TIFFIsTiled(tif) ? int64_t(TIFFTileSize64(tif)) : int64_t(TIFFStripSize64(tif));
+    return planar == PLANARCONFIG_SEPARATE ? 4 * band : band;
+}
+
 } // namespace
 
 bool IsTiff(TBytes data) {
@@ -118,7 +129,7 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
     TIFFRGBAImage image{};
     if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
         return TDecodeResult::Fail(message[0] ? message : "Unsupported TIFF");
-    TDecodeResult result = AllocateResult(image.width, image.height, request);
+    TDecodeResult result = AllocateResult(image.width, image.height, request, BandBytes(tif.get()));
     if (!result.Ok()) {
         TIFFRGBAImageEnd(&image);
         return result;

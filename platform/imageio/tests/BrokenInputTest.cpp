@@ -25,11 +25,12 @@ TFileBytes Cut(TFileBytes bytes, size_t keep) {
     return bytes;
 }
 
-// A JPEG whose frame header claims another size.
-TFileBytes JpegClaiming(uint16_t width, uint16_t height) {
-    TFileBytes jpeg = EncodeJpeg(Gradient(16, 16), 80);
+// A JPEG of 16 x 16 pixels whose frame header claims another size.
+TFileBytes JpegClaiming(uint16_t width, uint16_t height, TJpegColour colour = jcRgb,
+                        bool progressive = false, bool chromaHalved = false) {
+    TFileBytes jpeg = EncodeJpeg(Gradient(16, 16), 80, colour, {}, progressive, chromaHalved);
     for (size_t i = 0; i + 8 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
             jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
             jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
             break;
@@ -153,6 +154,49 @@ TEST(BrokenPictures, TheBudgetCountsPixelsAfterScaling) {
     TDecodeResult scaled = DecodePicture(EncodeJpeg(picture, 80), request);
     ASSERT_TRUE(scaled.Ok()) << scaled.Error;
     EXPECT_EQ(scaled.Bitmap.Width(), 8);
+}
+
+// A file of several scans keeps its coefficients at the stored size whatever the scale: a few
+// hundred bytes claiming 22000 x 22000 would take a gigabyte to decode at 1/8.
+TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
+    TDecodeRequest screen;
+    screen.MaxWidth = 1920, screen.MaxHeight = 1080;
+    const struct {
+        const char* Name;
+        TFileBytes Bytes;
+        int32_t DecodedWidth; // 0: refused as too large
+    } cases[] = {
+        {"progressive grey", JpegClaiming(22000, 22000, jcGrey, true), 0},
+        {"progressive 4:2:0", JpegClaiming(16000, 16000, jcRgb, true, true), 0},
+        {"progressive, really 16 x 16", EncodeJpeg(Gradient(16, 16), 80, jcGrey, {}, true), 16},
+        {"one scan, decoded a band at a time", JpegClaiming(22000, 22000, jcGrey), 2750},
+    };
+    for (const auto& c : cases) {
+        const TDecodeResult result = DecodePicture(c.Bytes, screen);
+        if (c.DecodedWidth == 0) {
+            EXPECT_FALSE(result.Ok()) << c.Name;
+            EXPECT_NE(result.Error.find("too large"), std::string::npos)
+                << c.Name << ": " << result.Error;
+        } else {
+            ASSERT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
+            EXPECT_EQ(result.Bitmap.Width(), c.DecodedWidth) << c.Name;
+        }
+    }
+}
+
+// What a decoder keeps a row at a time does not count: a picture of exactly the budget, 400 MB
+// of pixels from a file of a few kilobytes, still decodes.
+TEST(BrokenPictures, APictureThatFillsTheBudgetStillDecodes) {
+    constexpr int32_t side = 10'000;
+    static_assert(int64_t(side) * side == kDefaultPixelBudget);
+    TPngSpec spec{side, side, 0, 1, {}, {}, {}, false};
+    spec.Pixels.assign(size_t(side / 8) * side, 0x0F); // four black pixels, four white
+    const TDecodeResult result = DecodePicture(EncodePng(spec));
+    ASSERT_TRUE(result.Ok()) << result.Error;
+    ASSERT_EQ(result.Bitmap.Width(), side);
+    ASSERT_EQ(result.Bitmap.Height(), side);
+    EXPECT_EQ(result.Bitmap.Pixel(0, side - 1), Color32(0, 0, 0));
+    EXPECT_EQ(result.Bitmap.Pixel(side - 1, side - 1), Color32(255, 255, 255));
 }
 
 TEST(BrokenPictures, DataThatEndsEarlyGivesWhatWasDecodedAndAWarning) {
