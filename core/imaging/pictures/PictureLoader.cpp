@@ -121,8 +121,10 @@ void TakePicture(TBitmap32& bitmap, TBitmap32&& picture) {
 } // namespace
 
 TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
-                                 int32_t maxWidth, int32_t maxHeight) {
+                                 int32_t maxWidth, int32_t maxHeight,
+                                 std::function<bool(int64_t bytes)> admit) {
     TDecodeRequest request;
+    request.Admit = std::move(admit);
     if (maxWidth > 0 && maxHeight > 0) {
         request.MaxWidth = maxWidth;
         request.MaxHeight = maxHeight;

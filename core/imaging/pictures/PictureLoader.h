@@ -12,6 +12,7 @@
 #include "platform/imageio/PictureDecoder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,15 @@ constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 // The reading and decoding step of LoadPictureToBitmap32 alone, from the archive when one is
 // given, else from the disk (for a file that exists): the decoded picture or a failed result,
 // and for a disk file whose data broke off before its last pixel the reason, as
-// "LoadPictureToBitmap32: " + reason. It may run on any thread.
+// "LoadPictureToBitmap32: " + reason. It may run on any thread. admit, when set, is the
+// decoder's admission (TDecodeRequest::Admit).
 struct TPictureFileLoad {
     TDecodeResult Decoded = TDecodeResult::Fail("not loaded");
     std::string DiskError;
 };
 TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
-                                 int32_t maxWidth, int32_t maxHeight);
+                                 int32_t maxWidth, int32_t maxHeight,
+                                 std::function<bool(int64_t bytes)> admit = {});
 
 // An 8-bit grey picture: one byte a pixel, rows top-down, no padding.
 struct TGrayBitmap {

@@ -5,14 +5,24 @@
 // picture, waiting for it when it is not ready yet, instead of decoding it again; a load the
 // plan did not foresee decodes as always. Each planned picture is decoded once and taken once.
 //
+// The pictures share one memory budget. A decoder, once it knows what its picture will cost
+// (the pixels and its own working memory), waits until that fits beside what the others hold,
+// in the plan's order; a decoded picture holds its pixels until a load takes it. So pictures
+// past the budget decode one after another. A picture larger than the budget decodes when it
+// is the only one, and a picture a load is waiting for decodes at once, whatever is held: a
+// load never waits on pictures that only later loads would take.
+//
 // Ownership and threads: made and destroyed on the GUI thread, one at a time; while it exists,
 // LoadPictureToBitmap32 looks in it. The threads read the archive FileArchive pointed to when
 // the object was made (positional reads, see FileArchive.h), which must stay, unchanged, until
-// the object is gone; a load made after FileArchive changed takes nothing. The destructor waits
-// for every thread; pictures nobody took are dropped with it.
+// the object is gone; a load made after FileArchive changed takes nothing. The destructor calls
+// off the decoders still waiting for the budget and waits for every thread; pictures nobody took
+// are dropped with it.
 
+#include <condition_variable>
 #include <cstdint>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +41,23 @@ class TPicturesAhead {
   public:
     // At most this many pictures decode ahead at once; the rest of a longer plan load as always.
     static constexpr std::size_t KMaxAhead = 8;
+    // The bytes the pictures ahead may hold at once. Eight pictures at the decoder's pixel budget
+    // would take over three gigabytes; 512 MiB still lets a handful of camera photos decode side
+    // by side (a 24-megapixel one is 96 MB at full size, far less at a screen's scale) and one
+    // picture at the pixel budget (400 MB) decode with room for its decoder, while what the
+    // renderer holds for the pictures ahead stays near half a gigabyte whatever a show holds.
+    static constexpr int64_t KBudgetBytes = int64_t(512) << 20;
 
-    explicit TPicturesAhead(const std::vector<TPictureLoadPlan>& Plan);
+    explicit TPicturesAhead(const std::vector<TPictureLoadPlan>& Plan,
+                            int64_t BudgetBytes = KBudgetBytes);
     ~TPicturesAhead();
     TPicturesAhead(const TPicturesAhead&) = delete;
     TPicturesAhead& operator=(const TPicturesAhead&) = delete;
 
     // How many planned pictures loads have taken so far.
     int Taken() const { return FTaken; }
+    // The most bytes the pictures ahead held at once, as their decoders counted them.
+    int64_t MostHeld() const;
 
     // The picture planned for this name and box, once decoded; nothing when no such picture is
     // planned or still untaken, or when no plan exists.
@@ -50,6 +69,26 @@ class TPicturesAhead {
         TPictureLoadPlan Plan;
         std::future<TPictureFileLoad> Result; // invalid once taken
     };
+    // A planned picture's share of the budget, under FLock.
+    struct TShare {
+        int64_t Held = 0;
+        bool Admitted = false; // its decoder was let in or gave up before asking
+        bool Wanted = false;   // a load waits for it
+    };
+
+    bool Admit(std::size_t Index, int64_t Bytes);
+    // The picture's decoder is done: it holds its pixels, or nothing.
+    void Settle(std::size_t Index, int64_t Bytes);
+    bool EarlierWaiting(std::size_t Index) const;
+
+    const int64_t FBudget;
+    mutable std::mutex FLock;
+    std::condition_variable FChanged;
+    std::vector<TShare> FShares; // sized before any thread starts
+    int64_t FHeld = 0;
+    int64_t FMostHeld = 0;
+    bool FClosing = false;
+    // Last, so that its threads end before what they use goes.
     std::vector<TEntry> FEntries;
     const TFileArchive* FArchive;
     int FTaken = 0;

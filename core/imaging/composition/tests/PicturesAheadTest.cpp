@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,43 @@ TEST(PicturesAhead, APlannedPictureIsTakenOnceAndAsALoadWouldGiveIt) {
     TBitmap32 missing;
     EXPECT_EQ(LoadPictureToBitmap32(&missing, folder.Path() + "missing.jpg", nullptr, 300, 200),
               "File not found for LoadPictureToBitmap32");
+}
+
+TFileBytes NoisyPng(int32_t width, int32_t height, uint32_t seed) {
+    std::mt19937 random(seed);
+    TPngSpec spec{width, height, 2, 8, {}, {}, {}, false};
+    spec.Pixels.resize(size_t(width) * size_t(height) * 3);
+    for (uint8_t& sample : spec.Pixels)
+        sample = uint8_t(random());
+    return EncodePng(spec);
+}
+
+// With a budget of 1 MiB, pictures of 640,000 bytes decode one at a time, each waiting until the
+// one before is taken; one of 1.44 MB decodes alone; a load that comes out of the plan's order
+// still gets its picture at once, and a plan nobody takes ends without waiting for the budget.
+TEST(PicturesAhead, PicturesPastTheBudgetDecodeOneAfterAnother) {
+    constexpr int64_t budget = 1 << 20;
+    TTestFolder folder;
+    std::vector<TPictureLoadPlan> plan{{folder.Write("large.png", NoisyPng(600, 600, 1)), 0, 0}};
+    for (uint32_t i = 0; i < 4; ++i)
+        plan.push_back(
+            {folder.Write("photo" + std::to_string(i) + ".png", NoisyPng(400, 400, 2 + i)), 0, 0});
+    std::vector<TBitmap32> expected;
+    for (const TPictureLoadPlan& load : plan)
+        expected.push_back(Loaded(load.FileName, 0, 0));
+    {
+        const TPicturesAhead ahead(plan, budget);
+        for (size_t i = 0; i < plan.size(); ++i)
+            EXPECT_TRUE(SamePixels(Loaded(plan[i].FileName, 0, 0), expected[i])) << i;
+        EXPECT_EQ(ahead.Taken(), 5);
+        EXPECT_EQ(ahead.MostHeld(), 600 * 600 * 4) << "one picture at a time";
+    }
+    {
+        const TPicturesAhead ahead({plan[1], plan[2], plan[3]}, budget);
+        EXPECT_TRUE(SamePixels(Loaded(plan[3].FileName, 0, 0), expected[3]));
+        EXPECT_EQ(ahead.Taken(), 1);
+        EXPECT_LE(ahead.MostHeld(), 2 * 400 * 400 * 4);
+    }
 }
 
 // An archive holding one file under a stored name.
