@@ -22,6 +22,7 @@
 #include "core/util/process/ProgramRole.h"
 #include "core/util/text/Strings.h"
 #include "tools/common/ToolCommon.h"
+#include "tools/mkshow/ShowWarnings.h"
 
 const char* const kShowUsage =
     "usage: mkshow -o OUT --player PROGRAM --renderer PROGRAM --project PROJECT.xml\n"
@@ -267,8 +268,15 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
     // A large project takes a while to load; a signal that came meanwhile ends the run here.
     if (TStatus going = NotStopped(); !going)
         return TChecked::Fail(going.Error());
+    // What the reader does not understand explains a project without slides.
+    std::vector<uint8_t> text(static_cast<size_t>(std::max<int64_t>((*project)->Size(), 0)));
+    text.resize((*project)->ReadAt(0, text.data(), text.size()));
+    std::vector<std::string> markup = ProjectMarkupWarnings(text);
     if (show.CountSlides() == 0)
-        return TChecked::Fail(options.ProjectPath + " has no slides");
+        return TChecked::Fail(options.ProjectPath + " has no slides" +
+                              (markup.empty() ? "" : ": " + markup.front()));
+    for (std::string& warning : markup)
+        warning = options.ProjectPath + " " + warning;
 
     std::set<std::string> used;
     std::vector<std::string> missing;
@@ -289,6 +297,9 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
     }
     TShowCheck check{show.CountSlides(), show.CountTracks(),
                      SilentSurprises(options, IsUnmarkedUtf8(**project), show)};
+    check.Warnings.insert(check.Warnings.end(), markup.begin(), markup.end());
+    const std::vector<std::string> playback = PlaybackWarnings(show, options, used);
+    check.Warnings.insert(check.Warnings.end(), playback.begin(), playback.end());
     for (const std::string& name : missing)
         check.Warnings.push_back(fmt::format("the project uses {}, which was not added: the "
                                              "show plays without it",

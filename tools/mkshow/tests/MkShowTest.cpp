@@ -25,6 +25,28 @@ const std::string KPlayer = "PLAYER-PROGRAM " + ProgramRoleText("player");
 const std::string KRenderer = "RENDERER " + ProgramRoleText("renderer");
 const std::string KLanguage = "[Captions]\nCAPTION_LABEL_CAPTION1=Slide\n";
 
+// A grey picture of one pixel, in a format the player decodes whatever the file's name says.
+const std::string KPicture = std::string("P6 1 1 255\n\x80\x80\x80", 14);
+constexpr int KTrackMs = 1000;
+
+// A WAV file of ms milliseconds of silence: 8000 Hz, mono, 16 bits.
+std::string WavOf(int ms) {
+    const uint32_t data = uint32_t(ms) * 16;
+    std::string wav = "RIFF";
+    const auto put = [&wav](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            wav += char(value >> (8 * i) & 0xFF);
+    };
+    put(36 + data, 4);
+    wav += "WAVEfmt ";
+    for (const auto& [value, bytes] :
+         {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {8000u, 4}, {16000u, 4}, {2u, 2}, {16u, 2}})
+        put(value, bytes);
+    wav += "data";
+    put(data, 4);
+    return wav + std::string(data, '\0');
+}
+
 // A project of one slide that shows the picture, with a music track, both named as on the
 // machine that made it; trackFile is a file that exists here.
 std::vector<uint8_t> ProjectUsing(const std::string& picture, const std::string& track,
@@ -37,7 +59,7 @@ std::vector<uint8_t> ProjectUsing(const std::string& picture, const std::string&
     image->FileName = picture;
     slide->AddObject(std::move(image));
     show.AddSlide(std::move(slide), false);
-    const TSoundParams music{trackFile};
+    const TSoundParams music{trackFile, KTrackMs, 0, KTrackMs};
     EXPECT_EQ(show.AddTrack(&music), 0);
     show.GetTrack(0)->Params.FileName = track;
     TMemoryStream text;
@@ -53,8 +75,8 @@ struct TShowFixture {
         Options.PlayerPath = Folder.Write("bin/player", KPlayer);
         Options.RendererPath = Folder.Write("bin/FrameFeeder", KRenderer);
         Options.LangPath = Folder.Write("lang/Russian.ini", KLanguage);
-        Options.Extra = {{"C:\\Фото\\Лето.JPG", Folder.Write("media/summer.jpg", "JPEG")},
-                         {"Music\\Empty.MP3", Folder.Write("media/empty.mp3", "")}};
+        Options.Extra = {{"C:\\Фото\\Лето.JPG", Folder.Write("media/summer.jpg", KPicture)},
+                         {"Music\\Empty.MP3", Folder.Write("media/empty.mp3", WavOf(KTrackMs))}};
         Options.ProjectPath =
             Folder.Write("show/Show.xml", ProjectUsing("C:\\Фото\\Лето.JPG", "Music\\Empty.MP3",
                                                        Options.Extra[1].second));
@@ -109,7 +131,23 @@ void UseProjectText(TShowFixture& show, const std::string& text,
     show.Folder.Write("show/Show.xml", text);
     show.Options.Extra.clear();
     for (const std::string& photo : photos)
-        show.Options.Extra.push_back({photo, show.Folder.Write("media/" + photo, "JPEG")});
+        show.Options.Extra.push_back({photo, show.Folder.Write("media/" + photo, KPicture)});
+}
+
+// The fixture's show made from a project of one photo and these MusicTrack elements, with the
+// files added that files names: a second of sound each unless given.
+void UseTracks(TShowFixture& show, const std::string& tracks,
+               const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string text = ProjectText({{"0", "a.jpg"}});
+    text.insert(text.find("</Settings>\n") + 12, tracks);
+    UseProjectText(show, text, {"a.jpg"});
+    for (const auto& [name, content] : files)
+        show.Options.Extra.push_back({name, show.Folder.Write("media/" + name, content)});
+}
+
+std::string Track(const std::string& elements, const std::string& file) {
+    return "<MusicTrack><Type>3</Type>" + elements + "<FileName>" + file +
+           "</FileName></MusicTrack>\n";
 }
 
 struct TMkShowRun {
@@ -183,8 +221,8 @@ TEST(MkShow, ContainerHoldsProgramThenEntriesInTheirPlaces) {
     EXPECT_EQ(Entry(archive, "FrameFeeder"), Bytes(KRenderer));
     EXPECT_EQ(Entry(archive, ""), Bytes(""));
     EXPECT_EQ(Entry(archive, "Russian.INI"), Bytes(KLanguage));
-    EXPECT_EQ(Entry(archive, "C:\\ФОТО\\ЛЕТО.jpg"), Bytes("JPEG"));
-    EXPECT_EQ(Entry(archive, "music\\empty.mp3"), Bytes(""));
+    EXPECT_EQ(Entry(archive, "C:\\ФОТО\\ЛЕТО.jpg"), Bytes(KPicture));
+    EXPECT_EQ(Entry(archive, "music\\empty.mp3"), Bytes(WavOf(KTrackMs)));
 
     // Without a language file the added files follow the empty entry directly. Built through a
     // link, the show replaces the file the link leads to.
@@ -281,6 +319,79 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
           "slide 4 has the transition -2, which is not in the catalogue (0 to 46): the show picks "
           "one at random each time it leaves the slide"},
          "4 slides and 0 tracks"},
+        {"a comment, an attribute, a processing instruction and an entity",
+         [](TShowFixture& s) {
+             std::string text =
+                 ProjectText({{"0", "a.jpg", "Fish &amp; chips"}, {"0", "b.jpg"}, {"0", "c.jpg"}});
+             text.insert(text.find("  <Slide>", text.find("</Slide>")), "  <!-- b -->\n");
+             text.replace(text.find("<Object1>", text.find("<!--")), 9, "<Object1 id=\"x\">");
+             text.insert(text.rfind("  <Slide>"), "<?render fast?>\n");
+             UseProjectText(s, text, {"a.jpg", "b.jpg", "c.jpg"});
+         },
+         0,
+         {"{project} line 8: the entity &amp; in <Text> shows as written: the player reads only "
+          "&lt; and &gt;",
+          "{project} line 10: the comment <!-- b --> in <LumivoProject> is read as an element "
+          "named by the whole tag, which takes in everything after it",
+          "{project} line 15: <Object1 id=\"x\"> in <Slide> has an attribute, so it is read as an "
+          "element named by the whole tag, which takes in everything after it",
+          "{project} line 17: the processing instruction <?render fast?> in <LumivoProject> is "
+          "read as an element named by the whole tag, which takes in everything after it",
+          "b.jpg was added, but the project never uses it",
+          "c.jpg was added, but the project never uses it"},
+         "1 slide and 0 tracks"},
+        {"tracks that stay silent",
+         [](TShowFixture& s) {
+             UseTracks(s,
+                       Track("", "a.wav") +
+                           Track("<Duration>1000</Duration><CutBegin>900</CutBegin>"
+                                 "<CutEnd>300</CutEnd>",
+                                 "a.wav") +
+                           Track("<Duration>1000</Duration>", "notes.mp3"),
+                       {{"a.wav", WavOf(1000)}, {"notes.mp3", "Songs to add"}});
+         },
+         0,
+         {"track 1 (a.wav) has no Duration: it stays silent",
+          "track 2 (a.wav) has CutBegin 900, which is not before its CutEnd 300: it stays silent",
+          "track 3 (notes.mp3): the player cannot play {media}notes.mp3 (it is no music the "
+          "player decodes), so the music ends there until the show starts again"},
+         "1 slide and 3 tracks"},
+        {"a Duration that is not the track's length",
+         [](TShowFixture& s) {
+             UseTracks(s,
+                       Track("<Duration>1040</Duration>", "a.wav") +
+                           Track("<Duration>1500</Duration>", "b.wav"),
+                       {{"a.wav", WavOf(1000)}, {"b.wav", WavOf(1000)}});
+         },
+         0,
+         {"track 2 (b.wav) has the Duration 1500 ms, but the player's audio engine finds it "
+          "1000 ms long"},
+         "1 slide and 2 tracks"},
+        {"pictures the player does not decode",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "a.webp"}, {"0", "b.jpg"}, {"0", "c.jpg"}}),
+                            {"a.webp", "b.jpg", "c.jpg"});
+             s.Folder.Write("media/a.webp", std::string("RIFF\x1a\0\0\0WEBPVP8 ", 16));
+             s.Folder.Write("media/b.jpg", "");
+             s.Folder.Write("media/c.jpg", "Photos to take");
+         },
+         0,
+         {"a.webp ({media}a.webp) is no picture the player decodes (Unknown picture format): it "
+          "shows as the \"cannot be opened\" card",
+          "b.jpg ({media}b.jpg) is no picture the player decodes (Unknown picture format): it "
+          "shows as the \"cannot be opened\" card",
+          "c.jpg ({media}c.jpg) is no picture the player decodes (Unknown picture format): it "
+          "shows as the \"cannot be opened\" card"},
+         "3 slides and 0 tracks"},
+        {"a slide canvas out of range",
+         [](TShowFixture& s) {
+             UseProjectText(s,
+                            ProjectText({{"0", "a.jpg"}}, "<ScreenProportion>6</ScreenProportion>"),
+                            {"a.jpg"});
+         },
+         0,
+         {"<ScreenProportion> in <Settings> is none of 0 to 5: the show plays as 4:3"},
+         "1 slide and 0 tracks"},
         {"no player",
          [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; },
          1,
@@ -308,6 +419,15 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
          },
          1,
          {"{project} is not a project: its text is no project document\n"}},
+        {"a comment before the first slide",
+         [](TShowFixture& s) {
+             std::string text = ProjectText({{"0", "a.jpg"}});
+             text.insert(text.find("  <Slide>"), "  <!-- the beach -->\n");
+             UseProjectText(s, text, {"a.jpg"});
+         },
+         1,
+         {"{project} has no slides: line 4: the comment <!-- the beach --> in <LumivoProject> is "
+          "read as an element named by the whole tag, which takes in everything after it"}},
         {"a project beyond the bound",
          [](TShowFixture& s) {
              std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
@@ -389,7 +509,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
               {"{renderer}", show.Options.RendererPath},
               {"{project}", show.Options.ProjectPath},
               {"{lang}", show.Options.LangPath},
-              {"{out}", show.Options.OutPath}})
+              {"{out}", show.Options.OutPath},
+              {"{media}", show.Folder.Path() + "media/"}})
             for (size_t at; (at = expected.find(name)) != std::string::npos;)
                 expected.replace(at, name.size(), value);
         if (c.status == 0) {
