@@ -27,6 +27,8 @@ cases=(
   "2|scripts/fuzz nosuch|scripts/fuzz: no target nosuch"
   "0|scripts/fuzz --help|Fuzzes every reader of outside input"
   "0|scripts/format --help|usage: scripts/format [--check]"
+  "0|scripts/test --help|Sets the machine up"
+  "0|scripts/test -R mkshow -h|Sets the machine up"
   "2|scripts/format --check --fix|scripts/format: unknown argument --fix"
 )
 work=$(mktemp -d)
