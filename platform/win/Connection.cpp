@@ -171,8 +171,10 @@ bool TConnection::ReadAvailable(TBufferPool& Pool,
 bool TConnection::StartFrame(TBufferPool& Pool) {
     std::memcpy(&FIn.Header, FStage.get() + FStageBegin, sizeof(TFrameHeader));
     FStageBegin += sizeof(TFrameHeader);
-    if (!ValidFrame(FIn.Header, FIncoming, FWindow))
+    if (!ValidFrame(FIn.Header, FIncoming, FWindow)) {
+        FMalformed = true;
         return false;
+    }
     if (FIn.Header.Size > 0)
         FIn.Payload = Pool.Take(FIn.Header.Size);
     FGot = 0;

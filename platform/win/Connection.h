@@ -68,6 +68,8 @@ class TConnection {
     // Reads whatever has arrived and hands every complete frame to Sink. False when the peer
     // closed, the socket broke or a frame is malformed (the connection is closed).
     bool ReadAvailable(TBufferPool& Pool, const std::function<void(TMessageFrame&&)>& Sink);
+    // The connection was closed because the peer sent what is no frame.
+    bool Malformed() const { return FMalformed; }
     void Close();
 
   private:
@@ -94,6 +96,7 @@ class TConnection {
     std::size_t FStageBegin = 0;
     std::size_t FStageEnd = 0;
     bool FHaveHeader = false;
+    bool FMalformed = false;
     TMessageFrame FIn; // the frame being read
     std::size_t FGot = 0;
 };

@@ -446,6 +446,12 @@ void TMessageLoop::Accept(TWindowRecord& Record) {
 void TMessageLoop::ReadFrom(const std::shared_ptr<TConnection>& Connection) {
     Connection->ReadAvailable(FBuffers,
                               [&](TMessageFrame&& frame) { Route(Connection, std::move(frame)); });
+    // The window hears of a peer that broke the exchange, which a closed connection alone would
+    // not tell it: the peer may go on living and never answer.
+    if (Connection->Malformed() && Connection->Incoming() &&
+        FWindows.contains(Connection->Window()))
+        FQueue->PushPosted(
+            {Connection->Window(), WM_MALFORMED_FRAME, WPARAM(Connection->PeerPid()), 0, {}});
 }
 
 // Replies go to the send waiting for them; requests go to the queues, after the window's

@@ -30,6 +30,9 @@ using LRESULT = std::int64_t;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_COPYDATA = 0x004A;
+// Posted to a window when another process sent it what is no message: that connection is cut,
+// and WParam holds the process id. Once for each connection cut.
+constexpr UINT WM_MALFORMED_FRAME = 0x03F0;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 

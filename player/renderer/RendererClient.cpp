@@ -100,6 +100,7 @@ TStatus TRendererClient::Launch(const std::string& ProgramPath) {
     FIsError = false;
     FErrorReported = false;
     FErrorText.clear();
+    FBroken = false;
     ExeHandle = 0;
     DropPicturesAhead();
     FWindow->AcceptOnlyFrom(0);
@@ -205,12 +206,9 @@ TResult<TBitmap32> TRendererClient::NextImage() {
             RendererMissing(renderer);
         return TResult<TBitmap32>::Fail(WaitFailure(arrived, renderer));
     }
-    std::optional<TBitmap32> picture = std::move(FArrived.front());
+    TBitmap32 picture = std::move(FArrived.front());
     FArrived.pop_front();
-    if (!picture)
-        return TResult<TBitmap32>::Fail(
-            "The renderer sent a picture whose bytes do not fit its width.");
-    return std::move(*picture);
+    return picture;
 }
 
 TRendererClient::TWaitEnd TRendererClient::ServeUntil(const std::function<bool()>& Done) {
@@ -221,7 +219,7 @@ TRendererClient::TWaitEnd TRendererClient::ServeUntil(const std::function<bool()
             return TWaitEnd::Error;
         if (FLoop.Terminated())
             return TWaitEnd::Closing;
-        if (TClock::now() >= nextCheck) {
+        if (FBroken || TClock::now() >= nextCheck) {
             if (RendererGone(deadline)) {
                 // Whatever was asked for is not coming.
                 DropPicturesAhead();
@@ -281,8 +279,17 @@ void TRendererClient::RendererMissing(HWND Renderer) {
     FErrorText = MissingRendererText(Renderer);
 }
 
+// A renderer that breaks the exchange cannot be trusted to answer, nor to end when asked: it is
+// ended at once, and the wait for its pictures finds it gone as it finds one that died.
+void TRendererClient::RendererBroken() {
+    FBroken = true;
+    if (FRenderer.Started() && !FRenderer.Ended())
+        FRenderer.Signal(SIGKILL);
+    EndRenderer();
+}
+
 bool TRendererClient::RendererGone(TClock::time_point Deadline) const {
-    return TClock::now() >= Deadline || !IsWindow(ExeHandle);
+    return FBroken || TClock::now() >= Deadline || !IsWindow(ExeHandle);
 }
 
 LRESULT TRendererClient::WindowProc(const TMessage& Message) {
@@ -290,6 +297,9 @@ LRESULT TRendererClient::WindowProc(const TMessage& Message) {
         Ready(Message.WParam);
     else if (Message.Msg == WM_COPYDATA)
         Reply(Message.WParam, Message.CopyData);
+    else if (Message.Msg == WM_MALFORMED_FRAME && Connected() && !FBroken &&
+             pid_t(Message.WParam) == FRendererPid)
+        RendererBroken();
     return 0;
 }
 
@@ -301,23 +311,31 @@ void TRendererClient::Ready(WPARAM RendererWindow) {
     if (!pid)
         return;
     ExeHandle = FRendererWindow = HWND(RendererWindow);
+    FRendererPid = *pid;
     FWindow->AcceptOnlyFrom(*pid);
     if (FOnConnected)
         FOnConnected();
 }
 
-// Every reply but an error answers the oldest request, one that is not a picture with none; a
-// reply to no request is dropped.
+// Every reply but an error answers the oldest request; a reply to no request is dropped. One
+// that is no reply the exchange knows, or a picture whose bytes do not fit it, breaks the
+// exchange.
 void TRendererClient::Reply(WPARAM Code, const TCopyData& Data) {
+    if (FBroken)
+        return;
     if (Code == REPLY_ERROR) {
         RendererFailed(DecodeProtocolText(Data.Bytes));
+        return;
+    }
+    std::optional<TBitmap32> picture;
+    if (Code == REPLY_BITMAP)
+        picture = DecodePictureReply(Data.dwData, Data.Bytes);
+    if (!picture) {
+        RendererBroken();
         return;
     }
     if (FRequested == 0)
         return;
     --FRequested;
-    if (Code == REPLY_BITMAP)
-        FArrived.push_back(DecodePictureReply(Data.dwData, Data.Bytes));
-    else
-        FArrived.emplace_back();
+    FArrived.push_back(std::move(*picture));
 }

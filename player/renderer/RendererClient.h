@@ -6,7 +6,9 @@
 //
 // After the handshake the window accepts messages only from the renderer's process. A renderer
 // that reports an error is closed and forgotten; a renderer that is gone, or that leaves a
-// request unanswered for the reply timeout, counts as missing.
+// request unanswered for the reply timeout, counts as missing. So does one that sends what the
+// exchange does not know (no message at all, a reply of another kind, a picture whose bytes do not
+// fit it), once it has been ended.
 //
 // Threads: the loop's thread only.
 
@@ -97,9 +99,9 @@ class TRendererClient {
     TStatus SendShow(const TRendererShow& Show);
 
     // The next picture, the caller's. Fails with the renderer's error text, or with
-    // MissingRendererText when the renderer is gone or silent for the reply timeout (IsError()
-    // then holds, and every later call fails at once with the same text); or when the reply's
-    // bytes do not make whole rows of its width.
+    // MissingRendererText when the renderer is gone, silent for the reply timeout or ended for
+    // breaking the exchange (IsError() then holds, and every later call fails at once with the
+    // same text).
     // A picture asked for ahead is taken first, waiting for it when it has not come yet.
     //
     // Every wait here (for pictures, for the handshake, for the answers SendShow waits for)
@@ -130,6 +132,8 @@ class TRendererClient {
     void RendererFailed(const std::string& Text);
     // What a picture request that found the renderer missing does: forgets the renderer.
     void RendererMissing(HWND Renderer);
+    // What a malformed frame from the renderer does: ends it, so that it counts as missing.
+    void RendererBroken();
     // Ends the renderer process (a close request must have been posted), killing it after a
     // grace, and removes what a killed one left.
     void EndRenderer();
@@ -144,13 +148,15 @@ class TRendererClient {
     HWND ExeHandle = 0;
     // The window of the renderer process FRenderer, kept after ExeHandle forgets it.
     HWND FRendererWindow = 0;
+    pid_t FRendererPid = 0; // the process of ExeHandle
+    bool FBroken = false;   // the renderer broke the exchange and was ended
     bool FIsError = false;
     bool FErrorReported = false; // the error came from the renderer's report
     std::string FErrorText;
-    // Requests sent and not answered yet; the answers that came and were not taken yet, oldest
-    // first, each none after a malformed reply.
+    // Requests sent and not answered yet; the pictures that came and were not taken yet, oldest
+    // first.
     int FRequested = 0;
-    std::deque<std::optional<TBitmap32>> FArrived;
+    std::deque<TBitmap32> FArrived;
     std::function<void(const std::string&)> FOnRendererError;
     std::function<void()> FOnConnected;
 };

@@ -384,9 +384,14 @@ TEST_F(TwoProcesses, IsWindowTellsLiveWindowsFromDeadAndForeignHandles) {
 TEST(PublishedWindow, PeerAnnouncingAnOversizedPayloadIsCutOff) {
     static_assert(MaxCopyDataSize >= std::size_t{8192} * 4608 * 4);
     TMessageLoop loop;
-    int handled = 0;
+    std::vector<TMessage> handled;
     const TWindow window(
-        loop, [&](const TMessage&) { return LRESULT(++handled); }, TWindow::TReach::Published);
+        loop,
+        [&](const TMessage& m) {
+            handled.push_back(m);
+            return LRESULT(0);
+        },
+        TWindow::TReach::Published);
     ASSERT_TRUE(window.Published()) << window.PublishError();
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -412,7 +417,11 @@ TEST(PublishedWindow, PeerAnnouncingAnOversizedPayloadIsCutOff) {
         got = ::recv(fd, &byte, 1, MSG_DONTWAIT);
     }
     EXPECT_EQ(got, 0) << "the connection stays open";
-    EXPECT_EQ(handled, 0);
+    loop.ProcessMessages();
+    // The window hears only that this process broke the exchange.
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].Msg, WM_MALFORMED_FRAME);
+    EXPECT_EQ(handled[0].WParam, WPARAM(::getpid()));
     ::close(fd);
 }
 

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "platform/win/RunFolder.h"
 #include "platform/win/Timer.h"
 #include "player/renderer/RendererClient.h"
 
@@ -131,28 +137,79 @@ TEST_F(RendererClient, RepliesBecomePicturesWhenTheyHoldWholeRows) {
     const struct {
         int64_t Width;
         std::size_t Bytes;
-        bool Picture;
         int32_t W, H;
-    } cases[] = {
-        {4, 48, true, 4, 3},
-        {0, 0, true, 0, 0},
-        {4, 47, false, 0, 0},
-        {int64_t(1) << 62, 16, false, 0, 0}, // four bytes a pixel wrap the width to 0
-    };
+    } cases[] = {{4, 48, 4, 3}, {0, 0, 0, 0}, {-3, 0, 0, 0}};
     for (const auto& c : cases) {
         Reply(c.Width, std::vector<uint8_t>(c.Bytes, 0x7F));
         auto picture = Client->NextImage();
-        ASSERT_EQ(picture.Ok(), c.Picture) << c.Width << " x " << c.Bytes;
-        if (picture) {
-            EXPECT_EQ(picture->Width(), c.W);
-            EXPECT_EQ(picture->Height(), c.H);
-        } else {
-            EXPECT_EQ(picture.Error(),
-                      "The renderer sent a picture whose bytes do not fit its width.");
-            EXPECT_FALSE(Client->IsError());
-        }
+        ASSERT_TRUE(picture) << c.Width << " x " << c.Bytes << ": " << picture.Error();
+        EXPECT_EQ(picture->Width(), c.W);
+        EXPECT_EQ(picture->Height(), c.H);
     }
-    EXPECT_EQ(Renderer.Requests, 4);
+    EXPECT_EQ(Renderer.Requests, 3);
+}
+
+// Bytes on the renderer's connection that are no message at all.
+void SendGarbage(HWND window) {
+    const std::string path = WindowSocketPath(unsigned(window));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::vector<uint8_t> garbage(4096, 0xA5);
+    EXPECT_EQ(::write(fd, garbage.data(), garbage.size()), ssize_t(garbage.size()));
+    ::close(fd);
+}
+
+// A frame the exchange does not know ends the renderer, which then counts as missing for good,
+// as one that died does; the pictures that came before it are still handed over.
+TEST_F(RendererClient, AMalformedFrameEndsTheRendererAsIfItHadDied) {
+    const std::string missing = MissingRendererText(Renderer.Handle());
+    const struct {
+        const char* Name;
+        std::function<void(HWND Client)> Send;
+    } cases[] = {
+        {"bytes that do not make whole rows",
+         [](HWND client) {
+             ASSERT_TRUE(SendCopyData(client, REPLY_BITMAP, 4, std::vector<uint8_t>(47, 0)));
+         }},
+        {"a width that wraps to 0 at four bytes a pixel",
+         [](HWND client) {
+             ASSERT_TRUE(
+                 SendCopyData(client, REPLY_BITMAP, int64_t(1) << 62, std::vector<uint8_t>(16)));
+         }},
+        {"a reply of no known kind",
+         [](HWND client) { ASSERT_TRUE(SendCopyData(client, 7, 1, std::vector<uint8_t>(4, 0))); }},
+        {"no message at all", [](HWND client) { SendGarbage(client); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Client.emplace(Loop, 60s);
+        Renderer.Requests = 0;
+        Connect();
+        int requests = 0;
+        Renderer.OnRequest = [&](HWND client) {
+            if (++requests == 1)
+                ASSERT_TRUE(SendCopyData(client, REPLY_BITMAP, 1, std::vector<uint8_t>(4, 0)));
+            else
+                c.Send(client);
+        };
+        Client->RequestAhead(3);
+        const auto begun = std::chrono::steady_clock::now();
+        auto first = Client->NextImage();
+        ASSERT_TRUE(first) << first.Error();
+        EXPECT_EQ(first->Width(), 1);
+        EXPECT_EQ(Client->NextImage().Error(), missing);
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "not the reply's time-out";
+        EXPECT_TRUE(Client->IsError());
+        EXPECT_FALSE(Client->ErrorReported());
+        EXPECT_FALSE(Client->Connected());
+        EXPECT_EQ(Client->NextImage().Error(), missing);
+        EXPECT_EQ(Renderer.Requests, 3);
+    }
 }
 
 TEST_F(RendererClient, RendererErrorClosesAndForgetsTheRenderer) {
