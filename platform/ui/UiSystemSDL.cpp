@@ -6,14 +6,15 @@
 #include "platform/win/Timer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <thread>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The system headers come last: Xlib's macros would spoil the declarations above.
@@ -35,18 +36,54 @@ namespace {
 
 // Long enough for a server across a slow link to answer the few requests a connection takes.
 constexpr int KDisplayPatienceMilliseconds = 5000;
+// How long a probe that was killed may take to go before it is left to the system to reap.
+constexpr int KProbeEndMilliseconds = 1000;
 
-// The outcome of one attempt to connect, shared with the thread that makes it: the thread may
-// stay blocked in the display library long after the waiting side has given up.
-struct TDisplayProbe {
-    int Pipe[2] = {-1, -1};
-    std::atomic<bool> Answered{false};
-    ~TDisplayProbe() {
-        for (const int fd : Pipe)
-            if (fd >= 0)
-                ::close(fd);
+// Polls Watch for up to Milliseconds in all, through interruptions: poll's count of ready ones.
+short AwaitReadable(pollfd* Watch, nfds_t Count, int Milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready = ::poll(Watch, Count, int(std::max<long>(0, left.count())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        return short(ready);
     }
-};
+}
+
+// The connection is tried in a process of its own. Once a wait has given up, the attempt may
+// stay inside the display library for ever; a thread of ours in there would be there while the
+// process ends, and the library's exit handlers free what it is writing. A child is killed
+// instead. The child calls nothing but the display library and ends without exit handlers.
+[[noreturn]] void ProbeInChild(int Answer) {
+    // The termination signals end the probe, not a handler made for the program.
+    for (const int number : {SIGHUP, SIGINT, SIGTERM})
+        ::signal(number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    Display* display = XOpenDisplay(nullptr);
+    const char answered = display != nullptr;
+    if (display)
+        XCloseDisplay(display);
+    (void)!::write(Answer, &answered, 1);
+    ::_exit(0);
+}
+
+// Ends the probe at once and reaps it; one the system does not let go within a moment (stuck in
+// the kernel) is left to be reaped when this process ends.
+void EndProbe(pid_t Child, int Answer) {
+    ::kill(Child, SIGKILL);
+    // The pipe hangs up when the child is gone.
+    pollfd gone{Answer, POLLIN, 0};
+    char ignored = 0;
+    while (AwaitReadable(&gone, 1, KProbeEndMilliseconds) > 0 && ::read(Answer, &ignored, 1) > 0) {
+    }
+    while (::waitpid(Child, nullptr, WNOHANG) < 0 && errno == EINTR) {
+    }
+}
 
 } // namespace
 
@@ -56,33 +93,44 @@ std::string X11DisplayProblem(int InterruptFd) {
         return "DISPLAY is not set";
     // The display library has no time limit of its own: a server that accepts the connection and
     // never speaks keeps it waiting for ever, and signals only restart its wait.
-    auto probe = std::make_shared<TDisplayProbe>();
-    if (::pipe2(probe->Pipe, O_CLOEXEC) != 0)
+    int answer[2] = {-1, -1};
+    if (::pipe2(answer, O_CLOEXEC) != 0)
         return std::string("cannot wait for the display: ") + std::strerror(errno);
-    std::thread([probe] {
-        Display* display = XOpenDisplay(nullptr);
-        if (display)
-            XCloseDisplay(display);
-        probe->Answered = display != nullptr;
-        const char done = 1;
-        (void)!::write(probe->Pipe[1], &done, 1);
-    }).detach();
-    pollfd watch[2] = {{probe->Pipe[0], POLLIN, 0}, {InterruptFd, POLLIN, 0}};
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(KDisplayPatienceMilliseconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const int ready =
-            ::poll(watch, InterruptFd >= 0 ? 2 : 1, int(std::max<long>(0, left.count())));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready > 0 && (watch[0].revents & POLLIN))
-            return probe->Answered ? "" : std::string("no X server answers at ") + name;
-        if (ready > 0)
-            return "the wait for the display was interrupted";
-        return std::string("the X server at ") + name + " does not answer";
+    const pid_t parent = ::getpid();
+    // No signal reaches the child before it has put back the default actions.
+    sigset_t all, previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Nothing is left of a probe whose program is gone.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(0);
+        ::close(answer[0]);
+        ProbeInChild(answer[1]);
     }
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    ::close(answer[1]);
+    if (child < 0) {
+        ::close(answer[0]);
+        return std::string("cannot wait for the display: ") + std::strerror(error);
+    }
+    pollfd watch[2] = {{answer[0], POLLIN, 0}, {InterruptFd, POLLIN, 0}};
+    const short ready =
+        AwaitReadable(watch, InterruptFd >= 0 ? 2 : 1, KDisplayPatienceMilliseconds);
+    char answered = 0;
+    const bool spoke = ready > 0 && (watch[0].revents & (POLLIN | POLLHUP)) &&
+                       ::read(answer[0], &answered, 1) == 1;
+    EndProbe(child, answer[0]);
+    ::close(answer[0]);
+    if (spoke)
+        return answered ? "" : std::string("no X server answers at ") + name;
+    if (ready > 0 && (watch[1].revents & POLLIN))
+        return "the wait for the display was interrupted";
+    if (ready > 0)
+        return std::string("no X server answers at ") + name;
+    return std::string("the X server at ") + name + " does not answer";
 }
 
 TUiSystem::TUiSystem(TMessageLoop& Loop, int InterruptFd) : FLoop(Loop) {

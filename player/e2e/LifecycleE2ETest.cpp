@@ -419,8 +419,9 @@ TEST_F(PlayerLifecycle, APreviewEndsWhenItsParentGoesAndOnSIGTERM) {
             << Stderr();
         EXPECT_EQ(Stderr(), "");
 
+        // The second as the X tools print its window's id.
         const unsigned long other = Screen.CreateWindow(40, 30, 160, 120, 0x000000);
-        const pid_t second = Start(REELRUNNER_PROGRAM, {"/p", std::to_string(other)});
+        const pid_t second = Start(REELRUNNER_PROGRAM, {"/p", fmt::format("0x{:x}", other)});
         ASSERT_TRUE(
             TXScreen::WaitFor([&] { return Screen.PixelAt(42, 32) != 0xFF000000u; }, KPatience))
             << Stderr();
@@ -472,7 +473,9 @@ TEST_F(PlayerLifecycle, ASignalEndsEveryModeOnADisplayThatDoesNotAnswer) {
         std::vector<std::string> args(command.begin() + 1, command.end());
         if (args.size() == 1 && args[0] == "/p")
             args.push_back("12345");
-        const pid_t program = Start(command[0], args);
+        // The end comes while the display library waits for the server's first word: had a
+        // thread of the program's own been in there, the watch would say so.
+        const pid_t program = Start(command[0], args, "", {"LD_PRELOAD=" DISPLAY_OPEN_WATCH});
         ASSERT_TRUE(silent.WaitForClient(int(std::chrono::milliseconds(KPatience).count())))
             << Stderr();
         endsQuietly(program);
