@@ -75,6 +75,11 @@ bool Run(TPngSession& s, const TDecodeRequest& request, TBitmap32& bitmap) {
         return s.RowsRead > 0;
     png_set_user_limits(s.Png, kMaxBitmapSide, kMaxBitmapSide);
     png_set_chunk_malloc_max(s.Png, kMaxChunkBytes);
+    // Nothing here shows texts, profiles, suggested palettes or EXIF. Kept, they would all be
+    // held until the end, read before the picture's size can be checked: a thousand compressed
+    // texts, each inflating to the chunk limit from a few kilobytes, would take gigabytes.
+    static constexpr png_byte kIgnored[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(s.Png, PNG_HANDLE_CHUNK_NEVER, kIgnored, sizeof kIgnored / 5);
     // Compressed data is fetched in small pieces so that a file cut short still gives the
     // rows before the cut.
     png_set_compression_buffer_size(s.Png, kReadPieceBytes);

@@ -209,6 +209,11 @@ TEST(PictureDecoder, EachFormatDecodesATinyPictureToItsPixels) {
              return EncodePng(spec);
          },
          rgba, pfPng, 0},
+        {"png with compressed texts",
+         [] {
+             return EncodePng(PngOf(Reference(true), 6, 8), {"first", std::string(100'000, 'a')});
+         },
+         rgba, pfPng, 0},
         {"gif", [] { return GifOf(WithHole(Reference(false)), false); }, holed, pfGif, 0},
         {"gif interlaced", [] { return GifOf(Blocks(Reference(false), 3), true); },
          [] { return Blocks(Reference(false), 3); }, pfGif, 0},
