@@ -1,6 +1,7 @@
 #include "platform/win/RunFolder.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -235,34 +237,31 @@ void RemoveLeftWindowSocket(unsigned Handle) {
 void RemoveSocketsBoundHere(const std::string& Folder) {
     if (Folder.empty())
         return;
-    std::unordered_set<std::string> ours;
-    if (DIR* fds = ::opendir("/proc/self/fd")) {
-        while (const dirent* entry = ::readdir(fds)) {
-            char target[64];
-            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-            const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-            // "socket:[INODE]"
-            if (length > 9 && std::strncmp(target, "socket:[", 8) == 0)
-                ours.emplace(target + 8, std::size_t(length - 9));
-        }
-        ::closedir(fds);
-    }
-    std::ifstream list("/proc/net/unix");
-    std::string line;
-    std::getline(list, line); // the heading
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string field, inode;
-        for (int i = 0; i < 7 && fields >> field; ++i)
-            if (i == 6)
-                inode = field;
-        std::string path;
-        std::getline(fields >> std::ws, path);
-        if (ours.contains(inode) && path.size() > Folder.size() + 1 &&
+    // Asked of each descriptor of ours, never read from the kernel's list of sockets: that list
+    // prints the names other processes bind as they are, line breaks and all.
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    const int own = ::dirfd(fds);
+    while (const dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == own)
+            continue;
+        sockaddr_un address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(int(fd), reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            address.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path) ||
+            address.sun_path[0] == '\0')
+            continue;
+        const std::string path(address.sun_path,
+                               strnlen(address.sun_path, length - offsetof(sockaddr_un, sun_path)));
+        if (path.size() > Folder.size() + 1 &&
             path.compare(0, Folder.size() + 1, Folder + "/") == 0 &&
             path.find('/', Folder.size() + 1) == std::string::npos)
             (void)::unlink(path.c_str());
     }
+    ::closedir(fds);
 }
 
 int SweepStaleSockets() {

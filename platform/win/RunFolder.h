@@ -24,8 +24,9 @@ std::string WindowSocketPath(unsigned Handle);
 void RemoveLeftWindowSocket(unsigned Handle);
 
 // Removes the sockets in Folder that this process holds bound, for a process that must end at
-// once without closing its windows. Reads only the system's lists, so it is safe to call while
-// another thread is stuck anywhere.
+// once without closing its windows. Asks only this process's own descriptors what they are bound
+// to, so it is safe to call while another thread is stuck anywhere, and no name another process
+// binds can make it take a socket that is not this process's.
 void RemoveSocketsBoundHere(const std::string& Folder);
 
 // Removes the sockets that processes killed before they could remove them left in the run folder:

@@ -425,6 +425,26 @@ TEST(PublishedWindow, PeerAnnouncingAnOversizedPayloadIsCutOff) {
     ::close(fd);
 }
 
+namespace {
+
+// A socket of this process bound at Path, which takes Path's length from its first NUL unless
+// Length says otherwise (an abstract name starts with one).
+int BoundSocket(const std::string& Path, bool Listening, std::size_t Length = 0) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t size = Length ? Length : Path.size() + 1;
+    std::memcpy(address.sun_path, Path.data(), size);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                     socklen_t(offsetof(sockaddr_un, sun_path) + size)),
+              0);
+    if (Listening)
+        EXPECT_EQ(::listen(fd, 1), 0);
+    return fd;
+}
+
+} // namespace
+
 TEST(RunFolder, IsAPrivateFolderOfThisUser) {
     ASSERT_FALSE(RunFolder().empty()) << RunFolderError();
     struct stat st {};
@@ -437,16 +457,6 @@ TEST(RunFolder, IsAPrivateFolderOfThisUser) {
 TEST(RunFolder, TheSweepTakesOnlySocketsNobodyHoldsThatAreOldEnough) {
     ASSERT_FALSE(RunFolder().empty()) << RunFolderError();
     const unsigned base = 0x7FFFF000u + unsigned(::getpid() % 0x400) * 4;
-    const auto bindAt = [](const std::string& path, bool listening) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-        if (listening)
-            EXPECT_EQ(::listen(fd, 1), 0);
-        return fd;
-    };
     const auto age = [](const std::string& path) {
         const timespec past[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
         EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), past, AT_SYMLINK_NOFOLLOW), 0);
@@ -454,10 +464,10 @@ TEST(RunFolder, TheSweepTakesOnlySocketsNobodyHoldsThatAreOldEnough) {
     // A killed process's socket, one just bound and left, a live window's, and a plain file.
     const std::string left = WindowSocketPath(base), fresh = WindowSocketPath(base + 1),
                       live = WindowSocketPath(base + 2), file = WindowSocketPath(base + 3);
-    ::close(bindAt(left, false));
+    ::close(BoundSocket(left, false));
     age(left);
-    ::close(bindAt(fresh, false));
-    const int liveFd = bindAt(live, true);
+    ::close(BoundSocket(fresh, false));
+    const int liveFd = BoundSocket(live, true);
     age(live);
     ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0600));
     age(file);
@@ -471,4 +481,31 @@ TEST(RunFolder, TheSweepTakesOnlySocketsNobodyHoldsThatAreOldEnough) {
     ::close(liveFd);
     for (const std::string& path : {fresh, live, file})
         ::unlink(path.c_str());
+}
+
+// A way out cut short takes the sockets this process holds in the folder and nothing else, though
+// any local process can bind a name holding a line break and a made-up line of the kernel's list
+// of sockets that claims a socket of ours lies at another's path.
+TEST(RunFolder, ACutShortEndRemovesOnlyTheSocketsThisProcessHolds) {
+    ASSERT_FALSE(RunFolder().empty()) << RunFolderError();
+    const unsigned base = 0x7FFFE000u + unsigned(::getpid() % 0x400) * 2;
+    const std::string ours = WindowSocketPath(base), others = WindowSocketPath(base + 1);
+    const int oursFd = BoundSocket(ours, true);
+    // Another process's socket: the file stays when the test's descriptor closes.
+    ::close(BoundSocket(others, true));
+    struct stat oursSocket {};
+    ASSERT_EQ(::fstat(oursFd, &oursSocket), 0);
+    // Seven fields, then the path, as each of the list's lines has them.
+    const std::string forged = std::string(1, '\0') + "x\n0: 2 0 10000 1 1 " +
+                               std::to_string(oursSocket.st_ino) + " " + others;
+    ASSERT_LE(forged.size(), sizeof(sockaddr_un{}.sun_path));
+    const int forger = BoundSocket(forged, false, forged.size());
+
+    RemoveSocketsBoundHere(RunFolder());
+    struct stat st {};
+    EXPECT_NE(::lstat(ours.c_str(), &st), 0) << "a socket of ours stays";
+    EXPECT_EQ(::lstat(others.c_str(), &st), 0) << "another's socket went";
+    ::close(oursFd);
+    ::close(forger);
+    ::unlink(others.c_str());
 }
