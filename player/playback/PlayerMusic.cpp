@@ -13,6 +13,7 @@
 #include "core/util/files/TempManager.h"
 #include "core/util/language/BuiltinTexts.h"
 #include "core/util/language/MessageBox.h"
+#include "core/util/process/TerminationSignals.h"
 #include "player/playback/IMusicComponent.h"
 
 namespace {
@@ -135,8 +136,10 @@ bool TPlayerMusic::OpenTrack(int Index, const TTrackList::TCut& Cut) {
             return true;
         CloseTrack();
     }
-    fmt::print(stderr, "music: {:?} cannot be played; the show goes on without music\n",
-               FTracks[Index].Track->Params.FileName);
+    // A termination signal stops the writing: the end asked for, not a track that fails.
+    if (!TerminationRequested())
+        fmt::print(stderr, "music: {:?} cannot be played; the show goes on without music\n",
+                   FTracks[Index].Track->Params.FileName);
     return false;
 }
 

@@ -4,7 +4,8 @@
 // file just before it plays and that file is deleted when the track ends or the music stops.
 //
 // A track that cannot be written or opened leaves the music silent until the next start, as a
-// stream that never opened sends no end event to go on from; it is named on standard error.
+// stream that never opened sends no end event to go on from; it is named on standard error, unless
+// a termination signal stopped the writing of its file.
 // Track files are written only into the private temporary folder: without it there is no track.
 //
 // GUI thread only: the component's end-of-track event is brought to the GUI thread by whoever

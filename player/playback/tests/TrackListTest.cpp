@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/language/MessageBox.h"
+#include "core/util/process/TerminationSignals.h"
 #include "player/playback/PlayerMusic.h"
 #include "player/playback/TrackList.h"
 #include "player/playback/tests/FakePorts.h"
@@ -391,4 +393,21 @@ TEST(TrackList, HostileCutPointsNeverOverflow) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->End, low + 50000);
     EXPECT_FALSE(list.CutRange(1, m.Show, false));
+}
+
+// A termination signal stops the writing of a track's file: the end asked for is no track that
+// cannot be played, and nothing is said of it. In a child, whose signal stays its own.
+TEST(PlayerMusic, ATrackStoppedByATerminationSignalIsNoFailure) {
+    TMusicShow m(1, 200000, {60000});
+    EXPECT_EXIT(
+        {
+            CatchTerminationSignals();
+            ::raise(SIGTERM);
+            TMusic component;
+            TPlayerMusic music(m.Show, m.Archive, component);
+            music.BuildTracksList();
+            music.StartMusic({m.Show.GetSlide(0)}, 0, false);
+            ::_exit(component.File.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "^$");
 }
