@@ -14,6 +14,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
+#include "core/util/text/TextFile.h"
 
 namespace {
 
@@ -177,8 +178,43 @@ TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSli
     return LoadProjectStream(**file, Path, Folder, Show);
 }
 
+namespace {
+
+// Why a text that starts as it may is no project, from its first characters as the reader
+// decodes them: what people meet is an editor's blank line, a byte-order mark added twice or
+// one turned into a character by a conversion, or another document.
+std::string NoProjectCause(const TStream& Text, int64_t Start) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF"; // U+FEFF in UTF-8
+    std::vector<uint8_t> head(4096);
+    head.resize(Text.ReadAt(Start, head.data(), head.size()));
+    const std::string text = DecodeTextFile(head);
+    if (text.starts_with(mark))
+        return "it starts with a second byte-order mark (the mark was added twice, or added "
+               "before a conversion to UTF-16); keep one";
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && first > 0 && text.compare(first, 5, "<?xml") == 0)
+        return "blank lines or spaces come before <?xml, which must be the first thing in it";
+    if (!text.starts_with("<?xml"))
+        return "it does not start with <?xml";
+    for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const size_t end = text.find('>', at);
+        if (end == std::string::npos)
+            break;
+        const std::string_view tag = std::string_view(text).substr(at + 1, end - at - 1);
+        if (tag.starts_with("?xml"))
+            continue;
+        if (tag != "LumivoProject")
+            return fmt::format("its first element is <{}>, not <LumivoProject>", tag);
+        break;
+    }
+    return "its text is no project document";
+}
+
+} // namespace
+
 TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::string& Folder,
                           TSlideShow& Show) {
+    const int64_t start = Text.Position();
     try {
         Show.LoadFromStream(Text, Folder, smxFileProject);
     } catch (const EProjectSizeError& error) {
@@ -187,7 +223,7 @@ TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::st
         if (!error.Detail().empty())
             return TStatus::Fail(fmt::format("{} is not a project: {}", Label, error.Detail()));
         return TStatus::Fail(
-            fmt::format("{} is not a project: its text is no project document", Label));
+            fmt::format("{} is not a project: {}", Label, NoProjectCause(Text, start)));
     } catch (const std::exception& error) {
         return TStatus::Fail(fmt::format("{} is not a project: {}", Label, error.what()));
     }

@@ -191,7 +191,7 @@ std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmar
         warnings.push_back(fmt::format(
             "{0} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
             "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-            "sed -i '1s/^/\\xEF\\xBB\\xBF/' {0}",
+            "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {0}",
             options.ProjectPath));
     for (int i = 0; i < show.CountSlides(); ++i)
         if (const int32_t effect = show.GetSlide(i)->EffectIndex();

@@ -140,7 +140,9 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
          "drawstoryboard: cannot read " + folder.Path() + "none.xml: No such file or directory\n"},
         {{text, "--width", "400"},
          1,
-         "drawstoryboard: " + text + " is not a project: its text is no project document\n"},
+         "drawstoryboard: " + text +
+             " is not a project: its first element is <Notes/>, not "
+             "<LumivoProject>\n"},
         {{project, "--width", "--select", "1"}, 2, "drawstoryboard: --width needs a value\nusage:"},
         {{project, "--width", "0"},
          2,

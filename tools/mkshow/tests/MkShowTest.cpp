@@ -278,7 +278,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
          0,
          {"{project} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
           "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-          "sed -i '1s/^/\\xEF\\xBB\\xBF/' {project}"},
+          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project}"},
          "1 slide and 0 tracks"},
         {"UTF-8 whose first letter beyond ASCII straddles the first megabyte",
          [](TShowFixture& s) {
@@ -290,7 +290,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
          0,
          {"{project} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
           "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-          "sed -i '1s/^/\\xEF\\xBB\\xBF/' {project}"},
+          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project}"},
          "1 slide and 0 tracks"},
         {"UTF-8 beyond ASCII with its byte-order mark",
          [](TShowFixture& s) {
@@ -418,7 +418,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>");
          },
          1,
-         {"{project} is not a project: its text is no project document\n"}},
+         {"{project} is not a project: its first element is <Other/>, not "
+          "<LumivoProject>\n"}},
         {"a comment before the first slide",
          [](TShowFixture& s) {
              std::string text = ProjectText({{"0", "a.jpg"}});
