@@ -210,6 +210,20 @@ class TStagedFiles {
     std::vector<std::unique_ptr<TAtomicFile>> FFiles; // removed when not committed
 };
 
+// The project to start from, with a line break between every two tags, so a person reads and
+// edits it an element a line. The reader passes over the blank texts this makes; a text holds
+// no "><", its brackets being escaped.
+std::string OneElementALine(const std::string& Text) {
+    std::string lines;
+    lines.reserve(Text.size() + Text.size() / 8);
+    for (size_t i = 0; i < Text.size(); ++i) {
+        lines += Text[i];
+        if (Text[i] == '>' && i + 1 < Text.size() && Text[i + 1] == '<')
+            lines += "\r\n";
+    }
+    return lines;
+}
+
 } // namespace
 
 TStatus WriteDemoShow(const std::string& Folder, int SlideCount,
@@ -260,7 +274,8 @@ TStatus WriteDemoShow(const std::string& Folder, int SlideCount,
         args.push_back("--add");
         args.push_back(tune + "=" + tune);
         std::vector<uint8_t> project = {0xFF, 0xFE};
-        for (const char16_t unit : Utf8ToUtf16(show.SaveToText("", smxFileProject)))
+        for (const char16_t unit :
+             Utf8ToUtf16(OneElementALine(show.SaveToText("", smxFileProject))))
             project.insert(project.end(), {uint8_t(unit), uint8_t(unit >> 8)});
         status = TStagedFiles::Status(files.Add("project.xml", project.data(), project.size()));
     }

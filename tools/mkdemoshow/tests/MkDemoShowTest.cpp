@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "core/model/SlideShow.h"
 #include "core/util/files/Stream.h"
 #include "core/util/text/Strings.h"
+#include "core/util/text/TextFile.h"
 #include "tests/TestSupport.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/common/tests/ToolRun.h"
 
 namespace {
@@ -57,6 +60,29 @@ TEST(MkDemoShow, WritesItsFilesWithTheModeTheUmaskLeaves) {
         ASSERT_EQ(::stat((folder.Path() + "demo/" + name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 0777, 0640u) << name;
     }
+}
+
+// The project to start from reads an element a line and loads as the player loads it.
+TEST(MkDemoShow, TheProjectToStartFromHoldsAnElementALine) {
+    TTestFolder folder;
+    const TToolRun run = MkDemoShow({folder.Path() + "demo", "3"}, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string path = folder.Path() + "demo/project.xml";
+    auto bytes = ReadWholeFile(path);
+    ASSERT_TRUE(bytes);
+    const std::vector<std::string> lines = SplitString(DecodeTextFile(*bytes), '\n');
+    EXPECT_GT(lines.size(), 50u);
+    for (const std::string& line : lines) {
+        size_t opening = 0;
+        for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1))
+            opening += line.compare(at, 2, "</") != 0;
+        EXPECT_LE(opening, 1u) << line;
+    }
+    TSlideShow show;
+    const TStatus loaded = LoadProjectFile(path, folder.Path() + "demo", show);
+    ASSERT_TRUE(loaded) << loaded.Error();
+    EXPECT_EQ(show.CountSlides(), 3);
+    EXPECT_EQ(show.CountTracks(), 1);
 }
 
 TEST(MkDemoShow, AFailedRunSaysWhyInOneLine) {
