@@ -66,6 +66,9 @@ class TFgeHistory {
     void Undo();
     void Redo();
     bool UndoEnable() const { return mCurrent > 0; }
+    // True while a note is being applied: what an update then works out anew is no edit, only
+    // the recorded values are.
+    bool Replaying() const { return mReplaying > 0; }
     bool RedoEnable() const { return mCurrent < Count(); }
     // Appends a note after dropping those that could be redone; keeps at most Depth notes.
     void Add(std::unique_ptr<TFgeHistoryNote> Item);
@@ -83,6 +86,8 @@ class TFgeHistory {
     bool Refers(const TFgeObject* Object) const;
 
   private:
+    friend class TFgeHistoryNote;
+
     void TruncateRedo();
     void TrimToDepth();
 
@@ -91,6 +96,7 @@ class TFgeHistory {
     int mDepth = 100;
     std::vector<std::unique_ptr<TFgeHistoryNote>> mList;
     int mActiveRef = 0;
+    int mReplaying = 0;
     std::unique_ptr<TFgeHistoryNote> mActiveNote;
     // The note that Add is appending while it drops others.
     const TFgeHistoryNote* mIncoming = nullptr;

@@ -275,6 +275,7 @@ void TFgeHistoryNote::FreeAfterApply(TFgeObject* Object) {
 void TFgeHistoryNote::ApplyNote(TFgeHistoryAction Action) {
     const bool wasEnabled = mHistory.Enable();
     mHistory.SetEnable(false);
+    ++mHistory.mReplaying;
     std::exception_ptr failure;
     try {
         for (size_t i = mTargetList.size(); i-- > 0;) {
@@ -314,6 +315,7 @@ void TFgeHistoryNote::ApplyNote(TFgeHistoryAction Action) {
                 failure = std::current_exception();
         }
     }
+    --mHistory.mReplaying;
     if (wasEnabled)
         mHistory.SetEnable(true);
     if (failure)

@@ -22,6 +22,7 @@ void TFgeObject5::AssignData(TFgeObject* From, TFgeObject* Target) {
         return;
     const auto* from = static_cast<const TFgeObject5*>(From);
     mDeleted = from->mDeleted;
+    mShownWhenDeleted = from->mShownWhenDeleted;
     SetEnable(from->mEnable);
     if (!from->VisibleIsSelection())
         SetVisible(from->mVisible);
@@ -36,16 +37,20 @@ void TFgeObject5::ChangeEnable(bool Value, bool Old) {
 }
 
 // The hiding is part of the deletion and recorded with it, so that undoing the deletion gives
-// back the visibility the object had, hidden too (a page's visibility is its selection, which
-// no step records).
+// back the visibility the object had, hidden too. A page's visibility is its selection, which no
+// step records: the page keeps it itself, so that a page pasted hidden, its paste undone and
+// redone, comes back hidden.
 void TFgeObject5::ChangeDelete(bool Value, bool Old) {
+    if (Value && !mDeleted)
+        mShownWhenDeleted = mVisible;
+    const bool shown = !Value && mShownWhenDeleted;
     InOneChange(2, [&] {
         HistoryRecord("Delete", Value, Old);
         if (!VisibleIsSelection())
-            HistoryRecord("Visible", !Value, mVisible);
+            HistoryRecord("Visible", shown, mVisible);
         const TFgeUnrecorded hiding(History());
         mDeleted = Value;
-        SetVisible(!Value);
+        SetVisible(shown);
     });
 }
 

@@ -5,7 +5,8 @@
 // so it updates once (and its owners once each) at the end of its construction. Visible and
 // Enable are recorded in the history and stored as the notes "Visible" and "Enable" (default
 // True). Deleting hides the object and records "Delete"; it stays in its owner's list, hidden,
-// until the history frees it (its deletion can no longer be undone) or its owner does.
+// until the history frees it (its deletion can no longer be undone) or its owner does. Brought
+// back, it is shown or hidden as it was when deleted.
 
 #include "design/core/FgeObject4.h"
 
@@ -44,4 +45,6 @@ class TFgeObject5 : public TFgeObject4 {
     bool mDeleted = false;
     bool mVisible = true;
     bool mEnable = true;
+    // Whether the object was shown when it was deleted.
+    bool mShownWhenDeleted = true;
 };

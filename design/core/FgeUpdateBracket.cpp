@@ -37,18 +37,21 @@ void TFgeUpdateBracket::PerformUpdate() {
 }
 
 void TFgeUpdateBracket::UpdateHookNow(int Level) {
-    const bool updating = mUpdating;
+    const bool updating = mUpdating, rendering = mRenderingOnly;
     const int level = mUpdateLevel;
     mUpdating = true;
+    mRenderingOnly = true;
     mUpdateLevel = Level;
     try {
         Update();
     } catch (...) {
         mUpdating = updating;
+        mRenderingOnly = rendering;
         mUpdateLevel = level;
         throw;
     }
     mUpdating = updating;
+    mRenderingOnly = rendering;
     mUpdateLevel = level;
 }
 

@@ -25,6 +25,9 @@ class TFgeUpdateBracket {
     // and AfterUpdate, and with brackets opened meanwhile inert: for rendering an object again
     // while it is being painted, without starting the updates of its owners.
     void UpdateHookNow(int Level);
+    // True while UpdateHookNow runs the hook: the update only renders, for a painting, and
+    // changes nothing else of the object.
+    bool RenderingOnly() const { return mRenderingOnly; }
 
     int UpdateCount() const { return mUpdateCount; }
     int UpdateLevel() const { return mUpdateLevel; }
@@ -44,6 +47,7 @@ class TFgeUpdateBracket {
     virtual const char* EndUpdateError() const = 0;
 
     bool mUpdating = false;
+    bool mRenderingOnly = false;
     int mUpdateCount = 0;
     int mUpdateLevel = 0;
 };

@@ -254,7 +254,13 @@ void TFgeImage::ApplyTo(TFgeObject* Obj) {
         const TFloatSize part = FitSizeToBounds({pw, ph}, own, 0);
         const TFloatRect rect{(pw - part.Width) / 2, (ph - part.Height) / 2, (pw + part.Width) / 2,
                               (ph + part.Height) / 2};
-        mCrop = ClampFloatRect(UnscaleFloatRect(rect, pw, ph), 0, 1);
+        // Recorded with the step that reshaped the owner: undo and redo give the crop back
+        // with the shape, and a replay never has to work it out again.
+        const TFloatRect crop = ClampFloatRect(UnscaleFloatRect(rect, pw, ph), 0, 1);
+        if (!FgeSameRect(crop, mCrop)) {
+            HistoryRecord("Crop", crop, mCrop);
+            mCrop = crop;
+        }
     } else if (mAutoProp) {
         const TFloatSize fit = FitSizeToBounds(own, {pw, ph}, 0);
         // A location of the picture's proportions already stays as it is: fitted again, its

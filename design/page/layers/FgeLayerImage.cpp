@@ -19,8 +19,11 @@ void TFgeLayerImage::Destruct() {
     inherited::Destruct();
 }
 
+// Fitting the layer to its picture is an edit of the step whose update this is. A rendering for
+// a print, and a replay of the history, give back the layer as the steps left it, unfitted too.
 void TFgeLayerImage::Update() {
-    if (!mForce && UpdateLevel() > 0)
+    const TFgeHistory* history = History();
+    if (!mForce && UpdateLevel() > 0 && !RenderingOnly() && !(history && history->Replaying()))
         mImage->ApplyTo(this);
     inherited::Update();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "design/DesignEngine.h"
+#include "design/core/FgeXml.h"
 #include "design/page/FgePage.h"
 #include "design/page/view/FgeView.h"
 #include "platform/ui/Clipboard.h"
@@ -79,4 +80,12 @@ inline void ExpectRectNear(const TFloatRect& Actual, const TFloatRect& Expected,
     EXPECT_NEAR(Actual.Top, Expected.Top, Tolerance) << Context;
     EXPECT_NEAR(Actual.Right, Expected.Right, Tolerance) << Context;
     EXPECT_NEAR(Actual.Bottom, Expected.Bottom, Tolerance) << Context;
+}
+
+// The design as a file holds it.
+inline std::string SavedDesign(TFgeView& View) {
+    TFgeXml xml;
+    EXPECT_TRUE(View.Save(xml, nullptr));
+    const std::vector<uint8_t> bytes = xml.SaveToBytes();
+    return {bytes.begin(), bytes.end()};
 }

@@ -2,6 +2,8 @@
 #include "design/page/tests/FgePageTestSupport.h"
 
 #include "design/page/layers/FgeLayerBitmap.h"
+#include "design/page/tests/FgeSampleDesign.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -95,6 +97,73 @@ TEST(FgeViewAlign, TurnedLayersAlignByTheirTurnedBounds) {
     t.View->LayerAlign({}, vla_Bottom);
     EXPECT_NEAR(a->BoundPosition().Bottom, 100, 1e-4f);
     EXPECT_NEAR(b->BoundPosition().Bottom, 100, 1e-4f);
+}
+
+// A logo keeping the proportions of its 40 x 30 picture, fitted at (60, 36, 88, 57): turned, the
+// width of its bounds is no longer its own, and aligning it to them leaves it unfitted, sometimes
+// by less than a rendering notices.
+struct TTurnedLogo {
+    TTestFolder Folder;
+    TFgeTestView T;
+    TFgeLayerLogo* Logo;
+    TTurnedLogo() : Logo(TFgeLayerLogo::Create(&T.Page())) {
+        Logo->Image()->SetFileName(WriteQuartersPicture(Folder.Path() + "quarters.png"));
+        Logo->SetLocation({60, 36, 88, 57});
+        T.View->SelectLayer(Logo, false);
+        T.History().Clear();
+    }
+};
+
+TEST(FgeViewAlign, RedoGivesBackWhatTheAlignmentMadeOfAPictureKeepingItsProportions) {
+    TTurnedLogo t;
+    // Turns where some alignment changes the width or the height by less than half a unit, and
+    // turns where none does.
+    for (const int angle : {0, 1, 30, 45, 74, 90, 106, 179, 254, 287, 359}) {
+        t.Logo->SetAngle(float(angle));
+        t.T.History().Clear();
+        const std::string start = SavedDesign(*t.T.View);
+        for (int mode = vla_Left; mode <= vla_MaxHeight; ++mode) {
+            const std::string where =
+                "mode " + std::to_string(mode) + " at " + std::to_string(angle) + " degrees";
+            t.T.View->LayerAlign({}, TFgeViewLayerAlign(mode));
+            if (t.T.History().Current() == 0) {
+                EXPECT_TRUE(SavedDesign(*t.T.View) == start) << where << ", which is no step";
+                continue;
+            }
+            const std::string aligned = SavedDesign(*t.T.View);
+            t.T.History().Undo();
+            ASSERT_TRUE(SavedDesign(*t.T.View) == start) << "undo of " << where;
+            t.T.History().Redo();
+            EXPECT_TRUE(SavedDesign(*t.T.View) == aligned) << "redo of " << where;
+            t.T.History().Undo();
+            t.T.History().Clear();
+        }
+    }
+}
+
+// Printing renders the page afresh: a picture waiting to be fitted is printed as it is, and
+// neither the design nor the history changes, so an undone step can still be redone.
+TEST(FgeViewAlign, PrintingAnAlignedPageIsNoStep) {
+    TTurnedLogo t;
+    t.Logo->SetAngle(1);
+    t.T.History().Clear();
+    t.T.View->LayerAlign({}, vla_MinWidth);
+    const TFloatRect aligned = t.Logo->Location();
+    t.Logo->SetTransparent(0.5f);
+    ASSERT_EQ(t.T.History().Current(), 2);
+    for (const bool undone : {false, true}) {
+        if (undone)
+            t.T.History().Undo();
+        const std::string saved = SavedDesign(*t.T.View);
+        TBitmap32 printed;
+        t.T.Page().Print(printed);
+        EXPECT_FALSE(printed.Empty());
+        EXPECT_TRUE(SavedDesign(*t.T.View) == saved) << (undone ? "after an undo" : "at the end");
+        EXPECT_EQ(t.T.History().Count(), 2);
+        EXPECT_EQ(t.T.History().Current(), undone ? 1 : 2);
+    }
+    t.T.History().Redo();
+    ExpectRectNear(t.Logo->Location(), aligned, 0, "printed, undone and redone");
 }
 
 } // namespace

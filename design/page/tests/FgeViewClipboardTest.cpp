@@ -138,6 +138,31 @@ TEST(FgeViewClipboard, PagesPasteHiddenInReverseSelectionOrder) {
     EXPECT_EQ(b.View->GetActivePageCount(), 0);
 }
 
+// A paste made hidden comes back hidden: the pasted pages are not selected, and a hidden layer's
+// copy is hidden too.
+TEST(FgeViewClipboard, RedoGivesBackThePasteAsItWasMade) {
+    TTestClipboard clipboard;
+    const struct {
+        const char* Name;
+        TFgeViewClipboardMode Mode;
+    } cases[] = {{"a page", vcm_ActivePage}, {"a hidden layer", vcm_ActiveLayer}};
+    for (const auto& c : cases) {
+        TFgeTestView a;
+        TFgeLayerBitmap* layer = Layer(a.Page(), {10, 10, 30, 30});
+        if (c.Mode == vcm_ActiveLayer) {
+            layer->SetVisible(false);
+            a.View->SelectLayer(layer, false);
+        }
+        a.History().Clear();
+        ASSERT_TRUE(a.View->Copy(c.Mode) && a.View->Paste(0)) << c.Name;
+        const std::string pasted = SavedDesign(*a.View);
+        EXPECT_NE(pasted.find("Visible=\"0\""), std::string::npos) << c.Name;
+        a.History().Undo();
+        a.History().Redo();
+        EXPECT_EQ(SavedDesign(*a.View), pasted) << c.Name;
+    }
+}
+
 TEST(FgeViewClipboard, ADocumentOfAnotherKindIsRefusedWhole) {
     TTestClipboard clipboard;
     TFgeTestView a, b;
