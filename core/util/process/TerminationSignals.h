@@ -50,5 +50,9 @@ void ForgetPathToRemoveAtEnd(const std::string& Path);
 // second. Register a child while it runs, forget it once it was ended; it is held by a process
 // descriptor, so a forgotten or reaped child's number taken by another process is never
 // signalled. Thread-safe.
+//
+// Without process descriptors (the pidfd calls, Linux 5.3 and later) no program can be held so:
+// registering one does nothing, and a cut-short end neither signals nor kills it. It is then left
+// to end on its own when this process is gone (the renderer asks the system for a signal then).
 void AddProgramToEndAtEnd(pid_t Pid);
 void ForgetProgramToEndAtEnd(pid_t Pid);
