@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <fmt/format.h>
+#include <optional>
+#include <string_view>
 
 #include "core/audio/BassPlayer.h"
 #include "core/imaging/composition/ThemeFrame.h"
@@ -113,10 +115,8 @@ int PlayContainer(const std::string& Container,
     TDesktop desktop(loop);
     if (!desktop.Ui.Valid())
         return NoDisplay(desktop.Ui.Error());
-    TShowUnpacker::TOptions options{Container, [&] { loop.ProcessMessages(); },
-                                    std::move(Libraries)};
-    options.TrustedOrigin = TrustedOrigin;
-    TShowUnpacker unpacker(std::move(options));
+    TShowUnpacker unpacker(
+        {Container, [&] { loop.ProcessMessages(); }, std::move(Libraries), TrustedOrigin});
     bool loaded = false;
     {
         TFormLoading loading(desktop.Ui);
@@ -155,14 +155,33 @@ int PlayContainer(const std::string& Container,
     return status;
 }
 
+// A window's id as the X tools print it (xwininfo, xdotool): decimal, or hexadecimal after "0x".
+std::optional<unsigned long> WindowId(std::string_view Text) {
+    int base = 10;
+    if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
+        Text.remove_prefix(2);
+        base = 16;
+    }
+    unsigned long id = 0;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), id, base);
+    if (Text.empty() || error != std::errc() || end != Text.data() + Text.size())
+        return std::nullopt;
+    return id;
+}
+
 int ShowPreview(const std::vector<std::string>& Args) {
     if (Args.size() < 2)
         return 0;
-    unsigned long parent = 0;
     const std::string& text = Args[1];
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parent);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        fmt::print(stderr, "reelrunner: \"{}\" is not a valid integer value\n", text);
+    const std::optional<unsigned long> parent = WindowId(text);
+    if (!parent) {
+        if (text.starts_with('-') && WindowId(text.substr(1)))
+            fmt::print(stderr,
+                       "reelrunner: {:?} is a negative number, and no window has one as "
+                       "its id\n",
+                       text);
+        else
+            fmt::print(stderr, "reelrunner: \"{}\" is not a valid integer value\n", text);
         return 1;
     }
     TMessageLoop loop;
@@ -170,7 +189,7 @@ int ShowPreview(const std::vector<std::string>& Args) {
     if (!desktop.Ui.Valid())
         return NoDisplay(desktop.Ui.Error());
     std::string problem;
-    auto preview = TFormScreenSaverPreview::Create(desktop.Ui, parent, problem);
+    auto preview = TFormScreenSaverPreview::Create(desktop.Ui, *parent, problem);
     if (!preview) {
         fmt::print(stderr, "reelrunner: no preview: {}\n", problem);
         return 1;
@@ -188,7 +207,7 @@ int RunScreenSaver() {
     // Its copy would only find out once it has been written and started.
     if (const std::string problem = X11DisplayProblem(TerminationFd()); !problem.empty())
         return NoDisplay(problem);
-    TShowUnpacker unpacker({"", {}, {}});
+    TShowUnpacker unpacker(TShowUnpacker::TOptions{});
     if (!unpacker.LoadSlideShow(SlideShow(), true))
         return LoadFailed(unpacker);
     const auto& positions = unpacker.ContainerArchive().Positions();
@@ -209,7 +228,7 @@ int RunScreenSaver() {
 }
 
 int ShowAbout() {
-    TShowUnpacker unpacker({"", {}, {}});
+    TShowUnpacker unpacker(TShowUnpacker::TOptions{});
     if (!unpacker.LoadSlideShow(SlideShow(), true))
         return LoadFailed(unpacker);
     TMessageLoop loop;
