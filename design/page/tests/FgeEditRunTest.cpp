@@ -8,7 +8,6 @@
 #include <functional>
 #include <random>
 
-#include "design/core/FgeXml.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -19,21 +18,22 @@ struct TState {
 };
 
 // The saved design and its first page printed. A page's visibility is its selection, which no
-// step records: the first page is shown, as an editor shows it.
+// step records: the first page is shown, as an editor shows it, the others as the steps left
+// them.
 TState StateOf(TFgeView& View) {
-    const int notes = View.History()->Count();
     for (TFgeObject* item : View.Pages()->Items())
         if (!item->Delete()) {
-            View.SelectPage(static_cast<TFgePage*>(item), false);
+            if (View.ActivePages()->IndexOf(item) < 0)
+                View.SelectPage(static_cast<TFgePage*>(item), true);
             break;
         }
+    const int notes = View.History()->Count(), current = View.History()->Current();
     TState state;
-    TFgeXml xml;
-    EXPECT_TRUE(View.Save(xml, nullptr));
-    const std::vector<uint8_t> bytes = xml.SaveToBytes();
-    state.Saved.assign(bytes.begin(), bytes.end());
+    state.Saved = SavedDesign(View);
     static_cast<TFgePage*>(View.Pages()->Items(0))->Print(state.Printed);
+    EXPECT_TRUE(SavedDesign(View) == state.Saved) << "printing changes nothing";
     EXPECT_EQ(View.History()->Count(), notes) << "saving and printing are no steps";
+    EXPECT_EQ(View.History()->Current(), current) << "saving and printing are no steps";
     return state;
 }
 
@@ -279,6 +279,12 @@ const std::vector<TEdit>& RandomEdits() {
             return Done("flip", picture);
         },
         [](TRun& Run) {
+            auto* picture = Run.AnyLayer<TFgeLayerImage>();
+            if (picture)
+                picture->Image()->SetAutoCrop(!picture->Image()->AutoCrop());
+            return Done("crop or uncrop", picture);
+        },
+        [](TRun& Run) {
             TFgeLayer* layer = Run.AnyLayer();
             if (layer)
                 layer->SetAngle(Run.Between(0, 359));
@@ -295,7 +301,9 @@ const std::vector<TEdit>& RandomEdits() {
 }
 
 // The sample design's kinds of layer on a small page: a picture with a soft shadow, a turned
-// triangle with an outline, a text, a see-through rectangle and a smooth curve.
+// triangle with an outline, a text, a see-through rectangle and a smooth curve; and two more
+// pictures, a logo keeping the picture's proportions, turned a little, and a clip-art taking
+// the part of the picture of its own proportions.
 void BuildSmallDesign(TFgeView& View, const std::string& PicturePath) {
     View.Format()->SetSize({100, 60});
     View.Empty();
@@ -329,6 +337,14 @@ void BuildSmallDesign(TFgeView& View, const std::string& PicturePath) {
          {FixedPoint(50, 56), FixedPoint(60, 30), FixedPoint(80, 58), FixedPoint(96, 40)})
         curve->Polygon().Add(p);
     curve->FitClientToPolygon();
+    auto* logo = TFgeLayerLogo::Create(&page);
+    logo->Image()->SetFileName(PicturePath);
+    logo->SetLocation({60, 36, 88, 57});
+    logo->SetAngle(1);
+    auto* clipart = TFgeLayerClipart::Create(&page);
+    clipart->Image()->SetAutoCrop(true);
+    clipart->Image()->SetFileName(PicturePath);
+    clipart->SetLocation({4, 30, 24, 56});
 }
 
 // Runs the edits on the small design, then undoes them all and redoes them all. With Back, a
@@ -413,6 +429,11 @@ TEST(FgeEditRun, UndoAndRedoGiveBackEveryStepExactly) {
         {"a curve pasted in place", {Paste(vcm_ActiveLayer, 0)}},
         {"a curve pasted beside itself", {Paste(vcm_ActiveLayer, 10)}},
         {"a page pasted", {Paste(vcm_ActivePage, 0)}},
+        {"a turned logo narrowed to the width of its bounds", {[](TRun& Run) {
+             Run.View.SelectLayer(Run.Layers<TFgeLayerLogo>().front(), false);
+             Run.View.LayerAlign({}, vla_MinWidth);
+             return std::string("align the logo");
+         }}},
         {"a vertex moved",
          {OfFirst<TFgeLayerCurve>("move a vertex",
                                   [](TRun&, auto& Curve) {
