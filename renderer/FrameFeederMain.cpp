@@ -26,6 +26,8 @@ int FrameFeederMain(int argc, const char* const* argv, ISlideComposer& Composer)
         DrainTerminationFd();
         loop.Quit(0);
     });
+    // A player that stopped answering (its display frozen) must not hold a reply past the signal.
+    loop.SetInterruptFd(TerminationFd());
     if (TerminationRequested())
         return 0;
     const TFrameFeederForm form(loop, *exeHandle, Composer);

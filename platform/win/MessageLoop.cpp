@@ -134,11 +134,16 @@ bool TMessageLoop::WaitServingSent(const std::function<bool()>& Done, TDuration 
     while (!Done()) {
         if (DispatchSent())
             continue;
-        if (TClock::now() >= deadline)
+        if (TClock::now() >= deadline || Interrupted())
             return Done();
         WaitIO(deadline, TWaitMode::SentOnly);
     }
     return true;
+}
+
+bool TMessageLoop::Interrupted() const {
+    pollfd interrupt{FInterruptFd, POLLIN, 0};
+    return FInterruptFd >= 0 && ::poll(&interrupt, 1, 0) > 0;
 }
 
 bool TMessageLoop::Step(TClock::time_point Deadline) {
@@ -396,6 +401,9 @@ TMessageLoop::TPollSet TMessageLoop::CollectPollSet(TWaitMode Mode) {
             set.Fds.push_back({watch->FFd, POLLIN, 0});
             set.Watches.push_back(watch);
         }
+    // Only wakes the wait; WaitServingSent looks at it.
+    if (Mode == TWaitMode::SentOnly && FInterruptFd >= 0)
+        set.Fds.push_back({FInterruptFd, POLLIN, 0});
     return set;
 }
 

@@ -58,13 +58,18 @@ class TMessageLoop {
     // Returns whether anything was handled.
     bool HandleMessage(TDuration Timeout);
     // Waits until Done() holds or Timeout passes, handling only sent messages and Synchronize
-    // calls meanwhile (as a send does while it waits). Done is checked after every event; whoever
-    // makes it true from another thread calls WakeUp. Returns Done().
+    // calls meanwhile (as a send does while it waits), or until the interrupt descriptor is
+    // readable. Done is checked after every event; whoever makes it true from another thread calls
+    // WakeUp. Returns Done().
     bool WaitServingSent(const std::function<bool()>& Done, TDuration Timeout);
     // Drops the posted messages Msg of a window that wait in the queue; returns how many.
     std::size_t RemovePostedMessages(HWND Window, UINT Msg);
     // Where exceptions from handlers, timers and watches go; by default to standard error.
     void SetOnException(std::function<void(std::exception_ptr)> OnException);
+    // A descriptor (a termination signal's) whose becoming readable ends every wait for a reply
+    // at once, the send failing as timed out: a peer that stopped answering cannot keep the thread
+    // from the watch that ends it. -1, the default, for none. The descriptor stays the caller's.
+    void SetInterruptFd(int Fd) { FInterruptFd = Fd; }
 
     // Any thread.
     void Quit(int ExitCode);
@@ -158,6 +163,7 @@ class TMessageLoop {
     bool FireTimers();
     void Guard(const std::function<void()>& Action);
     void HandleException(std::exception_ptr Error);
+    bool Interrupted() const;
     void SweepConnections();
 
     std::shared_ptr<TLoopQueue> FQueue;
@@ -174,4 +180,5 @@ class TMessageLoop {
     std::vector<TFdWatch*> FWatches;
     TBufferPool FBuffers;
     std::function<void(std::exception_ptr)> FOnException;
+    int FInterruptFd = -1;
 };

@@ -47,13 +47,15 @@ constexpr TColor32 KGreen = 0xFF10C020;
 const auto* const GScreen =
     testing::AddGlobalTestEnvironment(new TXvfbEnvironment<KScreenWidth, KScreenHeight>);
 
-// One green slide, shown for a long time; with Theme, a theme frame that the show does not carry
-// (its load shows a box).
-std::vector<uint8_t> GreenProject(const std::string& Theme = "") {
+// One green slide, shown for a long time, or Slides of them for SlideTime each; with Theme, a
+// theme frame that the show does not carry (its load shows a box).
+std::vector<uint8_t> GreenProject(const std::string& Theme = "", int Slides = 1,
+                                  int SlideTime = 60000) {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
     show.WindowTitle = "lifecycle show";
-    show.AddSlide(ColourSlide(show, KGreen, 60000), false);
+    for (int i = 0; i < Slides; ++i)
+        show.AddSlide(ColourSlide(show, KGreen, SlideTime), false);
     if (!Theme.empty())
         show.SetThemeName(Theme);
     return Utf16File(show.SaveToText("", smxFileProject));
@@ -102,15 +104,17 @@ class PlayerLifecycle : public testing::Test {
         fs::create_directories(TempRoot);
     }
 
-    // A show container of the green project; Renderer goes in as entry 1.
+    // A show container of the green project (or of Project); Renderer goes in as entry 1.
     std::string Show(const std::string& name, const std::string& renderer = FRAMEFEEDER_PROGRAM,
-                     bool language = false, const std::string& theme = "") {
+                     bool language = false, const std::string& theme = "",
+                     const std::vector<uint8_t>& project = {}) {
         TShowOptions options;
         options.OutPath = Folder.Path() + name;
         options.PlayerPath = REELRUNNER_PROGRAM;
         options.RendererPath = renderer;
         options.AllowMissing = !theme.empty();
-        options.ProjectPath = Folder.Write(name + ".xml", GreenProject(theme));
+        options.ProjectPath =
+            Folder.Write(name + ".xml", project.empty() ? GreenProject(theme) : project);
         if (language)
             options.LangPath = Folder.Write("English.ini", "[Main]\n");
         EXPECT_TRUE(BuildShow(options));
@@ -460,8 +464,13 @@ TEST_F(PlayerLifecycle, ASignalEndsEveryModeOnADisplayThatDoesNotAnswer) {
         EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
         EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
     };
+    // Slide after slide: the renderer is busy sending the player pictures when the display
+    // freezes, and waits on the frozen player for its answer.
+    const std::string busy =
+        Show("busy.show", FRAMEFEEDER_PROGRAM, false, "", GreenProject("", 300, 150));
     const std::vector<std::pair<const char*, std::vector<std::string>>> modes = {
         {"the show", {REELRUNNER_PROGRAM, show}},
+        {"a show of short slides", {REELRUNNER_PROGRAM, busy}},
         {"the About box", {show}},
         {"the preview", {REELRUNNER_PROGRAM, "/p"}},
     };
@@ -542,7 +551,7 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
     WriteSparseContainer(gigabyte, GreenProject(), int64_t{1} << 30);
     const std::string tooLarge = "the show's project is too large: it takes ";
     const std::vector<TCase> cases = {
-        {overBound, tooLarge + "67108865 bytes, more than the 67108864 (64 MiB) a project may "
+        {overBound, tooLarge + "16777217 bytes, more than the 16777216 (16 MiB) a project may "
                                "take"},
         {gigabyte, tooLarge + "1073741824 bytes"},
         {Folder.Write("plain.txt", "not a show"), "holds no show"},

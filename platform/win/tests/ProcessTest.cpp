@@ -335,6 +335,24 @@ TEST_F(TwoProcesses, AWaitingSendEndsWhenThePeerGoesOrHangs) {
     EXPECT_EQ(codes[2], 0);
 }
 
+// A readable interrupt descriptor (a termination signal's) ends the wait for a reply a peer is
+// slow to give, so the thread gets to the watch that ends it; without one the send waits.
+TEST_F(TwoProcesses, AnInterruptEndsTheWaitForAReply) {
+    Start();
+    int interrupt[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(interrupt, O_CLOEXEC), 0);
+    ASSERT_EQ(::write(interrupt[1], "x", 1), 1);
+    Loop->SetInterruptFd(interrupt[0]);
+    EXPECT_EQ(SendMessage(Peers[0], CmdSleep, 1000, 0).Status, TSendStatus::TimedOut);
+    Loop->SetInterruptFd(-1);
+    const TSendResult next = SendMessage(Peers[0], CmdSleep, 10, 0);
+    EXPECT_EQ(next.Status, TSendStatus::Delivered);
+    EXPECT_EQ(next.Result, 555);
+    EXPECT_EQ(Finish(), std::vector<int>{0});
+    ::close(interrupt[0]);
+    ::close(interrupt[1]);
+}
+
 // A window restricted to one process ignores every other one, even of the same user.
 TEST_F(TwoProcesses, AWindowRestrictedToOneProcessRefusesOthers) {
     Restrict = true;
