@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "transitions/masked/ShapeMath.h"
 
@@ -190,14 +191,17 @@ std::vector<TPoint> TRadialPlan::Wedge(const TRayStep& RayStep) const {
     const int32_t from = FPerimeter.Wrap(RayStep.Position - step + 1);
     points.push_back(FPerimeter.Point(from));
     // The active corners strictly between the wedge's two rays, clockwise from the first.
+    // Unused places sort last, so the whole array is sorted: a sort of its first count pairs
+    // leaves the compiler unsure that it stays inside them.
     std::array<std::pair<int32_t, int32_t>, 4> passed;
+    passed.fill({INT32_MAX, 0});
     size_t count = 0;
     for (int32_t c = 0; c < 4; ++c) {
         const int32_t d = PositiveMod(int64_t(FPerimeter.CornerPosition(c)) - from, m);
         if (FActive[size_t(c)] && d > 0 && d < step - 1)
             passed[count++] = {d, c};
     }
-    std::sort(passed.begin(), passed.begin() + ptrdiff_t(count));
+    std::sort(passed.begin(), passed.end());
     for (size_t i = 0; i < count; ++i)
         points.push_back(FPerimeter.CornerPoint(passed[i].second));
     points.push_back(FPerimeter.Point(RayStep.Position));
