@@ -243,6 +243,41 @@ void BM_NestedElements(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedElements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A project as large as the bound lets in, its slides' room filled with copies of unit: the
+// shapes that cost the most memory for each byte a show stores.
+std::string FilledProject(const std::string& unit) {
+    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
+    // Two bytes a character as stored, behind the two of the byte-order mark.
+    const size_t units = (size_t(KMaxProjectBytes) / 2 - 1 - start.size()) / unit.size();
+    std::string text = start;
+    text.reserve(start.size() + units * unit.size());
+    for (size_t i = 0; i < units; ++i)
+        text += unit;
+    return text;
+}
+
+// Elements that are never closed, each the child of the one before, all open at once.
+void BM_UnclosedElementsAtTheBound(benchmark::State& state) {
+    static const std::string container = TextContainer("unclosed.show", FilledProject("<a>"));
+    Load(state, container, true);
+}
+BENCHMARK(BM_UnclosedElementsAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Tags whose whole text is a name: "<a/>" opens an element named "a/".
+void BM_SelfClosingTagsAtTheBound(benchmark::State& state) {
+    static const std::string container = TextContainer("selfclosing.show", FilledProject("<a/>"));
+    Load(state, container, true);
+}
+BENCHMARK(BM_SelfClosingTagsAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Empty slides, each one a slide of the show with every setting at its default.
+void BM_EmptySlidesAtTheBound(benchmark::State& state) {
+    static const std::string container =
+        TextContainer("emptyslides.show", FilledProject("<Slide></Slide>"));
+    Load(state, container, true);
+}
+BENCHMARK(BM_EmptySlidesAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // An 8 KB show whose directory claims a project of 256 MiB, all of it a hole in the file.
 void BM_SparseClaim(benchmark::State& state) {
     static const std::string container = [] {

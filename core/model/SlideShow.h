@@ -44,11 +44,17 @@ class EProjectFormatError : public std::runtime_error {
     std::string FDetail;
 };
 
-// The most bytes a stored project may take, checked before any of them is read. A large real
-// show of 2,000 picture slides stores some 6 MB, so this leaves room for ten times that; and a
-// load costs memory in proportion to the bytes (the tree of the document, then the slides), so
-// a forged show that claims gigabytes is refused instead of taking the machine's memory.
-inline constexpr int64_t KMaxProjectBytes = int64_t{64} << 20;
+// The most bytes a stored project may take, checked before any of them is read. A load costs
+// memory in proportion to the bytes, and the shapes that cost the most for each byte stored take
+// about 14 times the entry while it is read (measured in bench/projectload.cpp): elements that
+// are never closed, all open at once, and empty slides, each a slide with its picture object. At
+// 64 MiB that was 0.9 GB; at 16 MiB it stays near 230 MiB, well below half a gigabyte whatever a
+// forged show holds. The bound is lowered rather than the elements counted against a budget:
+// the elements are not what costs the most (an empty slide is one element and 400 bytes of
+// slides), so a budget tight enough for every shape would count slides, objects and elements
+// alike and still miss the next shape, while the bound holds for all of them. A real show stores
+// about 3 KB a picture slide, so 16 MiB still holds more than 5,000 of them.
+inline constexpr int64_t KMaxProjectBytes = int64_t{16} << 20;
 
 // A stored project beyond KMaxProjectBytes. The message says so in English, with both sizes.
 class EProjectSizeError : public std::runtime_error {

@@ -67,7 +67,7 @@ TEST(ProjectSize, AnEntryBeyondTheBoundIsRefusedBeforeAnyOfItIsRead) {
             ADD_FAILURE() << "the project loaded";
         } catch (const EProjectSizeError& error) {
             EXPECT_EQ(error.what(), "it takes " + std::to_string(c.Size) +
-                                        " bytes, more than the 67108864 (64 MiB) a project "
+                                        " bytes, more than the 16777216 (16 MiB) a project "
                                         "may take");
         }
         // Nothing near what the entry claims, and the show as it was.
