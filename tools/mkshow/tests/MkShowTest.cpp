@@ -434,7 +434,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
          },
          1,
-         {"{project} is too large: it takes 67108865 bytes, more than the 67108864 (64 MiB) a "
+         {"{project} is too large: it takes 16777217 bytes, more than the 16777216 (16 MiB) a "
           "project may take"}},
         {"a value that does not convert",
          [](TShowFixture& s) {
