@@ -294,6 +294,32 @@ TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
 }
 
+// A renderer whose frames turn to garbage mid-show is ended and met as one that died: one box,
+// soon, not after a reply's time-out, and the window stays until a key.
+TEST_F(RendererFailureE2E, GarbageFromTheRendererEndsItAsIfItHadDied) {
+    for (const char* garbage : {"stream", "picture"}) {
+        SCOPED_TRACE(garbage);
+        Play(Container(GARBAGE_RENDERER_PROGRAM), {std::string("E2E_GARBAGE=") + garbage});
+        ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+        ASSERT_GT(Renderer(), 0);
+        EXPECT_TRUE(
+            TXScreen::WaitFor([&] { return Boxes() == 1; }, TRendererClient::KReplyTimeout / 2))
+            << Stderr();
+        EXPECT_NE(Stderr().find("Frame Feeder module not found."), std::string::npos) << Stderr();
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return Renderer() < 0; }, KPatience));
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
+            << Stderr();
+        Screen.TapKey("Return");
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience)) << Stderr();
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(Boxes(), 1) << Stderr();
+        EXPECT_TRUE(Player.Running());
+        Screen.TapKey("space");
+        EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
+        TearDown();
+    }
+}
+
 TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlays) {
     // The run folder's foreseeable name in the temporary folder, taken first: by a folder of
     // another user (only root can make one here), or by a link to a folder elsewhere.
