@@ -163,8 +163,8 @@ void TFrameFeederForm::QueueFirstRefillStep() {
     if (FStepQueued)
         return;
     FStepQueued = true;
-    (void)FLoop.Queue([this, alive = std::weak_ptr<bool>(FAlive)] {
-        if (!alive.lock())
+    (void)FLoop.Queue([this, alive = FAlive.Watch()] {
+        if (!alive.Alive())
             return;
         FStepQueued = false;
         FirstRefillStep();

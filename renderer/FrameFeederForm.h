@@ -52,6 +52,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/language/IOParamsVals.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/win/LifeToken.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -171,5 +172,5 @@ class TFrameFeederForm {
     // The one this server made FileArchive point to.
     std::unique_ptr<TFileArchive> FArchive;
     // Lives as long as the server: a refill queued for a server that is gone finds it expired.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifeToken FAlive;
 };

@@ -16,7 +16,7 @@ int FrameFeederMain(int argc, const char* const* argv, ISlideComposer& Composer)
     if (!exeHandle)
         return 0;
     // A player that is killed cannot close its renderer: the system tells it instead. The
-    // player may start it from a file in memory, whose name says nothing in a process list.
+    // player starts it from a descriptor, whose name says nothing in a process list.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     ::prctl(PR_SET_NAME, "framefeeder");
     TRendererMessageSink sink;

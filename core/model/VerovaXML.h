@@ -102,6 +102,9 @@ class TVerovaXML {
     // the child being read are held: a long document takes hardly more memory than its text.
     // The root keeps no children. Reading stops when onChild returns false; what onChild throws
     // stops it too and is thrown on, the document as it then is.
+    // Forgetting a child gives its memory back at once, with no destructor run: onChild must keep
+    // no reference into the child and leave it as it is (a name or text set on it, or an element
+    // added below it, would own memory that is never freed).
     [[nodiscard]] bool ReadRootChildren(std::string text,
                                         const std::function<bool(const TElementDocXML&)>& onChild);
     // Reads a file: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8, otherwise the bytes

@@ -16,6 +16,7 @@
 
 #include "platform/gr32/Geometry.h"
 #include "platform/ui/UiInput.h"
+#include "platform/win/LifeToken.h"
 
 class TMessageLoop;
 class TFdWatch;
@@ -104,5 +105,5 @@ class TUiSystem {
     void* FCursors[3] = {}; // SDL cursors by TUiCursor, made on first use
     bool FPumpQueued = false;
     // Lives as long as the system: a pump queued for a loop pass after it finds it gone.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifeToken FAlive;
 };

@@ -264,9 +264,8 @@ void TUiSystem::PumpEventsSoon() {
     if (!FValid || FPumpQueued)
         return;
     FPumpQueued = true;
-    std::weak_ptr<bool> alive = FAlive;
-    (void)FLoop.Queue([this, alive] {
-        if (!alive.lock())
+    (void)FLoop.Queue([this, alive = FAlive.Watch()] {
+        if (!alive.Alive())
             return;
         FPumpQueued = false;
         PumpEvents();

@@ -50,15 +50,13 @@ class TUiWindow {
     TUiWindow(const TUiWindow&) = delete;
     TUiWindow& operator=(const TUiWindow&) = delete;
 
-    // Makes a borderless window of Width x Height inside the foreign window with the X11 id
-    // Parent, at its top-left corner. None, with Error set, when Parent names no window of the
-    // display or it went away meanwhile. The foreign window may go at any moment: while such a
-    // window lives, the display's errors (requests on a window that is gone) are harmless
-    // instead of ending the process as Xlib does by default, and OnGone tells when it went.
+    // Makes a borderless window filling the foreign window with the X11 id Parent, at the size
+    // that window has now. None, with Error set, when Parent names no window of the display or
+    // it went away meanwhile. The foreign window may go at any moment: while such a window
+    // lives, the display's errors (requests on a window that is gone) are harmless instead of
+    // ending the process as Xlib does by default, and OnGone tells when it went.
     static std::unique_ptr<TUiWindow> CreateChild(TUiSystem& System, unsigned long Parent,
-                                                  int Width, int Height, std::string& Error);
-    // The size of the foreign window with the X11 id, or none when there is no such window.
-    static std::optional<TPoint> ForeignWindowSize(TUiSystem& System, unsigned long Window);
+                                                  std::string& Error);
 
     bool Valid() const { return FWindow != nullptr; }
     bool OpenGL() const { return FOpenGL; }

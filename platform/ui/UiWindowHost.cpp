@@ -5,7 +5,7 @@
 #include "platform/win/MessageLoop.h"
 
 TUiWindowHost::TUiWindowHost(TUiWindow& Window, IUiPorts& Ports, TMessageLoop& Loop)
-    : TUiControlHost(Ports), FWindow(Window), FLoop(Loop), FAlive(std::make_shared<bool>(true)) {
+    : TUiControlHost(Ports), FWindow(Window), FLoop(Loop) {
     Layout();
     Window.OnPaint = [this] {
         Layout();
@@ -40,7 +40,7 @@ TUiWindowHost::TUiWindowHost(TUiWindow& Window, IUiPorts& Ports, TMessageLoop& L
 }
 
 TUiWindowHost::~TUiWindowHost() {
-    *FAlive = false;
+    FAlive.End();
     for (auto* handler : {&FWindow.OnPaint, &FWindow.OnMouseLeave})
         *handler = nullptr;
     FWindow.OnMouseDown = FWindow.OnMouseUp = nullptr;
@@ -67,9 +67,8 @@ void TUiWindowHost::Invalidated() {
     if (FPaintQueued)
         return;
     FPaintQueued = true;
-    std::weak_ptr<bool> alive = FAlive;
-    FLoop.Queue([this, alive] {
-        if (const auto living = alive.lock(); living && *living)
+    FLoop.Queue([this, alive = FAlive.Watch()] {
+        if (alive.Alive())
             PaintNow();
     });
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/ui/UiControlHost.h"
+#include "platform/win/LifeToken.h"
 
 class TMessageLoop;
 class TUiWindow;
@@ -29,6 +30,6 @@ class TUiWindowHost : public TUiControlHost {
     TUiWindow& FWindow;
     TMessageLoop& FLoop;
     // Shared with the queued paint, which may run after the host is gone.
-    std::shared_ptr<bool> FAlive;
+    TLifeToken FAlive;
     bool FPaintQueued = false;
 };

@@ -190,25 +190,10 @@ void TUiWindow::Destroyed() {
         OnGone();
 }
 
-std::optional<TPoint> TUiWindow::ForeignWindowSize(TUiSystem& System, unsigned long Window) {
-    if (!System.Valid())
-        return std::nullopt;
-    if (XDisplayOf(System))
-        return ForeignSize(XDisplayOf(System), Window);
-    // Before the first window the display connection is not known yet: look through a
-    // connection of our own.
-    Display* own = XOpenDisplay(nullptr);
-    if (!own)
-        return std::nullopt;
-    const auto size = ForeignSize(own, Window);
-    XCloseDisplay(own);
-    return size;
-}
-
 std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned long Parent,
-                                                  int Width, int Height, std::string& Error) {
-    if (!ForeignWindowSize(System, Parent)) {
-        Error = "there is no window " + std::to_string(Parent);
+                                                  std::string& Error) {
+    if (!System.Valid()) {
+        Error = "no display";
         return nullptr;
     }
     Display* dpy = XDisplayOf(System);
@@ -228,6 +213,11 @@ std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned lo
             return nullptr;
         }
     }
+    const std::optional<TPoint> size = ForeignSize(dpy, Parent);
+    if (!size) {
+        Error = "there is no window " + std::to_string(Parent);
+        return nullptr;
+    }
     // The window is made here and SDL only wraps it, as a window it did not make: SDL's own
     // windows wait for the server's word on every hide, and a window inside a foreign one can
     // be destroyed with its parent at any moment, after which no word comes.
@@ -241,7 +231,7 @@ std::unique_ptr<TUiWindow> TUiWindow::CreateChild(TUiSystem& System, unsigned lo
     attributes.colormap = DefaultColormap(dpy, screen);
     attributes.event_mask = ExposureMask | StructureNotifyMask;
     const Window own = XCreateWindow(
-        dpy, Parent, 0, 0, unsigned(std::max(Width, 1)), unsigned(std::max(Height, 1)), 0,
+        dpy, Parent, 0, 0, unsigned(std::max(size->X, 1)), unsigned(std::max(size->Y, 1)), 0,
         DefaultDepth(dpy, screen), InputOutput, DefaultVisual(dpy, screen),
         CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);
     XMapRaised(dpy, own);

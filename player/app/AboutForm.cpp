@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/util/language/BuiltinTexts.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiPicture.h"

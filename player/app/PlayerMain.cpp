@@ -128,12 +128,12 @@ int PlayContainer(const std::string& Container,
     if (!loaded)
         return LoadFailed(unpacker);
     // The renderer starts while the window is made; the window hands it the show.
-    auto storage = std::make_unique<TStorageImages>(loop);
-    storage->Launch(unpacker.RendererProgramPath());
+    auto storage = std::make_unique<TStorageImages>(loop, unpacker.RendererProgram());
+    storage->Launch();
     int status = 0;
     {
         TFormView view(desktop.Ui, SlideShow(), unpacker.ContainerArchive(),
-                       unpacker.ContainerFileName(), unpacker.RendererProgramPath(),
+                       unpacker.ContainerFileName(),
                        {unpacker.LibraryPath(BassLibraryFileName),
                         unpacker.LibraryPath(BassWMALibraryFileName)},
                        std::move(storage));
@@ -219,7 +219,7 @@ int RunScreenSaver() {
     }
     if (TerminationRequested())
         return 0;
-    const auto ran = RunSaverCopy(copy->Path(), unpacker.ContainerFileName(), origin);
+    const auto ran = RunSaverCopy(copy->Program(), unpacker.ContainerFileName(), origin);
     if (!ran) {
         fmt::print(stderr, "reelrunner: {}\n", ran.Error());
         return 1;

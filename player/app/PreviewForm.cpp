@@ -8,12 +8,7 @@ constexpr int KPreviewWidth = 180, KPreviewHeight = 136;
 
 std::unique_ptr<TFormScreenSaverPreview>
 TFormScreenSaverPreview::Create(TUiSystem& System, unsigned long Parent, std::string& Error) {
-    const auto size = TUiWindow::ForeignWindowSize(System, Parent);
-    if (!size) {
-        Error = "there is no window " + std::to_string(Parent);
-        return nullptr;
-    }
-    auto window = TUiWindow::CreateChild(System, Parent, size->X, size->Y, Error);
+    auto window = TUiWindow::CreateChild(System, Parent, Error);
     if (!window)
         return nullptr;
     auto form =

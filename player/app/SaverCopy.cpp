@@ -29,7 +29,7 @@ TResult<TWrittenProgram> WriteSaverCopy(TStream& Container, std::int64_t Program
     });
 }
 
-TResult<int> RunSaverCopy(const std::string& Copy, const std::string& Container,
+TResult<int> RunSaverCopy(const TProgramFile& Copy, const std::string& Container,
                           const TFileIdentity& Origin) {
     std::error_code error;
     const std::string here = std::filesystem::current_path(error).string();

@@ -16,7 +16,7 @@
 
 #include "core/util/basics/Result.h"
 #include "core/util/files/FileIdentity.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 
 class TStream;
 
@@ -32,7 +32,7 @@ TResult<TWrittenProgram> WriteSaverCopy(TStream& Container, std::int64_t Program
 // Starts the copy with the container's path as its one argument, in this process's working
 // folder, and waits until it ends, passing a termination signal on. Origin: the container file
 // as the saver opened it. Returns the copy's exit status.
-TResult<int> RunSaverCopy(const std::string& Copy, const std::string& Container,
+TResult<int> RunSaverCopy(const TProgramFile& Copy, const std::string& Container,
                           const TFileIdentity& Origin);
 
 struct TSaverParent {

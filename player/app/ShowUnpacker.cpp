@@ -164,14 +164,14 @@ bool TShowUnpacker::ContainerIsOwn() const {
 }
 
 bool TShowUnpacker::TakeRendererProgram() {
-    FRendererPath.clear();
+    FRenderer = {};
     if (!ContainerIsOwn())
         return TakePlayersRenderer();
     auto written = ::WriteRendererProgram(*FArchive);
     if (!written)
         return Fail(written.Error());
     FRendererProgram = std::move(*written);
-    FRendererPath = FRendererProgram.Path();
+    FRenderer = FRendererProgram.Program();
     return true;
 }
 
@@ -185,7 +185,7 @@ bool TShowUnpacker::TakePlayersRenderer() {
             if (!written)
                 return Fail("the player's own " + written.Error());
             FRendererProgram = std::move(*written);
-            FRendererPath = FRendererProgram.Path();
+            FRenderer = FRendererProgram.Program();
             return true;
         }
     }
@@ -193,14 +193,14 @@ bool TShowUnpacker::TakePlayersRenderer() {
     if (!installed)
         return Fail(installed.Error());
     FInstalledRenderer = std::move(*installed);
-    FRendererPath = FInstalledRenderer.Path();
+    FRenderer = FInstalledRenderer.Program();
     return true;
 }
 
 std::string TShowUnpacker::LibraryPath(const std::string& FileName) const {
     for (const auto& [name, library] : FLibraries)
         if (name == FileName)
-            return library.Path();
+            return library.Program().Path();
     return "";
 }
 
@@ -210,5 +210,5 @@ void TShowUnpacker::DeleteTempFiles() {
         std::remove(LangFileName.c_str());
     FRendererProgram = {};
     FInstalledRenderer = {};
-    FRendererPath.clear();
+    FRenderer = {};
 }

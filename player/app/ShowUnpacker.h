@@ -30,7 +30,7 @@
 
 #include "core/util/files/FileIdentity.h"
 #include "core/util/programs/InstalledProgram.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 
 class TFileArchive;
 class TFileStream;
@@ -72,7 +72,9 @@ class TShowUnpacker {
     // that is the player's own file or its trusted origin.
     const std::optional<TFileIdentity>& ContainerIdentity() const { return FIdentity; }
     bool ContainerIsOwn() const;
-    const std::string& RendererProgramPath() const { return FRendererPath; }
+    // The renderer to start: written from a container, or installed; none before a load that
+    // was not silent. Its descriptor lives as long as the unpacker.
+    const TProgramFile& RendererProgram() const { return FRenderer; }
     // The written library of that file name, or "" when it was not written.
     std::string LibraryPath(const std::string& FileName) const;
 
@@ -96,6 +98,6 @@ class TShowUnpacker {
     std::vector<std::pair<std::string, TWrittenProgram>> FLibraries; // by file name
     TWrittenProgram FRendererProgram;                                // when written here
     TInstalledProgram FInstalledRenderer;                            // when installed
-    std::string FRendererPath;
+    TProgramFile FRenderer;
     std::string FError;
 };

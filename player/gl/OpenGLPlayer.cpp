@@ -33,15 +33,6 @@ void TOpenGLPlayer::InitOpenGL() {
     FOpenGL->SetOnFinishAnimate(FOnFinishAnimate);
 }
 
-void TOpenGLPlayer::ReinitOpenGL() {
-    const bool wasInit = FInit;
-    FInit = false;
-    FOpenGL = std::make_unique<TFgeSlideShow>();
-    if (wasInit)
-        InitOpenGL();
-    Resize();
-}
-
 void TOpenGLPlayer::Start() {
     FOpenGLMode = true;
     FSurfaceStale = FSurfaceStale || FInit;

@@ -46,8 +46,6 @@ class TOpenGLPlayer : public TTEImage {
     // viewport. Later calls keep what exists.
     // Either way OnFinishOpenGL becomes the animator's OnFinishAnimate.
     void InitOpenGL();
-    // A fresh animator; InitOpenGL again when there was a context. (No caller in the player.)
-    void ReinitOpenGL();
     bool Init() const { return FInit; }
 
     // OpenGL mode on; the animation restarts from frame 0 at 60 frames a second.

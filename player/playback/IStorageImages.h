@@ -12,7 +12,6 @@
 class TSlideShow;
 
 struct TStorageSetup {
-    std::string ProgramPath;   // the renderer program to start
     std::string ContainerPath; // the show's container
     int Width = 0;             // of the picture area
     bool PreviewMode = false;

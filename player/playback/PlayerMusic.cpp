@@ -71,6 +71,10 @@ void TPlayerMusic::StartMusic(const std::vector<const TSlide*>& ListSlides, int 
     }
 }
 
+void TPlayerMusic::PlayedOut() {
+    IndexTrack = FShow.CountTracks();
+}
+
 void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
     // An end that reaches us after the stop belongs to music that is over: going on from it would
     // start a track nobody stops.

@@ -40,11 +40,12 @@ class TPlayerMusic {
     // listed after its end are passed over like the end of the list: the music starts again with
     // the first.
     void OnEndTrack(bool FromComponent, bool PreviewMode);
-    // After the show was stopped: the list counts as played out.
-    void PlayedOut() { IndexTrack = FTracks.Count(); }
+    // After the show was stopped: every track of the project counts as played.
+    void PlayedOut();
 
     const TTrackList& TracksList() const { return FTracks; }
-    int IndexTrack = 0;
+    // The listed track playing now (IndexTrack).
+    int CurrentTrack() const { return IndexTrack; }
 
   private:
     // The listed track's file in the private temporary folder; "" when it could not be written.
@@ -59,6 +60,7 @@ class TPlayerMusic {
     const TFileArchive& FArchive;
     IMusicComponent& FComponent;
     TTrackList FTracks;
+    int IndexTrack = 0;
     // Whether the music of this start goes on to its next track.
     bool FPlaying = false;
 };

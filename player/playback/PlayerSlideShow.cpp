@@ -15,9 +15,10 @@
 #include "player/playback/IMusicComponent.h"
 #include "player/playback/IPictureControl.h"
 #include "player/playback/IPicturePane.h"
+#include "player/playback/IStorageImages.h"
 #include "player/playback/ITransitionCatalogue.h"
 #include "player/playback/LayerGeometry.h"
-#include "player/playback/StorageImages.h"
+#include "transitions/catalogue/TransitionCatalogue.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ TPlayerSlideShow::TPlayerSlideShow(TMessageLoop& Loop, TSlideShow& Show,
       FImage32(*Ports.Image32), FTransitionList(*Ports.TransitionList),
       FBassPlayer(*Ports.BassPlayer), FLoadingPanel(std::move(Ports.LoadingPanel)),
       FEnvironment(std::move(Environment)), FDurationTimer(Loop, FEnvironment.TickCount),
-      Storage(Ports.Storage ? std::move(Ports.Storage) : std::make_unique<TStorageImages>(Loop)),
-      FMusic(Show, Archive, *Ports.BassPlayer) {
+      Storage(std::move(Ports.Storage)), FMusic(Show, Archive, *Ports.BassPlayer) {
     FDurationTimer.OnTimer = [this] { DurationTimerTick(); };
 }
 
@@ -95,8 +95,8 @@ void TPlayerSlideShow::Start(bool PreviewMode, int FromSlide, bool Play) {
         if (!FShow.ThemeName().empty())
             (void)GetEffectRect(FShow.Theme(), nullptr, pane.X, pane.Y, FEffectRect);
         FMusic.StartMusic(ListSlides, IndexSlide, FPreviewMode);
-        PrepareSlide(nullptr);
-        const bool loaded = LoadSlideImages(nullptr, true);
+        PrepareSlide();
+        const bool loaded = LoadSlideImages(true);
         if (loaded)
             StartPlaying(Play);
         FinishStart(loaded);
@@ -176,7 +176,6 @@ void TPlayerSlideShow::BuildSlidesList() {
 
 TStorageSetup TPlayerSlideShow::StorageSetup(bool PreviewMode, bool OpenGLMode) const {
     TStorageSetup setup;
-    setup.ProgramPath = FEnvironment.FrameFeederPath;
     setup.ContainerPath = FEnvironment.ContainerPath;
     setup.Width = FImage32.ClientSize().X;
     setup.PreviewMode = PreviewMode;
@@ -232,12 +231,12 @@ void TPlayerSlideShow::FinishStart(bool Loaded) {
     if (OnProgress)
         OnProgress();
     if (!Loaded || Storage->IsError())
-        Stop(false);
+        Stop();
 }
 
 // Stop and pause -------------------------------------------------------------------------------
 
-void TPlayerSlideShow::Stop(bool /*SelectStartFrame*/) {
+void TPlayerSlideShow::Stop() {
     if (!Playing || Starting)
         return;
     Playing = false;
@@ -247,7 +246,7 @@ void TPlayerSlideShow::Stop(bool /*SelectStartFrame*/) {
     if (!FIsModeSlide) {
         OnEndTrack(false);
         IndexSlide = int(ListSlides.size());
-        FMusic.IndexTrack = FShow.CountTracks();
+        FMusic.PlayedOut();
     }
     FOpenGLPlayer.BringToFront();
     FImage32.SetVisible(false);
@@ -264,7 +263,7 @@ void TPlayerSlideShow::Stop(bool /*SelectStartFrame*/) {
 void TPlayerSlideShow::Pause() {
     if (FPreviewMode) {
         if (Playing)
-            Stop(false);
+            Stop();
         return;
     }
     if (Paused) {
@@ -293,30 +292,23 @@ void TPlayerSlideShow::OnEndTrack(bool FromComponent) {
 
 // Timing ---------------------------------------------------------------------------------------
 
-bool TPlayerSlideShow::PrepareSlide(const TSlide* Slide) {
-    const TSlide* s = Slide;
-    if (!s) {
-        if (IndexSlide < 0 || IndexSlide >= int(ListSlides.size())) {
-            if (FPreviewMode || FShow.EventEndShow != eesReplay || ListSlides.empty())
-                return false;
-            IndexSlide = 0;
-        }
-        s = ListSlides[std::size_t(IndexSlide)];
+bool TPlayerSlideShow::PrepareSlide() {
+    if (IndexSlide < 0 || IndexSlide >= int(ListSlides.size())) {
+        if (FPreviewMode || FShow.EventEndShow != eesReplay || ListSlides.empty())
+            return false;
+        IndexSlide = 0;
     }
+    const TSlide* s = ListSlides[std::size_t(IndexSlide)];
     CurrentInterval = s->TimeDelay == -1 ? FShow.DefaultInterval : s->TimeDelay;
-    const int count = FTransitionList.Count();
-    IndexEffect = s->EffectIndex();
-    // A stored index the list does not have is drawn at random, like the "any" index -1.
-    if (IndexEffect < 0 || IndexEffect >= count)
-        IndexEffect = GlobalRandom().Random(count - 1);
+    IndexEffect = PickCatalogueItem(s->EffectIndex());
     const int effectTime = s->EffectDelay == -1 ? FShow.DefaultEffectInterval : s->EffectDelay;
     FTransitionList.SetTiming(IndexEffect, s->Effect2Passes ? effectTime / 2 : effectTime,
                               s->Effect2Passes);
     CurrentEffectInterval = effectTime;
-    if (IndexEffect == count - 2) {
+    if (IndexEffect == KCatalogueCut) {
         CurrentInterval += CurrentEffectInterval;
         CurrentEffectInterval = 0;
-    } else if (IndexEffect == count - 1 && s->EffectMask != -1) {
+    } else if (IndexEffect == KCatalogueMask && s->EffectMask != -1) {
         SetMaskTransition(*s);
     }
     return true;
@@ -373,13 +365,10 @@ void TPlayerSlideShow::KeepDisplayAwake() {
 
 // The slide step -------------------------------------------------------------------------------
 
-bool TPlayerSlideShow::LoadSlideImages(const TSlide* Slide, bool First) {
-    const TSlide* slide = Slide;
-    if (!slide) {
-        if (IndexSlide < 0 || IndexSlide >= int(ListSlides.size()))
-            return true;
-        slide = ListSlides[std::size_t(IndexSlide)];
-    }
+bool TPlayerSlideShow::LoadSlideImages(bool First) {
+    if (IndexSlide < 0 || IndexSlide >= int(ListSlides.size()))
+        return true;
+    const TSlide* slide = ListSlides[std::size_t(IndexSlide)];
     const std::uint32_t t0 = Now();
     return FOpenGLMode ? LoadLayers(*slide, t0) : LoadFlatPicture(First);
 }
@@ -483,8 +472,8 @@ void TPlayerSlideShow::NextSlide() {
     FOpenGLPlayer.PrepareTransition(leaving);
     ++IndexSlide;
     bool loaded = true;
-    if (PrepareSlide(nullptr)) {
-        loaded = LoadSlideImages(nullptr, false);
+    if (PrepareSlide()) {
+        loaded = LoadSlideImages(false);
         if (loaded)
             CaptureFrame(0);
     } else {
@@ -500,13 +489,13 @@ void TPlayerSlideShow::NextSlide() {
     // A step whose pictures did not come would fail again at every later tick, each time with
     // the box that told it: the first failure ends playback.
     if (!loaded || Storage->IsError())
-        Stop(false);
+        Stop();
 }
 
 void TPlayerSlideShow::EndTransition() {
     FOpenGLPlayer.UnPrepareTransition();
     if (IndexSlide >= int(ListSlides.size())) {
-        Stop(true);
+        Stop();
         if (!FPreviewMode && FShow.EventEndShow == eesConfirmUser &&
             ShowMessageBox(std::string(BuiltinText(kTextRestartShow)), mbYesNo | mbIconQuestion) ==
                 idYes)

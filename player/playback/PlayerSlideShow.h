@@ -41,11 +41,10 @@ class TPlayerSlideShow {
         IPicturePane* Image32 = nullptr;         // FImage32
         ITransitionCatalogue* TransitionList = nullptr;
         IMusicComponent* BassPlayer = nullptr;
-        std::unique_ptr<IStorageImages> Storage;        // owned; none: a TStorageImages on the loop
+        std::unique_ptr<IStorageImages> Storage;        // owned; the renderer client (required)
         std::function<void(bool Visible)> LoadingPanel; // none: the window has no loading panel
     };
     struct TEnvironment {
-        std::string FrameFeederPath; // the renderer program written from the show
         std::string ContainerPath;
         std::function<std::uint32_t()> TickCount; // none: GetTickCount
         std::function<void()> KeepAwake;          // called on every tick of automatic play
@@ -65,7 +64,7 @@ class TPlayerSlideShow {
     // first slides while the window comes up. Shows nothing. Call it once the picture controls
     // have their size and the project its settings for playing.
     void PrepareStart(bool PreviewMode);
-    void Stop(bool SelectStartFrame);
+    void Stop();
     void Pause();
     void MouseClick();
     // The music component's end of a track (FromComponent) or the engine's stop of the music.
@@ -98,14 +97,17 @@ class TPlayerSlideShow {
     void StartPlaying(bool Play);
     void FinishStart(bool Loaded);
     // Timing.
-    bool PrepareSlide(const TSlide* Slide);
+    // The timing and transition of the slide at IndexSlide, wrapping to the first where the show
+    // replays; false when the show ran out.
+    bool PrepareSlide();
     void SetMaskTransition(const TSlide& Slide);
     // The tick's steps.
     void AdvanceClock();
     void StepWhenSlideIsOver();
     void KeepDisplayAwake();
     // The slide step.
-    bool LoadSlideImages(const TSlide* Slide, bool First);
+    // The pictures of the slide at IndexSlide; true at once past the end.
+    bool LoadSlideImages(bool First);
     bool LoadLayers(const TSlide& Slide, std::uint32_t T0);
     bool LoadFlatPicture(bool First);
     bool FetchPicture(TBitmap32& Picture);

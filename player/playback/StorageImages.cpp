@@ -8,20 +8,21 @@
 #include "core/util/language/BuiltinTexts.h"
 #include "core/util/language/MessageBox.h"
 
-TStorageImages::TStorageImages(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
-    : FLoop(Loop), FClient(Loop, ReplyTimeout) {
+TStorageImages::TStorageImages(TMessageLoop& Loop, TProgramFile Program,
+                               std::chrono::milliseconds ReplyTimeout)
+    : FLoop(Loop), FProgram(std::move(Program)), FClient(Loop, ReplyTimeout) {
     FClient.SetOnRendererError([this](const std::string& text) { RendererError(text); });
 }
 
-void TStorageImages::Launch(const std::string& ProgramPath) {
-    FAhead = true;
-    if (TStatus launched = FClient.Launch(ProgramPath); !launched)
+void TStorageImages::Launch() {
+    FStage = TStage::Unlaunched;
+    if (TStatus launched = FClient.Launch(FProgram); !launched)
         return;
-    FLaunched = true;
+    FStage = TStage::Launched;
     // The handshake comes inside the renderer's own send: the show goes once that has returned.
-    FClient.SetOnConnected([this, alive = std::weak_ptr<bool>(FAlive)] {
+    FClient.SetOnConnected([this, alive = FAlive.Watch()] {
         (void)FLoop.Queue([this, alive] {
-            if (alive.lock())
+            if (alive.Alive())
                 SendPrepared();
         });
     });
@@ -43,22 +44,25 @@ TRendererShow TStorageImages::MakeShow(const TStorageSetup& Setup,
 
 void TStorageImages::Prepare(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
                              int FromIndex) {
-    FAhead = true;
+    // A show prepared again is sent again.
+    FStage = FStage == TStage::None || FStage == TStage::Unlaunched ? TStage::Unlaunched
+                                                                    : TStage::Launched;
     FPrepared = MakeShow(Setup, Order, FromIndex);
-    FPreparedSent = false;
     // Only sent messages are served here: the caller's windows may not be wired yet.
-    if (FLaunched && !FClient.Connected())
+    if (FStage == TStage::Launched && !FClient.Connected())
         (void)FClient.AwaitRendererServingSent(KPrepareHandshakeWait);
     SendPrepared();
 }
 
 void TStorageImages::SendPrepared() {
-    if (!FAhead || !FPrepared || FPreparedSent || !FClient.Connected() || FClient.IsError())
+    const bool waiting = FStage == TStage::Unlaunched || FStage == TStage::Launched;
+    if (!waiting || !FPrepared || !FClient.Connected() || FClient.IsError())
         return;
-    FPreparedSent = true;
-    FSendingPrepared = true;
+    FStage = TStage::Sending;
     SendShow(*FPrepared);
-    FSendingPrepared = false;
+    // The send serves the loop: CreateStorage may have ended the head start meanwhile.
+    if (FStage == TStage::Sending)
+        FStage = TStage::Sent;
     if (!FClient.IsError())
         FClient.RequestAhead(FPrepared->Settings.OpenGLMode == 1 ? KLayerPictureCount : 1);
 }
@@ -70,12 +74,14 @@ void TStorageImages::SendShow(const TRendererShow& Show) {
 
 void TStorageImages::CreateStorage(const TStorageSetup& Setup,
                                    const std::vector<std::int32_t>& Order, int FromIndex) {
-    const bool ahead = std::exchange(FAhead, false);
+    const TStage stage = std::exchange(FStage, TStage::None);
+    const bool ahead = stage != TStage::None;
+    const bool launched = ahead && stage != TStage::Unlaunched;
+    const bool preparedSent = stage == TStage::Sending || stage == TStage::Sent;
     const std::optional<TRendererShow> prepared = std::exchange(FPrepared, std::nullopt);
-    const bool preparedSent = std::exchange(FPreparedSent, false);
     if (ahead && FClient.IsError()) {
         // The renderer started ahead has failed: as if it had failed now.
-        if (FUntoldError && FUntoldAtCreate)
+        if (FUntoldError && FUntoldError->AtCreate)
             TellUntoldError();
         return;
     }
@@ -83,9 +89,8 @@ void TStorageImages::CreateStorage(const TStorageSetup& Setup,
         // A renderer that does not start or report leaves the client unconnected; the first
         // picture request then tells the user it is missing.
         const TStatus started =
-            ahead && FLaunched
-                ? FClient.AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds))
-                : FClient.Start(Setup.ProgramPath);
+            launched ? FClient.AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds))
+                     : FClient.Start(FProgram);
         if (!started) {
             TellProblem(started.Error());
             return;
@@ -100,20 +105,18 @@ void TStorageImages::CreateStorage(const TStorageSetup& Setup,
 }
 
 TResult<TBitmap32> TStorageImages::NextImage() {
-    if (FUntoldError && !FAhead)
+    if (FUntoldError && FStage == TStage::None)
         TellUntoldError();
     return FClient.NextImage();
 }
 
 void TStorageImages::RendererError(const std::string& Text) {
-    if (!FAhead) {
+    if (FStage == TStage::None) {
         TellError(Text);
         return;
     }
-    if (!FUntoldError) {
-        FUntoldError = Text;
-        FUntoldAtCreate = FSendingPrepared;
-    }
+    if (!FUntoldError)
+        FUntoldError = TUntoldError{Text, FStage == TStage::Sending};
 }
 
 // A wait the window's closing ended is no problem worth a line.
@@ -123,7 +126,7 @@ void TStorageImages::TellProblem(const std::string& Text) const {
 }
 
 void TStorageImages::TellUntoldError() {
-    const std::string text = std::move(*FUntoldError);
+    const std::string text = std::move(FUntoldError->Text);
     FUntoldError.reset();
     TellError(text);
 }

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/win/LifeToken.h"
 #include "player/playback/IStorageImages.h"
 #include "player/renderer/RendererClient.h"
 
@@ -35,12 +36,14 @@ class TStorageImages : public IStorageImages {
     // sending to the moment the handshake comes.
     static constexpr std::chrono::milliseconds KPrepareHandshakeWait{100};
 
-    explicit TStorageImages(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout =
-                                                    TRendererClient::KReplyTimeout);
+    // Program: the renderer, started by Launch or else by CreateStorage; a descriptor it is
+    // started from stays its holder's and must stay open while this lives.
+    TStorageImages(TMessageLoop& Loop, TProgramFile Program,
+                   std::chrono::milliseconds ReplyTimeout = TRendererClient::KReplyTimeout);
 
     // Starts the renderer program now, without waiting for it. A renderer that cannot be
     // started is left to CreateStorage, which tries again and says why.
-    void Launch(const std::string& ProgramPath);
+    void Launch();
     void Prepare(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
                  int FromIndex) override;
     void CreateStorage(const TStorageSetup& Setup, const std::vector<std::int32_t>& Order,
@@ -52,9 +55,24 @@ class TStorageImages : public IStorageImages {
     HWND Handle() const { return FClient.Handle(); }
     HWND RendererHandle() const { return FClient.RendererHandle(); }
     // The prepared show has been sent (and its first pictures asked for).
-    bool PreparedSent() const { return FPreparedSent; }
+    bool PreparedSent() const { return FStage == TStage::Sending || FStage == TStage::Sent; }
 
   private:
+    // How far the head start has come; CreateStorage ends it.
+    enum class TStage {
+        None,       // no head start: CreateStorage starts the renderer unless one is connected
+        Unlaunched, // a head start whose renderer did not start: CreateStorage starts it
+        Launched,   // a head start whose renderer was started; no show sent to it yet
+        Sending,    // the prepared show is being sent
+        Sent,       // the prepared show was sent and its first pictures asked for
+    };
+    // A renderer error that came during the head start, to be told where it would have been
+    // without it: at CreateStorage when it came while the show was sent, else at NextImage.
+    struct TUntoldError {
+        std::string Text;
+        bool AtCreate = false;
+    };
+
     static TRendererShow MakeShow(const TStorageSetup& Setup,
                                   const std::vector<std::int32_t>& Order, int FromIndex);
     void SendPrepared();
@@ -65,15 +83,11 @@ class TStorageImages : public IStorageImages {
     void TellProblem(const std::string& Text) const;
 
     TMessageLoop& FLoop;
+    const TProgramFile FProgram;
     TRendererClient FClient;
-    bool FLaunched = false;
-    // Between Launch or Prepare and CreateStorage.
-    bool FAhead = false;
+    TStage FStage = TStage::None;
+    // The show the head start sends, from Prepare.
     std::optional<TRendererShow> FPrepared;
-    bool FPreparedSent = false;
-    bool FSendingPrepared = false;
-    // An error reported ahead of CreateStorage, and whether it came while the show was sent.
-    std::optional<std::string> FUntoldError;
-    bool FUntoldAtCreate = false;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    std::optional<TUntoldError> FUntoldError;
+    TLifeToken FAlive;
 };

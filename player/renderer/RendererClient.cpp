@@ -7,7 +7,7 @@
 
 #include "core/util/files/TempManager.h"
 #include "core/util/process/TerminationSignals.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "platform/win/RunFolder.h"
 
 namespace {
@@ -86,13 +86,13 @@ void TRendererClient::EndRenderer() {
         RemoveLeftWindowSocket(unsigned(std::exchange(FRendererWindow, 0)));
 }
 
-TStatus TRendererClient::Start(const std::string& ProgramPath) {
-    if (TStatus launched = Launch(ProgramPath); !launched)
+TStatus TRendererClient::Start(const TProgramFile& Program) {
+    if (TStatus launched = Launch(Program); !launched)
         return launched;
     return AwaitRenderer(std::chrono::milliseconds(KHandshakeMilliseconds));
 }
 
-TStatus TRendererClient::Launch(const std::string& ProgramPath) {
+TStatus TRendererClient::Launch(const TProgramFile& Program) {
     if (!FWindow->Published())
         return TStatus::Fail("cannot reach the renderer: " + FWindow->PublishError());
     // A renderer that reported an error was asked to close; it goes before the next one comes.
@@ -106,15 +106,15 @@ TStatus TRendererClient::Launch(const std::string& ProgramPath) {
     FWindow->AcceptOnlyFrom(0);
     TProgramStart start;
     // What the renderer writes lands in this process's private folder, which goes with this
-    // process however the renderer ends. A program held in memory has no folder of its own to
-    // work in.
+    // process however the renderer ends. A program started from a descriptor has no folder of
+    // its own to work in.
     if (const std::string temp = GetTempFolder(); !temp.empty()) {
         start.Environment = {{KTempParentVariable, temp}};
-        if (ProgramPath.rfind("/proc/", 0) == 0)
+        if (Program.FromDescriptor())
             start.Folder = temp;
     }
-    auto started = RunProgram(ProgramPath,
-                              {std::string(KRendererStartSwitch), std::to_string(Handle())}, start);
+    auto started =
+        RunProgram(Program, {std::string(KRendererStartSwitch), std::to_string(Handle())}, start);
     if (!started)
         return TStatus::Fail(started.Error());
     FRenderer = std::move(*started);

@@ -22,7 +22,7 @@
 
 #include "core/model/ModelTypes.h"
 #include "core/util/basics/Result.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
@@ -76,11 +76,12 @@ class TRendererClient {
     bool ErrorReported() const { return FIsError && FErrorReported; }
 
     // Starts the renderer program with the arguments "/start" and this window's handle and
-    // waits for its handshake, up to about 10 s. Clears an earlier error.
-    TStatus Start(const std::string& ProgramPath);
+    // waits for its handshake, up to about 10 s. Clears an earlier error. A program started from
+    // a descriptor works in this process's private temporary folder, having none of its own.
+    TStatus Start(const TProgramFile& Program);
     // Starts it the same way without waiting: the handshake is taken whenever the loop next
     // serves this window's messages. Clears an earlier error.
-    TStatus Launch(const std::string& ProgramPath);
+    TStatus Launch(const TProgramFile& Program);
     // Waits for the handshake of a renderer started for this window.
     TStatus AwaitRenderer(std::chrono::milliseconds Timeout);
     // The same, serving only messages sent to this thread's windows meanwhile (no timers, input

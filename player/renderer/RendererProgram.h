@@ -8,7 +8,7 @@
 
 #include "core/util/basics/Result.h"
 #include "core/util/programs/InstalledProgram.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 
 class TFileArchive;
 

@@ -36,12 +36,12 @@ void TBassMusic::InitInBackground(HWND Window) {
     for (const std::string& path : {FLibraries.Bass, FLibraries.BassWMA})
         if (!path.empty())
             paths.push_back(path);
-    FPreload = std::thread([this, paths, alive = std::weak_ptr<bool>(FAlive)] {
+    FPreload = std::thread([this, paths, alive = FAlive.Watch()] {
         for (const std::string& path : paths)
             // Loaded as the component loads it: once in, a library stays for the process.
             FPreloaded.push_back(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
         (void)FLoop.Queue([this, alive] {
-            if (alive.lock())
+            if (alive.Alive())
                 FinishInit();
         });
     });

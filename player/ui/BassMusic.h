@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/LifeToken.h"
 #include "platform/win/Messages.h"
 #include "player/playback/IMusicComponent.h"
 
@@ -70,5 +71,5 @@ class TBassMusic : public IMusicComponent {
     // Loads the libraries ahead; FPreloaded holds its handles (written by it, read once joined).
     std::thread FPreload;
     std::vector<void*> FPreloaded;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifeToken FAlive;
 };

@@ -38,16 +38,16 @@ TUiWindow::TOptions WindowOptions(const TSlideShow& Show) {
 } // namespace
 
 TFormView::TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
-                     std::string ContainerPath, std::string RendererPath,
-                     TBassMusic::TLibraries MusicLibraries, std::unique_ptr<IStorageImages> Storage)
+                     std::string ContainerPath, TBassMusic::TLibraries MusicLibraries,
+                     std::unique_ptr<IStorageImages> Storage)
     : FSystem(System), FShow(Show), FArchive(Archive), FContainerPath(std::move(ContainerPath)),
-      FRendererPath(std::move(RendererPath)), FMusicLibraries(std::move(MusicLibraries)),
-      FStorage(std::move(Storage)), FWindow(System, WindowOptions(Show)) {
+      FMusicLibraries(std::move(MusicLibraries)), FStorage(std::move(Storage)),
+      FWindow(System, WindowOptions(Show)) {
     FormCreate();
 }
 
 TFormView::~TFormView() {
-    *FAlive = false;
+    FAlive.End();
     // An error while the engine goes must not keep the window from closing.
     try {
         FPlayer.reset();
@@ -118,7 +118,6 @@ void TFormView::FormCreate() {
         Invalidate();
     };
     TPlayerSlideShow::TEnvironment environment;
-    environment.FrameFeederPath = FRendererPath;
     environment.ContainerPath = FContainerPath;
     environment.KeepAwake = [this] { FSystem.KeepAwake(); };
     FPlayer =
@@ -173,7 +172,7 @@ void TFormView::Close() {
     if (FClosed)
         return;
     FClosed = true;
-    FPlayer->Stop(true);
+    FPlayer->Stop();
     FWindow.Hide();
     if (OnClosed)
         OnClosed();
@@ -229,9 +228,8 @@ void TFormView::Invalidate() {
     if (FPaintQueued)
         return;
     FPaintQueued = true;
-    std::weak_ptr<bool> alive = FAlive;
-    FSystem.Loop().Queue([this, alive] {
-        if (!alive.lock())
+    FSystem.Loop().Queue([this, alive = FAlive.Watch()] {
+        if (!alive.Alive())
             return;
         FPaintQueued = false;
         Paint();
@@ -320,9 +318,8 @@ void TFormView::ShowSoon() {
     if (FShowQueued)
         return;
     FShowQueued = true;
-    std::weak_ptr<bool> alive = FAlive;
-    FSystem.Loop().Queue([this, alive] {
-        if (!alive.lock())
+    FSystem.Loop().Queue([this, alive = FAlive.Watch()] {
+        if (!alive.Alive())
             return;
         FShowQueued = false;
         // The animator may have taken the window meanwhile; its frame must stay.

@@ -25,6 +25,7 @@
 
 #include "platform/gr32/Geometry.h"
 #include "platform/ui/UiWindow.h"
+#include "platform/win/LifeToken.h"
 #include "player/ui/BassMusic.h"
 
 class IStorageImages;
@@ -43,14 +44,12 @@ class TTransitionListPort;
 class TFormView {
   public:
     // Archive: the show's own (not owned; it outlives the window). ContainerPath: the file it
-    // came from. RendererPath: the renderer program written from it. MusicLibraries: the audio
-    // libraries written from the program. Storage: the renderer client the engine takes (none:
-    // its own), perhaps with the renderer started already; the window hands it the show ahead of
-    // the start.
+    // came from. MusicLibraries: the audio libraries written from the program. Storage: the
+    // renderer client the engine takes, which knows the renderer program and may have started it
+    // already; the window hands it the show ahead of the start.
     TFormView(TUiSystem& System, TSlideShow& Show, const TFileArchive& Archive,
-              std::string ContainerPath, std::string RendererPath,
-              TBassMusic::TLibraries MusicLibraries = {},
-              std::unique_ptr<IStorageImages> Storage = nullptr);
+              std::string ContainerPath, TBassMusic::TLibraries MusicLibraries,
+              std::unique_ptr<IStorageImages> Storage);
     ~TFormView();
     TFormView(const TFormView&) = delete;
     TFormView& operator=(const TFormView&) = delete;
@@ -96,7 +95,6 @@ class TFormView {
     TSlideShow& FShow;
     const TFileArchive& FArchive;
     std::string FContainerPath;
-    std::string FRendererPath;
     TBassMusic::TLibraries FMusicLibraries;
     std::unique_ptr<IStorageImages> FStorage; // until the engine takes it
     TUiWindow FWindow;
@@ -126,5 +124,5 @@ class TFormView {
     bool FPainting = false;
     bool FClosed = false;
     bool FStarted = false;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifeToken FAlive;
 };

@@ -48,9 +48,8 @@ void TOpenGLPlayerPort::PrepareTransition(int Index) {
         FControl.UnPrepareTransition();
         return;
     }
-    std::weak_ptr<bool> alive = FAlive;
-    effect->OnEndTransition = [this, alive, run = FRun](TTETransitionDevice*) {
-        if (alive.lock())
+    effect->OnEndTransition = [this, alive = FAlive.Watch(), run = FRun](TTETransitionDevice*) {
+        if (alive.Alive())
             RunEnded(run);
     };
     // An effect that fails here runs as a cut: the show goes on without the transition.
@@ -71,9 +70,8 @@ void TOpenGLPlayerPort::ExecuteTransition(std::function<void()> OnEnd) {
     if (FControl.TransitionPrepared())
         return;
     // Nothing runs, so no end would come: the new picture is shown as it is and the run ends now.
-    std::weak_ptr<bool> alive = FAlive;
-    (void)FControl.Loop().Queue([this, alive, run = FRun] {
-        if (alive.lock())
+    (void)FControl.Loop().Queue([this, alive = FAlive.Watch(), run = FRun] {
+        if (alive.Alive())
             RunEnded(run);
     });
 }

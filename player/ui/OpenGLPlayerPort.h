@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/win/LifeToken.h"
 #include "player/playback/IPictureControl.h"
 
 class TOpenGLPlayer;
@@ -66,5 +67,5 @@ class TOpenGLPlayerPort : public IPictureControl {
     // The engine's end of the latest run; dropped by an abort.
     std::function<void()> FOnEnd;
     // Lives as long as the port: an end queued for a run that did not start finds it gone.
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    TLifeToken FAlive;
 };

@@ -17,10 +17,6 @@ TTransitionListPort::TTransitionListPort() : FList(CreatePlayerTransitionList())
 
 TTransitionListPort::~TTransitionListPort() = default;
 
-int TTransitionListPort::Count() const {
-    return FList->TransitionCount();
-}
-
 void TTransitionListPort::SetTiming(int Index, int Milliseconds, bool TwoPasses) {
     if (TTransitionEffect* effect = FList->Transitions(Index)) {
         effect->SetMilliseconds(Milliseconds);
@@ -36,7 +32,7 @@ void TTransitionListPort::FitToControl(int Index, int ControlWidth) {
 }
 
 void TTransitionListPort::SetMask(int Tag, int SmoothingLevel, const TGrayBitmap& Mask) {
-    auto* mask = dynamic_cast<TBmpMaskTransition*>(FList->Transitions(Count() - 1));
+    auto* mask = dynamic_cast<TBmpMaskTransition*>(FList->Transitions(KCatalogueMask));
     if (!mask)
         return;
     FMaskTag = Tag;

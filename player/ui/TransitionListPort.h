@@ -18,7 +18,6 @@ class TTransitionListPort : public ITransitionCatalogue {
 
     TTransitionList& List() const { return *FList; }
 
-    int Count() const override;
     // Indices outside the list are ignored by all three.
     void SetTiming(int Index, int Milliseconds, bool TwoPasses) override;
     // Block items get square blocks of a 24th of the control's width.

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 
 #include "core/util/files/Stream.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/RunFolder.h"
 #include "platform/win/tests/ChildProcess.h"

@@ -13,7 +13,7 @@
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
 #include "core/util/programs/InstalledProgram.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "player/renderer/RendererClient.h"
@@ -51,7 +51,9 @@ const char* const KBuiltRenderer = "";
 struct TRenderer {
     TWrittenProgram Carried;
     TInstalledProgram Installed;
-    std::string Path() const { return Carried.Path().empty() ? Installed.Path() : Carried.Path(); }
+    TProgramFile Program() const {
+        return Carried.Program().Empty() ? Installed.Program() : Carried.Program();
+    }
 };
 
 TResult<TRenderer> TakeRenderer(const TFileArchive& archive, bool carried) {
@@ -222,7 +224,7 @@ TStatus FetchSlides(const TFetchOptions& options) {
             loop.Quit(1);
         });
     TRendererClient client(loop);
-    if (TStatus started = client.Start(program->Path()); !started)
+    if (TStatus started = client.Start(program->Program()); !started)
         return TStatus::Fail("cannot start the renderer: " + started.Error());
     TRendererShow sent;
     sent.ContainerPath = container;

@@ -170,7 +170,6 @@ TResult<TInstalledProgram> TInstalledProgram::Open(const std::string& File, bool
         return TOpened::Fail("its folder " + folder + " is not safe: " + folderWriter);
     if (const std::string why = ForeignWriter(program.FFd, fileStat); !why.empty())
         return TOpened::Fail(why);
-    program.FPath = "/proc/self/fd/" + std::to_string(program.FFd);
     return program;
 }
 
@@ -179,13 +178,12 @@ TInstalledProgram::~TInstalledProgram() {
 }
 
 TInstalledProgram::TInstalledProgram(TInstalledProgram&& Other) noexcept
-    : FFd(std::exchange(Other.FFd, -1)), FPath(std::exchange(Other.FPath, {})) {}
+    : FFd(std::exchange(Other.FFd, -1)) {}
 
 TInstalledProgram& TInstalledProgram::operator=(TInstalledProgram&& Other) noexcept {
     if (this != &Other) {
         Close();
         FFd = std::exchange(Other.FFd, -1);
-        FPath = std::exchange(Other.FPath, {});
     }
     return *this;
 }
@@ -194,5 +192,4 @@ void TInstalledProgram::Close() {
     if (FFd >= 0)
         ::close(FFd);
     FFd = -1;
-    FPath.clear();
 }

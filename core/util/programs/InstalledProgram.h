@@ -4,13 +4,13 @@
 // the mode bits or by an access list naming other users or groups; the user's private group
 // counts as the user while no other user is in it, listed as a member or by primary group).
 // Whoever may write to a folder further up can still make its name lead elsewhere after the
-// check, so it is started from the descriptor the check opened, never by its name again: Path()
-// names that descriptor for RunProgram, which passes it on to the started program (a script's
-// interpreter reads the script through it).
+// check, so it is started from the descriptor the check opened, never by its name again: Program()
+// is that descriptor for RunProgram.
 
 #include <string>
 
 #include "core/util/basics/Result.h"
+#include "core/util/programs/ProgramFile.h"
 
 class TInstalledProgram {
   public:
@@ -24,11 +24,10 @@ class TInstalledProgram {
     TInstalledProgram(const TInstalledProgram&) = delete;
     TInstalledProgram& operator=(const TInstalledProgram&) = delete;
 
-    // Where the checked file is started from while the value lives; empty when none.
-    const std::string& Path() const { return FPath; }
+    // The checked file, to start while the value lives; none when there is none.
+    TProgramFile Program() const { return TProgramFile::OpenAs(FFd); }
 
   private:
     void Close();
     int FFd = -1;
-    std::string FPath;
 };

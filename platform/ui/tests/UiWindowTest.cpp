@@ -97,13 +97,12 @@ TEST_F(TUiFixture, EventsADrawingTookOffTheConnectionAreHandledInTheNextPass) {
 
 TEST_F(TUiFixture, ChildWindowFillsAForeignParentAndABadParentIsRefused) {
     const unsigned long parent = Screen.CreateWindow(50, 60, 200, 150, 0x000000);
-    EXPECT_EQ(TUiWindow::ForeignWindowSize(Ui, parent), (TPoint{200, 150}));
-    EXPECT_FALSE(TUiWindow::ForeignWindowSize(Ui, 12345));
     std::string error;
-    EXPECT_FALSE(TUiWindow::CreateChild(Ui, 12345, 10, 10, error));
-    EXPECT_FALSE(error.empty());
-    auto child = TUiWindow::CreateChild(Ui, parent, 200, 150, error);
+    EXPECT_FALSE(TUiWindow::CreateChild(Ui, 12345, error));
+    EXPECT_EQ(error, "there is no window 12345");
+    auto child = TUiWindow::CreateChild(Ui, parent, error);
     ASSERT_TRUE(child) << error;
+    EXPECT_EQ(child->ClientSize(), (TPoint{200, 150}));
     TBitmap32 picture;
     ASSERT_TRUE(picture.SetSize(4, 4));
     picture.Clear(0xFF3060F0);
@@ -119,7 +118,7 @@ TEST_F(TUiFixture, AChildWhoseParentWentWithItClosesQuietly) {
     // that must be no X error, which outside this test ends the process through Xlib's handler.
     const unsigned long parent = Screen.CreateWindow(0, 0, 120, 90, 0x000000);
     std::string error;
-    auto child = TUiWindow::CreateChild(Ui, parent, 120, 90, error);
+    auto child = TUiWindow::CreateChild(Ui, parent, error);
     ASSERT_TRUE(child) << error;
     Screen.DestroyWindow(parent);
     static int errors = 0;

@@ -81,7 +81,7 @@ TEST(ShowUnpacker, AContainerWhoseNameIsThenTurnedToATrustedFileRunsNoneOfItsCod
         ASSERT_TRUE(loader.LoadSlideShow(loaded, false)) << loader.Error();
         ASSERT_TRUE(turned);
         EXPECT_FALSE(loader.ContainerIsOwn());
-        EXPECT_NE(Contents(loader.RendererProgramPath()), KCarriedRenderer);
+        EXPECT_NE(Contents(loader.RendererProgram().Path()), KCarriedRenderer);
     }
 }
 
@@ -97,5 +97,5 @@ TEST(ShowUnpacker, TheSaversOriginRunsTheRendererItCarries) {
     TSlideShow loaded;
     ASSERT_TRUE(loader.LoadSlideShow(loaded, false)) << loader.Error();
     EXPECT_TRUE(loader.ContainerIsOwn());
-    EXPECT_EQ(Contents(loader.RendererProgramPath()), KCarriedRenderer);
+    EXPECT_EQ(Contents(loader.RendererProgram().Path()), KCarriedRenderer);
 }

@@ -99,11 +99,9 @@ struct TCatalogue : ITransitionCatalogue {
         int Index, Milliseconds;
         bool TwoPasses;
     };
-    int Items = 47;
     std::vector<TTiming> Timings;
     int MaskTag = -2, MaskSmoothing = -1;
     TGrayBitmap Mask;
-    int Count() const override { return Items; }
     void SetTiming(int index, int ms, bool two) override { Timings.push_back({index, ms, two}); }
     void FitToControl(int, int) override {}
     void SetMask(int tag, int smoothing, const TGrayBitmap& mask) override {

@@ -64,14 +64,13 @@ class StorageImages : public testing::Test {
     TStorageSetup MakeSetup(int Width = 640) {
         TStorageSetup setup;
         setup.ContainerPath = "/shows/a.show";
-        setup.ProgramPath = "/bin/true";
         setup.Width = Width;
         setup.Show = &Show;
         return setup;
     }
     // The renderer started ahead, and reporting ready at once unless told otherwise.
     void Launch(bool Ready = true) {
-        Storage.Launch("/bin/true");
+        Storage.Launch();
         if (Ready)
             Renderer.ReportReady(Storage.Handle());
     }
@@ -83,7 +82,7 @@ class StorageImages : public testing::Test {
     TMessageLoop Loop;
     TSlideShow Show;
     TFakeRenderer Renderer{Loop};
-    TStorageImages Storage{Loop, 300ms};
+    TStorageImages Storage{Loop, "/bin/true", 300ms};
     TRecordingSink Boxes;
     TScopedMessageSink BoxScope{Boxes};
     const std::vector<std::int32_t> Order{0, 1, 2};
@@ -149,8 +148,8 @@ TEST_F(StorageImages, AnErrorBeforeTheStartIsToldOnceWhereTheStartWouldHaveMetIt
     for (const bool whileSending : {false, true}) {
         SCOPED_TRACE(whileSending ? "while the show is sent" : "answering a request");
         Boxes.Messages.clear();
-        TStorageImages storage(Loop, 300ms);
-        storage.Launch("/bin/true");
+        TStorageImages storage(Loop, "/bin/true", 300ms);
+        storage.Launch();
         Renderer.FailRequests = true;
         Renderer.OnCommand = [&](WPARAM command) {
             if (whileSending && command == CMD_PROJECT_TEXT)

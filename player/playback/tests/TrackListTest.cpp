@@ -181,7 +181,7 @@ TEST(PlayerMusic, AfterTheTrackCutAtTheShowsEndTheFirstPlaysAgain) {
     std::vector<std::pair<int, std::int64_t>> played;
     for (int i = 0; i < 6; ++i) {
         music.OnEndTrack(true, false);
-        played.emplace_back(music.IndexTrack, component.Max);
+        played.emplace_back(music.CurrentTrack(), component.Max);
         EXPECT_LT(component.Min, component.Max);
     }
     EXPECT_EQ(played, (std::vector<std::pair<int, std::int64_t>>{
@@ -209,7 +209,7 @@ TEST(PlayerMusic, TracksChainThroughTemporaryFilesAndAStopOpensNone) {
     };
     EXPECT_EQ(content(first), "TRACK0");
     music.OnEndTrack(true, false);
-    ASSERT_EQ(music.IndexTrack, 1);
+    ASSERT_EQ(music.CurrentTrack(), 1);
     const std::string second = component.File;
     EXPECT_EQ(content(second), "TRACK1"); // the first file is gone, so its name is free again
     EXPECT_EQ(component.Log.back(), "play");

@@ -31,7 +31,7 @@ TEST(RendererProgram, AnEntryLargerThanAnyPieceArrivesWholeAndAnEmptyOneIsRefuse
         ASSERT_EQ(written.Ok(), !empty);
         if (empty)
             continue;
-        const auto back = ReadWholeFile(written->Path());
+        const auto back = ReadWholeFile(written->Program().Path());
         ASSERT_TRUE(back.Ok());
         EXPECT_TRUE(back.Value() == big);
     }

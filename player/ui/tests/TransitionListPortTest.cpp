@@ -8,7 +8,7 @@
 
 TEST(TransitionListPortTest, TimesTheItemsRunsInOneOrTwoPassesAndIgnoresOtherIndices) {
     TTransitionListPort port;
-    ASSERT_EQ(port.Count(), KCatalogueCount);
+    ASSERT_EQ(port.List().TransitionCount(), KCatalogueCount);
     TTransitionEffect& push = *port.List().Transitions(21);
     port.SetTiming(21, 1000, true);
     EXPECT_EQ(push.Milliseconds(), 1000);

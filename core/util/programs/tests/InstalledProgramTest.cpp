@@ -1,5 +1,5 @@
 #include "core/util/programs/InstalledProgram.h"
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +241,7 @@ TEST(InstalledProgram, WhatStartsIsTheFileThatWasCheckedWhereverItsNameLeadsLate
             auto program = TInstalledProgram::Open(root + c.Program);
             ASSERT_TRUE(program.Ok()) << program.Error();
             c.Change(root);
-            auto started = RunProgram(program->Path(), {"-c", "echo checked > '" + out + "'"});
+            auto started = RunProgram(program->Program(), {"-c", "echo checked > '" + out + "'"});
             ASSERT_TRUE(started.Ok()) << started.Error();
             ASSERT_TRUE(started->WaitFor(std::chrono::seconds(60)));
             EXPECT_EQ(started->ExitStatus(), 0);

@@ -1,4 +1,4 @@
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 
 #include <cerrno>
 #include <climits>
@@ -260,10 +260,11 @@ void TChildProcess::Detach() {
     Reset();
 }
 
-TResult<TChildProcess> RunProgram(const std::string& program,
+TResult<TChildProcess> RunProgram(const TProgramFile& Program,
                                   const std::vector<std::string>& arguments,
                                   const TProgramStart& Options) {
     using TStarted = TResult<TChildProcess>;
+    const std::string& program = Program.Path();
     // Absolute, because the change of folder happens before the program file is looked up.
     const std::string path = AbsolutePath(program);
     if (!FileExists(path))
@@ -272,14 +273,12 @@ TResult<TChildProcess> RunProgram(const std::string& program,
     const std::string folder = Options.Folder.empty() ? FolderOf(path) : Options.Folder;
     if (const int error = ::posix_spawn_file_actions_addchdir_np(actions.Get(), folder.c_str()))
         return TStarted::Fail(SpawnFailure(program, error).Error());
-    // A program in memory is named by one of our descriptors, which the started process gets
-    // open (the rest close as it starts): a script's interpreter opens its script by that name.
-    const std::string memory = "/proc/self/fd/";
-    if (path.rfind(memory, 0) == 0) {
-        const int fd = std::atoi(path.c_str() + memory.size());
-        if (const int error = ::posix_spawn_file_actions_adddup2(actions.Get(), fd, fd))
+    // The started process gets the descriptor open (the rest close as it starts): the name it
+    // is started by leads there, and a script's interpreter opens its script by that name.
+    if (Program.FromDescriptor())
+        if (const int error =
+                ::posix_spawn_file_actions_adddup2(actions.Get(), Program.Fd(), Program.Fd()))
             return TStarted::Fail(SpawnFailure(program, error).Error());
-    }
     TSpawnAttributes attributes;
     std::vector<char*> argv = ArgumentVector(path, arguments);
     std::vector<std::string> storage;
@@ -309,23 +308,19 @@ TResult<TProgramImage> TProgramImage::Create(const std::string& Name) {
     return TProgramImage(fd);
 }
 
-TProgramImage::TProgramImage(int Fd)
-    : FFd(Fd), FPath("/proc/self/fd/" + std::to_string(Fd)),
-      FWriter(std::make_unique<TDescriptorWriter>(Fd)) {}
+TProgramImage::TProgramImage(int Fd) : FFd(Fd), FWriter(std::make_unique<TDescriptorWriter>(Fd)) {}
 
 TProgramImage::~TProgramImage() {
     Close();
 }
 
 TProgramImage::TProgramImage(TProgramImage&& Other) noexcept
-    : FFd(std::exchange(Other.FFd, -1)), FPath(std::move(Other.FPath)),
-      FWriter(std::move(Other.FWriter)) {}
+    : FFd(std::exchange(Other.FFd, -1)), FWriter(std::move(Other.FWriter)) {}
 
 TProgramImage& TProgramImage::operator=(TProgramImage&& Other) noexcept {
     if (this != &Other) {
         Close();
         FFd = std::exchange(Other.FFd, -1);
-        FPath = std::move(Other.FPath);
         FWriter = std::move(Other.FWriter);
     }
     return *this;
@@ -343,14 +338,13 @@ TStream& TProgramImage::Writer() {
 
 TStatus TProgramImage::Finish() {
     // Reopened read-only through its name; the writable descriptor goes.
-    const int reader = ::open(FPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int reader = ::open(DescriptorPath(FFd).c_str(), O_RDONLY | O_CLOEXEC);
     if (reader < 0)
         return TStatus::Fail(std::string("cannot reopen the program in memory: ") +
                              std::strerror(errno));
     FWriter = std::make_unique<TDescriptorWriter>(reader);
     Close();
     FFd = reader;
-    FPath = "/proc/self/fd/" + std::to_string(reader);
     return {};
 }
 
@@ -398,8 +392,8 @@ TWrittenProgram& TWrittenProgram::operator=(TWrittenProgram&& Other) noexcept {
     return *this;
 }
 
-const std::string& TWrittenProgram::Path() const {
-    return FImage ? FImage->Path() : FFile;
+TProgramFile TWrittenProgram::Program() const {
+    return FImage ? FImage->Program() : TProgramFile(FFile);
 }
 
 void TWrittenProgram::Remove() {

@@ -13,6 +13,7 @@
 
 #include "core/util/basics/Result.h"
 #include "core/util/files/Stream.h"
+#include "core/util/programs/ProgramFile.h"
 
 // A program this process started. The holder can wait for it, signal it and end it; a handle
 // that is dropped while the program runs lets it run on and reaps it in the background when it
@@ -58,18 +59,18 @@ struct TProgramStart {
     std::vector<std::pair<std::string, std::string>> Environment; // set or replaced for it alone
 };
 
-// Starts the program file (a path; no search along PATH) with the given arguments, with this
-// process's environment and Options' changes, in the program's own folder unless Options name
-// another. Returns as soon as the program has been started. Fails with an error text when the
-// program cannot be started (missing, not executable, not a regular file, on a file system that
-// runs no programs).
-TResult<TChildProcess> RunProgram(const std::string& program,
+// Starts the program file with the given arguments, with this process's environment and
+// Options' changes, in the program's own folder unless Options name another (give one for a
+// program from a descriptor). A program from a descriptor is started from that descriptor, which
+// it keeps open; the others' descriptors close as it starts. Returns as soon as the program has
+// been started. Fails with an error text when the program cannot be started (missing, not
+// executable, not a regular file, on a file system that runs no programs).
+TResult<TChildProcess> RunProgram(const TProgramFile& program,
                                   const std::vector<std::string>& arguments,
                                   const TProgramStart& Options = {});
 
 // A program held in an anonymous file in memory, so that it can run where no folder at hand
-// allows running programs. Path() names it for RunProgram while the image lives; the started
-// program does not keep it open.
+// allows running programs. Program() starts it from its descriptor while the image lives.
 class TProgramImage {
   public:
     // An empty image to write; Name shows in the system's lists of open files. Fails where the
@@ -85,14 +86,12 @@ class TProgramImage {
     TProgramImage(const TProgramImage&) = delete;
     TProgramImage& operator=(const TProgramImage&) = delete;
 
-    int Fd() const { return FFd; }
-    const std::string& Path() const { return FPath; }
+    TProgramFile Program() const { return TProgramFile::OpenAs(FFd); }
 
   private:
     explicit TProgramImage(int Fd);
     void Close();
     int FFd = -1;
-    std::string FPath;
     std::unique_ptr<TStream> FWriter;
 };
 
@@ -112,9 +111,8 @@ class TWrittenProgram {
     TWrittenProgram(const TWrittenProgram&) = delete;
     TWrittenProgram& operator=(const TWrittenProgram&) = delete;
 
-    // Where it can be started or loaded from; empty when nothing was written.
-    const std::string& Path() const;
-    bool InMemory() const { return FImage != nullptr; }
+    // What to start, or load from its Path(); none when nothing was written.
+    TProgramFile Program() const;
 
   private:
     void Remove();

@@ -1,4 +1,4 @@
-#include "core/util/programs/ShellHelpers.h"
+#include "core/util/programs/RunProgram.h"
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/Stream.h"
 #include "core/util/text/Strings.h"
@@ -88,7 +88,7 @@ const std::vector<std::string> kAwkwardArguments = {
 
 } // namespace
 
-TEST(ShellHelpers, RunProgramStartsInItsFolderWithArgumentsUntouchedAndLeavesNoZombie) {
+TEST(RunProgram, RunProgramStartsInItsFolderWithArgumentsUntouchedAndLeavesNoZombie) {
     TTestFolder folder;
     const std::string program = WriteRecorder(folder, "bin dir/record");
     ASSERT_TRUE(RunProgram(program, kAwkwardArguments).Ok());
@@ -101,7 +101,7 @@ TEST(ShellHelpers, RunProgramStartsInItsFolderWithArgumentsUntouchedAndLeavesNoZ
     EXPECT_TRUE(WaitFor([] { return ChildCount() == 0; }));
 }
 
-TEST(ShellHelpers, RunProgramReportsWhatCannotStart) {
+TEST(RunProgram, RunProgramReportsWhatCannotStart) {
     TTestFolder folder;
     const std::string plain = folder.Write("plain", "#!/bin/sh\n");
     ::chmod(plain.c_str(), 0600);
@@ -113,7 +113,7 @@ TEST(ShellHelpers, RunProgramReportsWhatCannotStart) {
     }
 }
 
-TEST(ShellHelpers, OpenUrlHandsTheAddressToTheOpenerAsOneArgument) {
+TEST(RunProgram, OpenUrlHandsTheAddressToTheOpenerAsOneArgument) {
     TTestFolder folder;
     WriteRecorder(folder, "xdg-open");
     const std::string address = "https://example.org/a b?x=1&y=\"2\";$(id)";
@@ -132,7 +132,7 @@ TEST(ShellHelpers, OpenUrlHandsTheAddressToTheOpenerAsOneArgument) {
     EXPECT_FALSE(OpenUrl(address).Ok());
 }
 
-TEST(ShellHelpers, AChildThatDoesNotEndIsKilledAfterItsGraceAndReaped) {
+TEST(RunProgram, AChildThatDoesNotEndIsKilledAfterItsGraceAndReaped) {
     TTestFolder folder;
     const std::string sleeper = folder.Write("sleeper", "#!/bin/sh\nexec sleep 30\n");
     ::chmod(sleeper.c_str(), 0700);
@@ -150,7 +150,7 @@ TEST(ShellHelpers, AChildThatDoesNotEndIsKilledAfterItsGraceAndReaped) {
     EXPECT_TRUE(WaitFor([] { return ChildCount() == 0; }));
 }
 
-TEST(ShellHelpers, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
+TEST(RunProgram, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
     const auto program = ReadWholeFile("/bin/true");
     ASSERT_TRUE(program.Ok());
     // Far more than one piece of the copy, so the pieces must join up.
@@ -164,8 +164,8 @@ TEST(ShellHelpers, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
             return out.WriteExact(bytes->data(), bytes->size());
         });
         ASSERT_TRUE(written.Ok()) << written.Error();
-        EXPECT_TRUE(written->InMemory());
-        const auto back = ReadWholeFile(written->Path());
+        EXPECT_TRUE(written->Program().FromDescriptor());
+        const auto back = ReadWholeFile(written->Program().Path());
         ASSERT_TRUE(back.Ok());
         EXPECT_TRUE(back.Value() == *bytes);
     }
@@ -173,7 +173,7 @@ TEST(ShellHelpers, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
         return out.WriteExact(program.Value().data(), program.Value().size());
     });
     ASSERT_TRUE(written.Ok());
-    auto started = RunProgram(written->Path(), {});
+    auto started = RunProgram(written->Program(), {});
     ASSERT_TRUE(started.Ok()) << started.Error();
     EXPECT_TRUE(started->WaitFor(std::chrono::seconds(10)));
     EXPECT_EQ(started->ExitStatus(), 0);
