@@ -27,11 +27,16 @@ TPicturesAhead::TPicturesAhead(const std::vector<TPictureLoadPlan>& Plan, int64_
             const TPictureLoadPlan& plan = Plan[i];
             FEntries.push_back(
                 {plan, std::async(std::launch::async, [this, i, plan, archive = FArchive] {
-                     TPictureFileLoad load =
-                         LoadPictureFile(archive, plan.FileName, plan.MaxWidth, plan.MaxHeight,
-                                         [this, i](int64_t bytes) { return Admit(i, bytes); });
-                     Settle(i, PixelBytes(load.Decoded));
-                     return load;
+                     try {
+                         TPictureFileLoad load =
+                             LoadPictureFile(archive, plan.FileName, plan.MaxWidth, plan.MaxHeight,
+                                             [this, i](int64_t bytes) { return Admit(i, bytes); });
+                         Settle(i, PixelBytes(load.Decoded));
+                         return load;
+                     } catch (...) {
+                         Settle(i, 0);
+                         throw;
+                     }
                  })});
         }
     } catch (const std::system_error&) {
