@@ -61,7 +61,8 @@ class TFgeImage : public TFgeObject6 {
     void PrepareSurface(TBitmap32& Surface, const TRect& Rect);
     // For a located owner (TFgeGraphic1): with AutoCrop the crop becomes the largest part of the
     // picture with the owner's proportions, centred; otherwise with AutoProp the owner's location
-    // becomes the largest rectangle of the picture's proportions inside it, centred.
+    // becomes the largest rectangle of the picture's proportions inside it, centred. Either is
+    // recorded in the history like any edit.
     void ApplyTo(TFgeObject* Obj);
 
     void HistoryApply(TFgeHistoryAction Action, TFgeHistoryNote& Note) override;

@@ -1,8 +1,9 @@
 #pragma once
 // TFgeLayerImage: a layer that shows a picture file (TFgeImage) stretched over its client
 // rectangle, mirrored by FlipX and FlipY. Its aspect lock starts on; with the image's AutoProp the
-// layer takes the picture's proportions when it renders. The picture is decoded at the size it is
-// drawn and freed again after each rendering.
+// layer takes the picture's proportions in the step whose update renders it again (a print or an
+// undo only renders). The picture is decoded at the size it is drawn and freed again after each
+// rendering.
 //
 // TFgeLayerLogo, TFgeLayerPicture and TFgeLayerClipart (FgeLayerImageKinds.h) are the same layer
 // under names that record which kind of picture it holds.
