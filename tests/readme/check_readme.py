@@ -19,10 +19,13 @@ at its first failing command:
   with generated photos and music under the names it gives them: a portrait photo for a slide
   that fits its photo, a landscape one for a slide that fills; after the blocks that follow it,
   the slides they fetched are checked (the portrait photo kept whole between bars of the
-  background, the landscape one filling its slide, each caption drawn), mkshow's output is the
-  README's (what it packed, no warning), and the show that plays is watched until its first
+  background, the landscape one filling its slide, each caption drawn where its AlignH and L
+  place it), mkshow's output is the README's (what it packed, no warning), and the show that
+  plays is watched until its first
   slide comes again after the last, whatever its EventEndShow, while its music is recorded and
-  must fade in and out over the project's FaderIn and FaderOut, whatever its FaderEnabled.
+  must fade in and out over the project's FaderIn and FaderOut, whatever its FaderEnabled;
+- the music is a VBR MP3 without a length header, whose length ffprobe guesses seconds off: the
+  block that prints its length in ms must print the project's Duration, give or take 50 ms.
 
 Then what the README says of the programs beyond its blocks: the show alone opens the About box,
 which each key the README names closes; every picture format that "Pictures play from" names
@@ -47,6 +50,9 @@ PROJECT_FOLDER = "myshow"  # the README's ~/myshow
 SCREEN = (1280, 720)  # the private X server's
 PATIENCE = 180  # seconds for what a program must do on a busy machine
 CAPTURE_RATE = 44100  # SDL's disk driver writes 32-bit float stereo frames at this rate
+CANVAS_WIDTH = 1600  # of every slide proportion
+TEXT_MARGIN = 10  # how far captions aligned left or right keep from the edge
+DURATION_SLACK = 50  # ms a Duration may be off the decoded length without a warning
 BACKGROUND_TOLERANCE = 24
 PORTRAIT = {"top": (220, 40, 40), "middle": (40, 170, 60), "bottom": (40, 60, 220)}
 LANDSCAPE = (100, 150, 220)
@@ -192,7 +198,8 @@ def link_build(args, reference, real_cmake):
 
 def project_media(project, folder):
     """Writes a photo for each picture the project names and a tune for each track; gives the
-    slides as (photo kind, caption colour) in show order."""
+    slides as (photo kind, caption colour, caption place) in show order, the place a dict of the
+    caption's AlignH, L, T and H."""
     slides = []
     for slide in re.findall(r"<Slide>(.*?)</Slide>", project, re.S):
         stretch = re.search(r"<Type>2</Type>\s*<Stretch>(-?\d+)</Stretch>\s*<FileName>([^<]+)<",
@@ -209,10 +216,22 @@ def project_media(project, folder):
                  "-fill", "rgb%s" % (PORTRAIT["bottom"],), "-draw", "rectangle 0,810 599,899",
                  path])
         colour = int(re.search(r"<Color2>(\d+)</Color2>", slide).group(1))
-        slides.append((kind, ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)))
+        caption = re.search(r"<Type>4</Type>(.*?)</Object", slide, re.S).group(1)
+        place = {name: int(value.group(1)) if value else 0 for name in ("AlignH", "L", "T", "H")
+                 for value in [re.search(rf"<{name}>(-?\d+)</{name}>", caption)]}
+        slides.append((kind, ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255), place))
+    duration = re.search(r"<Duration>(\d+)</Duration>", project)
     for track in re.findall(r"<MusicTrack>.*?<FileName>([^<]+)</FileName>", project, re.S):
+        # A sine alone, then with noise: the first frames take few bits and the rest many, so
+        # a length guessed from the first frame's bit rate is far off. Decoding adds the
+        # encoder's delay and padding, some 40 ms.
+        seconds = (int(duration.group(1)) - 30) / 1000 if duration else 8
         run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-             "sine=frequency=440:duration=8", os.path.join(folder, track)])
+             f"sine=frequency=440:duration={seconds}", "-f", "lavfi", "-i",
+             f"anoisesrc=duration={seconds}:amplitude=0.3", "-filter_complex",
+             "[1]volume='if(lt(t,1),0,1)':eval=frame[noise];[0][noise]amix=inputs=2:normalize=0",
+             "-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0",
+             os.path.join(folder, track)])
     return slides
 
 
@@ -245,9 +264,39 @@ def mkshow_problems(readme, line, output):
     return problems
 
 
+def caption_problems(where, width, height, pixel, caption, place):
+    """The caption's pixels lie across its rows where its AlignH (and with 3, its L) puts it."""
+    scale = width / CANVAS_WIDTH
+    rows = range(max(0, int(place["T"] * scale)),
+                 min(height, int((place["T"] + place["H"]) * scale) + 1))
+    xs = [x for y in rows for x in range(width) if near(pixel(x, y), caption, 40)]
+    if not xs:
+        return [f"{where}: no pixel of the caption's colour {caption} in its rows"]
+    first, last = min(xs), max(xs)
+    align = place["AlignH"]
+    wanted, got = {0: (TEXT_MARGIN * scale, first), 1: ((CANVAS_WIDTH - TEXT_MARGIN) * scale, last),
+                   2: (width / 2, (first + last) / 2), 3: (place["L"] * scale, first)}[align]
+    if abs(wanted - got) > 6:
+        return [f"{where}: the caption with AlignH {align} spans x {first} to {last}, not "
+                f"placed at {wanted:.0f}"]
+    return []
+
+
+def length_problems(project, output):
+    """The recipe's last number is the song's length in ms, within the slack mkshow allows of
+    the project's Duration, which then plays the song whole."""
+    duration = int(re.search(r"<Duration>(\d+)</Duration>", project).group(1))
+    printed = re.findall(r"^\s*(\d+)\s*$", output, re.M)
+    if not printed:
+        return [f"it printed no length: {output!r}"]
+    if abs(int(printed[-1]) - duration) > DURATION_SLACK:
+        return [f"it printed {printed[-1]} ms for the song, whose Duration is {duration} ms"]
+    return []
+
+
 def check_slides(folder, slides, background):
     problems = []
-    for index, (kind, caption) in enumerate(slides):
+    for index, (kind, caption, place) in enumerate(slides):
         path = os.path.join(folder, f"{index:04}.png")
         if not os.path.isfile(path):
             problems.append(f"{path} was not fetched")
@@ -269,8 +318,7 @@ def check_slides(folder, slides, background):
             for x, y in ((2, 2), (width - 3, 2), (2, height - 3), (width - 3, height - 3)):
                 if not near(pixel(x, y), LANDSCAPE):
                     problems.append(f"{where}: {pixel(x, y)} at ({x}, {y}), not the photo")
-        if not any(near(pixel(x, y), caption, 40) for y in range(height) for x in range(width)):
-            problems.append(f"{where}: no pixel of the caption's colour {caption}")
+        problems += caption_problems(where, width, height, pixel, caption, place)
     return problems
 
 
@@ -286,7 +334,7 @@ class ReplayWatch:
 
     def __init__(self, slides):
         self.looks = [PORTRAIT["middle"] if kind == "portrait" else LANDSCAPE
-                      for kind, _ in slides]
+                      for kind, _, _ in slides]
         self.seen = []
         self.started = None
 
@@ -530,6 +578,11 @@ def main():
             if closer and closer.seen == 0:
                 fail(f"the block at README.md:{line} plays a show, but no window showed")
             ran += 1
+            if project is not None and "song.mp3" in body and "mkshow" not in body:
+                problems = length_problems(project, done.stdout)
+                if problems:
+                    fail("the README's recipe for a song's length does not give its Duration:\n  "
+                         + "\n  ".join(problems))
             if slides is not None and "--out" in body:
                 out = re.search(r"--out (\S+)", body).group(1)
                 problems = check_slides(os.path.join(project_folder, out), slides, background)

@@ -1,5 +1,7 @@
 #include "tools/mkshow/ShowWarnings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
