@@ -74,10 +74,12 @@ std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
                             const TDecodeRequest& request, int64_t decoderBytes) {
     if (width <= 0 || height <= 0)
         return fmt::format("Invalid picture size {} x {}", width, height);
-    // Both sides are at most 2^16 here and a decoder's own memory far below 2^62: no overflow.
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide ||
-        width * height + (decoderBytes + 3) / 4 > request.PixelBudget)
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > request.PixelBudget)
         return fmt::format("Picture of {} x {} pixels is too large", width, height);
+    // Both sides are at most 2^16 here and a decoder's own memory far below 2^62: no overflow.
+    if (width * height + (decoderBytes + 3) / 4 > request.PixelBudget)
+        return fmt::format("Picture of {} x {} pixels is too large: decoding keeps {} MB more",
+                           width, height, decoderBytes / 1'000'000);
     if (!AdmitDecode(request, width * height * 4 + decoderBytes))
         return kCalledOff;
     if (!bitmap.SetSize(int32_t(width), int32_t(height)))
