@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 #include "core/model/ShowBuilder.h"
@@ -159,6 +161,8 @@ TEST_F(PlayerCommandLine, ARendererOthersCouldHaveChangedNeverRuns) {
         fs::perms FolderMode;
         bool OtherOwner;
         std::string Cause;
+        // An access list lets user 65534 write, while the mode shows 775 and root's own group.
+        bool OtherInAccessList = false;
     };
     const TCase cases[] = {
         {"a folder every user may write to", fs::perms::all, false,
@@ -167,6 +171,10 @@ TEST_F(PlayerCommandLine, ARendererOthersCouldHaveChangedNeverRuns) {
          fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
              fs::perms::others_read | fs::perms::others_exec,
          true, "it belongs to another user"},
+        {"a program another user may write to by its access list",
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+             fs::perms::others_read | fs::perms::others_exec,
+         false, "its access list lets user 65534 write to it", true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -182,6 +190,20 @@ TEST_F(PlayerCommandLine, ARendererOthersCouldHaveChangedNeverRuns) {
         fs::permissions(renderer, fs::perms::owner_all);
         if (c.OtherOwner && ::chown(renderer.c_str(), 65534, 65534) != 0)
             GTEST_SKIP() << "the test cannot give a file to another user";
+        if (c.OtherInAccessList) {
+            // Version 2, then the tag, the permissions and the id of each entry: the owner rwx,
+            // user 65534 rwx, the owning group r-x, the mask rwx and everyone else r-x.
+            std::vector<uint8_t> list = {2, 0, 0, 0};
+            const std::tuple<uint32_t, uint32_t, uint32_t> entries[] = {
+                {1, 7, ~0u}, {2, 7, 65534}, {4, 5, ~0u}, {16, 7, ~0u}, {32, 5, ~0u}};
+            for (const auto& [tag, perm, id] : entries)
+                for (const uint32_t field : {tag | perm << 16, id})
+                    for (int i = 0; i < 4; ++i)
+                        list.push_back(uint8_t(field >> (8 * i)));
+            if (::setxattr(renderer.c_str(), "system.posix_acl_access", list.data(), list.size(),
+                           0) != 0)
+                GTEST_SKIP() << "the test cannot give the file an access list";
+        }
         fs::permissions(folder, c.FolderMode);
         TProcess& player = Start({folder + "reelrunner", show});
         ASSERT_TRUE(player.WaitExit(KPatience)) << "still running\n" << Stderr();
