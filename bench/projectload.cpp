@@ -225,7 +225,7 @@ void Load(benchmark::State& state, const std::string& container, bool loads) {
     state.SetBytesProcessed(state.iterations() * entry);
 }
 
-// 2,000 and 8,000 slides: a large show, and one larger than anyone makes.
+// 2,000 and 5,000 slides: a large show, and about the most a project within the bound holds.
 void BM_RealProject(benchmark::State& state) {
     const int slides = int(state.range(0));
     static std::map<int, std::string> containers;
@@ -234,7 +234,7 @@ void BM_RealProject(benchmark::State& state) {
             TextContainer("real" + std::to_string(slides) + ".show", RealProject(slides));
     Load(state, containers[slides], true);
 }
-BENCHMARK(BM_RealProject)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealProject)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // A million nested elements: the elements cost what their tree takes, not the bytes they hold.
 void BM_NestedElements(benchmark::State& state) {
@@ -256,27 +256,26 @@ std::string FilledProject(const std::string& unit) {
     return text;
 }
 
-// Elements that are never closed, each the child of the one before, all open at once.
-void BM_UnclosedElementsAtTheBound(benchmark::State& state) {
-    static const std::string container = TextContainer("unclosed.show", FilledProject("<a>"));
-    Load(state, container, true);
+// The project filled with copies of unit: elements that are never closed, each the child of the
+// one before, all open at once; tags whose whole text is a name ("<a/>" opens an element named
+// "a/"); empty slides, each a slide of the show with its picture object and every setting at its
+// default. Only the last makes slides.
+void BM_FilledToTheBound(benchmark::State& state, const std::string& unit, bool slides) {
+    static std::map<std::string, std::string> containers;
+    if (!containers.contains(unit))
+        containers[unit] = TextContainer("filled" + std::to_string(containers.size()) + ".show",
+                                         FilledProject(unit));
+    Load(state, containers[unit], slides);
 }
-BENCHMARK(BM_UnclosedElementsAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Tags whose whole text is a name: "<a/>" opens an element named "a/".
-void BM_SelfClosingTagsAtTheBound(benchmark::State& state) {
-    static const std::string container = TextContainer("selfclosing.show", FilledProject("<a/>"));
-    Load(state, container, true);
-}
-BENCHMARK(BM_SelfClosingTagsAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Empty slides, each one a slide of the show with every setting at its default.
-void BM_EmptySlidesAtTheBound(benchmark::State& state) {
-    static const std::string container =
-        TextContainer("emptyslides.show", FilledProject("<Slide></Slide>"));
-    Load(state, container, true);
-}
-BENCHMARK(BM_EmptySlidesAtTheBound)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilledToTheBound, UnclosedElements, std::string("<a>"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilledToTheBound, SelfClosingTags, std::string("<a/>"), false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FilledToTheBound, EmptySlides, std::string("<Slide></Slide>"), true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // An 8 KB show whose directory claims a project of 256 MiB, all of it a hole in the file.
 void BM_SparseClaim(benchmark::State& state) {

@@ -46,10 +46,10 @@ class EProjectFormatError : public std::runtime_error {
 
 // The most bytes a stored project may take, checked before any of them is read. A load costs
 // memory in proportion to the bytes, and the shapes that cost the most for each byte stored take
-// about 14 times the entry while it is read (measured in bench/projectload.cpp): elements that
+// 14 to 16 times the entry while it is read (measured in bench/projectload.cpp): elements that
 // are never closed, all open at once, and empty slides, each a slide with its picture object. At
-// 64 MiB that was 0.9 GB; at 16 MiB it stays near 230 MiB, well below half a gigabyte whatever a
-// forged show holds. The bound is lowered rather than the elements counted against a budget:
+// 64 MiB that was 0.9 GB; at 16 MiB it stays below 260 MiB, well below half a gigabyte whatever
+// a forged show holds. The bound is lowered rather than the elements counted against a budget:
 // the elements are not what costs the most (an empty slide is one element and 400 bytes of
 // slides), so a budget tight enough for every shape would count slides, objects and elements
 // alike and still miss the next shape, while the bound holds for all of them. A real show stores
