@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/imaging/pictures/PicturesAhead.h"
+#include "core/model/ArchiveLanguage.h"
 #include "core/model/FileArchive.h"
 #include "core/util/files/PathUtils.h"
 #include "core/util/files/Stream.h"
@@ -20,15 +21,6 @@ namespace {
 // the default slide canvas.
 constexpr int32_t KDefaultSlideW = 1600;
 constexpr int32_t KDefaultSlideH = 1200;
-
-// The extension of a stored name, whose parts may be separated by "\" or "/".
-std::string StoredExtension(const std::string& name) {
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t separator = name.find_last_of("\\/");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return {};
-    return name.substr(dot);
-}
 
 TBitmap32 EmptyQueuePicture() {
     TBitmap32 picture;
@@ -215,25 +207,8 @@ void TFrameFeederForm::OpenArchive(const TCopyData& Data) {
 
 void TFrameFeederForm::LoadLocalization() {
     try {
-        if (!FileArchive || FileArchive->Files().size() <= 3)
-            return;
-        const std::string& name = FileArchive->Files()[3];
-        if (LowerCase(StoredExtension(name)) != ".ini")
-            return;
-        TMemoryStream stream;
-        const std::string folder = GetTempFolder();
-        if (!FileArchive->GetFileToStream(name, stream) || folder.empty())
-            return;
-        const std::string path = UniqueFileName(folder, "Lang", ".ini");
-        auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
-        if (!file || !(*file)->WriteExact(stream.Bytes().data(), stream.Bytes().size()))
-            return;
-        // The copy an earlier archive brought has been read already: only the newest stays, so
-        // a show started again and again leaves one file, not one per start.
-        if (!LangFileName.empty() && LangFileName.starts_with(folder))
-            std::remove(LangFileName.c_str());
-        LangFileName = path;
-        LoadLanguageFile(LangFileName);
+        if (FileArchive)
+            TakeArchiveLanguageFile(*FileArchive);
     } catch (...) {
         // The built-in captions stay.
     }

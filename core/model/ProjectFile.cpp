@@ -91,12 +91,6 @@ size_t CodePointCount(std::string_view text) {
     return count;
 }
 
-// The folder part of a path with its trailing "/", or "" when it has none.
-std::string_view FolderOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
 // Reads the text that the trailer points to: it must lie wholly before the trailer and start
 // with the XML declaration.
 std::optional<std::string> ReadXmlText(TFileStream& stream) {
@@ -213,7 +207,7 @@ bool TProjectFile::WriteFile(TElementDocXML* parent, std::string tag, const std:
         return false;
     // Linux names are case-sensitive, so the folder is compared as it stands.
     const std::string programFolder = GetProgramFolder();
-    if (StartsWith(FolderOf(path), programFolder)) {
+    if (StartsWith(IncludeTrailingSlash(FolderOf(path)), programFolder)) {
         TElementDocXML* element = AddElementXML(std::move(tag), parent);
         element->SetText(path.substr(programFolder.size() - 1));
         WriteInteger(element, std::string(kBeginPos), kBesideProgram);

@@ -26,11 +26,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // One archive entry to be: its stored name, the file that supplies it and that file's size.
 struct TSource {
     std::string Stored;
@@ -113,7 +108,7 @@ class TStoppingStream final : public TStream {
 class TPartFile {
   public:
     explicit TPartFile(const std::string& outPath)
-        : FPath(FolderOf(outPath) + "." + BaseName(outPath) + ".XXXXXX") {
+        : FPath(IncludeTrailingSlash(FolderOf(outPath)) + "." + BaseName(outPath) + ".XXXXXX") {
         const int fd = ::mkstemp(FPath.data());
         if (fd < 0)
             FPath.clear();

@@ -53,13 +53,6 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
     return path.substr(0, dot) + ext;
 }
 
-// The folder of a file named on disk; "./" for a bare name, so that its stored paths are looked
-// for beside it, as they would be for any other project.
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // Clears the loading flag and hides the progress dialog however the load ends.
 class TLoadScope {
   public:
@@ -168,7 +161,8 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
     // The text goes to a new file beside the target first, so a failed write never costs the
     // project that was there. It is private until it takes the old file's mode; a new project
     // gets the mode any new file would.
-    const std::string temp = UniqueFileName(FolderOf(target), ExtractFileTitle(target), ".saving");
+    const std::string temp =
+        UniqueFileName(FolderOf(target, "."), ExtractFileTitle(target), ".saving");
     bool created = false;
     const auto failWithTemp = [&temp, &created, &fail](const std::string& reason) {
         if (created)
@@ -181,7 +175,8 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
         if (!stream)
             return failWithTemp(stream.Error());
         created = true;
-        if (const TStatus written = SaveToStream(**stream, FolderOf(fileName), smxFileProject);
+        if (const TStatus written = SaveToStream(
+                **stream, IncludeTrailingSlash(FolderOf(fileName, ".")), smxFileProject);
             !written)
             return failWithTemp(written.Error());
         if (!(*stream)->Sync())
@@ -430,7 +425,8 @@ void TSlideShow::LoadFromFile(const std::string& fileName, std::string& errorTex
         auto stream = TFileStream::Open(fileName, TFileStream::TMode::Read);
         if (!stream)
             throw std::runtime_error(stream.Error());
-        LoadFromStream(**stream, FolderOf(fileName), smxFileProject);
+        // A bare name's stored paths are looked for beside it, as for any other project.
+        LoadFromStream(**stream, IncludeTrailingSlash(FolderOf(fileName, ".")), smxFileProject);
         if (FProgressForm && FProgressForm->Stop())
             errorText = Text(kTextProjectLoadCancelled);
         else

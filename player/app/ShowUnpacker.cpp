@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fmt/format.h>
 
+#include "core/model/ArchiveLanguage.h"
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/files/FileSystem.h"
@@ -67,7 +68,7 @@ bool TShowUnpacker::LoadSlideShow(TSlideShow& Show, bool Silent) {
         return Fail(KEnded);
     if (FArchive->Files().size() > KLanguageEntry) {
         FileArchive = FArchive.get();
-        TakeLanguageFile();
+        TakeArchiveLanguageFile(*FArchive);
     }
     if (!Pump())
         return Fail(KEnded);
@@ -100,28 +101,6 @@ bool TShowUnpacker::OpenContainer() {
     FStream = std::move(opened->Stream);
     FIdentity = opened->Identity;
     return true;
-}
-
-void TShowUnpacker::TakeLanguageFile() {
-    const std::string& name = FArchive->Files()[KLanguageEntry];
-    if (!EndsWith(LowerCase(name), ".ini"))
-        return;
-    const std::string folder = GetTempFolder();
-    if (folder.empty())
-        return;
-    const std::string path = UniqueFileName(folder, "Lang", ".ini");
-    std::remove(path.c_str());
-    auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive, 0600);
-    if (!file)
-        return;
-    const bool written = FArchive->GetFileToStream(name, **file);
-    file->reset();
-    if (!written) {
-        std::remove(path.c_str());
-        return;
-    }
-    LangFileName = path;
-    LoadLanguageFile(path);
 }
 
 // An archive without entries is a well-formed one, so entry 0 is looked for before it is read.
@@ -167,11 +146,10 @@ bool TShowUnpacker::TakeRendererProgram() {
     FRenderer = {};
     if (!ContainerIsOwn())
         return TakePlayersRenderer();
-    auto written = ::WriteRendererProgram(*FArchive);
-    if (!written)
-        return Fail(written.Error());
-    FRendererProgram = std::move(*written);
-    FRenderer = FRendererProgram.Program();
+    auto taken = TRendererProgram::Take(FArchive.get(), {});
+    if (!taken)
+        return Fail(taken.Error());
+    FRenderer = std::move(*taken);
     return true;
 }
 
@@ -181,19 +159,18 @@ bool TShowUnpacker::TakePlayersRenderer() {
     if (auto opened = TFileStream::Open("/proc/self/exe", TFileStream::TMode::Read)) {
         TFileArchive archive;
         if (archive.LoadFromStream(opened->get()) && archive.Files().size() > 1) {
-            auto written = ::WriteRendererProgram(archive);
-            if (!written)
-                return Fail("the player's own " + written.Error());
-            FRendererProgram = std::move(*written);
-            FRenderer = FRendererProgram.Program();
+            auto taken = TRendererProgram::Take(&archive, {});
+            if (!taken)
+                return Fail("the player's own " + taken.Error());
+            FRenderer = std::move(*taken);
             return true;
         }
     }
-    auto installed = OpenInstalledRenderer({GetProgramFolder() + "framefeeder", KBuiltRenderer});
-    if (!installed)
-        return Fail(installed.Error());
-    FInstalledRenderer = std::move(*installed);
-    FRenderer = FInstalledRenderer.Program();
+    auto taken =
+        TRendererProgram::Take(nullptr, {GetProgramFolder() + "framefeeder", KBuiltRenderer});
+    if (!taken)
+        return Fail(taken.Error());
+    FRenderer = std::move(*taken);
     return true;
 }
 
@@ -208,7 +185,5 @@ void TShowUnpacker::DeleteTempFiles() {
     FLibraries.clear();
     if (!LangFileName.empty() && FileExists(LangFileName))
         std::remove(LangFileName.c_str());
-    FRendererProgram = {};
-    FInstalledRenderer = {};
     FRenderer = {};
 }

@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "core/util/files/FileIdentity.h"
-#include "core/util/programs/InstalledProgram.h"
 #include "core/util/programs/RunProgram.h"
+#include "player/renderer/RendererProgram.h"
 
 class TFileArchive;
 class TFileStream;
@@ -74,7 +74,7 @@ class TShowUnpacker {
     bool ContainerIsOwn() const;
     // The renderer to start: written from a container, or installed; none before a load that
     // was not silent. Its descriptor lives as long as the unpacker.
-    const TProgramFile& RendererProgram() const { return FRenderer; }
+    TProgramFile RendererProgram() const { return FRenderer.Program(); }
     // The written library of that file name, or "" when it was not written.
     std::string LibraryPath(const std::string& FileName) const;
 
@@ -84,7 +84,6 @@ class TShowUnpacker {
   private:
     bool Fail(std::string Cause);
     bool OpenContainer();
-    void TakeLanguageFile();
     bool LoadProject(TSlideShow& Show);
     void WriteLibraries();
     bool TakeRendererProgram();
@@ -96,8 +95,6 @@ class TShowUnpacker {
     std::unique_ptr<TFileStream> FStream;
     std::optional<TFileIdentity> FIdentity;                          // of FStream
     std::vector<std::pair<std::string, TWrittenProgram>> FLibraries; // by file name
-    TWrittenProgram FRendererProgram;                                // when written here
-    TInstalledProgram FInstalledRenderer;                            // when installed
-    TProgramFile FRenderer;
+    TRendererProgram FRenderer;
     std::string FError;
 };

@@ -18,14 +18,6 @@
 
 namespace {
 
-std::string Extension(const std::string& name) {
-    const auto dot = name.find_last_of('.');
-    const auto slash = name.find_last_of("/\\");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return "";
-    return name.substr(dot);
-}
-
 // A slide's share of the show clock as the music counts it: every value that is not positive
 // stands for the show's default.
 std::int64_t SlideTime(const TSlideShow& Show, const TSlide& Slide) {
@@ -114,7 +106,8 @@ std::string TPlayerMusic::WriteTrackFile(int Index) const {
     const std::string folder = GetTempFolder();
     if (folder.empty())
         return "";
-    const std::string path = UniqueFileName(folder, "Audio", SafeExtension(Extension(stored)));
+    const std::string path =
+        UniqueFileName(folder, "Audio", SafeExtension(StoredExtension(stored)));
     if (path.empty())
         return "";
     // Straight into the file, in pieces: a track may be larger than the memory it should take.

@@ -19,6 +19,27 @@ TResult<TWrittenProgram> WriteRendererProgram(const TFileArchive& Archive) {
     return written;
 }
 
+TResult<TRendererProgram> TRendererProgram::Take(const TFileArchive* Carrying,
+                                                 const std::vector<std::string>& Candidates) {
+    TRendererProgram renderer;
+    if (Carrying) {
+        auto written = WriteRendererProgram(*Carrying);
+        if (!written)
+            return TResult<TRendererProgram>::Fail(written.Error());
+        renderer.FWritten = std::move(*written);
+        return renderer;
+    }
+    auto installed = OpenInstalledRenderer(Candidates);
+    if (!installed)
+        return TResult<TRendererProgram>::Fail(installed.Error());
+    renderer.FInstalled = std::move(*installed);
+    return renderer;
+}
+
+TProgramFile TRendererProgram::Program() const {
+    return FWritten.Program().Empty() ? FInstalled.Program() : FWritten.Program();
+}
+
 TResult<TInstalledProgram> OpenInstalledRenderer(const std::vector<std::string>& Candidates) {
     std::string looked;
     for (const std::string& candidate : Candidates) {

@@ -23,3 +23,20 @@ TResult<TWrittenProgram> WriteRendererProgram(const TFileArchive& Archive);
 // TInstalledProgram does. Fails naming the first that exists but others could have changed, or
 // saying that none exists.
 TResult<TInstalledProgram> OpenInstalledRenderer(const std::vector<std::string>& Candidates);
+
+// The renderer a show is rendered with, held ready to start while the value lives: written from
+// a show's archive or opened where it is installed.
+class TRendererProgram {
+  public:
+    // Carrying: the archive whose own renderer is taken (WriteRendererProgram); none: the
+    // installed one of Candidates (OpenInstalledRenderer). Fails as those do.
+    static TResult<TRendererProgram> Take(const TFileArchive* Carrying,
+                                          const std::vector<std::string>& Candidates);
+
+    // What to start; none for a value that holds no renderer.
+    TProgramFile Program() const;
+
+  private:
+    TWrittenProgram FWritten;
+    TInstalledProgram FInstalled;
+};

@@ -46,32 +46,6 @@ const char* const KBuiltRenderer = RR_FRAMEFEEDER_PROGRAM;
 const char* const KBuiltRenderer = "";
 #endif
 
-// The program that renders: the container's own only when asked for. Either lives as long as
-// the value.
-struct TRenderer {
-    TWrittenProgram Carried;
-    TInstalledProgram Installed;
-    TProgramFile Program() const {
-        return Carried.Program().Empty() ? Installed.Program() : Carried.Program();
-    }
-};
-
-TResult<TRenderer> TakeRenderer(const TFileArchive& archive, bool carried) {
-    TRenderer renderer;
-    if (carried) {
-        auto program = WriteRendererProgram(archive);
-        if (!program)
-            return TResult<TRenderer>::Fail(program.Error());
-        renderer.Carried = std::move(*program);
-        return renderer;
-    }
-    auto installed = OpenInstalledRenderer({GetProgramFolder() + "framefeeder", KBuiltRenderer});
-    if (!installed)
-        return TResult<TRenderer>::Fail(installed.Error());
-    renderer.Installed = std::move(*installed);
-    return renderer;
-}
-
 std::optional<int> WholeNumber(const std::string& text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -211,7 +185,9 @@ TStatus FetchSlides(const TFetchOptions& options) {
     TNumberedOutput out;
     if (TStatus opened = out.Open(options.OutDir); !opened)
         return opened;
-    auto program = TakeRenderer(archive, options.ShowRenderer);
+    // The container's own renderer only when asked for.
+    auto program = TRendererProgram::Take(options.ShowRenderer ? &archive : nullptr,
+                                          {GetProgramFolder() + "framefeeder", KBuiltRenderer});
     if (!program)
         return TStatus::Fail(program.Error());
 

@@ -3,6 +3,7 @@
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/FileArchive.h"
 #include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
 #include "core/util/text/CodePages.h"
 #include "core/util/text/Strings.h"
 #include "platform/imageio/PictureDecoder.h"
@@ -15,14 +16,6 @@ const char* const kNilBitmap = "Bitmap32 for LoadPictureToBitmap32 is nil";
 const char* const kNotFound = "File not found for LoadPictureToBitmap32";
 const char* const kInvalidFormat = "Invalid image format for LoadPictureToBitmap32";
 const char* const kFailurePrefix = "LoadPictureToBitmap32: ";
-
-std::string LowerExtension(const std::string& fileName) {
-    const size_t slash = fileName.find_last_of("/\\");
-    const size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    return LowerCase(fileName.substr(dot));
-}
 
 std::optional<std::vector<uint8_t>> ReadFromArchive(const TFileArchive& archive,
                                                     const std::string& fileName) {
@@ -56,7 +49,7 @@ TLoadOutcome LoadFromArchive(const TFileArchive& archive, const std::string& fil
 
 TLoadOutcome LoadFromDisk(const std::string& fileName, TDecodeRequest request) {
     TLoadOutcome outcome;
-    const std::string extension = LowerExtension(fileName);
+    const std::string extension = LowerCase(StoredExtension(fileName));
     // No metafile renderer here: such pictures end as undecodable.
     if (extension == ".wmf" || extension == ".emf")
         return outcome;

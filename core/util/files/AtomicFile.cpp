@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string FolderOf(const std::string& Path) {
-    const size_t slash = Path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : Path.substr(0, slash + 1);
-}
-
 TStatus Failure(const std::string& Path, int Error) {
     return TStatus::Fail(Path + ": " + std::strerror(Error));
 }
@@ -39,7 +34,7 @@ TStatus TAtomicFile::Open(const std::string& Path) {
     FTarget = FollowLinks(Path);
     if (FTarget.empty())
         return Failure(Path, ELOOP);
-    const std::string folder = FolderOf(FTarget);
+    const std::string folder = IncludeTrailingSlash(FolderOf(FTarget, "."));
     if (!FolderExists(folder))
         (void)CreateFolderPath(folder);
     struct stat existing {};

@@ -54,3 +54,17 @@ std::string IncludeTrailingSlash(const std::string& folder) {
         return folder;
     return folder + "/";
 }
+
+std::string AbsolutePath(const std::string& path) {
+    char cwd[PATH_MAX];
+    if (path.empty() || path[0] == '/' || !::getcwd(cwd, sizeof cwd))
+        return path;
+    return IncludeTrailingSlash(cwd) + path;
+}
+
+std::string FolderOf(std::string_view path, std::string_view bare) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return std::string(bare);
+    return std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+}

@@ -2,6 +2,7 @@
 // Small file-system helpers over POSIX. Paths use "/".
 
 #include <string>
+#include <string_view>
 
 bool FileExists(const std::string& path);   // a regular file (links followed)
 bool FolderExists(const std::string& path); // a folder (links followed)
@@ -22,3 +23,12 @@ std::string GetProgramFolder();
 
 // Ensures a trailing "/" on a non-empty folder path.
 std::string IncludeTrailingSlash(const std::string& folder);
+
+// The path after the working folder unless it is absolute or empty (then it is returned as it
+// is); when the working folder cannot be told, the path as it is. Nothing is resolved.
+std::string AbsolutePath(const std::string& path);
+
+// The folder part of a path, before its last "/" ("/" for a file at the root); bare for a path
+// without a "/", a name in the working folder ("" unless the caller wants another text, such as
+// "." for a folder to open). IncludeTrailingSlash makes it a prefix for names.
+std::string FolderOf(std::string_view path, std::string_view bare = "");

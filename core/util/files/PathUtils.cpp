@@ -56,6 +56,13 @@ std::string ExtractPathNoDrive(std::string_view path) {
     return NormalizeSlashes(folder);
 }
 
+std::string StoredExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.find_first_of("/\\:", dot) != std::string_view::npos)
+        return "";
+    return std::string(name.substr(dot));
+}
+
 std::string ExtractFileTitle(std::string_view path) {
     const size_t lastSep = path.find_last_of(kSeparators);
     const size_t start = lastSep == std::string_view::npos ? 0 : lastSep + 1;

@@ -21,6 +21,10 @@ std::string ExtractPathNoDrive(std::string_view path);
 // The file name after the last "/" or "\", without the text from its last "." on.
 std::string ExtractFileTitle(std::string_view path);
 
+// The extension of a stored name: from its last "." on, "" when a "/", "\" or ":" follows that
+// dot or there is none.
+std::string StoredExtension(std::string_view name);
+
 // Every "/" replaced by "\".
 std::string NormalizeSlashes(std::string_view path);
 

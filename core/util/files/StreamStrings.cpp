@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/util/files/PathUtils.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/text/Strings.h"
 
@@ -13,14 +14,6 @@
 static_assert(std::endian::native == std::endian::little);
 
 namespace {
-
-// The extension of a stored name: from its last dot on, unless a folder separator follows it.
-std::string StoredExtension(const std::string& name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.find_first_of("/\\:", dot) != std::string::npos)
-        return "";
-    return name.substr(dot);
-}
 
 std::string NamePart(const std::string& path) {
     const size_t slash = path.rfind('/');

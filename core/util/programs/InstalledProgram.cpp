@@ -1,5 +1,7 @@
 #include "core/util/programs/InstalledProgram.h"
 
+#include "core/util/files/FileSystem.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -125,13 +127,6 @@ std::string ForeignWriter(int Fd, const struct stat& St) {
     return AccessListWriter(Fd);
 }
 
-std::string AbsolutePath(const std::string& Path) {
-    char cwd[PATH_MAX];
-    if (Path.empty() || Path[0] == '/' || !::getcwd(cwd, sizeof cwd))
-        return Path;
-    return std::string(cwd) + "/" + Path;
-}
-
 } // namespace
 
 TResult<TInstalledProgram> TInstalledProgram::Open(const std::string& File, bool* Missing) {
@@ -139,9 +134,8 @@ TResult<TInstalledProgram> TInstalledProgram::Open(const std::string& File, bool
     if (Missing)
         *Missing = false;
     const std::string path = AbsolutePath(File);
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = path.substr(slash + 1);
+    const std::string folder = FolderOf(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
     const auto failed = [&](int Error) {
         if (Missing)
             *Missing = Error == ENOENT || Error == ENOTDIR;

@@ -83,20 +83,6 @@ void ReapInBackground(pid_t pid) {
     }
 }
 
-std::string AbsolutePath(const std::string& path) {
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char cwd[PATH_MAX];
-    if (!::getcwd(cwd, sizeof cwd))
-        return path;
-    return IncludeTrailingSlash(cwd) + path;
-}
-
-std::string FolderOf(const std::string& absolutePath) {
-    const size_t slash = absolutePath.rfind('/');
-    return slash == 0 ? "/" : absolutePath.substr(0, slash);
-}
-
 TStatus SpawnFailure(const std::string& program, int error) {
     return TStatus::Fail("cannot start " + program + ": " +
                          std::error_code(error, std::generic_category()).message());
