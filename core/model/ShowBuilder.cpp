@@ -68,14 +68,14 @@ TStatus WriteContainer(TStream& out, TStream& player, TFileArchive& archive,
     errno = 0;
     if (player.CopyTo(out, player.Size()) != player.Size() || !archive.SaveToStream(&out))
         return Fail(
-            fmt::format("cannot write {}: {}", outPath,
+            fmt::format("cannot write {:?}: {}", outPath,
                         errno != 0 ? std::strerror(errno) : "the archive could not be written"));
     // The archive turns unreadable files into empty entries; a show must not lose them.
     for (size_t i = 0; i < sources.size(); ++i) {
         const TPosition64& position = archive.Positions()[i];
         if (position.End - position.Start != sources[i].Size)
-            return Fail(
-                fmt::format("{}: changed or unreadable while the show was built", sources[i].Path));
+            return Fail(fmt::format("{:?}: changed or unreadable while the show was built",
+                                    sources[i].Path));
     }
     return {};
 }
@@ -162,26 +162,28 @@ TStatus BuildShow(const TShowOptions& options) {
     // A link stays a link: the file it leads to is the one replaced.
     const std::string target = FollowLinks(options.OutPath);
     if (target.empty())
-        return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(ELOOP)));
+        return Fail(fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(ELOOP)));
     TPartFile part(target);
     if (part.Path().empty())
-        return Fail(fmt::format("cannot create a file beside {}: {}", options.OutPath,
+        return Fail(fmt::format("cannot create a file beside {:?}: {}", options.OutPath,
                                 std::strerror(errno)));
     {
         auto out = TFileStream::Open(part.Path(), TFileStream::TMode::Create);
         if (!out)
-            return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
+            return Fail(
+                fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
         TStoppingStream stopping(**out);
         if (TStatus written = WriteContainer(stopping, **player, archive, sources, options.OutPath);
             !written)
             return written;
         if (!(*out)->Sync())
-            return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
+            return Fail(
+                fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
     }
     // Flushing a large show takes a while; a signal that came meanwhile keeps the old OUT.
     if (TStatus going = NotStopped(); !going)
         return going;
     if (!part.Publish(target))
-        return Fail(fmt::format("cannot write {}: {}", options.OutPath, std::strerror(errno)));
+        return Fail(fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
     return {};
 }

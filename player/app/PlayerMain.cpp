@@ -93,7 +93,7 @@ class TTerminationWatch {
 int LoadFailed(const TShowUnpacker& Unpacker) {
     if (TerminationRequested())
         return 0;
-    fmt::print(stderr, "reelrunner: {}: {}\n", Unpacker.ContainerFileName(), Unpacker.Error());
+    fmt::print(stderr, "reelrunner: {:?}: {}\n", Unpacker.ContainerFileName(), Unpacker.Error());
     return 1;
 }
 

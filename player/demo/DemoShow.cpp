@@ -184,7 +184,8 @@ class TStagedFiles {
         if (TStatus opened = file->Open(path); !opened)
             return TStaged::Fail("cannot write " + opened.Error());
         if (!file->Stream().WriteExact(Bytes, Size))
-            return TStaged::Fail("cannot write " + path + ": the file could not be written");
+            return TStaged::Fail(
+                fmt::format("cannot write {:?}: the file could not be written", path));
         std::string staged = static_cast<TFileStream&>(file->Stream()).Path();
         FFiles.push_back(std::move(file));
         return staged;
@@ -192,7 +193,7 @@ class TStagedFiles {
     TStatus AddPng(const std::string& Name, const TBitmap32& Picture) {
         const TEncodeResult encoded = EncodePng(Picture);
         if (!encoded.Ok())
-            return TStatus::Fail(fmt::format("cannot write {}: {}", Name, encoded.Error));
+            return TStatus::Fail(fmt::format("cannot write {:?}: {}", Name, encoded.Error));
         return Status(Add(Name, encoded.Bytes.data(), encoded.Bytes.size()));
     }
     TStatus Commit() {
@@ -233,7 +234,7 @@ TStatus WriteDemoShow(const std::string& Folder, int SlideCount,
     fs::create_directories(fs::path(Folder) / "photos", error);
     fs::create_directories(fs::path(Folder) / "music", error);
     if (error)
-        return TStatus::Fail(fmt::format("cannot make {}: {}", Folder, error.message()));
+        return TStatus::Fail(fmt::format("cannot make {:?}: {}", Folder, error.message()));
     const auto stopped = [&Stopped] {
         return Stopped && Stopped() ? TStatus::Fail("stopped") : TStatus();
     };

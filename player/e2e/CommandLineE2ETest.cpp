@@ -114,12 +114,15 @@ TEST_F(PlayerCommandLine, EveryStartThatCannotPlayNamesItsCauseInOneLine) {
         std::string Line; // empty: the program ends quietly with status 0
         std::optional<std::string> Display = {};
     } cases[] = {
-        {{REELRUNNER_PROGRAM, "missing.show"}, "missing.show: No such file or directory"},
-        {{REELRUNNER_PROGRAM, "/p/missing.show"}, "/p/missing.show: No such file or directory"},
-        {{REELRUNNER_PROGRAM, "-x"}, "-x: No such file or directory"},
-        {{REELRUNNER_PROGRAM, folder}, folder + ": is a folder"},
-        {{show, "missing.show"}, "missing.show: No such file or directory"},
-        {{show, "/srv/missing.show"}, "/srv/missing.show: No such file or directory"},
+        {{REELRUNNER_PROGRAM, "missing.show"}, "\"missing.show\": No such file or directory"},
+        {{REELRUNNER_PROGRAM, "/p/missing.show"}, "\"/p/missing.show\": No such file or directory"},
+        {{REELRUNNER_PROGRAM, "-x"}, "\"-x\": No such file or directory"},
+        {{REELRUNNER_PROGRAM, folder}, "\"" + folder + "\": is a folder"},
+        {{show, "missing.show"}, "\"missing.show\": No such file or directory"},
+        {{show, "/srv/missing.show"}, "\"/srv/missing.show\": No such file or directory"},
+        // A name's line break is shown escaped, so the refusal stays one line.
+        {{REELRUNNER_PROGRAM, "bad\nreelrunner: forged.show: a second line"},
+         "\"bad\\nreelrunner: forged.show: a second line\": No such file or directory"},
         {{show, "/p", "12345"}, "no preview: there is no window 12345"},
         {{show, "/P", "x1"}, "\"x1\" is not a valid integer value"},
         {{show, "/p", "0x3039"}, "no preview: there is no window 12345"},
@@ -212,7 +215,7 @@ TEST_F(PlayerCommandLine, ARendererOthersCouldHaveChangedNeverRuns) {
         std::string cause = c.Cause;
         if (const size_t at = cause.find("{}"); at != std::string::npos)
             cause.replace(at, 2, folder.substr(0, folder.size() - 1));
-        EXPECT_EQ(Stderr(), "reelrunner: " + show + ": the renderer program " + renderer +
+        EXPECT_EQ(Stderr(), "reelrunner: \"" + show + "\": the renderer program " + renderer +
                                 " is not run: " + cause + "\n");
         EXPECT_FALSE(fs::exists(marker));
         EXPECT_EQ(LeftInTheEnd(), std::vector<std::string>{});

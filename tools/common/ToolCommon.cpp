@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/SlideShow.h"
+#include "core/util/files/FileIdentity.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
 #include "core/util/text/TextFile.h"
@@ -97,10 +102,10 @@ TStatus TMadeFolders::Make(const std::string& Folder) {
         FMade.push_back(folder);
     }
     if (error)
-        return TStatus::Fail(fmt::format("cannot make {}: {}", Folder, error.message()));
+        return TStatus::Fail(fmt::format("cannot make {:?}: {}", Folder, error.message()));
     if (!fs::is_directory(Folder, error))
         return TStatus::Fail(
-            fmt::format("cannot make {}: a file of that name is in the way", Folder));
+            fmt::format("cannot make {:?}: a file of that name is in the way", Folder));
     return {};
 }
 
@@ -110,7 +115,7 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
         return TStatus::Fail(encoded.Error);
     const auto failed = [&Path](const TStatus& status) {
         const int error = errno;
-        return TStatus::Fail(fmt::format("cannot write {}: {}", Path,
+        return TStatus::Fail(fmt::format("cannot write {:?}: {}", Path,
                                          error != 0 ? std::strerror(error) : status.Error()));
     };
     TMadeFolders folders;
@@ -135,47 +140,203 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
     return {};
 }
 
-TNumberedOutput::~TNumberedOutput() {
-    if (FKept || FFolder.empty())
-        return;
-    // The folders Open made go with FMade, after the pictures.
-    (void)RemoveNumbered();
+namespace {
+
+// The names on a folder's record that are numbered pictures; anything else on it is no
+// name of ours and is never removed.
+std::set<std::string> RecordedPictures(const std::string& Record) {
+    std::set<std::string> names;
+    const int fd = ::open(Record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    struct stat st {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                break;
+            text.append(chunk, size_t(got));
+        }
+    }
+    ::close(fd);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (std::string name = text.substr(start, end - start); IsNumberedPicture(name))
+            names.insert(std::move(name));
+        start = end + 1;
+    }
+    return names;
 }
 
-TStatus TNumberedOutput::Open(const std::string& Folder) {
+std::vector<std::string> NumberedPicturesIn(const std::string& Folder, std::error_code& Error) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    for (fs::directory_iterator entry(Folder, Error), end; !Error && entry != end;
+         entry.increment(Error))
+        if (std::string name = entry->path().filename().string(); IsNumberedPicture(name))
+            names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TNumberedOutput::~TNumberedOutput() {
+    if (FRecordFd >= 0)
+        ::close(FRecordFd);
+    if (FKept || FRecordFd < 0)
+        return;
+    // The folders Open made go with FMade, after the pictures and the record.
+    for (const std::string& name : FClaimed)
+        (void)::unlink((FFolder + "/" + name).c_str());
+    (void)::unlink(FRecord.c_str());
+}
+
+std::string TNumberedOutput::RecordName(const std::string& Tool) {
+    return "written-by-" + Tool + ".txt";
+}
+
+std::vector<std::string> TNumberedOutput::Replaced(const std::string& Folder,
+                                                   const std::string& Tool) {
+    std::error_code error;
+    std::vector<std::string> paths = {Folder + "/" + RecordName(Tool)};
+    for (const std::string& name : NumberedPicturesIn(Folder, error))
+        paths.push_back(Folder + "/" + name);
+    return paths;
+}
+
+TStatus TNumberedOutput::Open(const std::string& Folder, const std::string& Tool) {
     FFolder = Folder;
+    FRecord = Folder + "/" + RecordName(Tool);
     if (TStatus made = FMade.Make(Folder); !made)
         return made;
-    return RemoveNumbered();
-}
-
-std::string TNumberedOutput::PathOf(int Index) const {
-    return fmt::format("{}/{:04}.png", FFolder, Index);
-}
-
-TStatus TNumberedOutput::RemoveNumbered() const {
-    namespace fs = std::filesystem;
     std::error_code error;
-    for (fs::directory_iterator entry(FFolder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (!IsNumberedPicture(entry->path().filename().string()))
-            continue;
-        std::error_code removal;
-        if (!fs::remove(entry->path(), removal) && removal)
-            return TStatus::Fail(fmt::format("cannot remove the earlier {}: {}",
-                                             entry->path().string(), removal.message()));
-    }
+    const std::vector<std::string> present = NumberedPicturesIn(Folder, error);
     if (error)
         return TStatus::Fail(
-            fmt::format("cannot read the folder {}: {}", FFolder, error.message()));
+            fmt::format("cannot read the folder {:?}: {}", Folder, error.message()));
+    const std::set<std::string> recorded = RecordedPictures(FRecord);
+    // A camera's folder holds thousands: the first few name them well enough.
+    constexpr size_t KNamed = 5;
+    std::string foreign;
+    size_t count = 0;
+    for (const std::string& name : present)
+        if (!recorded.contains(name) && ++count <= KNamed)
+            foreign += fmt::format("{}{:?}", count == 1 ? "" : ", ", name);
+    if (count > KNamed)
+        foreign += fmt::format(" and {} more", count - KNamed);
+    if (!foreign.empty())
+        return TStatus::Fail(fmt::format("{:?} holds numbered pictures no run of {} wrote ({}): "
+                                         "move them away or write to another folder",
+                                         Folder, Tool, foreign));
+    for (const std::string& name : present) {
+        const std::string path = Folder + "/" + name;
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            return TStatus::Fail(fmt::format("cannot remove the earlier picture {:?}: {}", path,
+                                             std::strerror(errno)));
+    }
+    // Not through a link, and never waiting on a pipe: the record is ours alone.
+    const int fd =
+        ::open(FRecord.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int cause = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            ::close(fd);
+        return TStatus::Fail(fmt::format("cannot write the record {:?}: {}", FRecord,
+                                         fd < 0 ? std::strerror(cause) : "is not a regular file"));
+    }
+    FRecordFd = fd;
     return {};
 }
 
-TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show) {
-    auto file = TFileStream::Open(Path, TFileStream::TMode::Read);
+TResult<std::string> TNumberedOutput::Claim(int Index) {
+    std::string name = fmt::format("{:04}.png", Index);
+    const std::string line = name + "\n";
+    ssize_t written;
+    while ((written = ::write(FRecordFd, line.data(), line.size())) < 0 && errno == EINTR) {
+    }
+    if (written != ssize_t(line.size()))
+        return TResult<std::string>::Fail(fmt::format("cannot write the record {:?}: {}", FRecord,
+                                                      std::strerror(written < 0 ? errno : ENOSPC)));
+    FClaimed.push_back(name);
+    return FFolder + "/" + name;
+}
+
+namespace {
+
+// The first of the files read that Output is, with its links followed (written through them,
+// an output replaces the file they lead to).
+TStatus OutputIsNoneOf(const std::string& Output, const std::vector<std::string>& Names,
+                       const std::vector<std::optional<TFileIdentity>>& Read) {
+    struct stat st {};
+    if (::stat(Output.c_str(), &st) != 0)
+        return {};
+    for (size_t i = 0; i < Names.size(); ++i)
+        if (Read[i] == TFileIdentity{st.st_dev, st.st_ino})
+            return TStatus::Fail(fmt::format("the output {:?} is the same file as the input {:?}",
+                                             Output, Names[i]));
+    return {};
+}
+
+} // namespace
+
+TStatus CheckInputsAndOutputs(const std::vector<std::string>& Inputs,
+                              const std::vector<std::string>& Outputs) {
+    std::vector<std::optional<TFileIdentity>> read;
+    for (const std::string& input : Inputs) {
+        auto opened = OpenIdentifiedFile(input);
+        if (!opened)
+            return TStatus::Fail(fmt::format("cannot read {:?}: {}", input, opened.Error()));
+        read.push_back(opened->Identity);
+    }
+    for (const std::string& output : Outputs)
+        if (TStatus none = OutputIsNoneOf(output, Inputs, read); !none)
+            return none;
+    return {};
+}
+
+TResult<std::vector<uint8_t>> ReadInputFile(const std::string& Path) {
+    auto file = OpenIdentifiedFile(Path);
     if (!file)
-        return TStatus::Fail("cannot read " + file.Error());
-    return LoadProjectStream(**file, Path, Folder, Show);
+        return TResult<std::vector<uint8_t>>::Fail(file.Error());
+    std::vector<uint8_t> bytes(size_t(file->Stream->Size()));
+    if (!file->Stream->ReadExact(bytes.data(), bytes.size()))
+        return TResult<std::vector<uint8_t>>::Fail("it changed while it was read");
+    return bytes;
+}
+
+TStatus CheckOutputIsNotRead(const std::string& Output, const std::vector<std::string>& Read) {
+    std::vector<std::optional<TFileIdentity>> identities;
+    for (const std::string& name : Read) {
+        struct stat st {};
+        identities.push_back(::stat(name.c_str(), &st) == 0
+                                 ? std::optional(TFileIdentity{st.st_dev, st.st_ino})
+                                 : std::nullopt);
+    }
+    return OutputIsNoneOf(Output, Read, identities);
+}
+
+std::optional<int> WholeNumber(std::string_view Text) {
+    int value = 0;
+    const char* end = Text.data() + Text.size();
+    const auto [stop, error] = std::from_chars(Text.data(), end, value);
+    if (Text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show) {
+    auto file = OpenIdentifiedFile(Path);
+    if (!file)
+        return TStatus::Fail(fmt::format("cannot read {:?}: {}", Path, file.Error()));
+    return LoadProjectStream(*file->Stream, fmt::format("{:?}", Path), Folder, Show);
 }
 
 namespace {

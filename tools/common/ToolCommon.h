@@ -3,9 +3,11 @@
 // they read, so that every tool answers --help, names an option that lacks its value, never
 // leaves a half-written file and tells a user in one English line what went wrong.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // WriteOutputFile, which writes every output file, lives beside the atomic file it is built on.
@@ -61,7 +63,7 @@ class TMadeFolders {
     TMadeFolders(const TMadeFolders&) = delete;
     TMadeFolders& operator=(const TMadeFolders&) = delete;
 
-    // Fails with "cannot make FOLDER: reason", also when a file of that name is in the way.
+    // Fails with "cannot make "FOLDER": reason", also when a file of that name is in the way.
     TStatus Make(const std::string& Folder);
     void Keep() { FKept = true; }
 
@@ -75,9 +77,13 @@ class TMadeFolders {
 // made for it then go as well.
 TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture);
 
-// A folder of numbered pictures (0000.png, 0001.png, ...) that one run fills afresh. Open makes
-// it when missing and removes the numbered pictures an earlier run left in it; unless Keep is
-// called, the destructor removes the numbered pictures again, and the folders Open made.
+// A folder of numbered pictures (0000.png, 0001.png, ...) that one run of a tool fills afresh.
+// The folder keeps a record of the pictures the tool's runs wrote there (RecordName(Tool)), so a
+// run removes those and nothing else: Open makes the folder when missing, refuses one that holds
+// numbered pictures no run of the tool wrote, naming them, and removes what the earlier run left.
+// A picture goes on the record before it is written, so even one a killed run left is known as
+// the tool's own. Unless Keep is called, the destructor removes the run's pictures again, the
+// record and the folders Open made.
 class TNumberedOutput {
   public:
     TNumberedOutput() = default;
@@ -85,27 +91,55 @@ class TNumberedOutput {
     TNumberedOutput(const TNumberedOutput&) = delete;
     TNumberedOutput& operator=(const TNumberedOutput&) = delete;
 
-    TStatus Open(const std::string& Folder);
-    std::string PathOf(int Index) const;
+    static std::string RecordName(const std::string& Tool);
+    // The numbered pictures in Folder now and its record: what a run there would replace.
+    static std::vector<std::string> Replaced(const std::string& Folder, const std::string& Tool);
+
+    TStatus Open(const std::string& Folder, const std::string& Tool);
+    // The path picture Index is to be written to, once it is on the record.
+    TResult<std::string> Claim(int Index);
     void Keep() {
         FKept = true;
         FMade.Keep();
     }
 
   private:
-    TStatus RemoveNumbered() const;
-
     std::string FFolder;
+    std::string FRecord;
+    int FRecordFd = -1;
+    std::vector<std::string> FClaimed;
     TMadeFolders FMade;
     bool FKept = false;
 };
 
+// Before a run reads or writes anything. Every input must be a regular file: each is opened
+// without waiting for a writer and judged by what was opened, so a pipe or a device named by
+// mistake is refused at once ("cannot read "PATH": is not a regular file"). No output may be
+// one of the inputs, the same file by device and inode whatever names or links lead to them
+// ("the output "OUT" is the same file as the input "IN""); an output that does not exist yet is
+// none.
+TStatus CheckInputsAndOutputs(const std::vector<std::string>& Inputs,
+                              const std::vector<std::string>& Outputs);
+
+// The whole of an input that must be a regular file, opened as CheckInputsAndOutputs opens it;
+// fails with the cause alone.
+TResult<std::vector<uint8_t>> ReadInputFile(const std::string& Path);
+
+// The same comparison for what a run reads by the way (the pictures a project shows, say),
+// which need neither exist nor be regular files.
+TStatus CheckOutputIsNotRead(const std::string& Output, const std::vector<std::string>& Read);
+
+// A whole decimal number and nothing else (no sign but "-", no spaces); none when Text is not
+// one or lies beyond int.
+std::optional<int> WholeNumber(std::string_view Text);
+
 // Reads a project file as the player reads a show's project (the names of its media as stored,
-// Folder "") or as an editor does (Folder: the project's folder). Fails with "cannot read PATH:
-// reason", "PATH is too large: reason" (beyond KMaxProjectBytes, judged before it is read) or
-// "PATH is not a project: reason", the reason naming the element and the value when a value does
-// not convert.
+// Folder "") or as an editor does (Folder: the project's folder). Fails with "cannot read "PATH":
+// reason", ""PATH" is too large: reason" (beyond KMaxProjectBytes, judged before it is read) or
+// ""PATH" is not a project: reason", the reason naming the element and the value when a value
+// does not convert.
 TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show);
-// The same for a project's text that came from elsewhere; Label names it in the message.
+// The same for a project's text that came from elsewhere; Label names it in the message as it
+// stands (a file's name comes quoted).
 TStatus LoadProjectStream(TStream& Text, const std::string& Label, const std::string& Folder,
                           TSlideShow& Show);

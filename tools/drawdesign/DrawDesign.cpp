@@ -99,23 +99,24 @@ std::string UnreadableMessage(const TUnreadable& Picture) {
     const std::string& name = Picture.Path;
     switch (Picture.Trouble) {
     case fpt_Missing:
-        return fmt::format("the picture {} cannot be found (relative names are looked up beside "
+        return fmt::format("the picture {:?} cannot be found (relative names are looked up beside "
                            "the design and in {}Data/)",
                            name, GetProgramFolder());
     case fpt_Folder:
-        return fmt::format("the picture {} is a folder, not a picture file", name);
+        return fmt::format("the picture {:?} is a folder, not a picture file", name);
     case fpt_NotRegular:
-        return fmt::format("the picture {} is not a regular file (a device or a pipe)", name);
+        return fmt::format("the picture {:?} is not a regular file (a device or a pipe)", name);
     case fpt_TooLarge:
-        return fmt::format("the picture {} is larger than {} MB, the most a picture may be", name,
+        return fmt::format("the picture {:?} is larger than {} MB, the most a picture may be", name,
                            kFgeMaxFileBytes >> 20);
     case fpt_Unreadable:
-        return fmt::format("the picture {} cannot be read: {}", name,
+        return fmt::format("the picture {:?} cannot be read: {}", name,
                            std::strerror(Picture.Error != 0 ? Picture.Error : EIO));
     case fpt_Undecodable:
         break;
     }
-    return fmt::format("the picture {} cannot be read: it is no picture the engine decodes", name);
+    return fmt::format("the picture {:?} cannot be read: it is no picture the engine decodes",
+                       name);
 }
 
 // The location page N (counted as NthPage counts) has in the document, before the engine brings
@@ -260,11 +261,12 @@ TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::stri
                 options.Scale = float(*number);
             }
         } else if (!arg.empty() && arg[0] == '-') {
-            return TResult<TDrawDesignOptions>::Fail("unknown option " + arg);
+            return TResult<TDrawDesignOptions>::Fail(fmt::format("unknown option {:?}", arg));
         } else if (options.Design.empty()) {
             options.Design = arg;
         } else {
-            return TResult<TDrawDesignOptions>::Fail("more than one design: " + arg);
+            return TResult<TDrawDesignOptions>::Fail(
+                fmt::format("more than one design: {:?}", arg));
         }
     }
     if (options.Design.empty())
@@ -275,9 +277,10 @@ TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::stri
 }
 
 TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale) {
-    const TResult<std::vector<uint8_t>> bytes = ReadWholeFile(Design);
+    const auto bytes = ReadInputFile(Design);
     if (!bytes)
-        return TResult<TBitmap32>::Fail("cannot read the design " + bytes.Error());
+        return TResult<TBitmap32>::Fail(
+            fmt::format("cannot read the design {:?}: {}", Design, bytes.Error()));
     StartDesignEngine();
     // Pictures named relative to the design are found beside it, ahead of the program's folders.
     std::error_code error;
@@ -289,18 +292,20 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     TFgeOwned<TFgeView> view = FgeCreateOwned<TFgeView>();
     TFgeXml xml;
     if (!xml.LoadFromBytes(bytes.Value()))
-        return TResult<TBitmap32>::Fail(Design + " is not a design: it holds no saved editor view");
+        return TResult<TBitmap32>::Fail(
+            fmt::format("{:?} is not a design: it holds no saved editor view", Design));
     if (const size_t points = DrawnPoints(xml); points > kMaxDrawnPoints)
         return TResult<TBitmap32>::Fail(
-            fmt::format("the curves and polygons of {} draw more than {} points, the most "
+            fmt::format("the curves and polygons of {:?} draw more than {} points, the most "
                         "drawdesign draws",
                         Design, kMaxDrawnPoints));
     if (DrawnCharacters(xml) > kMaxDrawnCharacters)
         return TResult<TBitmap32>::Fail(
-            fmt::format("the texts of {} hold more than {} characters, the most drawdesign draws",
+            fmt::format("the texts of {:?} hold more than {} characters, the most drawdesign draws",
                         Design, kMaxDrawnCharacters));
     if (!view->Load(xml, nullptr))
-        return TResult<TBitmap32>::Fail(Design + " is not a design: it holds no saved editor view");
+        return TResult<TBitmap32>::Fail(
+            fmt::format("{:?} is not a design: it holds no saved editor view", Design));
     TFgePage* page = NthPage(*view, Page);
     if (!page)
         return TResult<TBitmap32>::Fail(fmt::format("the design has no page {}", Page));
@@ -326,12 +331,18 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     return picture;
 }
 
-TStatus DrawDesign(const TDrawDesignOptions& Options) {
+TResult<std::string> DrawDesign(const TDrawDesignOptions& Options) {
+    using TDrawn = TResult<std::string>;
+    if (TStatus checked = CheckInputsAndOutputs({Options.Design}, {Options.Out}); !checked)
+        return TDrawn::Fail(checked.Error());
     TResult<TBitmap32> picture = [&] {
         const TSignalEndsAtOnce rendering;
         return RenderDesignPage(Options.Design, Options.Page, Options.Scale);
     }();
     if (!picture)
-        return TStatus::Fail(picture.Error());
-    return WriteOutputPng(Options.Out, *picture);
+        return TDrawn::Fail(picture.Error());
+    if (TStatus written = WriteOutputPng(Options.Out, *picture); !written)
+        return TDrawn::Fail(written.Error());
+    return fmt::format("page {} drawn into {:?}, {} x {} pixels", Options.Page, Options.Out,
+                       picture->Width(), picture->Height());
 }

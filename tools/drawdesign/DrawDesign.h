@@ -26,4 +26,5 @@ TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::stri
 // picture would be too large.
 TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale);
 
-TStatus DrawDesign(const TDrawDesignOptions& Options);
+// Renders the page into the output file; the line that says what was drawn, or why not.
+TResult<std::string> DrawDesign(const TDrawDesignOptions& Options);

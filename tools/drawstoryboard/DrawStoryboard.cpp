@@ -1,12 +1,14 @@
 #include "tools/drawstoryboard/DrawStoryboard.h"
 
 #include <array>
-#include <charconv>
 #include <fmt/format.h>
 #include <map>
 #include <optional>
 
 #include "core/imaging/composition/SlideView.h"
+#include "core/model/BackgroundObject.h"
+#include "core/model/ImageObject.h"
+#include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/util/text/Strings.h"
 #include "platform/ui/UiHeadless.h"
@@ -51,12 +53,23 @@ struct TTransitionIcons {
     }
 };
 
-std::optional<int> Number(std::string_view Text) {
-    int value = 0;
-    const auto [stop, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    if (Text.empty() || error != std::errc{} || stop != Text.data() + Text.size())
-        return std::nullopt;
-    return value;
+// The pictures the slides' previews are drawn from: photos and picture backgrounds, their names
+// resolved as the project was loaded.
+std::vector<std::string> PicturesShown(const TSlideShow& Show) {
+    std::vector<std::string> pictures;
+    for (int i = 0; i < Show.CountSlides(); ++i) {
+        const TSlide& slide = *Show.GetSlide(i);
+        for (int j = 0; j < slide.GetCountObjects(); ++j) {
+            const TSlideObject* object = slide.GetObject(j);
+            if (const auto* image = dynamic_cast<const TImageObject*>(object))
+                pictures.push_back(image->FileName);
+            else if (const auto* background = dynamic_cast<const TBackgroundObject*>(object);
+                     background && background->FillStyle.IsValid() &&
+                     background->FillStyle.Value() == fsPicture)
+                pictures.push_back(background->PictureName);
+        }
+    }
+    return pictures;
 }
 
 } // namespace
@@ -69,12 +82,12 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
         const std::string& arg = Args[i];
         if (!arg.starts_with("-")) {
             if (!options.Project.empty())
-                return TParsed::Fail("unexpected argument " + arg);
+                return TParsed::Fail(fmt::format("unexpected argument {:?}", arg));
             options.Project = arg;
             continue;
         }
         if (arg != "--width" && arg != "--select" && arg != "--scroll" && arg != "--out")
-            return TParsed::Fail("unknown option " + arg);
+            return TParsed::Fail(fmt::format("unknown option {:?}", arg));
         const std::optional<std::string> value = OptionValue(Args, i);
         if (!value)
             return TParsed::Fail(arg + " needs a value");
@@ -88,9 +101,9 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
             return TParsed::Fail(std::string(required) + " is missing");
     options.Out = values["--out"];
     const auto number = [&](const char* name, int low, int high, int& out) {
-        const auto value = Number(values[name]);
+        const auto value = WholeNumber(values[name]);
         if (!value || *value < low || *value > high)
-            return fmt::format("{} needs a whole number from {} to {}, not \"{}\"", name, low, high,
+            return fmt::format("{} needs a whole number from {} to {}, not {:?}", name, low, high,
                                values[name]);
         out = *value;
         return std::string();
@@ -103,10 +116,10 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
     if (values.count("--select")) {
         options.SelectGiven = true;
         for (const std::string& part : SplitString(values["--select"], ',')) {
-            const auto index = Number(Trim(part));
+            const auto index = WholeNumber(Trim(part));
             if (!index || *index < 0)
-                return TParsed::Fail("--select needs frame indices from 0, not \"" +
-                                     values["--select"] + "\"");
+                return TParsed::Fail(fmt::format("--select needs frame indices from 0, not {:?}",
+                                                 values["--select"]));
             options.Select.push_back(*index);
         }
     }
@@ -114,6 +127,8 @@ TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<s
 }
 
 TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
+    if (TStatus checked = CheckInputsAndOutputs({Options.Project}, {Options.Out}); !checked)
+        return TResult<int>::Fail(checked.Error());
     InstallSlideComposition();
     TSlideShow show;
     // The project's own folder, as an editor opens it: its pictures are found beside it.
@@ -122,6 +137,8 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
         slash == std::string::npos ? std::string("./") : Options.Project.substr(0, slash + 1);
     if (TStatus loaded = LoadProjectFile(Options.Project, folder, show); !loaded)
         return TResult<int>::Fail(loaded.Error());
+    if (TStatus none = CheckOutputIsNotRead(Options.Out, PicturesShown(show)); !none)
+        return TResult<int>::Fail(none.Error());
 
     TUiHeadlessHost host({Options.Width, KStoryboardHeight});
     TTimeLine line(host);

@@ -1,6 +1,5 @@
 #include "tools/fetchslides/FetchSlides.h"
 
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
@@ -9,6 +8,7 @@
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
+#include "core/util/files/FileIdentity.h"
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
@@ -29,9 +29,10 @@ const char* const kFetchUsage =
     "  renderer program the container carries instead: that runs the show's code as you.\n"
     "  N is the width of the picture area; the height follows the show's proportion.\n"
     "  --opengl asks for five layer pictures per slide instead of one. K pictures are fetched,\n"
-    "  by default one slide's worth for each slide of the show. DIR is made when missing;\n"
-    "  numbered pictures an earlier run left in it are removed first, and a run that fails\n"
-    "  removes what it wrote.\n";
+    "  by default one slide's worth for each slide of the show. DIR is made when missing and\n"
+    "  keeps a record of the pictures fetchslides wrote there, written-by-fetchslides.txt: a\n"
+    "  run removes those first and refuses a folder holding numbered pictures it did not\n"
+    "  write. A run that fails removes what it wrote.\n";
 
 namespace {
 
@@ -45,14 +46,6 @@ const char* const KBuiltRenderer = RR_FRAMEFEEDER_PROGRAM;
 #else
 const char* const KBuiltRenderer = "";
 #endif
-
-std::optional<int> WholeNumber(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
 
 TStatus LoadProject(const TFileArchive& archive, TSlideShow& show) {
     auto text = archive.Files().empty() ? std::nullopt : archive.OpenEntry(archive.Files()[0]);
@@ -142,8 +135,7 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
             if ((width && seenWidth) || (!width && options.Count))
                 return TParsed::Fail(arg + " given twice");
             if (!number || *number < (width ? 1 : 0))
-                return TParsed::Fail(fmt::format("{} needs a whole number of at least {}, not "
-                                                 "\"{}\"",
+                return TParsed::Fail(fmt::format("{} needs a whole number of at least {}, not {:?}",
                                                  arg, width ? 1 : 0, *value));
             if (width) {
                 seenWidth = true;
@@ -154,9 +146,9 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
             continue;
         }
         if (arg.starts_with("-"))
-            return TParsed::Fail("unknown option " + arg);
+            return TParsed::Fail(fmt::format("unknown option {:?}", arg));
         if (!options.ContainerPath.empty())
-            return TParsed::Fail("more than one container given: " + arg);
+            return TParsed::Fail(fmt::format("more than one container given: {:?}", arg));
         options.ContainerPath = arg;
     }
     if (options.ContainerPath.empty())
@@ -168,28 +160,34 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
     return options;
 }
 
-TStatus FetchSlides(const TFetchOptions& options) {
+TResult<int> FetchSlides(const TFetchOptions& options) {
+    using TFetched = TResult<int>;
+    if (TStatus checked = CheckInputsAndOutputs(
+            {options.ContainerPath}, TNumberedOutput::Replaced(options.OutDir, "fetchslides"));
+        !checked)
+        return TFetched::Fail(checked.Error());
     std::error_code error;
     const std::string container = std::filesystem::absolute(options.ContainerPath, error);
-    auto stream = TFileStream::Open(container, TFileStream::TMode::Read);
-    if (!stream)
-        return TStatus::Fail("cannot read the container " + stream.Error());
+    auto opened = OpenIdentifiedFile(container);
+    if (!opened)
+        return TFetched::Fail(fmt::format("cannot read the container {:?}: {}",
+                                          options.ContainerPath, opened.Error()));
     TFileArchive archive;
-    if (!archive.LoadFromStream(stream->get()))
-        return TStatus::Fail(options.ContainerPath + " holds no show archive");
+    if (!archive.LoadFromStream(opened->Stream.get()))
+        return TFetched::Fail(fmt::format("{:?} holds no show archive", options.ContainerPath));
     TSlideShow show;
     if (TStatus loaded = LoadProject(archive, show); !loaded)
-        return loaded;
+        return TFetched::Fail(loaded.Error());
     if (TStatus fits = CheckPictureSize(options.Width, show.ScreenProportion()); !fits)
-        return fits;
+        return TFetched::Fail(fits.Error());
     TNumberedOutput out;
-    if (TStatus opened = out.Open(options.OutDir); !opened)
-        return opened;
+    if (TStatus made = out.Open(options.OutDir, "fetchslides"); !made)
+        return TFetched::Fail(made.Error());
     // The container's own renderer only when asked for.
     auto program = TRendererProgram::Take(options.ShowRenderer ? &archive : nullptr,
                                           {GetProgramFolder() + "framefeeder", KBuiltRenderer});
     if (!program)
-        return TStatus::Fail(program.Error());
+        return TFetched::Fail(program.Error());
 
     TMessageLoop loop;
     // A termination signal ends the waits; the run then fails and removes what it wrote.
@@ -201,7 +199,7 @@ TStatus FetchSlides(const TFetchOptions& options) {
         });
     TRendererClient client(loop);
     if (TStatus started = client.Start(program->Program()); !started)
-        return TStatus::Fail("cannot start the renderer: " + started.Error());
+        return TFetched::Fail("cannot start the renderer: " + started.Error());
     TRendererShow sent;
     sent.ContainerPath = container;
     sent.Settings =
@@ -210,7 +208,7 @@ TStatus FetchSlides(const TFetchOptions& options) {
         sent.Order.push_back(i);
     sent.ProjectText = show.SaveToText("", smxFileProject);
     if (TStatus done = client.SendShow(sent); !done)
-        return done;
+        return TFetched::Fail(done.Error());
 
     const int perSlide = options.OpenGL ? KLayerPictureCount : 1;
     const int count = options.Count.value_or(show.CountSlides() * perSlide);
@@ -218,13 +216,16 @@ TStatus FetchSlides(const TFetchOptions& options) {
         if (i > 0 && i % perSlide == 0)
             Pause(loop, KSlidePause);
         if (TerminationRequested())
-            return TStatus::Fail("stopped by a signal");
+            return TFetched::Fail("stopped by a signal");
         auto picture = client.NextImage();
         if (!picture)
-            return TStatus::Fail(fmt::format("picture {}: {}", i, picture.Error()));
-        if (TStatus saved = SavePicture(out.PathOf(i), *picture); !saved)
-            return TStatus::Fail(fmt::format("picture {}: {}", i, saved.Error()));
+            return TFetched::Fail(fmt::format("picture {}: {}", i, picture.Error()));
+        auto path = out.Claim(i);
+        if (!path)
+            return TFetched::Fail(path.Error());
+        if (TStatus saved = SavePicture(*path, *picture); !saved)
+            return TFetched::Fail(fmt::format("picture {}: {}", i, saved.Error()));
     }
     out.Keep();
-    return {};
+    return count;
 }

@@ -30,7 +30,8 @@ struct TFetchOptions {
 TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args);
 
 // Writes DIR/0000.png, DIR/0001.png, ... into DIR afresh (see TNumberedOutput); an empty
-// picture becomes a 0-byte file of its name. A width whose pictures the renderer cannot make and
-// hand over is refused before it starts. Fails with a message for the user at the first problem,
-// and then leaves none of the run's pictures behind.
-TStatus FetchSlides(const TFetchOptions& options);
+// picture becomes a 0-byte file of its name. A container that is no regular file or that is one
+// of the pictures the run would replace, and a width whose pictures the renderer cannot make and
+// hand over are refused before it starts. Returns the number of pictures written, or fails with a
+// message for the user at the first problem, and then leaves none of the run's pictures behind.
+TResult<int> FetchSlides(const TFetchOptions& options);

@@ -1,7 +1,6 @@
 // mkdemoshow FOLDER [SLIDES]: writes the demo show's project and media for mkshow; SLIDES
 // (default 6) slides show the demo's scenes in turn.
 
-#include <charconv>
 #include <fmt/format.h>
 #include <string>
 #include <vector>
@@ -29,25 +28,23 @@ TResult<TDemoOptions> ParseDemoArguments(const std::vector<std::string>& Args) {
     std::vector<std::string> operands;
     for (const std::string& arg : Args) {
         if (arg.starts_with("-"))
-            return TParsed::Fail("unknown option " + arg);
+            return TParsed::Fail(fmt::format("unknown option {:?}", arg));
         operands.push_back(arg);
     }
     if (operands.empty())
         return TParsed::Fail("no FOLDER given");
     if (operands.size() > 2)
-        return TParsed::Fail("one FOLDER and one SLIDES at most, not also \"" + operands[2] + "\"");
+        return TParsed::Fail(
+            fmt::format("one FOLDER and one SLIDES at most, not also {:?}", operands[2]));
     if (operands[0].empty())
         return TParsed::Fail("the FOLDER's name is empty");
     options.Folder = operands[0];
     if (operands.size() == 2) {
-        const std::string& text = operands[1];
-        int slides = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slides);
-        if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-            slides < 1 || slides > 10000)
+        const std::optional<int> slides = WholeNumber(operands[1]);
+        if (!slides || *slides < 1 || *slides > 10000)
             return TParsed::Fail(
-                fmt::format("SLIDES needs a whole number from 1 to 10000, not \"{}\"", text));
-        options.Slides = slides;
+                fmt::format("SLIDES needs a whole number from 1 to 10000, not {:?}", operands[1]));
+        options.Slides = *slides;
     }
     return options;
 }
@@ -65,8 +62,11 @@ int main(int argc, char** argv) {
                     return ready;
             const TStatus written =
                 WriteDemoShow(options.Folder, options.Slides, TerminationRequested);
-            if (written)
-                made.Keep();
-            return written;
+            if (!written)
+                return written;
+            made.Keep();
+            fmt::print("the demo show of {} {} written into {:?}\n", options.Slides,
+                       options.Slides == 1 ? "slide" : "slides", options.Folder);
+            return TStatus();
         });
 }

@@ -89,7 +89,7 @@ std::vector<std::string> FilesUsed(const TSlideShow& show) {
 TStatus CheckProgram(const std::string& path, const std::string& role, const std::string& other) {
     auto bytes = ReadWholeFile(path);
     if (!bytes)
-        return TStatus::Fail(fmt::format("cannot read the {} {}", role, bytes.Error()));
+        return TStatus::Fail(fmt::format("cannot read the {} {:?}", role, path));
     const auto holds = [&bytes](const std::string& text) {
         return std::search(bytes->begin(), bytes->end(), text.begin(), text.end()) != bytes->end();
     };
@@ -97,10 +97,10 @@ TStatus CheckProgram(const std::string& path, const std::string& role, const std
         return {};
     if (holds(ProgramRoleText(other)))
         return TStatus::Fail(
-            fmt::format("{} is the {} program, not the {}: --player and --renderer are "
+            fmt::format("{:?} is the {} program, not the {}: --player and --renderer are "
                         "given the wrong way round",
                         path, other, role));
-    return TStatus::Fail(fmt::format("{} is not the {} program ({})", path, role,
+    return TStatus::Fail(fmt::format("{:?} is not the {} program ({})", path, role,
                                      role == "player" ? "reelrunner" : "framefeeder"));
 }
 
@@ -111,10 +111,10 @@ TStatus CheckLanguageFile(const std::string& path) {
         return {};
     auto ini = TIniFile::LoadFromFile(path);
     if (!ini)
-        return TStatus::Fail("cannot read " + ini.Error());
+        return TStatus::Fail(fmt::format("cannot read {:?}", path));
     if (!ini->SectionExists("Captions") && !ini->SectionExists("VERSION300"))
         return TStatus::Fail(
-            fmt::format("{} is not a language file: it has no [Captions] or [VERSION300] "
+            fmt::format("{:?} is not a language file: it has no [Captions] or [VERSION300] "
                         "section",
                         path));
     return {};
@@ -206,7 +206,7 @@ std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmar
 } // namespace
 
 std::string PackedSummary(const TShowCheck& check, const std::string& outPath) {
-    return fmt::format("{} {} and {} {} packed into {}", check.Slides,
+    return fmt::format("{} {} and {} {} packed into {:?}", check.Slides,
                        check.Slides == 1 ? "slide" : "slides", check.Tracks,
                        check.Tracks == 1 ? "track" : "tracks", outPath);
 }
@@ -226,7 +226,7 @@ TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args) {
         const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
                                          [&](const TOption& o) { return name == o.Name; });
         if (name != "--add" && option == std::end(kOptions))
-            return TParsed::Fail(fmt::format("unknown option \"{}\"", name));
+            return TParsed::Fail(fmt::format("unknown option {:?}", name));
         std::optional<std::string> value = OptionValue(args, i);
         if (!value || *value == "-o")
             return TParsed::Fail(fmt::format("{} needs a value", name));
@@ -234,7 +234,7 @@ TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args) {
             const size_t equals = value->find('=');
             if (equals == std::string::npos || equals == 0 || equals + 1 == value->size())
                 return TParsed::Fail(
-                    fmt::format("--add expects STORED_NAME=SOURCE_FILE, not \"{}\"", *value));
+                    fmt::format("--add expects STORED_NAME=SOURCE_FILE, not {:?}", *value));
             options.Extra.emplace_back(value->substr(0, equals), value->substr(equals + 1));
             continue;
         }
@@ -261,9 +261,11 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
     // The file opened is the one loaded and the one whose encoding is judged.
     auto project = TFileStream::Open(options.ProjectPath, TFileStream::TMode::Read);
     if (!project)
-        return TChecked::Fail("cannot read " + project.Error());
+        return TChecked::Fail(fmt::format("cannot read {:?}", options.ProjectPath));
     TSlideShow show;
-    if (TStatus loaded = LoadProjectStream(**project, options.ProjectPath, "", show); !loaded)
+    if (TStatus loaded =
+            LoadProjectStream(**project, fmt::format("{:?}", options.ProjectPath), "", show);
+        !loaded)
         return TChecked::Fail(loaded.Error());
     // A large project takes a while to load; a signal that came meanwhile ends the run here.
     if (TStatus going = NotStopped(); !going)
@@ -291,7 +293,7 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
         for (const std::string& name : missing)
             names += (names.empty() ? "" : ", ") + name;
         return TChecked::Fail(fmt::format(
-            "{} uses {} not added with --add: {} (--allow-missing builds the show without {})",
+            "{:?} uses {} not added with --add: {} (--allow-missing builds the show without {})",
             options.ProjectPath, missing.size() == 1 ? "a file" : "files", names,
             missing.size() == 1 ? "it" : "them"));
     }

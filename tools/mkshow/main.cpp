@@ -8,6 +8,14 @@
 int main(int argc, char** argv) {
     return RunTool<TShowOptions>(
         "mkshow", kShowUsage, argc, argv, ParseShowArguments, [](TShowOptions& options) {
+            std::vector<std::string> inputs = {options.PlayerPath, options.RendererPath,
+                                               options.ProjectPath};
+            if (!options.LangPath.empty())
+                inputs.push_back(options.LangPath);
+            for (const auto& [stored, source] : options.Extra)
+                inputs.push_back(source);
+            if (TStatus files = CheckInputsAndOutputs(inputs, {options.OutPath}); !files)
+                return files;
             auto checked = CheckShowInputs(options);
             if (!checked)
                 return TStatus::Fail(checked.Error());

@@ -1,7 +1,6 @@
 #include "tools/transitionframes/TransitionFrames.h"
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <fmt/format.h>
 #include <map>
@@ -31,23 +30,15 @@ const char* const kTransitionFramesUsage =
     "  Runs the transition (the mask one with the player's smoothing level 5; with --item the\n"
     "  player's catalogue item N, 0 .. 46, with its settings, or one drawn as the player draws)\n"
     "  untimed and writes presented frame i as DIR/iiii.png for every i divisible by K, and the\n"
-    "  last one. DIR is made when missing; numbered pictures an earlier run left in it are\n"
-    "  removed first, and a run that fails removes what it wrote. The mask transition (--effect\n"
-    "  mask, --item 46) needs --mask, a greyscale picture. --list prints the catalogue's items\n"
-    "  with their classes and settings.\n";
+    "  last one. DIR is made when missing and keeps a record of the frames transitionframes\n"
+    "  wrote there, written-by-transitionframes.txt: a run removes those first and refuses a\n"
+    "  folder holding numbered pictures it did not write; a run that fails removes what it\n"
+    "  wrote. The mask transition (--effect mask, --item 46) needs --mask, a greyscale picture.\n"
+    "  --list prints the catalogue's items with their classes and settings.\n";
 
 namespace {
 
 constexpr int32_t KMaxSide = 16384;
-
-std::optional<int32_t> WholeNumber(const std::string& text) {
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || stop != end || text.empty())
-        return std::nullopt;
-    return value;
-}
 
 TPixelFormat FormatOfDepth(int32_t Bpp) {
     switch (Bpp) {
@@ -66,34 +57,33 @@ TPixelFormat FormatOfDepth(int32_t Bpp) {
 
 TResult<TBitmap32> LoadFitted(const std::string& path, int32_t width, int32_t height) {
     // The loader's own text names its routine; a user is told what is wrong with the file.
-    if (auto file = TFileStream::Open(path, TFileStream::TMode::Read); !file)
-        return TResult<TBitmap32>::Fail("cannot read the picture " + file.Error());
     TBitmap32 picture;
     const std::string error = LoadPictureToBitmap32(&picture, path, nullptr, width, height);
     if (!error.empty() || picture.Empty())
         return TResult<TBitmap32>::Fail(
-            fmt::format("{} is not a picture the player decodes", path));
+            fmt::format("{:?} is not a picture the player decodes", path));
     ResizeBitmap32(&picture, width, height, true, rtKernel);
     return picture;
 }
 
 TResult<TDib> LoadMask(const std::string& path) {
-    auto bytes = ReadWholeFile(path);
+    auto bytes = ReadInputFile(path);
     if (!bytes)
-        return TResult<TDib>::Fail("cannot read the mask " + bytes.Error());
+        return TResult<TDib>::Fail(
+            fmt::format("cannot read the mask {:?}: {}", path, bytes.Error()));
     TGrayBitmap grey;
     LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey);
     TDib mask = GreyMaskPicture(grey.Width, grey.Height, grey.Pixels);
     if (mask.Empty())
         return TResult<TDib>::Fail(
-            fmt::format("the mask {} is not a picture the player decodes", path));
+            fmt::format("the mask {:?} is not a picture the player decodes", path));
     return mask;
 }
 
 // Writes the frames the control presents while recording is on.
 class TFrameWriter {
   public:
-    TFrameWriter(const TNumberedOutput& Out, int32_t Every) : FOut(Out), FEvery(Every) {}
+    TFrameWriter(TNumberedOutput& Out, int32_t Every) : FOut(Out), FEvery(Every) {}
 
     // On the presenting thread, under the presenter's lock. The control's own painting on the
     // GUI thread is not a frame of the run.
@@ -127,11 +117,14 @@ class TFrameWriter {
     void Write(const TBitmap32& Surface, int32_t Index) {
         if (!FError.empty())
             return;
-        if (const TStatus written = WritePng(FOut.PathOf(Index), Surface); !written)
+        const auto path = FOut.Claim(Index);
+        if (!path)
+            FError = path.Error();
+        else if (const TStatus written = WritePng(path.Value(), Surface); !written)
             FError = written.Error();
     }
 
-    const TNumberedOutput& FOut;
+    TNumberedOutput& FOut;
     int32_t FEvery;
     std::thread::id FGuiThread = std::this_thread::get_id();
     std::mutex FLock; // guards the fields below
@@ -172,8 +165,8 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
         static const char* const known[] = {"--from",   "--to",   "--width", "--height", "--bpp",
                                             "--effect", "--item", "--mask",  "--every",  "--out"};
         if (std::find(std::begin(known), std::end(known), arg) == std::end(known))
-            return TParsed::Fail(arg.starts_with("-") ? "unknown option " + arg
-                                                      : "unexpected argument " + arg);
+            return TParsed::Fail(fmt::format(
+                "{} {:?}", arg.starts_with("-") ? "unknown option" : "unexpected argument", arg));
         const std::optional<std::string> value = OptionValue(args, i);
         if (!value)
             return TParsed::Fail(arg + " needs a value");
@@ -190,7 +183,7 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
                             int32_t& out) -> std::optional<std::string> {
         const auto value = WholeNumber(values[name]);
         if (!value || *value < low || *value > high)
-            return fmt::format("{} needs a whole number from {} to {}, not \"{}\"", name, low, high,
+            return fmt::format("{} needs a whole number from {} to {}, not {:?}", name, low, high,
                                values[name]);
         out = *value;
         return std::nullopt;
@@ -205,14 +198,14 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
     if (values.count("--bpp")) {
         const auto bpp = WholeNumber(values["--bpp"]);
         if (!bpp || (*bpp != 32 && *bpp != 24 && *bpp != 16 && *bpp != 15 && *bpp != 8))
-            return TParsed::Fail("--bpp is one of 32, 24, 16, 15 and 8, not \"" + values["--bpp"] +
-                                 "\"");
+            return TParsed::Fail(
+                fmt::format("--bpp is one of 32, 24, 16, 15 and 8, not {:?}", values["--bpp"]));
         options.Bpp = *bpp;
     }
     if (values.count("--effect")) {
         const std::string& effect = values["--effect"];
         if (effect != "blend" && effect != "mask")
-            return TParsed::Fail("--effect is blend or mask, not \"" + effect + "\"");
+            return TParsed::Fail(fmt::format("--effect is blend or mask, not {:?}", effect));
         options.Effect = effect == "mask" ? TFramesEffect::Mask : TFramesEffect::Blend;
     }
     if (values.count("--item")) {
@@ -225,7 +218,7 @@ TResult<TFramesOptions> ParseFramesArguments(const std::vector<std::string>& arg
             const auto index = WholeNumber(item);
             if (!index || *index < 0 || *index >= KCatalogueCount)
                 return TParsed::Fail(
-                    fmt::format("--item is a number from 0 to {} or random, not \"{}\"",
+                    fmt::format("--item is a number from 0 to {} or random, not {:?}",
                                 KCatalogueCount - 1, item));
             options.Item = *index;
         }
@@ -262,6 +255,13 @@ int32_t PickItemAsThePlayerDoes() {
 
 TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
     using TFrames = TResult<int32_t>;
+    std::vector<std::string> inputs = {options.From, options.To};
+    if (!options.MaskPath.empty())
+        inputs.push_back(options.MaskPath);
+    if (TStatus checked = CheckInputsAndOutputs(
+            inputs, TNumberedOutput::Replaced(options.OutDir, "transitionframes"));
+        !checked)
+        return TFrames::Fail(checked.Error());
     RegisterTransitionEffects();
     auto from = LoadFitted(options.From, options.Width, options.Height);
     if (!from)
@@ -277,7 +277,7 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
         static_cast<TBmpMaskTransition&>(*effect).SetMask(&*mask);
     }
     TNumberedOutput out;
-    if (TStatus opened = out.Open(options.OutDir); !opened)
+    if (TStatus opened = out.Open(options.OutDir, "transitionframes"); !opened)
         return TFrames::Fail(opened.Error());
 
     TScreenDeviceScope screen(FormatOfDepth(options.Bpp));

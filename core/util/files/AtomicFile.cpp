@@ -82,7 +82,7 @@ TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size)
     const auto failed = [&Path](const TStatus& status) {
         // The system's reason when there is one: the status may name the file beside the target.
         const int error = errno;
-        return TStatus::Fail(fmt::format("cannot write {}: {}", Path,
+        return TStatus::Fail(fmt::format("cannot write {:?}: {}", Path,
                                          error != 0 ? std::strerror(error) : status.Error()));
     };
     TAtomicFile file;

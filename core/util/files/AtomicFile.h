@@ -42,5 +42,5 @@ TStatus WriteFileAtomically(const std::string& Path, const void* Data, size_t Si
 // Replaces the file at Path whole with Bytes: they go to a new file beside it that takes its
 // place only when complete, so a failed write keeps the old file and leaves nothing else. A
 // symbolic link is written through; a replaced file keeps its mode, a new one gets 0666 less the
-// umask. Fails with "cannot write PATH: reason".
+// umask. Fails with "cannot write "PATH": reason".
 TStatus WriteOutputFile(const std::string& Path, const void* Bytes, size_t Size);

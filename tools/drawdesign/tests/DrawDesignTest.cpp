@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -74,8 +75,8 @@ TEST(DrawDesign, ArgumentsAreCheckedBeforeAnythingIsRead) {
         {{"d.xml", "--scale", "0", "--out", "p.png"}, "--scale takes a number above 0, up to 16"},
         {{"d.xml", "--scale", "x", "--out", "p.png"}, "--scale takes a number above 0, up to 16"},
         {{"d.xml", "--scale", "17", "--out", "p.png"}, "--scale takes a number above 0, up to 16"},
-        {{"d.xml", "e.xml", "--out", "p.png"}, "more than one design: e.xml"},
-        {{"d.xml", "--size", "3", "--out", "p.png"}, "unknown option --size"},
+        {{"d.xml", "e.xml", "--out", "p.png"}, "more than one design: \"e.xml\""},
+        {{"d.xml", "--size", "3", "--out", "p.png"}, "unknown option \"--size\""},
     };
     for (const TCase& c : cases) {
         const auto options = ParseDrawDesignArguments(c.Args);
@@ -142,6 +143,10 @@ TEST(DrawDesign, TheExampleDrawsWithItsPicture) {
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const TBitmap32 drawn = ReadPng(out);
     ASSERT_EQ(drawn.Width(), 302);
+    // The leak checker may report before it on the shared output.
+    EXPECT_TRUE(run.Output.ends_with(
+        fmt::format("page 1 drawn into {:?}, 302 x {} pixels\n", out, drawn.Height())))
+        << run.Output;
     EXPECT_EQ(drawn.Pixel(1 + 20, 1 + 20), 0xFFFF0000u) << "the picture's red quarter";
 }
 
@@ -204,12 +209,11 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
         {{folder.Path() + "none.xml"},
          {},
          1,
-         "drawdesign: cannot read the design " + folder.Path() +
-             "none.xml: No such file or directory\n"},
+         "drawdesign: cannot read \"" + folder.Path() + "none.xml\": No such file or directory\n"},
         {{text},
          {},
          1,
-         "drawdesign: " + text + " is not a design: it holds no saved editor view\n"},
+         "drawdesign: \"" + text + "\" is not a design: it holds no saved editor view\n"},
         {{huge},
          {},
          1,
@@ -218,46 +222,47 @@ TEST(DrawDesign, FailuresSayWhyAndKeepTheOldFile) {
         {{dense},
          {},
          1,
-         "drawdesign: the curves and polygons of " + dense +
-             " draw more than 10000 points, the most drawdesign draws\n"},
+         "drawdesign: the curves and polygons of \"" + dense +
+             "\" draw more than 10000 points, the most drawdesign draws\n"},
         {{smooth},
          {},
          1,
-         "drawdesign: the curves and polygons of " + smooth +
-             " draw more than 10000 points, the most drawdesign draws\n"},
+         "drawdesign: the curves and polygons of \"" + smooth +
+             "\" draw more than 10000 points, the most drawdesign draws\n"},
         {{longText},
          {},
          1,
-         "drawdesign: the texts of " + longText +
-             " hold more than 2000 characters, the most drawdesign draws\n"},
+         "drawdesign: the texts of \"" + longText +
+             "\" hold more than 2000 characters, the most drawdesign draws\n"},
         {{tagged},
          {},
          1,
-         "drawdesign: the texts of " + tagged +
-             " hold more than 2000 characters, the most drawdesign draws\n"},
+         "drawdesign: the texts of \"" + tagged +
+             "\" hold more than 2000 characters, the most drawdesign draws\n"},
         {{inFolder},
          {},
          1,
-         "drawdesign: the picture " + shelf + " is a folder, not a picture file\n"},
+         "drawdesign: the picture \"" + shelf + "\" is a folder, not a picture file\n"},
         {{inPipe},
          {},
          1,
-         "drawdesign: the picture " + pipe + " is not a regular file (a device or a pipe)\n"},
+         "drawdesign: the picture \"" + pipe + "\" is not a regular file (a device or a pipe)\n"},
         {{inDevice},
          {},
          1,
-         "drawdesign: the picture /dev/zero is not a regular file (a device or a pipe)\n"},
+         "drawdesign: the picture \"/dev/zero\" is not a regular file (a device or a pipe)\n"},
         {{gone},
          {},
          1,
-         "drawdesign: the picture gone.png cannot be found (relative names are looked up beside "
+         "drawdesign: the picture \"gone.png\" cannot be found (relative names are looked up "
+         "beside "
          "the design and in "},
         {{plain},
          {},
          1,
-         "drawdesign: the picture " + notPicture +
-             " cannot be read: it is no picture the engine decodes\n"},
-        {{EXAMPLE_DESIGN}, 1000, 1, "drawdesign: cannot write " + out + ": File too large\n"},
+         "drawdesign: the picture \"" + notPicture +
+             "\" cannot be read: it is no picture the engine decodes\n"},
+        {{EXAMPLE_DESIGN}, 1000, 1, "drawdesign: cannot write \"" + out + "\": File too large\n"},
         {{EXAMPLE_DESIGN, "--page"}, {}, 2, "drawdesign: --page needs a value\nusage:"},
         {{EXAMPLE_DESIGN, "--scale", "--page", "1"},
          {},

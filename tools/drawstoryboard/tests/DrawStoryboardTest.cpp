@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/imaging/pictures/PngWriter.h"
+#include "core/util/files/Stream.h"
 #include "platform/imageio/PictureDecoder.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
@@ -60,7 +61,7 @@ TEST(DrawStoryboardArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
         {{"--width", "800", "--out", "s.png"}, "the project file is missing"},
         {{"p.xml", "--out", "s.png"}, "--width is missing"},
         {{"p.xml", "--width", "800"}, "--out is missing"},
-        {{"p.xml", "q.xml", "--width", "8", "--out", "s"}, "unexpected argument q.xml"},
+        {{"p.xml", "q.xml", "--width", "8", "--out", "s"}, "unexpected argument \"q.xml\""},
         {{"p.xml", "--width", "0", "--out", "s"},
          "--width needs a whole number from 1 to 16384, not \"0\""},
         {{"p.xml", "--width", "8x", "--out", "s"},
@@ -71,7 +72,7 @@ TEST(DrawStoryboardArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
         {{"p.xml", "--width", "8", "--out", "s", "--select", "1,-2"},
          "--select needs frame indices from 0, not \"1,-2\""},
         {{"p.xml", "--width", "8", "--out"}, "--out needs a value"},
-        {{"p.xml", "--height", "8"}, "unknown option --height"},
+        {{"p.xml", "--height", "8"}, "unknown option \"--height\""},
     };
     for (const auto& c : wrong) {
         const auto result = ParseDrawStoryboardArguments(c.Args);
@@ -137,11 +138,12 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
     } cases[] = {
         {{folder.Path() + "none.xml", "--width", "400"},
          1,
-         "drawstoryboard: cannot read " + folder.Path() + "none.xml: No such file or directory\n"},
+         "drawstoryboard: cannot read \"" + folder.Path() +
+             "none.xml\": No such file or directory\n"},
         {{text, "--width", "400"},
          1,
-         "drawstoryboard: " + text +
-             " is not a project: its first element is <Notes/>, not "
+         "drawstoryboard: \"" + text +
+             "\" is not a project: its first element is <Notes/>, not "
              "<LumivoProject>\n"},
         {{project, "--width", "--select", "1"}, 2, "drawstoryboard: --width needs a value\nusage:"},
         {{project, "--width", "0"},
@@ -158,4 +160,13 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
         EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+    // A photo the project shows is read for its slide's preview: the board never replaces it.
+    const std::string photo = folder.Path() + "photo1.png";
+    const auto before = ReadWholeFile(photo).Value();
+    const TToolRun over = RunToolProgram(
+        {DRAWSTORYBOARD_PROGRAM, project, "--width", "400", "--out", photo}, folder.Path() + "log");
+    EXPECT_EQ(over.ExitCode, 1);
+    EXPECT_EQ(over.Output, "drawstoryboard: the output \"" + photo +
+                               "\" is the same file as the input \"" + photo + "\"\n");
+    EXPECT_EQ(ReadWholeFile(photo).Value(), before);
 }

@@ -68,10 +68,12 @@ bool IsGreenPng(const std::string& path) {
     return true;
 }
 
+// The folder's files but the record of what fetchslides wrote there.
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename());
+        if (entry.path().filename() != "written-by-fetchslides.txt")
+            names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -112,8 +114,8 @@ TEST(FetchSlidesArguments, RefusesWhatItCannotUse) {
         {{"s", "--width", "64", "--out"}, "--out needs a value"},
         {{"s", "--show-renderer", "--width", "64", "--out", "o", "--show-renderer"},
          "--show-renderer given twice"},
-        {{"s", "t", "--width", "64", "--out", "o"}, "more than one container given: t"},
-        {{"s", "--width", "64", "--out", "o", "--gl"}, "unknown option --gl"},
+        {{"s", "t", "--width", "64", "--out", "o"}, "more than one container given: \"t\""},
+        {{"s", "--width", "64", "--out", "o", "--gl"}, "unknown option \"--gl\""},
     };
     for (const auto& c : cases) {
         const auto options = ParseFetchArguments(c.Args);
@@ -181,8 +183,12 @@ TEST(FetchSlides, ContainerInAFolderNamedInLatin1) {
     const std::string out = folder.Path() + "out";
     const TToolRun run = Fetch({container, "--width", "320", "--out", out}, folder);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    // The renderer's sanitizer may report on the shared output; fetchslides itself says nothing.
-    EXPECT_EQ(run.Output.find("fetchslides"), std::string::npos) << run.Output;
+    // The renderer's sanitizer may report on the shared output; fetchslides itself says only what
+    // it wrote, the folder's name escaped.
+    EXPECT_EQ(run.Output.find("fetchslides:"), std::string::npos) << run.Output;
+    EXPECT_NE(run.Output.find(fmt::format("3 pictures fetched into {:?}\n", out)),
+              std::string::npos)
+        << run.Output;
     for (int slide = 0; slide < sampleshow::KSlideCount; ++slide)
         sampleshow::ExpectFlatPicture(ReadPng(fmt::format("{}/{:04}.png", out, slide)), slide, 320);
 }
@@ -220,9 +226,9 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
     } cases[] = {
         {{folder.Path() + "missing.bin"},
          1,
-         "fetchslides: cannot read the container " + folder.Path() +
-             "missing.bin: No such file or directory"},
-        {{notArchive}, 1, "fetchslides: " + notArchive + " holds no show archive"},
+         "fetchslides: cannot read \"" + folder.Path() +
+             "missing.bin\": No such file or directory"},
+        {{notArchive}, 1, "fetchslides: \"" + notArchive + "\" holds no show archive"},
         {{tooLarge},
          1,
          "fetchslides: the show's project is too large: it takes 1073741824 bytes, more than "
@@ -282,18 +288,39 @@ TEST(FetchSlides, RunsTheRendererAShowCarriesOnlyWhenAsked) {
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
-// An earlier run's pictures go before the new ones come; other files in the folder stay.
-TEST(FetchSlides, AnEarlierRunsPicturesGo) {
+// A run removes the pictures fetchslides wrote there before and nothing else: a folder that
+// also holds numbered pictures of the user's is refused, naming them, with every file kept.
+TEST(FetchSlides, OnlyItsOwnEarlierPicturesGo) {
     TTestFolder folder;
     const std::string container = SampleContainer(folder, eesExit);
     const std::string out = folder.Path() + "out";
-    for (const char* name : {"0000.png", "0003.png", "0004.png", "12345.png", "notes.txt"})
-        folder.Write("out/" + std::string(name), "earlier");
-    const TToolRun run = Fetch({container, "--width", "64", "--out", out}, folder);
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(Listing(out),
-              (std::vector<std::string>{"0000.png", "0001.png", "0002.png", "notes.txt"}));
-    EXPECT_EQ(ReadPng(out + "/0000.png").Width(), 64);
+    folder.Write("out/notes.txt", "the user's");
+    const TToolRun first = Fetch({container, "--width", "64", "--out", out}, folder);
+    ASSERT_EQ(first.ExitCode, 0) << first.Output;
+    EXPECT_NE(first.Output.find(fmt::format("3 pictures fetched into {:?}\n", out)),
+              std::string::npos)
+        << first.Output;
+    const TToolRun second =
+        Fetch({container, "--width", "32", "--count", "2", "--out", out}, folder);
+    ASSERT_EQ(second.ExitCode, 0) << second.Output;
+    EXPECT_EQ(Listing(out), (std::vector<std::string>{"0000.png", "0001.png", "notes.txt"}));
+    EXPECT_EQ(ReadPng(out + "/0000.png").Width(), 32);
+
+    for (const char* name : {"0002.png", "12345.png"})
+        folder.Write("out/" + std::string(name), "the user's camera picture");
+    // A log of its own: the renderer of the run before may still be writing to the shared one.
+    const TToolRun refused =
+        RunToolProgram({FETCHSLIDES_PROGRAM, container, "--width", "64", "--out", out},
+                       folder.Path() + "refused.txt");
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Output,
+              fmt::format("fetchslides: {:?} holds numbered pictures no run of fetchslides wrote "
+                          "(\"0002.png\", \"12345.png\"): move them away or write to another "
+                          "folder\n",
+                          out));
+    EXPECT_EQ(Listing(out), (std::vector<std::string>{"0000.png", "0001.png", "0002.png",
+                                                      "12345.png", "notes.txt"}));
+    EXPECT_EQ(ReadWholeFile(out + "/12345.png").Value(), Bytes("the user's camera picture"));
 }
 
 // Stopped by a signal while it fetches, a run ends by that signal and leaves neither its pictures,

@@ -28,7 +28,7 @@ TEST(MkDemoShow, ABadCommandLineIsNamedBeforeTheUsage) {
         std::string Reason;
     } cases[] = {
         {{}, "no FOLDER given"},
-        {{"--slides", "3"}, "unknown option --slides"},
+        {{"--slides", "3"}, "unknown option \"--slides\""},
         {{"demo", "0"}, "SLIDES needs a whole number from 1 to 10000, not \"0\""},
         {{"demo", "10001"}, "SLIDES needs a whole number from 1 to 10000, not \"10001\""},
         {{"demo", "6x"}, "SLIDES needs a whole number from 1 to 10000, not \"6x\""},
@@ -55,6 +55,7 @@ TEST(MkDemoShow, WritesItsFilesWithTheModeTheUmaskLeaves) {
     const TToolRun run = MkDemoShow({folder.Path() + "demo", "1"}, folder);
     ::umask(umask);
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, "the demo show of 1 slide written into \"" + folder.Path() + "demo\"\n");
     for (const char* name : {"project.xml", "mkshow.args", "music/tune.wav", "photos/scene1.png"}) {
         struct stat st {};
         ASSERT_EQ(::stat((folder.Path() + "demo/" + name).c_str(), &st), 0) << name;
@@ -90,7 +91,7 @@ TEST(MkDemoShow, AFailedRunSaysWhyInOneLine) {
     const std::string file = folder.Write("taken", "a file, not a folder");
     const TToolRun run = MkDemoShow({file}, folder);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_TRUE(StartsWith(run.Output, "mkdemoshow: cannot make " + file + ": ")) << run.Output;
+    EXPECT_TRUE(StartsWith(run.Output, "mkdemoshow: cannot make \"" + file + "\": ")) << run.Output;
     EXPECT_EQ(run.Output.find('\n'), run.Output.size() - 1) << run.Output;
 
     // A run that fails half-way puts none of its files in place and removes the folders it made;

@@ -1,6 +1,7 @@
 #include "tools/mkshow/MkShow.h"
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <functional>
 #include <sstream>
 #include <sys/stat.h>
@@ -395,30 +396,34 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
         {"no player",
          [](TShowFixture& s) { s.Options.PlayerPath += ".missing"; },
          1,
-         {"cannot read the player "}},
+         {"cannot read {player?}: No such file or directory\n"}},
         {"programs swapped",
          swap,
          1,
-         {"{player} is the renderer program, not the player: "
+         {"{player?} is the renderer program, not the player: "
           "--player and --renderer are given the wrong way round"}},
         {"a text as the player",
          [](TShowFixture& s) { s.Options.PlayerPath = s.Folder.Write("notes.txt", "text"); },
          1,
-         {"{player} is not the player program (reelrunner)"}},
+         {"{player?} is not the player program (reelrunner)"}},
         {"the player as the renderer",
          [](TShowFixture& s) { s.Options.RendererPath = s.Options.PlayerPath; },
          1,
-         {"{renderer} is the player program, not the renderer"}},
+         {"{renderer?} is the player program, not the renderer"}},
         {"no project",
          [](TShowFixture& s) { s.Options.ProjectPath += ".missing"; },
          1,
-         {"cannot read {project}: No such file or directory"}},
+         {"cannot read {project?}: No such file or directory"}},
+        {"a line break in the project's name",
+         [](TShowFixture& s) { s.Options.ProjectPath = s.Folder.Path() + "bad\nmkshow: forged"; },
+         1,
+         {"cannot read {project?}: No such file or directory\n"}},
         {"a project that does not parse",
          [](TShowFixture& s) {
              s.Folder.Write("show/Show.xml", "<?xml version=\"1.0\"?><Other/>");
          },
          1,
-         {"{project} is not a project: its first element is <Other/>, not "
+         {"{project?} is not a project: its first element is <Other/>, not "
           "<LumivoProject>\n"}},
         {"a comment before the first slide",
          [](TShowFixture& s) {
@@ -434,18 +439,18 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
          },
          1,
-         {"{project} is too large: it takes 16777217 bytes, more than the 16777216 (16 MiB) a "
+         {"{project?} is too large: it takes 16777217 bytes, more than the 16777216 (16 MiB) a "
           "project may take"}},
         {"a value that does not convert",
          [](TShowFixture& s) {
              UseProjectText(s, ProjectText({{"0", "a.jpg"}}, "<FaderIn>2s</FaderIn>"), {"a.jpg"});
          },
          1,
-         {"{project} is not a project: <FaderIn> holds \"2s\", which is not a whole number\n"}},
+         {"{project?} is not a project: <FaderIn> holds \"2s\", which is not a whole number\n"}},
         {"a picture not added",
          [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); },
          1,
-         {"{project} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
+         {"{project?} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
           "builds the show without it)"}},
         {"no added file",
          [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; },
@@ -474,19 +479,19 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Options.LangPath = s.Folder.Write("lang/photo.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF");
          },
          1,
-         {"{lang} is not a language file: it has no [Captions] or [VERSION300] section"}},
+         {"{lang?} is not a language file: it has no [Captions] or [VERSION300] section"}},
         {"no language file",
          [](TShowFixture& s) { s.Options.LangPath += ".missing"; },
          1,
-         {"cannot read {lang}: "}},
+         {"cannot read {lang?}: "}},
         {"no output folder",
          [](TShowFixture& s) { s.Options.OutPath = s.Folder.Path() + "out/none/show"; },
          1,
-         {"cannot create a file beside {out}: No such file or directory"}},
+         {"cannot create a file beside {out?}: No such file or directory"}},
         {"output is a folder",
          [](TShowFixture& s) { std::filesystem::create_directory(s.Options.OutPath = s.Out()); },
          1,
-         {"cannot write {out}: Is a directory"}},
+         {"cannot write {out?}: Is a directory"}},
         {"bad arguments",
          [](TShowFixture& s) { s.Options.Extra[0].first = ""; },
          2,
@@ -504,6 +509,15 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
         std::string expected;
         for (const std::string& message : c.messages)
             expected += "mkshow: " + std::string(c.status == 0 ? "warning: " : "") + message +
+        // {name?} stands for the name quoted as the messages quote it.
+        for (const auto& [name, value] :
+             {std::pair<std::string, std::string>{"{player?}", show.Options.PlayerPath},
+              {"{renderer?}", show.Options.RendererPath},
+              {"{project?}", show.Options.ProjectPath},
+              {"{lang?}", show.Options.LangPath},
+              {"{out?}", show.Options.OutPath}})
+            for (size_t at; (at = expected.find(name)) != std::string::npos;)
+                expected.replace(at, name.size(), fmt::format("{:?}", value));
                         (c.status == 0 ? "\n" : "");
         for (const auto& [name, value] :
              {std::pair<std::string, std::string>{"{player}", show.Options.PlayerPath},
@@ -516,7 +530,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
                 expected.replace(at, name.size(), value);
         if (c.status == 0) {
             EXPECT_EQ(run.Err, expected) << c.what;
-            EXPECT_EQ(run.Out, c.summary + " packed into " + show.Out() + "\n") << c.what;
+            EXPECT_EQ(run.Out, c.summary + " packed into \"" + show.Out() + "\"\n") << c.what;
             EXPECT_TRUE(FileExists(show.Out())) << c.what;
             continue;
         }
@@ -539,8 +553,8 @@ TEST(MkShow, BuildsWithoutAFileOnlyWhenAskedAndAnswersHelp) {
     const TToolRun built = RunToolProgram(args, show.Folder.Path() + "run.log");
     EXPECT_EQ(built.ExitCode, 0) << built.Output;
     EXPECT_EQ(built.Output, "mkshow: warning: the project uses Music\\Empty.MP3, which was not "
-                            "added: the show plays without it\n1 slide and 1 track packed into " +
-                                show.Out() + "\n");
+                            "added: the show plays without it\n1 slide and 1 track packed into \"" +
+                                show.Out() + "\"\n");
     EXPECT_TRUE(FileExists(show.Out()));
 
     const TToolRun help =

@@ -72,8 +72,10 @@ TEST(TransitionFramesArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
         {With(Base(), {"--effect", "wipe"}), "--effect is blend or mask, not \"wipe\""},
         {With(Base(), {"--every", "0"}),
          "--every needs a whole number from 1 to 1073741824, not \"0\""},
-        {With(Base(), {"--speed", "2"}), "unknown option --speed"},
-        {With(Base(), {"stray"}), "unexpected argument stray"},
+        {With(Base(), {"--speed", "2"}), "unknown option \"--speed\""},
+        {With(Base(), {"stray"}), "unexpected argument \"stray\""},
+        {With(Base(), {"--effect", "wipe\ntransitionframes: forged"}),
+         "--effect is blend or mask, not \"wipe\\ntransitionframes: forged\""},
         {With(Base(), {"--every"}), "--every needs a value"},
         {{"--from", "a", "--to", "b", "--width", "--height", "3", "--out", "o"},
          "--width needs a value"},
@@ -114,10 +116,12 @@ class TransitionFramesRun : public ::testing::Test {
         options.OutDir = FFolder.Path() + "out";
         return options;
     }
+    // The folder's files but the record of what the tool wrote there.
     std::vector<std::string> Written() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(FFolder.Path() + "out"))
-            names.push_back(entry.path().filename());
+            if (entry.path().filename() != "written-by-transitionframes.txt")
+                names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -215,14 +219,14 @@ TEST_F(TransitionFramesRun, TheProgramRefusesWhatItCannotRun) {
     } cases[] = {
         {{"--from", FFolder.Path() + "none.png", "--to", to},
          1,
-         "transitionframes: cannot read the picture " + FFolder.Path() +
-             "none.png: No such file or directory\n"},
+         "transitionframes: cannot read \"" + FFolder.Path() +
+             "none.png\": No such file or directory\n"},
         {{"--from", from, "--to", text},
          1,
-         "transitionframes: " + text + " is not a picture the player decodes\n"},
+         "transitionframes: \"" + text + "\" is not a picture the player decodes\n"},
         {{"--from", from, "--to", to, "--effect", "mask", "--mask", text},
          1,
-         "transitionframes: the mask " + text + " is not a picture the player decodes\n"},
+         "transitionframes: the mask \"" + text + "\" is not a picture the player decodes\n"},
         {{"--from", from, "--to", to, "--item", "46"},
          2,
          "transitionframes: item 46 is the mask transition: it needs --mask FILE\nusage:"},
@@ -243,14 +247,28 @@ TEST_F(TransitionFramesRun, TheProgramRefusesWhatItCannotRun) {
     EXPECT_TRUE(help.Output.starts_with("usage: transitionframes")) << help.Output;
 }
 
-// An earlier run's numbered pictures go; other files in the folder stay.
-TEST_F(TransitionFramesRun, AnEarlierRunsFramesGo) {
-    for (const char* name : {"0001.png", "0500.png", "notes.txt"})
-        FFolder.Write("out/" + std::string(name), "earlier");
-    const auto frames = WriteTransitionFrames(Options(TFramesEffect::Blend, 16, 20));
-    ASSERT_TRUE(frames) << frames.Error();
+// A run removes the frames its tool wrote there before and nothing else: a folder that also
+// holds numbered pictures of the user's is refused, naming them, with every file kept.
+TEST_F(TransitionFramesRun, OnlyTheToolsOwnEarlierFramesGo) {
+    FFolder.Write("out/notes.txt", "the user's");
+    ASSERT_TRUE(WriteTransitionFrames(Options(TFramesEffect::Blend, 16, 10)));
+    ASSERT_TRUE(WriteTransitionFrames(Options(TFramesEffect::Blend, 16, 20)));
     EXPECT_EQ(Written(),
               (std::vector<std::string>{"0000.png", "0020.png", "0031.png", "notes.txt"}));
+
+    for (const char* name : {"0001.png", "12345.png"})
+        FFolder.Write("out/" + std::string(name), "the user's camera picture");
+    const auto refused = WriteTransitionFrames(Options(TFramesEffect::Blend, 16, 10));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error(),
+              "\"" + FFolder.Path() +
+                  "out\" holds numbered pictures no run of transitionframes wrote (\"0001.png\", "
+                  "\"12345.png\"): move them away or write to another folder");
+    EXPECT_EQ(Written(), (std::vector<std::string>{"0000.png", "0001.png", "0020.png", "0031.png",
+                                                   "12345.png", "notes.txt"}));
+    for (const char* name : {"0001.png", "12345.png"})
+        EXPECT_EQ(ReadWholeFile(FFolder.Path() + "out/" + name).Value(),
+                  Bytes("the user's camera picture"));
 }
 
 } // namespace

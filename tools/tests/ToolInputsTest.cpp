@@ -1,0 +1,186 @@
+// What the tools read is never what they write, and never holds them: an output that is one of
+// the run's inputs (by any name or link) and an input that is no regular file are refused at
+// once, with one line, status 1 and the input as it was.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/imaging/pictures/PngWriter.h"
+#include "core/model/ShowBuilder.h"
+#include "core/model/Slide.h"
+#include "core/model/SlideShow.h"
+#include "core/util/files/Stream.h"
+#include "core/util/process/ProgramRole.h"
+#include "tests/TestSupport.h"
+#include "tools/common/tests/ToolRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A refusal needs no more than the program's start; a run held by a pipe never ends by itself.
+constexpr std::chrono::seconds KRefusalPatience{30};
+
+// The inputs every case draws from: a show's parts, a project, a show container, two pictures
+// and a design with its picture.
+struct TInputs {
+    TTestFolder Folder;
+    std::string Player, Renderer, Project, Photo, Container, From, To, Design;
+    TInputs() {
+        TSlideShow show;
+        auto slide = std::make_unique<TSlide>(&show);
+        slide->SetEffectIndex(0);
+        slide->EffectMask = -1;
+        show.AddSlide(std::move(slide), false);
+        TMemoryStream project;
+        EXPECT_TRUE(show.SaveToStream(project, "", smxFileProject));
+        Player = Folder.Write("player", "PLAYER " + ProgramRoleText("player"));
+        Renderer = Folder.Write("framefeeder", "RENDERER " + ProgramRoleText("renderer"));
+        Project = Folder.Write("project.xml", project.Bytes());
+        Photo = Folder.Write("beach.jpg", "\xFF\xD8\xFF\xE0 the only copy of a photo");
+        TShowOptions options;
+        options.OutPath = Folder.Path() + "show";
+        options.PlayerPath = Player;
+        options.RendererPath = Renderer;
+        options.ProjectPath = Project;
+        EXPECT_TRUE(BuildShow(options));
+        Container = options.OutPath;
+        TBitmap32 picture;
+        EXPECT_TRUE(picture.SetSize(8, 8));
+        picture.Clear(Color32(200, 30, 30));
+        From = Folder.Path() + "from.png";
+        To = Folder.Path() + "to.png";
+        EXPECT_TRUE(WritePng(From, picture) && WritePng(To, picture));
+        fs::copy(fs::path(EXAMPLE_DESIGN).parent_path(), Folder.Path() + "design");
+        Design = Folder.Path() + "design/" + fs::path(EXAMPLE_DESIGN).filename().string();
+    }
+    std::vector<std::string> MkShow(const std::string& Out, const std::string& Project) const {
+        return {MKSHOW_PROGRAM, "-o",     Out,         "--player", Player,
+                "--renderer",   Renderer, "--project", Project};
+    }
+};
+
+std::string Quoted(const std::string& Name) {
+    return fmt::format("{:?}", Name);
+}
+
+struct TEnded {
+    bool Ended = false; // by itself, within the patience
+    int Status = -1;
+    std::string Output;
+};
+
+TEnded RunBounded(const std::vector<std::string>& Args, const std::string& Log) {
+    TEnded run;
+    const pid_t pid = StartToolProgram(Args, Log);
+    int status = 0;
+    run.Ended =
+        WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, KRefusalPatience);
+    if (!run.Ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (auto output = ReadWholeFile(Log))
+        run.Output.assign(output->begin(), output->end());
+    return run;
+}
+
+TEST(ToolInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+    TInputs in;
+    const std::string photoLink = in.Folder.Path() + "photo-link.jpg";
+    ASSERT_EQ(::link(in.Photo.c_str(), photoLink.c_str()), 0);
+    const std::string designLink = in.Folder.Path() + "card-link.png";
+    fs::create_symlink(in.Design, designLink);
+    // An earlier run's frames, one of which becomes the next run's input.
+    const std::string frames = in.Folder.Path() + "frames";
+    const TToolRun earlier =
+        RunToolProgram({TRANSITIONFRAMES_PROGRAM, "--from", in.From, "--to", in.To, "--width", "8",
+                        "--height", "8", "--every", "1000", "--out", frames},
+                       in.Folder.Path() + "earlier.log");
+    ASSERT_EQ(earlier.ExitCode, 0) << earlier.Output;
+    const std::string frame = frames + "/0000.png";
+
+    auto mkshowOverPhoto = in.MkShow(photoLink, in.Project);
+    mkshowOverPhoto.insert(mkshowOverPhoto.end(), {"--add", "beach.jpg=" + in.Photo});
+    const struct {
+        std::vector<std::string> Args;
+        std::string Input, Output, Tool;
+    } cases[] = {
+        {in.MkShow(in.Project, in.Project), in.Project, in.Project, "mkshow"},
+        {mkshowOverPhoto, in.Photo, photoLink, "mkshow"},
+        {{DRAWSTORYBOARD_PROGRAM, in.Project, "--width", "300", "--out", in.Project},
+         in.Project,
+         in.Project,
+         "drawstoryboard"},
+        {{DRAWDESIGN_PROGRAM, in.Design, "--out", designLink}, in.Design, designLink, "drawdesign"},
+        {{TRANSITIONFRAMES_PROGRAM, "--from", in.From, "--to", frame, "--width", "8", "--height",
+          "8", "--out", frames},
+         frame,
+         frame,
+         "transitionframes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Output);
+        const auto before = ReadWholeFile(c.Input);
+        ASSERT_TRUE(before);
+        const TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+        EXPECT_TRUE(run.Ended);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Output, fmt::format("{}: the output {} is the same file as the input {}\n",
+                                          c.Tool, Quoted(c.Output), Quoted(c.Input)));
+        EXPECT_EQ(ReadWholeFile(c.Input).Value(), before.Value());
+    }
+}
+
+TEST(ToolInputs, APipeIsRefusedAtOnce) {
+    TInputs in;
+    const std::string pipe = in.Folder.Path() + "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // A pipe with a writer too: its bytes would come and go, no file to pack or load.
+    const std::string fed = in.Folder.Path() + "fed";
+    ASSERT_EQ(::mkfifo(fed.c_str(), 0600), 0);
+    const int writer = ::open(fed.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const std::string out = in.Folder.Path() + "out";
+
+    auto added = in.MkShow(out + ".show", in.Project);
+    added.insert(added.end(), {"--add", "music/tune.wav=" + fed});
+    auto lang = in.MkShow(out + ".show", in.Project);
+    lang.insert(lang.end(), {"--lang", pipe});
+    const struct {
+        std::vector<std::string> Args;
+        std::string Pipe;
+    } cases[] = {
+        {in.MkShow(out + ".show", pipe), pipe},
+        {added, fed},
+        {lang, pipe},
+        {{FETCHSLIDES_PROGRAM, pipe, "--width", "64", "--out", out}, pipe},
+        {{DRAWSTORYBOARD_PROGRAM, pipe, "--width", "300", "--out", out + ".png"}, pipe},
+        {{DRAWSTORYBOARD_PROGRAM, fed, "--width", "300", "--out", out + ".png"}, fed},
+        {{TRANSITIONFRAMES_PROGRAM, "--from", pipe, "--to", in.To, "--width", "8", "--height", "8",
+          "--out", out},
+         pipe},
+        {{DRAWDESIGN_PROGRAM, pipe, "--out", out + ".png"}, pipe},
+    };
+    for (const auto& c : cases) {
+        const std::string tool = fs::path(c.Args[0]).filename().string();
+        SCOPED_TRACE(tool + " " + c.Pipe);
+        const TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+        EXPECT_TRUE(run.Ended) << "still waiting on the pipe";
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Output,
+                  fmt::format("{}: cannot read {}: is not a regular file\n", tool, Quoted(c.Pipe)));
+        EXPECT_FALSE(fs::exists(out) || fs::exists(out + ".show") || fs::exists(out + ".png"));
+    }
+    ::close(writer);
+}
+
+} // namespace
