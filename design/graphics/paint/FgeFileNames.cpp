@@ -10,8 +10,9 @@
 
 namespace {
 
-// The folder part of a path with its trailing separator; empty when it has none.
-std::string FolderOf(const std::string& path) {
+// The folder part of a path as the design engine stores it, "/" or "\" between its parts, with
+// its trailing separator; empty when it has none. Packed names hash exactly this text.
+std::string StoredFolderOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
@@ -26,7 +27,7 @@ std::string ExtensionOf(const std::string& path) {
 // The name a file travels under in a pack when it lies under no managed folder: the CRC-32 of
 // its folder and title, with its extension.
 std::string PackedName(const std::string& path) {
-    return fmt::format("{:08X}{}", Crc32OfString(FolderOf(path) + ExtractFileTitle(path)),
+    return fmt::format("{:08X}{}", Crc32OfString(StoredFolderOf(path) + ExtractFileTitle(path)),
                        ExtensionOf(path));
 }
 
