@@ -189,9 +189,9 @@ std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmar
     std::vector<std::string> warnings;
     if (unmarkedUtf8)
         warnings.push_back(fmt::format(
-            "{0} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+            "{0:?} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
             "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-            "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {0}",
+            "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {0:?}",
             options.ProjectPath));
     for (int i = 0; i < show.CountSlides(); ++i)
         if (const int32_t effect = show.GetSlide(i)->EffectIndex();
@@ -275,10 +275,10 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
     text.resize((*project)->ReadAt(0, text.data(), text.size()));
     std::vector<std::string> markup = ProjectMarkupWarnings(text);
     if (show.CountSlides() == 0)
-        return TChecked::Fail(options.ProjectPath + " has no slides" +
+        return TChecked::Fail(fmt::format("{:?} has no slides", options.ProjectPath) +
                               (markup.empty() ? "" : ": " + markup.front()));
     for (std::string& warning : markup)
-        warning = options.ProjectPath + " " + warning;
+        warning = fmt::format("{:?} {}", options.ProjectPath, warning);
 
     std::set<std::string> used;
     std::vector<std::string> missing;

@@ -25,7 +25,6 @@ namespace {
 const std::string KPlayer = "PLAYER-PROGRAM " + ProgramRoleText("player");
 const std::string KRenderer = "RENDERER " + ProgramRoleText("renderer");
 const std::string KLanguage = "[Captions]\nCAPTION_LABEL_CAPTION1=Slide\n";
-
 // A grey picture of one pixel, in a format the player decodes whatever the file's name says.
 const std::string KPicture = std::string("P6 1 1 255\n\x80\x80\x80", 14);
 constexpr int KTrackMs = 1000;
@@ -277,9 +276,9 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              UseProjectText(s, ProjectText({{"0", "a.jpg", "Пляж"}}), {"a.jpg"});
          },
          0,
-         {"{project} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+         {"{project?} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
           "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project}"},
+          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project?}"},
          "1 slide and 0 tracks"},
         {"UTF-8 whose first letter beyond ASCII straddles the first megabyte",
          [](TShowFixture& s) {
@@ -289,9 +288,9 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              UseProjectText(s, text, {"a.jpg"});
          },
          0,
-         {"{project} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+         {"{project?} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
           "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project}"},
+          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project?}"},
          "1 slide and 0 tracks"},
         {"UTF-8 beyond ASCII with its byte-order mark",
          [](TShowFixture& s) {
@@ -330,13 +329,13 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              UseProjectText(s, text, {"a.jpg", "b.jpg", "c.jpg"});
          },
          0,
-         {"{project} line 8: the entity &amp; in <Text> shows as written: the player reads only "
+         {"{project?} line 8: the entity &amp; in <Text> shows as written: the player reads only "
           "&lt; and &gt;",
-          "{project} line 10: the comment <!-- b --> in <LumivoProject> is read as an element "
+          "{project?} line 10: the comment <!-- b --> in <LumivoProject> is read as an element "
           "named by the whole tag, which takes in everything after it",
-          "{project} line 15: <Object1 id=\"x\"> in <Slide> has an attribute, so it is read as an "
+          "{project?} line 15: <Object1 id=\"x\"> in <Slide> has an attribute, so it is read as an "
           "element named by the whole tag, which takes in everything after it",
-          "{project} line 17: the processing instruction <?render fast?> in <LumivoProject> is "
+          "{project?} line 17: the processing instruction <?render fast?> in <LumivoProject> is "
           "read as an element named by the whole tag, which takes in everything after it",
           "b.jpg was added, but the project never uses it",
           "c.jpg was added, but the project never uses it"},
@@ -432,7 +431,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              UseProjectText(s, text, {"a.jpg"});
          },
          1,
-         {"{project} has no slides: line 4: the comment <!-- the beach --> in <LumivoProject> is "
+         {"{project?} has no slides: line 4: the comment <!-- the beach --> in <LumivoProject> is "
           "read as an element named by the whole tag, which takes in everything after it"}},
         {"a project beyond the bound",
          [](TShowFixture& s) {
@@ -509,6 +508,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
         std::string expected;
         for (const std::string& message : c.messages)
             expected += "mkshow: " + std::string(c.status == 0 ? "warning: " : "") + message +
+                        (c.status == 0 ? "\n" : "");
         // {name?} stands for the name quoted as the messages quote it.
         for (const auto& [name, value] :
              {std::pair<std::string, std::string>{"{player?}", show.Options.PlayerPath},
@@ -518,7 +518,6 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
               {"{out?}", show.Options.OutPath}})
             for (size_t at; (at = expected.find(name)) != std::string::npos;)
                 expected.replace(at, name.size(), fmt::format("{:?}", value));
-                        (c.status == 0 ? "\n" : "");
         for (const auto& [name, value] :
              {std::pair<std::string, std::string>{"{player}", show.Options.PlayerPath},
               {"{renderer}", show.Options.RendererPath},
