@@ -34,7 +34,7 @@ std::string TimeText(std::int64_t Milliseconds, int Precision) {
     const std::int64_t unit = Power10(3 - kept);
     const std::int64_t scaled = (magnitude + unit / 2) / unit; // in 10^-kept seconds
     const std::int64_t whole = scaled / Power10(kept);
-    std::string text = (Milliseconds < 0 ? "-" : "") + std::to_string(whole) + ".";
+    std::string text = fmt::format("{}{}.", Milliseconds < 0 ? "-" : "", whole);
     const std::string fraction = std::to_string(scaled % Power10(kept));
     text += std::string(size_t(kept) - std::min(fraction.size(), size_t(kept)), '0');
     if (kept > 0)

@@ -163,7 +163,9 @@ std::string TFgeManagerFolder::FindFile(const std::string& FileName,
     TFgeFindFile finder;
     finder.SetInSubFolders(true);
     finder.SetFileAttr(ffaAnyFile);
-    finder.SetFileMask("*" + ExtensionOf(name));
+    std::string mask = "*";
+    mask += ExtensionOf(name);
+    finder.SetFileMask(mask);
     for (const auto* list : Chosen(Flag))
         for (const std::string& folder : *list) {
             finder.SetPath(WithSlash(folder));

@@ -29,8 +29,8 @@ constexpr size_t KShownTag = 60; // characters of a long tag a warning quotes
 
 std::string Quoted(std::string_view tag) {
     if (tag.size() <= KShownTag)
-        return "<" + std::string(tag) + ">";
-    return "<" + std::string(tag.substr(0, KShownTag)) + "...>";
+        return fmt::format("<{}>", tag);
+    return fmt::format("<{}...>", tag.substr(0, KShownTag));
 }
 
 // Walks the decoded text by the reader's rules (a tag from "<" to the next ">", CDATA sections

@@ -248,7 +248,7 @@ void TBmpMaskTransition::SaveToStrings(TTEStrings& List, bool OmitDefaults,
         WriteValue(List, fmt::format("{}SmoothingLevel", Prefix), std::to_string(FSmoothingLevel));
     if (!OmitDefaults || FMask)
         WriteValue(List, fmt::format("{}Mask", Prefix),
-                   FMask ? "0" + HexText(MaskFileBytes(*FMask)) : std::string("0"));
+                   fmt::format("0{}", FMask ? HexText(MaskFileBytes(*FMask)) : std::string()));
 }
 
 TDib GreyMaskPicture(int32_t Width, int32_t Height, std::span<const uint8_t> Levels) {
