@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "core/util/files/TempManager.h"
-#include "core/util/process/TerminationSignals.h"
 #include "core/util/programs/RunProgram.h"
 #include "platform/win/RunFolder.h"
 
@@ -78,10 +77,7 @@ TRendererClient::~TRendererClient() {
 // A renderer that had to be killed could not remove its socket; once it is gone, nobody can
 // hold that socket any more.
 void TRendererClient::EndRenderer() {
-    const pid_t pid = FRenderer.Pid();
     FRenderer.End(KCloseGrace);
-    if (pid > 0)
-        ForgetProgramToEndAtEnd(pid);
     if (FRendererWindow != 0 && FRenderer.Ended())
         RemoveLeftWindowSocket(unsigned(std::exchange(FRendererWindow, 0)));
 }
@@ -119,7 +115,7 @@ TStatus TRendererClient::Launch(const TProgramFile& Program) {
         return TStatus::Fail(started.Error());
     FRenderer = std::move(*started);
     // A way out that a signal cuts short still ends the renderer.
-    AddProgramToEndAtEnd(FRenderer.Pid());
+    FRenderer.EndWithThisProcess();
     return {};
 }
 

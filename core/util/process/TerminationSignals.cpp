@@ -44,7 +44,7 @@ TPathsToRemove& PathsToRemove() {
     return *paths;
 }
 
-// Never freed, for the same reason. Each program is held by its process descriptor.
+// Never freed, for the same reason. Each program is held by its owner's process descriptor.
 struct TProgramsToEnd {
     std::mutex Lock;
     std::vector<std::pair<pid_t, int>> Programs;
@@ -198,27 +198,30 @@ void ForgetPathToRemoveAtEnd(const std::string& Path) {
         paths.Paths.erase(found);
 }
 
-void AddProgramToEndAtEnd(pid_t Pid) {
+int OpenProcessDescriptor(pid_t Pid) {
 #ifdef SYS_pidfd_open
     const long fd = ::syscall(SYS_pidfd_open, Pid, 0);
-    if (fd < 0)
-        return;
-    ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
-    TProgramsToEnd& programs = ProgramsToEnd();
-    const std::lock_guard lock(programs.Lock);
-    programs.Programs.emplace_back(Pid, int(fd));
+    if (fd >= 0) {
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
 #else
     (void)Pid;
 #endif
+    return -1;
+}
+
+void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd) {
+    if (ProcessFd < 0)
+        return;
+    TProgramsToEnd& programs = ProgramsToEnd();
+    const std::lock_guard lock(programs.Lock);
+    programs.Programs.emplace_back(Pid, ProcessFd);
 }
 
 void ForgetProgramToEndAtEnd(pid_t Pid) {
     TProgramsToEnd& programs = ProgramsToEnd();
     const std::lock_guard lock(programs.Lock);
-    std::erase_if(programs.Programs, [Pid](const std::pair<pid_t, int>& program) {
-        if (program.first != Pid)
-            return false;
-        ::close(program.second);
-        return true;
-    });
+    std::erase_if(programs.Programs,
+                  [Pid](const std::pair<pid_t, int>& program) { return program.first == Pid; });
 }

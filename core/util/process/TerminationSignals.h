@@ -45,14 +45,20 @@ void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
 void AddPathToRemoveAtEnd(const std::string& Path);
 void ForgetPathToRemoveAtEnd(const std::string& Path);
 
+// A process descriptor for a child (close-on-exec), or -1 where the system has none (the pidfd
+// calls, Linux 5.3 and later). The one place this process opens such descriptors.
+int OpenProcessDescriptor(pid_t Pid);
+
 // And the programs this process started that the normal way out would have ended: each is asked
 // to end (SIGTERM, so that it removes what it made) and killed when it has not ended within a
-// second. Register a child while it runs, forget it once it was ended; it is held by a process
-// descriptor, so a forgotten or reaped child's number taken by another process is never
-// signalled. Thread-safe.
+// second. Register a child while it runs, by the process descriptor its owner holds, so a reaped
+// child's number taken by another process is never signalled; the descriptor stays the caller's,
+// who forgets the program before closing it (a cut-short end in progress holds the forgetting
+// until it is done). Thread-safe. `TChildProcess::EndWithThisProcess` does both for a program it
+// started.
 //
-// Without process descriptors (the pidfd calls, Linux 5.3 and later) no program can be held so:
-// registering one does nothing, and a cut-short end neither signals nor kills it. It is then left
-// to end on its own when this process is gone (the renderer asks the system for a signal then).
-void AddProgramToEndAtEnd(pid_t Pid);
+// Without process descriptors no program can be held so: there is nothing to register, and a
+// cut-short end neither signals nor kills it. It is then left to end on its own when this process
+// is gone (the renderer asks the system for a signal then).
+void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd);
 void ForgetProgramToEndAtEnd(pid_t Pid);

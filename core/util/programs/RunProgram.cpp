@@ -20,6 +20,7 @@
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/PathUtils.h"
 #include "core/util/files/TempManager.h"
+#include "core/util/process/TerminationSignals.h"
 
 extern char** environ;
 
@@ -98,17 +99,6 @@ std::string NoExecFolder(const std::string& absolutePath) {
     return "";
 }
 
-int OpenEndFd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    if (fd >= 0) {
-        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
-        return int(fd);
-    }
-#endif
-    return -1;
-}
-
 int ShellStatus(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
@@ -166,7 +156,7 @@ class TDescriptorWriter final : public TStream {
 
 } // namespace
 
-TChildProcess::TChildProcess(pid_t Pid) : FPid(Pid), FEndFd(OpenEndFd(Pid)) {}
+TChildProcess::TChildProcess(pid_t Pid) : FPid(Pid), FEndFd(OpenProcessDescriptor(Pid)) {}
 
 TChildProcess::~TChildProcess() {
     Detach();
@@ -174,7 +164,8 @@ TChildProcess::~TChildProcess() {
 
 TChildProcess::TChildProcess(TChildProcess&& Other) noexcept
     : FPid(std::exchange(Other.FPid, -1)), FEndFd(std::exchange(Other.FEndFd, -1)),
-      FStatus(std::exchange(Other.FStatus, -1)) {}
+      FStatus(std::exchange(Other.FStatus, -1)),
+      FEndsWithThisProcess(std::exchange(Other.FEndsWithThisProcess, false)) {}
 
 TChildProcess& TChildProcess::operator=(TChildProcess&& Other) noexcept {
     if (this != &Other) {
@@ -182,11 +173,22 @@ TChildProcess& TChildProcess::operator=(TChildProcess&& Other) noexcept {
         FPid = std::exchange(Other.FPid, -1);
         FEndFd = std::exchange(Other.FEndFd, -1);
         FStatus = std::exchange(Other.FStatus, -1);
+        FEndsWithThisProcess = std::exchange(Other.FEndsWithThisProcess, false);
     }
     return *this;
 }
 
+void TChildProcess::EndWithThisProcess() {
+    if (FPid <= 0 || FEndFd < 0 || FEndsWithThisProcess)
+        return;
+    AddProgramToEndAtEnd(FPid, FEndFd);
+    FEndsWithThisProcess = true;
+}
+
 void TChildProcess::Reset() {
+    // Forgotten before its descriptor closes, which a cut-short end may be using.
+    if (std::exchange(FEndsWithThisProcess, false))
+        ForgetProgramToEndAtEnd(FPid);
     if (FEndFd >= 0)
         ::close(FEndFd);
     FEndFd = -1;

@@ -46,12 +46,17 @@ class TChildProcess {
     int ExitStatus() const { return FStatus; }
     // Lets the program run on, to be reaped in the background.
     void Detach();
+    // A way out that a signal cuts short ends the program too (AddProgramToEndAtEnd), as long
+    // as this handle holds it; it is forgotten there once reaped or detached. Does nothing where
+    // the system offers no process descriptor.
+    void EndWithThisProcess();
 
   private:
     void Reset();
     pid_t FPid = -1;
     int FEndFd = -1;
     int FStatus = -1;
+    bool FEndsWithThisProcess = false;
 };
 
 struct TProgramStart {

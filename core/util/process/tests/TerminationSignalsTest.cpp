@@ -73,7 +73,7 @@ void StartRegisteredProgram(const int Pipe[2], bool IgnoresTerm) {
             ::pause();
     }
     ::close(Pipe[1]);
-    AddProgramToEndAtEnd(program);
+    AddProgramToEndAtEnd(program, OpenProcessDescriptor(program));
 }
 
 // What the registered program said before its end closed the pipe; "(runs)" when it still runs
