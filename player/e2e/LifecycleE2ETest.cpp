@@ -566,7 +566,7 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
         EXPECT_EQ(WEXITSTATUS(status), 1);
         const std::string log = Stderr();
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-        EXPECT_EQ(log.rfind("reelrunner: " + c.File + ": ", 0), 0u) << log;
+        EXPECT_EQ(log.rfind(fmt::format("reelrunner: {:?}: ", c.File), 0), 0u) << log;
         EXPECT_NE(log.find(c.Cause), std::string::npos) << log;
         EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
     }

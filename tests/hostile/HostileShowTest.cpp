@@ -254,8 +254,8 @@ TEST_F(HostileShow, DamagedContainersEndWithAClearMessageAndLeaveNothing) {
         const std::string log = Stderr();
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
         EXPECT_NE(WEXITSTATUS(status), 0);
-        // One line: the file, then the cause.
-        EXPECT_EQ(log.rfind("reelrunner: " + c.Name + ": ", 0), 0u) << log;
+        // One line: the file, quoted, then the cause.
+        EXPECT_EQ(log.rfind("reelrunner: \"" + c.Name + "\": ", 0), 0u) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_NE(log.find(c.Message), std::string::npos) << log;
         EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log;
