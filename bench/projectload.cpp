@@ -1,6 +1,8 @@
 // A show's project loaded as the player loads it: entry 0 of a container file read into the
-// process-wide kind of show. Each case reports, besides its time, the entry's size and the memory
-// the load held at its peak and allocated in all, through operator new (peak_bytes,
+// process-wide kind of show, and, in the cases that say so, handed over to the renderer as the
+// player hands it: saved back to text and made the bytes of its message. Each case reports,
+// besides its time, the entry's size, the size of the text handed over (handed_bytes) and the
+// memory it held at its peak and allocated in all, through operator new (peak_bytes,
 // allocated_bytes) and as the process's resident set grew (peak_resident_bytes), so the memory a
 // load takes can be set against the bytes the show stores. Every load starts on a heap that gave
 // back what earlier ones freed, as a player's one load starts in a fresh process: its time counts
@@ -23,6 +25,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "core/model/BackgroundObject.h"
 #include "core/model/FileArchive.h"
@@ -31,6 +34,7 @@
 #include "core/model/TextObject.h"
 #include "core/util/files/Stream.h"
 #include "core/util/text/Strings.h"
+#include "renderer/protocol/RendererProtocol.h"
 
 namespace {
 std::atomic<size_t> GHeld = 0;
@@ -185,13 +189,22 @@ bool LoadEntry(const TFileArchive& archive, TSlideShow& show) {
     return true;
 }
 
-void Load(benchmark::State& state, const std::string& container, bool loads) {
+// The player's hand-over of a loaded show: its text, and the message bytes made of it.
+size_t HandOver(const TSlideShow& show) {
+    const std::string text = show.SaveToText("", smxFileProject);
+    const std::vector<uint8_t> bytes = EncodeProtocolText(text);
+    benchmark::DoNotOptimize(bytes.data());
+    return bytes.size();
+}
+
+void Load(benchmark::State& state, const std::string& container, bool loads,
+          bool handOver = false) {
     auto file = TFileStream::Open(container, TFileStream::TMode::Read);
     TFileArchive archive;
     if (!file || !archive.LoadFromStream(file->get()))
         return state.SkipWithError("the container cannot be read");
     const int64_t entry = archive.Positions()[0].End - archive.Positions()[0].Start;
-    size_t peak = 0, allocated = 0, resident = 0;
+    size_t peak = 0, allocated = 0, resident = 0, handed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<TSlideShow> show(std::in_place);
@@ -205,6 +218,8 @@ void Load(benchmark::State& state, const std::string& container, bool loads) {
         bool loaded = false;
         try {
             loaded = LoadEntry(archive, *show) && show->CountSlides() > 0;
+            if (loaded && handOver)
+                handed = HandOver(*show);
         } catch (const std::exception&) {
         }
         state.PauseTiming();
@@ -218,6 +233,8 @@ void Load(benchmark::State& state, const std::string& container, bool loads) {
         state.ResumeTiming();
     }
     state.counters["entry_bytes"] = double(entry);
+    if (handOver)
+        state.counters["handed_bytes"] = double(handed);
     state.counters["peak_bytes"] = double(peak);
     state.counters["allocated_bytes"] = double(allocated);
     state.counters["peak_resident_bytes"] = double(resident);
@@ -232,7 +249,7 @@ void BM_RealProject(benchmark::State& state) {
     if (!containers.contains(slides))
         containers[slides] =
             TextContainer("real" + std::to_string(slides) + ".show", RealProject(slides));
-    Load(state, containers[slides], true);
+    Load(state, containers[slides], true, true);
 }
 BENCHMARK(BM_RealProject)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
@@ -259,21 +276,66 @@ std::string FilledProject(const std::string& unit) {
 // The project filled with copies of unit: elements that are never closed, each the child of the
 // one before, all open at once; tags whose whole text is a name ("<a/>" opens an element named
 // "a/"); empty slides, each a slide of the show with its picture object and every setting at its
-// default. Only the last makes slides.
-void BM_FilledToTheBound(benchmark::State& state, const std::string& unit, bool slides) {
+// default, many more than the budget of items lets in. None loads.
+void BM_FilledToTheBound(benchmark::State& state, const std::string& unit) {
     static std::map<std::string, std::string> containers;
     if (!containers.contains(unit))
         containers[unit] = TextContainer("filled" + std::to_string(containers.size()) + ".show",
                                          FilledProject(unit));
-    Load(state, containers[unit], slides);
+    Load(state, containers[unit], false, true);
 }
-BENCHMARK_CAPTURE(BM_FilledToTheBound, UnclosedElements, std::string("<a>"), false)
+BENCHMARK_CAPTURE(BM_FilledToTheBound, UnclosedElements, std::string("<a>"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_FilledToTheBound, SelfClosingTags, std::string("<a/>"), false)
+BENCHMARK_CAPTURE(BM_FilledToTheBound, SelfClosingTags, std::string("<a/>"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_FilledToTheBound, EmptySlides, std::string("<Slide></Slide>"), true)
+BENCHMARK_CAPTURE(BM_FilledToTheBound, EmptySlides, std::string("<Slide></Slide>"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// As many empty slides as the budget of items lets in: the most text for each item but captions.
+void BM_EmptySlidesToTheBudget(benchmark::State& state) {
+    static const std::string container = [] {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
+        for (int64_t i = 0; i < KMaxProjectItems / 2; ++i)
+            text += "<Slide></Slide>";
+        return TextContainer("budget.show", text + "</LumivoProject>");
+    }();
+    Load(state, container, true, true);
+}
+BENCHMARK(BM_EmptySlidesToTheBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One slide of objects of the type, each stored with its type alone and saved with every value it
+// has: as many as the bound lets in, or as many as the budget of items does.
+void BM_OneSlideOfEmptyObjects(benchmark::State& state, int type, bool toTheBound) {
+    static std::map<std::pair<int, bool>, std::string> containers;
+    const std::pair key(type, toTheBound);
+    if (!containers.contains(key)) {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject><Slide>"
+                           "<CountObjects>2147483647</CountObjects>";
+        const std::string end = "</Slide></LumivoProject>";
+        const std::string value = "<Type>" + std::to_string(type) + "</Type>";
+        // The slide and its picture object are items too.
+        for (int64_t i = 0; toTheBound || i < KMaxProjectItems - 2; ++i) {
+            const std::string name = "Object" + std::to_string(i);
+            const std::string object = "<" + name + ">" + value + "</" + name + ">";
+            if ((text.size() + object.size() + end.size() + 1) * 2 > size_t(KMaxProjectBytes))
+                break;
+            text += object;
+        }
+        containers[key] = TextContainer(
+            fmt::format("objects{}{}.show", type, toTheBound ? "bound" : "budget"), text + end);
+    }
+    Load(state, containers[key], !toTheBound, true);
+}
+BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, CaptionsToTheBound, 4, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, CaptionsToTheBudget, 4, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, BackgroundsToTheBound, 1, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -56,10 +56,29 @@ class EProjectFormatError : public std::runtime_error {
 // about 3 KB a picture slide, so 16 MiB still holds more than 5,000 of them.
 inline constexpr int64_t KMaxProjectBytes = int64_t{16} << 20;
 
-// A stored project beyond KMaxProjectBytes. The message says so in English, with both sizes.
+// The most slides, objects and music tracks together a project may hold, counted as it is read
+// (a slide's picture object too, which a slide stored without one is given). The bytes do not
+// bound what a show costs once loaded: the player saves it back to text for its renderer, and an
+// item is saved with all its values however few of them were stored. An empty slide stored in
+// 30 bytes is saved as 632 characters and a caption stored with its type alone as 430, so the
+// empty slides of a project within 16 MiB made 336 MiB of text, beyond the renderer's 256 MiB
+// message, and took 2.5 GB on the way. Real shows hold far fewer: the 5,000 picture slides with a
+// background and a caption that a project within the bound holds are 20,000 items, and slides of
+// a picture alone, stored with every value as shows are saved, 1.2 KB each, make 13,000 slides and
+// 27,000 items. At 50,000 the costliest shape (one slide of captions) hands the renderer 41 MB,
+// a sixth of a message, and the player holds at most 150 MB from load to hand-over (measured in
+// bench/projectload.cpp); what the stored texts add is bounded by the bytes they take.
+inline constexpr int64_t KMaxProjectItems = 50000;
+
+// A stored project beyond KMaxProjectBytes, or one holding more than KMaxProjectItems items. The
+// message says so in English, with the figures.
 class EProjectSizeError : public std::runtime_error {
   public:
     explicit EProjectSizeError(int64_t size);
+    static EProjectSizeError TooManyItems();
+
+  private:
+    explicit EProjectSizeError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A load started while the same show is loading (from a progress dialog's call). The show is
@@ -237,7 +256,8 @@ class TSlideShow : public TShowSettings {
     // Replaces the project by the document in text. A text that does not start with "<?xml",
     // has no root named LumivoProject or a root without children, or holds a value that does
     // not convert throws EProjectFormatError("Файл проекта имеет неверный формат.", with the
-    // element and value that do not convert as its Detail) and leaves the project as it was. A load
+    // element and value that do not convert as its Detail) and leaves the project as it was, as
+    // does EProjectSizeError, thrown once the text holds more than KMaxProjectItems. A load
     // cancelled through the progress dialog, or stopped by a termination signal
     // (TerminationSignals.h), leaves a new empty project. Throws EProjectBusyError when called
     // while this show is loading.
@@ -301,7 +321,10 @@ class TSlideShow : public TShowSettings {
                                TProgressForm* progress);
     TDocumentRead ReadWholeDocument(std::string text, const std::string& folder, TShowModeXML mode,
                                     TProgressForm& progress);
-    void ReadChild(const TElementDocXML& child, const std::string& folder, TShowModeXML mode);
+    // Adds what the child adds to the show's slides, objects and tracks to items, and throws
+    // EProjectSizeError once they are more than KMaxProjectItems.
+    void ReadChild(const TElementDocXML& child, const std::string& folder, TShowModeXML mode,
+                   int64_t& items);
     void LoadSettingsFromXML(const TElementDocXML& element, const std::string& folder);
     int LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
                          TShowModeXML mode);

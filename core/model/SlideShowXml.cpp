@@ -128,15 +128,25 @@ void TSlideShow::SaveSettingsToXML(TElementDocXML& e, const std::string& folder,
 }
 
 std::string TSlideShow::SaveToText(const std::string& folder, TShowModeXML mode) const {
+    // The root's children are built and written one at a time: a whole document's elements take
+    // several times its text, one slide's hardly anything.
     TVerovaXML doc;
     doc.CreateRoot(KProjectRoot);
-    TElementDocXML& root = *doc.Root();
-    SaveSettingsToXML(*root.AddElement("Settings"), folder, mode);
+    std::string text = doc.AsString();
+    const std::string closing = fmt::format("</{}>", KProjectRoot);
+    text.resize(text.size() - closing.size()); // the root stays open for its children
+    const auto write = [&](const char* name, const auto& save) {
+        TElementDocXML child(name);
+        save(child);
+        XmlWriteElement(text, child);
+    };
+    write("Settings", [&](TElementDocXML& e) { SaveSettingsToXML(e, folder, mode); });
     for (const auto& track : FTracks)
-        track->SaveToXML(root.AddElement("MusicTrack"), folder, mode);
+        write("MusicTrack", [&](TElementDocXML& e) { track->SaveToXML(&e, folder, mode); });
     for (const auto& slide : FSlides)
-        slide->SaveToXML(root.AddElement("Slide"), folder, mode);
-    return doc.AsString();
+        write("Slide", [&](TElementDocXML& e) { slide->SaveToXML(&e, folder, mode); });
+    text += closing;
+    return text;
 }
 
 TStatus TSlideShow::SaveToStream(TStream& stream, const std::string& folder,
@@ -263,13 +273,19 @@ void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::stri
 }
 
 void TSlideShow::ReadChild(const TElementDocXML& child, const std::string& folder,
-                           TShowModeXML mode) {
-    if (child.Name() == "Settings")
+                           TShowModeXML mode, int64_t& items) {
+    if (child.Name() == "Settings") {
         LoadSettingsFromXML(child, folder);
-    else if (child.Name() == "Slide")
-        LoadSlideFromXML(child, folder, mode);
-    else if (child.Name() == "MusicTrack")
+    } else if (child.Name() == "Slide") {
+        if (const int index = LoadSlideFromXML(child, folder, mode); index >= 0)
+            items += 1 + FSlides[size_t(index)]->GetCountObjects();
+    } else if (child.Name() == "MusicTrack") {
+        const size_t before = FTracks.size();
         LoadTrackFromXML(child, folder, mode);
+        items += int64_t(FTracks.size() - before);
+    }
+    if (items > KMaxProjectItems)
+        throw EProjectSizeError::TooManyItems();
 }
 
 TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::string& folder,
@@ -280,6 +296,7 @@ TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::
     // than its text, where whole it would take several times that.
     TVerovaXML doc;
     size_t children = 0;
+    int64_t items = 0;
     bool notAProject = false;
     (void)doc.ReadRootChildren(std::move(text), [&](const TElementDocXML& child) {
         if (TerminationRequested())
@@ -289,7 +306,7 @@ TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::
             return false;
         }
         ++children;
-        ReadChild(child, folder, mode);
+        ReadChild(child, folder, mode, items);
         return true;
     });
     // A program asked to end stops its load as the progress dialog's Stop does.
@@ -314,13 +331,14 @@ TSlideShow::TDocumentRead TSlideShow::ReadWholeDocument(std::string text, const 
     if (!root || root->Name() != KProjectRoot || root->Elements().empty())
         return TDocumentRead::NotAProject;
     const TBlockDocXML children = root->Elements();
+    int64_t items = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         if (TerminationRequested())
             return TDocumentRead::Stopped;
         progress.SetPosition(RoundInt(static_cast<double>(i) / children.size() * 100));
         if (progress.Stop())
             return TDocumentRead::Stopped;
-        ReadChild(*children[i], folder, mode);
+        ReadChild(*children[i], folder, mode, items);
     }
     return TDocumentRead::Complete;
 }
@@ -375,6 +393,12 @@ EProjectSizeError::EProjectSizeError(int64_t size)
     : std::runtime_error(
           fmt::format("it takes {} bytes, more than the {} ({} MiB) a project may take", size,
                       KMaxProjectBytes, KMaxProjectBytes >> 20)) {}
+
+EProjectSizeError EProjectSizeError::TooManyItems() {
+    return EProjectSizeError(
+        fmt::format("it holds more than the {} slides, objects and music tracks a project may hold",
+                    KMaxProjectItems));
+}
 
 void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
     const int64_t size = std::max<int64_t>(stream.Size() - stream.Position(), 0);
