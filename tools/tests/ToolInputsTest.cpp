@@ -14,9 +14,6 @@
 
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/ShowBuilder.h"
-#include "core/model/Slide.h"
-#include "core/model/SlideShow.h"
-#include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
@@ -34,16 +31,11 @@ struct TInputs {
     TTestFolder Folder;
     std::string Player, Renderer, Project, Photo, Container, From, To, Design;
     TInputs() {
-        TSlideShow show;
-        auto slide = std::make_unique<TSlide>(&show);
-        slide->SetEffectIndex(0);
-        slide->EffectMask = -1;
-        show.AddSlide(std::move(slide), false);
-        TMemoryStream project;
-        EXPECT_TRUE(show.SaveToStream(project, "", smxFileProject));
+        const std::vector<uint8_t> project = OneSlideProject();
+        EXPECT_FALSE(project.empty());
         Player = Folder.Write("player", "PLAYER " + ProgramRoleText("player"));
         Renderer = Folder.Write("framefeeder", "RENDERER " + ProgramRoleText("renderer"));
-        Project = Folder.Write("project.xml", project.Bytes());
+        Project = Folder.Write("project.xml", project);
         Photo = Folder.Write("beach.jpg", "\xFF\xD8\xFF\xE0 the only copy of a photo");
         TShowOptions options;
         options.OutPath = Folder.Path() + "show";

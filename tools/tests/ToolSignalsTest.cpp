@@ -13,9 +13,6 @@
 #include <unistd.h>
 
 #include "core/imaging/pictures/PngWriter.h"
-#include "core/model/Slide.h"
-#include "core/model/SlideShow.h"
-#include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
 #include "core/util/process/TerminationSignals.h"
 #include "tests/TestSupport.h"
@@ -62,13 +59,8 @@ bool AnyBelow(const std::string& Root, const std::string& Suffix) {
 // A show of one slide with a large media file, to be built over an earlier build's OUT; the
 // container's file is made beside OUT under a name of its own.
 std::vector<std::string> MkShow(const TTestFolder& Folder) {
-    TSlideShow show;
-    auto slide = std::make_unique<TSlide>(&show);
-    slide->SetEffectIndex(0);
-    slide->EffectMask = -1;
-    show.AddSlide(std::move(slide), false);
-    TMemoryStream project;
-    EXPECT_TRUE(show.SaveToStream(project, "", smxFileProject));
+    const std::vector<uint8_t> project = OneSlideProject();
+    EXPECT_FALSE(project.empty());
     const std::string media = Folder.Write("in/film.mp4", "");
     // Sparse: it costs no disk, yet copying it into the show takes a while.
     fs::resize_file(media, uintmax_t(768) << 20);
@@ -81,7 +73,7 @@ std::vector<std::string> MkShow(const TTestFolder& Folder) {
             "--renderer",
             Folder.Write("in/framefeeder", "RENDERER " + ProgramRoleText("renderer")),
             "--project",
-            Folder.Write("in/project.xml", project.Bytes()),
+            Folder.Write("in/project.xml", project),
             "--add",
             "film.mp4=" + media};
 }

@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "core/model/Slide.h"
+#include "core/model/SlideShow.h"
 #include "core/util/files/Stream.h"
 
 pid_t StartToolProgram(const std::vector<std::string>& Argv, const std::string& OutputFile,
@@ -68,4 +70,16 @@ bool WaitUntil(const std::function<bool()>& Done, std::chrono::milliseconds Pati
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+std::vector<uint8_t> OneSlideProject() {
+    TSlideShow show;
+    auto slide = std::make_unique<TSlide>(&show);
+    slide->SetEffectIndex(0);
+    slide->EffectMask = -1;
+    show.AddSlide(std::move(slide), false);
+    TMemoryStream project;
+    if (!show.SaveToStream(project, "", smxFileProject))
+        return {};
+    return project.Bytes();
 }

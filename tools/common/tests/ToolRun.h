@@ -2,6 +2,7 @@
 // Runs a tool's program as a user does, for the tools' tests.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,3 +43,7 @@ TToolStop StopToolProgram(pid_t Pid, int Signal, const std::string& OutputFile);
 // Asks Done every few milliseconds until it holds (true) or Patience has passed (false).
 bool WaitUntil(const std::function<bool()>& Done,
                std::chrono::milliseconds Patience = KToolPatience);
+
+// A project of one empty slide whose transition needs no mask file, as a stored project's bytes
+// (none when it could not be saved, which every tool refuses).
+std::vector<uint8_t> OneSlideProject();
