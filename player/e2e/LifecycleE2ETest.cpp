@@ -549,11 +549,21 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
     const std::string gigabyte = Folder.Path() + "gigabyte.show";
     WriteSparseContainer(overBound, GreenProject(), KMaxProjectBytes + 1);
     WriteSparseContainer(gigabyte, GreenProject(), int64_t{1} << 30);
+    // Within the bound, but with more empty slides, each stored in a few bytes, than a project
+    // may hold.
+    const std::string manyItems = Folder.Path() + "many-items.show";
+    std::string emptySlides = "<?xml version=\"1.0\"?><LumivoProject>";
+    for (int64_t i = 0; i <= KMaxProjectItems / 2; ++i)
+        emptySlides += "<Slide></Slide>";
+    const std::vector<uint8_t> itemsEntry = Utf16Bytes(emptySlides + "</LumivoProject>", false);
+    WriteSparseContainer(manyItems, itemsEntry, int64_t(itemsEntry.size()));
     const std::string tooLarge = "the show's project is too large: it takes ";
     const std::vector<TCase> cases = {
         {overBound, tooLarge + "16777217 bytes, more than the 16777216 (16 MiB) a project may "
                                "take"},
         {gigabyte, tooLarge + "1073741824 bytes"},
+        {manyItems, "the show's project is too large: it holds more than the 50000 slides, "
+                    "objects and music tracks a project may hold"},
         {Folder.Write("plain.txt", "not a show"), "holds no show"},
         {Folder.Write("cut.show", bytes.substr(0, bytes.size() - 30)), "holds no show"},
         {Folder.Write("empty.show", ""), "holds no show"},
