@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <stdlib.h>
 #include <unistd.h>
@@ -98,4 +99,12 @@ void WriteSparseContainer(const std::string& Path, const std::vector<uint8_t>& E
     EXPECT_EQ(::pwrite(fd, Entry.data(), Entry.size(), start), ssize_t(Entry.size()));
     EXPECT_EQ(::pwrite(fd, directory.data(), directory.size(), end), ssize_t(directory.size()));
     EXPECT_EQ(::close(fd), 0);
+}
+
+bool ProcessRuns(pid_t Pid) {
+    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t state = text.rfind(") ");
+    return state != std::string::npos && state + 2 < text.size() && text[state + 2] != 'Z';
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // A fresh folder for one test, removed with everything in it when the object goes.
@@ -51,3 +52,7 @@ std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian);
 // Entry's bytes, then a hole in the file up to the size claimed, then the directory. A hole costs
 // no disk, so a container may claim any size; its zeros follow the entry's bytes.
 void WriteSparseContainer(const std::string& Path, const std::vector<uint8_t>& Entry, int64_t Size);
+
+// Whether the process runs: one that has ended counts as gone even while it waits, unreaped, for
+// a parent that never reaps it.
+bool ProcessRuns(pid_t Pid);

@@ -100,7 +100,11 @@ TStatus TRendererClient::Launch(const TProgramFile& Program) {
     ExeHandle = 0;
     DropPicturesAhead();
     FWindow->AcceptOnlyFrom(0);
+    // Its own group, so that whatever it starts (a checked build's leak report starts a
+    // symbolizer on the way out) is killed with it when it overruns the grace, instead of
+    // writing into our output after we are gone.
     TProgramStart start;
+    start.OwnGroup = true;
     // What the renderer writes lands in this process's private folder, which goes with this
     // process however the renderer ends. A program started from a descriptor has no folder of
     // its own to work in.

@@ -60,7 +60,8 @@ class TRendererClient {
     // as missing.
     explicit TRendererClient(TMessageLoop& Loop,
                              std::chrono::milliseconds ReplyTimeout = KReplyTimeout);
-    // Posts WM_CLOSE to the renderer and waits a moment for it to end; kills it after that.
+    // Posts WM_CLOSE to the renderer and waits a moment for it to end; kills it after that. What
+    // the renderer started goes with it either way.
     ~TRendererClient();
     TRendererClient(const TRendererClient&) = delete;
     TRendererClient& operator=(const TRendererClient&) = delete;

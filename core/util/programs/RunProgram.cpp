@@ -30,7 +30,7 @@ namespace {
 // of ours starts it.
 class TSpawnAttributes {
   public:
-    TSpawnAttributes() {
+    explicit TSpawnAttributes(bool OwnGroup = false) {
         ::posix_spawnattr_init(&FAttr);
         sigset_t none;
         sigemptyset(&none);
@@ -38,7 +38,12 @@ class TSpawnAttributes {
         sigfillset(&all);
         ::posix_spawnattr_setsigmask(&FAttr, &none);
         ::posix_spawnattr_setsigdefault(&FAttr, &all);
-        ::posix_spawnattr_setflags(&FAttr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (OwnGroup) {
+            ::posix_spawnattr_setpgroup(&FAttr, 0);
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        ::posix_spawnattr_setflags(&FAttr, flags);
     }
     ~TSpawnAttributes() { ::posix_spawnattr_destroy(&FAttr); }
     TSpawnAttributes(const TSpawnAttributes&) = delete;
@@ -156,7 +161,8 @@ class TDescriptorWriter final : public TStream {
 
 } // namespace
 
-TChildProcess::TChildProcess(pid_t Pid) : FPid(Pid), FEndFd(OpenProcessDescriptor(Pid)) {}
+TChildProcess::TChildProcess(pid_t Pid, bool OwnGroup)
+    : FPid(Pid), FEndFd(OpenProcessDescriptor(Pid)), FOwnGroup(OwnGroup) {}
 
 TChildProcess::~TChildProcess() {
     Detach();
@@ -165,7 +171,8 @@ TChildProcess::~TChildProcess() {
 TChildProcess::TChildProcess(TChildProcess&& Other) noexcept
     : FPid(std::exchange(Other.FPid, -1)), FEndFd(std::exchange(Other.FEndFd, -1)),
       FStatus(std::exchange(Other.FStatus, -1)),
-      FEndsWithThisProcess(std::exchange(Other.FEndsWithThisProcess, false)) {}
+      FEndsWithThisProcess(std::exchange(Other.FEndsWithThisProcess, false)),
+      FOwnGroup(std::exchange(Other.FOwnGroup, false)) {}
 
 TChildProcess& TChildProcess::operator=(TChildProcess&& Other) noexcept {
     if (this != &Other) {
@@ -174,6 +181,7 @@ TChildProcess& TChildProcess::operator=(TChildProcess&& Other) noexcept {
         FEndFd = std::exchange(Other.FEndFd, -1);
         FStatus = std::exchange(Other.FStatus, -1);
         FEndsWithThisProcess = std::exchange(Other.FEndsWithThisProcess, false);
+        FOwnGroup = std::exchange(Other.FOwnGroup, false);
     }
     return *this;
 }
@@ -210,9 +218,21 @@ bool TChildProcess::Ended() {
 }
 
 bool TChildProcess::WaitFor(std::chrono::milliseconds Timeout) {
+    return Await(Timeout, true);
+}
+
+bool TChildProcess::Exited() const {
+    siginfo_t info{};
+    while (::waitid(P_PID, id_t(FPid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return true;
+    return info.si_pid == FPid;
+}
+
+bool TChildProcess::Await(std::chrono::milliseconds Timeout, bool Reap) {
     using TClock = std::chrono::steady_clock;
     const TClock::time_point deadline = TClock::now() + Timeout;
-    while (!Ended()) {
+    while (Reap ? !Ended() : !Exited()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
         if (left.count() <= 0)
@@ -227,13 +247,16 @@ bool TChildProcess::WaitFor(std::chrono::milliseconds Timeout) {
     return true;
 }
 
+// The group is named by the program's own number, which stays its until it is reaped here.
 void TChildProcess::Signal(int Number) const {
     if (FPid > 0)
-        ::kill(FPid, Number);
+        ::kill(FOwnGroup ? -FPid : FPid, Number);
 }
 
+// A program of its own group is left unreaped when it ends by itself, so that what it left
+// running can still be reached through its number and killed with it.
 void TChildProcess::End(std::chrono::milliseconds Grace) {
-    if (FPid <= 0 || WaitFor(Grace))
+    if (FPid <= 0 || (Await(Grace, !FOwnGroup) && !FOwnGroup))
         return;
     // A stopped program never gets to its own end; a kill ends it all the same.
     Signal(SIGKILL);
@@ -267,7 +290,7 @@ TResult<TChildProcess> RunProgram(const TProgramFile& Program,
         if (const int error =
                 ::posix_spawn_file_actions_adddup2(actions.Get(), Program.Fd(), Program.Fd()))
             return TStarted::Fail(SpawnFailure(program, error).Error());
-    TSpawnAttributes attributes;
+    const TSpawnAttributes attributes(Options.OwnGroup);
     std::vector<char*> argv = ArgumentVector(path, arguments);
     std::vector<std::string> storage;
     std::vector<char*> envp = Environment(Options.Environment, storage);
@@ -280,7 +303,7 @@ TResult<TChildProcess> RunProgram(const TProgramFile& Program,
                                       " does not allow running programs (noexec)");
         return TStarted::Fail(SpawnFailure(program, error).Error());
     }
-    return TChildProcess(pid);
+    return TChildProcess(pid, Options.OwnGroup);
 }
 
 TResult<TProgramImage> TProgramImage::Create(const std::string& Name) {
@@ -394,7 +417,7 @@ void TWrittenProgram::Remove() {
 
 TStatus OpenUrl(const std::string& address) {
     const std::string opener = "xdg-open";
-    TSpawnAttributes attributes;
+    const TSpawnAttributes attributes;
     const std::vector<std::string> arguments = {address};
     std::vector<char*> argv = ArgumentVector(opener, arguments);
     pid_t pid = 0;

@@ -17,11 +17,12 @@
 
 // A program this process started. The holder can wait for it, signal it and end it; a handle
 // that is dropped while the program runs lets it run on and reaps it in the background when it
-// ends, so it never lingers as a zombie.
+// ends, so it never lingers as a zombie. A program started in a process group of its own is
+// signalled and killed with the whole group, all it started among them, until it is reaped.
 class TChildProcess {
   public:
     TChildProcess() = default;
-    explicit TChildProcess(pid_t Pid);
+    explicit TChildProcess(pid_t Pid, bool OwnGroup = false);
     ~TChildProcess();
     TChildProcess(TChildProcess&& Other) noexcept;
     TChildProcess& operator=(TChildProcess&& Other) noexcept;
@@ -39,7 +40,8 @@ class TChildProcess {
     // none (callers then look at Ended() now and then). Stays the handle's.
     int EndFd() const { return FEndFd; }
     void Signal(int Number) const;
-    // Waits up to Grace for the program to end on its own, then kills it; it is reaped either way.
+    // Waits up to Grace for the program to end on its own, then kills it (and, of its own group,
+    // kills what it left running even when it ended in time); it is reaped either way.
     void End(std::chrono::milliseconds Grace);
     // The exit status as a shell gives it (128 + the signal for a killed program); -1 while it
     // has not ended.
@@ -53,15 +55,23 @@ class TChildProcess {
 
   private:
     void Reset();
+    // Whether it has ended, leaving it unreaped.
+    bool Exited() const;
+    // Waits up to Timeout for the end, reaping the program when Reap holds.
+    bool Await(std::chrono::milliseconds Timeout, bool Reap);
     pid_t FPid = -1;
     int FEndFd = -1;
     int FStatus = -1;
     bool FEndsWithThisProcess = false;
+    bool FOwnGroup = false;
 };
 
 struct TProgramStart {
     std::string Folder;                                           // empty: the program's folder
     std::vector<std::pair<std::string, std::string>> Environment; // set or replaced for it alone
+    // In a process group of its own, so that what it starts ends with it (TChildProcess). A
+    // terminal's Ctrl+C then reaches only the process that started it, which has to end it.
+    bool OwnGroup = false;
 };
 
 // Starts the program file with the given arguments, with this process's environment and

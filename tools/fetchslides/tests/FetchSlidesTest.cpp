@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <sys/wait.h>
 
 #include "core/imaging/pictures/tests/PngReadBack.h"
@@ -18,6 +19,7 @@
 #include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
 #include "tests/TestSupport.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/common/tests/ToolRun.h"
 #include "tools/fetchslides/FetchSlides.h"
 
@@ -288,6 +290,33 @@ TEST(FetchSlides, RunsTheRendererAShowCarriesOnlyWhenAsked) {
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
 
+// A renderer can start a helper of its own and wait for it on its way out, as a checked build's
+// leak report does with its symbolizer. One that overruns the grace is killed with all it started:
+// nothing of the run is left to write into the output after fetchslides has returned.
+TEST(FetchSlides, NothingTheRendererStartedOutlivesTheRun) {
+    TTestFolder folder;
+    const std::string helperPid = folder.Path() + "helper.pid";
+    const std::string renderer = folder.Write(
+        "renderer", fmt::format("#!/bin/sh\n(sleep 30; echo late line of the renderer >&2) &\n"
+                                "echo $! > '{}'\n'{}' \"$@\"\nwait\n",
+                                helperPid, FRAMEFEEDER_PROGRAM));
+    const std::string container = Container(folder, 1, eesExit, renderer);
+    const TToolRun run = Fetch(
+        {container, "--width", "64", "--show-renderer", "--out", folder.Path() + "out"}, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const auto pidText = ReadWholeFile(helperPid);
+    ASSERT_TRUE(pidText) << run.Output;
+    const auto helper =
+        WholeNumber(Trim(std::string(pidText.Value().begin(), pidText.Value().end())));
+    ASSERT_TRUE(helper);
+    EXPECT_FALSE(ProcessRuns(pid_t(*helper)));
+    ASSERT_TRUE(WaitUntil([&] { return !ProcessRuns(pid_t(*helper)); }));
+    const auto output = ReadWholeFile(folder.Path() + "output.txt");
+    ASSERT_TRUE(output);
+    EXPECT_EQ(std::string(output.Value().begin(), output.Value().end()).find("late line"),
+              std::string::npos);
+}
+
 // A run removes the pictures fetchslides wrote there before and nothing else: a folder that
 // also holds numbered pictures of the user's is refused, naming them, with every file kept.
 TEST(FetchSlides, OnlyItsOwnEarlierPicturesGo) {
@@ -308,10 +337,7 @@ TEST(FetchSlides, OnlyItsOwnEarlierPicturesGo) {
 
     for (const char* name : {"0002.png", "12345.png"})
         folder.Write("out/" + std::string(name), "the user's camera picture");
-    // A log of its own: the renderer of the run before may still be writing to the shared one.
-    const TToolRun refused =
-        RunToolProgram({FETCHSLIDES_PROGRAM, container, "--width", "64", "--out", out},
-                       folder.Path() + "refused.txt");
+    const TToolRun refused = Fetch({container, "--width", "64", "--out", out}, folder);
     EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_EQ(refused.Output,
               fmt::format("fetchslides: {:?} holds numbered pictures no run of fetchslides wrote "

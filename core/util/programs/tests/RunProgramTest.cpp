@@ -150,6 +150,34 @@ TEST(RunProgram, AChildThatDoesNotEndIsKilledAfterItsGraceAndReaped) {
     EXPECT_TRUE(WaitFor([] { return ChildCount() == 0; }));
 }
 
+// A program of its own group takes what it started along when it is ended, whether it overran its
+// grace waiting for that or ended in time and left it running.
+TEST(RunProgram, AProgramOfItsOwnGroupEndsWithAllItStarted) {
+    TTestFolder folder;
+    const struct {
+        std::string Name;
+        std::string Tail;
+        int Status;
+    } cases[] = {{"waits", "wait\n", 128 + SIGKILL}, {"leaves", "", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string pidFile = folder.Path() + c.Name + ".pid";
+        const std::string script =
+            folder.Write(c.Name, "#!/bin/sh\nsleep 30 &\necho $! > '" + pidFile + ".tmp'\nmv '" +
+                                     pidFile + ".tmp' '" + pidFile + "'\n" + c.Tail);
+        ::chmod(script.c_str(), 0700);
+        TProgramStart start;
+        start.OwnGroup = true;
+        auto started = RunProgram(script, {}, start);
+        ASSERT_TRUE(started.Ok()) << started.Error();
+        ASSERT_TRUE(WaitFor([&] { return FileExists(pidFile); }));
+        const pid_t helper = pid_t(std::stol(ReadLines(pidFile).at(0)));
+        started->End(std::chrono::milliseconds(300));
+        EXPECT_EQ(started->ExitStatus(), c.Status);
+        EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(helper); }));
+    }
+}
+
 TEST(RunProgram, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
     const auto program = ReadWholeFile("/bin/true");
     ASSERT_TRUE(program.Ok());
