@@ -14,6 +14,7 @@
 
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/ShowBuilder.h"
+#include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
