@@ -47,10 +47,13 @@ TDecodeResult DecodeTga(TBytes data, const TDecodeRequest& request);
 // palette. An icon's DIB has its height doubled and a 1-bit transparency mask after the colours.
 TDecodeResult DecodeDib(TBytes dib, size_t pixelOffset, bool icon, const TDecodeRequest& request);
 
+// The error for a width x height picture the bitmap limits or the budget refuse, else empty.
+[[nodiscard]] std::string CheckPictureSize(int64_t width, int64_t height,
+                                           const TDecodeRequest& request);
 // Sizes the bitmap for a width x height picture (transparent), or gives the error: a side of 0
 // or less, beyond the bitmap limits, over the budget, called off, or no memory. decoderBytes is
-// what the decoder keeps besides the pixels while it decodes; it counts against the budget at
-// four bytes a pixel and is admitted with them.
+// what the decoder keeps besides the pixels while it decodes, within the decoder's own bound; it
+// is admitted with them.
 [[nodiscard]] std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
                                           const TDecodeRequest& request, int64_t decoderBytes = 0);
 // A result holding the bitmap AllocatePicture sized, or failed with its error.

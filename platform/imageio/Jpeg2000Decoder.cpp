@@ -7,6 +7,7 @@
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
 
+#include <fmt/format.h>
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -189,14 +190,22 @@ TBytes Codestream(TBytes data) {
     return {};
 }
 
-// The samples a codestream's SIZ marker declares plus what OpenJPEG keeps for its tiles, or -1
-// when the marker cannot be read (OpenJPEG then tells what is wrong). Reading the header makes
-// OpenJPEG build the records of every tile, so a few bytes declaring tens of thousands of tiny
-// tiles cost hundreds of megabytes before any size can be checked on what it read.
-int64_t DeclaredSamples(TBytes data) {
+// What a codestream's SIZ marker declares: the picture's size and the samples OpenJPEG will keep,
+// its tiles' records counted as samples too. Samples is -1 when the marker cannot be read
+// (OpenJPEG then tells what is wrong). Reading the header makes OpenJPEG build the records of
+// every tile, so a few bytes declaring tens of thousands of tiny tiles cost hundreds of megabytes
+// before any size can be checked on what it read.
+struct TDeclared {
+    int64_t Width = 0;
+    int64_t Height = 0;
+    int64_t Tiles = 0;
+    int64_t Samples = -1;
+};
+
+TDeclared Declared(TBytes data) {
     TByteReader reader(Codestream(data));
     if (reader.U16BE() != 0xFF4F || reader.U16BE() != 0xFF51)
-        return -1;
+        return {};
     reader.Skip(4); // Lsiz, Rsiz
     const int64_t x1 = reader.U32BE(), y1 = reader.U32BE(), x0 = reader.U32BE(),
                   y0 = reader.U32BE(), tileWidth = reader.U32BE(), tileHeight = reader.U32BE(),
@@ -204,23 +213,30 @@ int64_t DeclaredSamples(TBytes data) {
     const int64_t components = reader.U16BE();
     if (reader.Failed() || x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 ||
         tileX0 > x0 || tileY0 > y0 || components == 0)
-        return -1;
+        return {};
     // OpenJPEG refuses more tiles than a tile-part can number, before it keeps any.
     const int64_t across = CeilDiv(x1 - tileX0, tileWidth), down = CeilDiv(y1 - tileY0, tileHeight);
     if (across > KMaxTiles || down > KMaxTiles || across * down > KMaxTiles)
-        return -1;
+        return {};
     int64_t total = across * down * components * KTileRecordSamples;
     for (int64_t c = 0; c < components; ++c) {
         reader.Skip(1); // Ssiz
         const int64_t dx = reader.U8(), dy = reader.U8();
         if (reader.Failed() || dx == 0 || dy == 0)
-            return -1;
+            return {};
         // Sides held below 2^30, so the sum cannot overflow; any of them is beyond every budget.
         const int64_t width = std::min(CeilDiv(x1, dx) - CeilDiv(x0, dx), KLongSide);
         const int64_t height = std::min(CeilDiv(y1, dy) - CeilDiv(y0, dy), KLongSide);
         total = std::min(total + width * height, KLongSide * KLongSide);
     }
-    return total;
+    return {x1 - x0, y1 - y0, across * down, total};
+}
+
+std::string TooLarge(const TDeclared& d, int64_t samples, int64_t limit) {
+    return fmt::format("JPEG 2000 picture of {} x {} pixels ({} tiles) is too large: decoding it "
+                       "keeps {} MB, more than the {} MB it may keep",
+                       d.Width, d.Height, d.Tiles, (4 * samples + 999'999) / 1'000'000,
+                       4 * limit / 1'000'000);
 }
 
 } // namespace
@@ -234,9 +250,23 @@ bool IsJpeg2000(TBytes data) {
 }
 
 TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
-    // The decoder keeps every component whole, four bytes a sample.
-    if (DeclaredSamples(data) > 4 * request.PixelBudget)
-        return TDecodeResult::Fail("JPEG 2000 picture is too large");
+    // The decoder keeps every component whole, four bytes a sample, and the records of its tiles
+    // from the header on: all of it, and the pixels, are checked and admitted before OpenJPEG
+    // reads the header.
+    const int64_t sampleLimit = 4 * request.PixelBudget;
+    const TDeclared declared = Declared(data);
+    const bool known = declared.Samples >= 0;
+    TDecodeRequest allocation = request;
+    if (known) {
+        if (declared.Samples > sampleLimit)
+            return TDecodeResult::Fail(TooLarge(declared, declared.Samples, sampleLimit));
+        if (std::string failure = CheckPictureSize(declared.Width, declared.Height, request);
+            !failure.empty())
+            return TDecodeResult::Fail(std::move(failure));
+        if (!AdmitDecode(request, 4 * declared.Samples + 4 * declared.Width * declared.Height))
+            return TDecodeResult::Fail(kCalledOff);
+        allocation.Admit = nullptr;
+    }
     TJ2kReader reader{data};
     const bool jp2 = data.size() > 4 && data[0] == 0;
     std::unique_ptr<opj_codec_t, TCodecFree> codec(
@@ -259,12 +289,16 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     if (image->numcomps == 0)
         return TDecodeResult::Fail("JPEG 2000 without components");
     const int64_t width = int64_t(image->x1) - image->x0, height = int64_t(image->y1) - image->y0;
-    // Checked again on what OpenJPEG read, in case its reading differs from the check above.
-    if (SampleCount(*image) > 4 * request.PixelBudget)
-        return TDecodeResult::Fail("JPEG 2000 picture is too large");
-    if (!AdmitDecode(request, 4 * SampleCount(*image)))
+    // Checked again on what OpenJPEG read, in case its reading differs from the check above: it
+    // may keep no more than was admitted.
+    const int64_t samples = SampleCount(*image);
+    if (samples > (known ? declared.Samples : sampleLimit))
+        return TDecodeResult::Fail(
+            TooLarge({width, height, declared.Tiles, samples}, samples, sampleLimit));
+    // A header the check above could not read but OpenJPEG could: asked for now.
+    if (!known && !AdmitDecode(request, 4 * samples))
         return TDecodeResult::Fail(kCalledOff);
-    TDecodeResult result = AllocateResult(width, height, request);
+    TDecodeResult result = AllocateResult(width, height, allocation);
     if (!result.Ok())
         return result;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !Convert(*image, result.Bitmap))

@@ -191,9 +191,49 @@ int64_t CoefficientBytes(j_decompress_ptr info) {
     return total;
 }
 
-bool Allocate(TJpegSession& s, TBitmap32& bitmap, const TDecodeRequest& request) {
-    const std::string error = AllocatePicture(bitmap, s.Info.output_width, s.Info.output_height,
-                                              request, CoefficientBytes(&s.Info));
+// Every scan spends at least one bit on each block it covers, so a whole file holds at least a
+// bit for each block of its smallest component. Bytes too few for that are a header claiming a
+// size its data never had: decoding would fill the coefficients of a picture that is nearly all
+// missing, up to a gigabyte for a few hundred bytes.
+bool BytesCanFillScans(j_decompress_ptr info, size_t bytes) {
+    int64_t fewest = -1;
+    for (int c = 0; c < info->num_components; ++c) {
+        const jpeg_component_info& comp = info->comp_info[c];
+        const int64_t blocks = int64_t(comp.width_in_blocks) * comp.height_in_blocks;
+        fewest = fewest < 0 ? blocks : std::min(fewest, blocks);
+    }
+    return fewest <= int64_t(bytes) * 8;
+}
+
+// The budget counts the pixels decoded at the chosen scale; the coefficients of a multi-scan
+// file are the decoder's own memory, bounded by libjpeg's limit and admitted with the pixels, so
+// a large progressive photo decodes (alone, when the pictures share a budget) as it always has.
+bool Allocate(TJpegSession& s, TBitmap32& bitmap, size_t fileBytes, const TDecodeRequest& request) {
+    const j_decompress_ptr info = &s.Info;
+    const int64_t width = info->output_width, height = info->output_height;
+    const int64_t coefficients = CoefficientBytes(info);
+    std::string error;
+    if (coefficients > kJpegMemoryLimit)
+        error = fmt::format("JPEG of {} x {} pixels is too large: its scans keep {} MB, more than "
+                            "the decoder's {} MB",
+                            info->image_width, info->image_height, coefficients / 1'000'000,
+                            kJpegMemoryLimit / 1'000'000);
+    else if (coefficients > 0 && !BytesCanFillScans(info, fileBytes))
+        error =
+            fmt::format("JPEG of {} x {} pixels is too large for its {} bytes: its scans "
+                        "would keep {} MB that so few bytes cannot fill",
+                        info->image_width, info->image_height, fileBytes, coefficients / 1'000'000);
+    else if (width * height > request.PixelBudget)
+        error = info->scale_denom == 1
+                    ? fmt::format("JPEG of {} x {} pixels is too large: a picture may have {} "
+                                  "pixels",
+                                  width, height, request.PixelBudget)
+                    : fmt::format("JPEG of {} x {} pixels is too large: decoded at 1/{} it has "
+                                  "{} x {}, and a picture may have {} pixels",
+                                  info->image_width, info->image_height, info->scale_denom, width,
+                                  height, request.PixelBudget);
+    else
+        error = AllocatePicture(bitmap, width, height, request, coefficients);
     std::snprintf(s.Message, sizeof s.Message, "%s", error.c_str());
     return error.empty();
 }
@@ -228,7 +268,7 @@ bool Run(TJpegSession& s, TBytes data, const TDecodeRequest& request, TDecodeRes
         std::snprintf(s.Message, sizeof s.Message, "Unsupported JPEG colour space");
         return false;
     }
-    if (!Allocate(s, result.Bitmap, request))
+    if (!Allocate(s, result.Bitmap, data.size(), request))
         return false;
     jpeg_start_decompress(info);
     ReadRows(s, result.Bitmap, cmyk);

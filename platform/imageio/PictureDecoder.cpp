@@ -70,16 +70,22 @@ TDecodeResult DecodePicture(std::span<const uint8_t> data, const TDecodeRequest&
     return result;
 }
 
-std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
-                            const TDecodeRequest& request, int64_t decoderBytes) {
+std::string CheckPictureSize(int64_t width, int64_t height, const TDecodeRequest& request) {
     if (width <= 0 || height <= 0)
         return fmt::format("Invalid picture size {} x {}", width, height);
-    if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > request.PixelBudget)
-        return fmt::format("Picture of {} x {} pixels is too large", width, height);
-    // Both sides are at most 2^16 here and a decoder's own memory far below 2^62: no overflow.
-    if (width * height + (decoderBytes + 3) / 4 > request.PixelBudget)
-        return fmt::format("Picture of {} x {} pixels is too large: decoding keeps {} MB more",
-                           width, height, decoderBytes / 1'000'000);
+    if (width > kMaxBitmapSide || height > kMaxBitmapSide)
+        return fmt::format("Picture of {} x {} pixels is too large: a side may have {} pixels",
+                           width, height, kMaxBitmapSide);
+    if (width * height > request.PixelBudget)
+        return fmt::format("Picture of {} x {} pixels is too large: a picture may have {} pixels",
+                           width, height, request.PixelBudget);
+    return {};
+}
+
+std::string AllocatePicture(TBitmap32& bitmap, int64_t width, int64_t height,
+                            const TDecodeRequest& request, int64_t decoderBytes) {
+    if (std::string failure = CheckPictureSize(width, height, request); !failure.empty())
+        return failure;
     if (!AdmitDecode(request, width * height * 4 + decoderBytes))
         return kCalledOff;
     if (!bitmap.SetSize(int32_t(width), int32_t(height)))

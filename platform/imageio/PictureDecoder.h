@@ -35,10 +35,12 @@ enum TPictureFormat : uint8_t {
 };
 
 // Decoded pixels beyond this many (after scaled decoding) are refused. What a decoder keeps
-// that grows with the stored picture counts too, four bytes for a pixel: a multi-scan JPEG keeps
-// every coefficient of the stored picture whatever the scale it is decoded at, and a TIFF its
-// largest strip or tile. JPEG 2000 has a rule of its own: up to four whole components of the
-// budget's size. Rows decoded one at a time are not counted.
+// besides that grows with the stored picture has the decoder's own bound instead, and is admitted
+// with the pixels: a multi-scan JPEG keeps every coefficient of the stored picture whatever the
+// scale it is decoded at (up to libjpeg's 1 GiB, and no more than its bytes could fill), a TIFF
+// its largest strip or tile (up to libtiff's 256 MiB). JPEG 2000 has a rule of its own: up to
+// four whole components of the budget's size, with the records of its tiles. Rows decoded one at
+// a time are not counted.
 constexpr int64_t kDefaultPixelBudget = 100'000'000;
 
 struct TDecodeRequest {
@@ -52,10 +54,10 @@ struct TDecodeRequest {
     int64_t PixelBudget = kDefaultPixelBudget;
     // pfUnknown: found from the content. Otherwise the bytes are decoded as this format only.
     TPictureFormat Format = pfUnknown;
-    // When set, asked before the decoder takes the memory that grows with the picture, with the
-    // bytes it is about to take (the pixels at four bytes each and its own working memory),
-    // once or, for JPEG 2000, twice. It may wait until others give memory back; false calls
-    // the decode off.
+    // When set, asked once before the decoder takes the memory that grows with the picture,
+    // with the bytes it is about to take (the pixels at four bytes each and its own working
+    // memory; for JPEG 2000 before its header is read). It may wait until others give memory
+    // back; false calls the decode off.
     std::function<bool(int64_t bytes)> Admit;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/imageio/Decoders.h"
 
+#include <fmt/format.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -104,12 +105,16 @@ void ToStraightBgra(TBitmap32& bitmap, bool hasAlpha) {
 // What the RGBA interface keeps while it decodes: a strip or a tile at the stored depth, one for
 // each of up to four samples when they lie in planes of their own. A file stored as one strip
 // holds the whole picture there a second time.
-int64_t BandBytes(TIFF* tif) {
+struct TBands {
+    int64_t Band = 0;
+    int64_t Kept = 0;
+};
+TBands BandBytes(TIFF* tif) {
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     const int64_t band =
         TIFFIsTiled(tif) ? int64_t(TIFFTileSize64(tif)) : int64_t(TIFFStripSize64(tif));
-    return planar == PLANARCONFIG_SEPARATE ? 4 * band : band;
+    return {band, planar == PLANARCONFIG_SEPARATE ? 4 * band : band};
 }
 
 } // namespace
@@ -129,7 +134,17 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
     TIFFRGBAImage image{};
     if (!TIFFRGBAImageOK(tif.get(), message) || !TIFFRGBAImageBegin(&image, tif.get(), 0, message))
         return TDecodeResult::Fail(message[0] ? message : "Unsupported TIFF");
-    TDecodeResult result = AllocateResult(image.width, image.height, request, BandBytes(tif.get()));
+    // The strips are the decoder's own memory, within libtiff's bound of a single buffer (which
+    // libtiff would refuse later, after the picture was taken); the budget counts the pixels.
+    const TBands bands = BandBytes(tif.get());
+    if (bands.Band > kTiffMaxSingleAlloc) {
+        TIFFRGBAImageEnd(&image);
+        return TDecodeResult::Fail(fmt::format(
+            "TIFF of {} x {} pixels is too large: a strip or tile of it takes {} MB, more than "
+            "the decoder's {} MB",
+            image.width, image.height, bands.Band / 1'000'000, kTiffMaxSingleAlloc / 1'000'000));
+    }
+    TDecodeResult result = AllocateResult(image.width, image.height, request, bands.Kept);
     if (!result.Ok()) {
         TIFFRGBAImageEnd(&image);
         return result;

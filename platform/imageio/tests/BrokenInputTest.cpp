@@ -157,7 +157,8 @@ TEST(BrokenPictures, TheBudgetCountsPixelsAfterScaling) {
 }
 
 // A file of several scans keeps its coefficients at the stored size whatever the scale: a few
-// hundred bytes claiming 22000 x 22000 would take a gigabyte to decode at 1/8.
+// hundred bytes claiming 22000 x 22000 would take a gigabyte to decode at 1/8. No real file can
+// be that small: every scan spends a bit on each block. The refusal names the size claimed.
 TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
     TDecodeRequest screen;
     screen.MaxWidth = 1920, screen.MaxHeight = 1080;
@@ -165,11 +166,12 @@ TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
         const char* Name;
         TFileBytes Bytes;
         int32_t DecodedWidth; // 0: refused as too large
+        const char* Claimed;
     } cases[] = {
-        {"progressive grey", JpegClaiming(22000, 22000, jcGrey, true), 0},
-        {"progressive 4:2:0", JpegClaiming(16000, 16000, jcRgb, true, true), 0},
-        {"progressive, really 16 x 16", EncodeJpeg(Gradient(16, 16), 80, jcGrey, {}, true), 16},
-        {"one scan, decoded a band at a time", JpegClaiming(22000, 22000, jcGrey), 2750},
+        {"progressive grey", JpegClaiming(22000, 22000, jcGrey, true), 0, "22000 x 22000"},
+        {"progressive 4:2:0", JpegClaiming(16000, 16000, jcRgb, true, true), 0, "16000 x 16000"},
+        {"progressive, really 16 x 16", EncodeJpeg(Gradient(16, 16), 80, jcGrey, {}, true), 16, ""},
+        {"one scan, decoded a band at a time", JpegClaiming(22000, 22000, jcGrey), 2750, ""},
     };
     for (const auto& c : cases) {
         const TDecodeResult result = DecodePicture(c.Bytes, screen);
@@ -177,10 +179,50 @@ TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
             EXPECT_FALSE(result.Ok()) << c.Name;
             EXPECT_NE(result.Error.find("too large"), std::string::npos)
                 << c.Name << ": " << result.Error;
+            EXPECT_NE(result.Error.find(c.Claimed), std::string::npos)
+                << c.Name << ": " << result.Error;
         } else {
             ASSERT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
             EXPECT_EQ(result.Bitmap.Width(), c.DecodedWidth) << c.Name;
         }
+    }
+}
+
+// The budget counts the pixels decoded at a screen's scale; what the decoder keeps besides (the
+// coefficients of a progressive JPEG, a TIFF's strips) has the decoder's own bound. Photos as
+// large as a 100-megapixel camera's, saved progressive, and a TIFF in strips of 7000 rows, here
+// at an eighth of their sides with a 64th of the budget and of the screen.
+TEST(BrokenPictures, LargePhotosDecodeWhateverTheirDecoderKeeps) {
+    TDecodeRequest request;
+    request.PixelBudget = kDefaultPixelBudget / 64;
+    const struct {
+        const char* Name;
+        TFileBytes Bytes;
+        int32_t MaxWidth, MaxHeight; // the screen's box
+        int32_t Width, Height;       // decoded
+    } cases[] = {
+        {"progressive 4:4:4, 11648 x 8736 at 1920",
+         EncodeJpeg(Gradient(1456, 1092), 95, jcRgb, {}, true), 240, 135, 364, 273},
+        {"progressive 4:4:4 panorama, 12000 x 6000 at 1920",
+         EncodeJpeg(Gradient(1500, 750), 90, jcRgb, {}, true), 240, 135, 375, 188},
+        {"progressive 4:2:0, 12800 x 8000 at 3840",
+         EncodeJpeg(Gradient(1600, 1000), 90, jcRgb, {}, true, true), 480, 270, 800, 500},
+        {"TIFF of 12000 x 8000 in strips of 7000 rows",
+         EncodeTiff(Gradient(1500, 1000), false, 875), 0, 0, 1500, 1000},
+    };
+    for (const auto& c : cases) {
+        request.MaxWidth = c.MaxWidth, request.MaxHeight = c.MaxHeight;
+        int64_t admitted = 0;
+        request.Admit = [&](int64_t bytes) {
+            admitted += bytes;
+            return true;
+        };
+        const TDecodeResult result = DecodePicture(c.Bytes, request);
+        ASSERT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
+        EXPECT_EQ(result.Bitmap.Width(), c.Width) << c.Name;
+        EXPECT_EQ(result.Bitmap.Height(), c.Height) << c.Name;
+        EXPECT_GT(admitted, int64_t(c.Width) * c.Height * 4)
+            << c.Name << ": what the decoder keeps is admitted with the pixels";
     }
 }
 
@@ -339,4 +381,32 @@ TEST(BrokenPictures, TinyJpeg2000TilesCountTowardsTheBudget) {
     }
     const TDecodeResult whole = DecodePicture(J2kHeader(4096, 960, 4096, 960, 4, false), request);
     EXPECT_EQ(whole.Error.find("too large"), std::string::npos) << whole.Error;
+}
+
+// OpenJPEG builds the records of every tile as it reads the header: everything the codestream
+// declares, those records, its samples and the pixels, is asked for at once before that. A
+// picture of 255 x 257 in 65,535 tiles of one pixel and five components, and a hundred bytes
+// claiming 9990 x 10000 in four components, just within what the decoder may keep.
+TEST(BrokenPictures, AJpeg2000IsAdmittedWholeBeforeItsHeaderIsRead) {
+    const struct {
+        const char* Name;
+        TFileBytes Bytes;
+        int64_t Declared; // tile records and samples, four bytes each, and the pixels
+    } cases[] = {
+        {"tiles of one pixel", J2kHeader(255, 257, 1, 1, 5, false),
+         4 * (65535 * 5 * 1024 + 65535 * 5) + 4 * 65535},
+        {"9990 x 10000 in one tile", J2kHeader(9990, 10000, 9990, 10000, 4, true),
+         4 * (4 * 1024 + int64_t(4) * 99'900'000) + int64_t(4) * 99'900'000},
+    };
+    for (const auto& c : cases) {
+        std::vector<int64_t> asked;
+        TDecodeRequest request;
+        request.Admit = [&](int64_t bytes) {
+            asked.push_back(bytes);
+            return false;
+        };
+        const TDecodeResult result = DecodePicture(c.Bytes, request);
+        EXPECT_EQ(result.Error, "Picture decoding was called off") << c.Name;
+        EXPECT_EQ(asked, std::vector<int64_t>{c.Declared}) << c.Name;
+    }
 }
