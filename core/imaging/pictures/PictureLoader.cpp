@@ -17,19 +17,20 @@ const char* const kNotFound = "File not found for LoadPictureToBitmap32";
 const char* const kInvalidFormat = "Invalid image format for LoadPictureToBitmap32";
 const char* const kFailurePrefix = "LoadPictureToBitmap32: ";
 
-std::optional<std::vector<uint8_t>> ReadFromArchive(const TFileArchive& archive,
-                                                    const std::string& fileName) {
-    const std::string wanted = LowerCase(fileName);
-    for (size_t i = 0; i < archive.Files().size(); ++i)
-        if (archive.Files()[i] == wanted) {
-            const TPosition64& p = archive.Positions()[i];
-            if (p.End - p.Start > kMaxPictureFileBytes)
-                return std::nullopt;
-            // An empty entry is not copied: there is nothing to decode.
-            if (p.End <= p.Start)
-                return std::vector<uint8_t>();
-            break;
-        }
+using TAdmit = std::function<bool(int64_t bytes)>;
+
+// The stored bytes are asked for before they are read: entries may claim any part of the
+// archive, several of them the same region, so a small show can name gigabytes.
+std::optional<std::vector<uint8_t>>
+ReadFromArchive(const TFileArchive& archive, const std::string& fileName, const TAdmit& admit) {
+    const std::optional<TArchiveEntryStream> entry = archive.OpenEntry(fileName);
+    if (!entry || entry->Size() > kMaxPictureFileBytes)
+        return std::nullopt;
+    // An empty entry is not copied: there is nothing to decode.
+    if (entry->Size() <= 0)
+        return std::vector<uint8_t>();
+    if (admit && !admit(entry->Size()))
+        return std::nullopt;
     TMemoryStream stream;
     if (!archive.GetFileToStream(fileName, stream))
         return std::nullopt;
@@ -41,7 +42,7 @@ using TLoadOutcome = TPictureFileLoad;
 TLoadOutcome LoadFromArchive(const TFileArchive& archive, const std::string& fileName,
                              const TDecodeRequest& request) {
     TLoadOutcome outcome;
-    auto bytes = ReadFromArchive(archive, fileName);
+    auto bytes = ReadFromArchive(archive, fileName, request.Admit);
     if (bytes && !bytes->empty())
         outcome.Decoded = DecodePicture(*bytes, request);
     return outcome;
@@ -57,6 +58,8 @@ TLoadOutcome LoadFromDisk(const std::string& fileName, TDecodeRequest request) {
         request.Format = pfJpeg;
     auto file = TFileStream::Open(fileName, TFileStream::TMode::Read);
     if (!file || (*file)->Size() > kMaxPictureFileBytes)
+        return outcome;
+    if (request.Admit && (*file)->Size() > 0 && !request.Admit((*file)->Size()))
         return outcome;
     std::vector<uint8_t> bytes(size_t((*file)->Size()));
     if (!(*file)->ReadExact(bytes.data(), bytes.size()))

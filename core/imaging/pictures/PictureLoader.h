@@ -54,8 +54,9 @@ constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 // The reading and decoding step of LoadPictureToBitmap32 alone, from the archive when one is
 // given, else from the disk (for a file that exists): the decoded picture or a failed result,
 // and for a disk file whose data broke off before its last pixel the reason, as
-// "LoadPictureToBitmap32: " + reason. It may run on any thread. admit, when set, is the
-// decoder's admission (TDecodeRequest::Admit).
+// "LoadPictureToBitmap32: " + reason. It may run on any thread. admit, when set, is asked first
+// for the file's or entry's stored bytes, before they are read, and then is the decoder's
+// admission (TDecodeRequest::Admit); false calls the load off.
 struct TPictureFileLoad {
     TDecodeResult Decoded = TDecodeResult::Fail("not loaded");
     std::string DiskError;

@@ -28,9 +28,7 @@ TPicturesAhead::TPicturesAhead(const std::vector<TPictureLoadPlan>& Plan, int64_
             FEntries.push_back(
                 {plan, std::async(std::launch::async, [this, i, plan, archive = FArchive] {
                      try {
-                         TPictureFileLoad load =
-                             LoadPictureFile(archive, plan.FileName, plan.MaxWidth, plan.MaxHeight,
-                                             [this, i](int64_t bytes) { return Admit(i, bytes); });
+                         TPictureFileLoad load = Load(i, archive, plan);
                          Settle(i, PixelBytes(load.Decoded));
                          return load;
                      } catch (...) {
@@ -66,23 +64,75 @@ bool TPicturesAhead::EarlierWaiting(std::size_t Index) const {
                        [](const TShare& share) { return !share.Admitted; });
 }
 
-bool TPicturesAhead::Admit(std::size_t Index, int64_t Bytes) {
+// The stored bytes are asked for first, waiting, holding nothing; what the decoder asks next is
+// granted only when it fits at once. When it does not, the load is called off, gives back its
+// stored bytes and waits again for them together with what its decoder asked, so no picture
+// waits for the budget while it holds memory.
+TPictureFileLoad TPicturesAhead::Load(std::size_t Index, const TFileArchive* Archive,
+                                      const TPictureLoadPlan& Plan) {
+    int64_t learnt = 0; // what the decoder asked on a try that found no room
+    for (;;) {
+        bool stored = true, deferred = false;
+        int64_t prepaid = 0, asked = 0;
+        const auto admit = [&](int64_t bytes) {
+            if (stored) {
+                stored = false;
+                if (Admit(Index, bytes + learnt, true) != TAdmission::Granted)
+                    return false;
+                prepaid = learnt;
+                return true;
+            }
+            asked += bytes;
+            const int64_t covered = std::min(bytes, prepaid);
+            prepaid -= covered;
+            if (covered == bytes)
+                return true;
+            const TAdmission answer = Admit(Index, bytes - covered, false);
+            deferred = answer == TAdmission::NotNow;
+            return answer == TAdmission::Granted;
+        };
+        TPictureFileLoad load =
+            LoadPictureFile(Archive, Plan.FileName, Plan.MaxWidth, Plan.MaxHeight, admit);
+        if (!deferred)
+            return load;
+        Release(Index);
+        learnt = asked;
+    }
+}
+
+TPicturesAhead::TAdmission TPicturesAhead::Admit(std::size_t Index, int64_t Bytes, bool Wait) {
     std::unique_lock lock(FLock);
     TShare& share = FShares[Index];
-    FChanged.wait(lock, [&] {
-        const bool inTurn = share.Admitted || !EarlierWaiting(Index);
+    const auto ready = [&] {
+        const bool inTurn = !EarlierWaiting(Index);
         const bool fits = FHeld == share.Held || FHeld + Bytes <= FBudget;
-        return FClosing || share.Wanted || (inTurn && fits);
-    });
+        return share.Wanted || (inTurn && fits);
+    };
+    if (Wait)
+        FChanged.wait(lock, [&] { return FClosing || ready(); });
     if (FClosing)
-        return false;
+        return TAdmission::Closing;
+    if (!ready())
+        return TAdmission::NotNow;
     share.Admitted = true;
     share.Held += Bytes;
     FHeld += Bytes;
     FMostHeld = std::max(FMostHeld, FHeld);
     lock.unlock();
     FChanged.notify_all();
-    return true;
+    return TAdmission::Granted;
+}
+
+void TPicturesAhead::Release(std::size_t Index) {
+    {
+        const std::lock_guard lock(FLock);
+        TShare& share = FShares[Index];
+        FHeld -= share.Held;
+        share.Held = 0;
+        // It keeps its turn: later pictures wait for it as for one not yet let in.
+        share.Admitted = false;
+    }
+    FChanged.notify_all();
 }
 
 void TPicturesAhead::Settle(std::size_t Index, int64_t Bytes) {

@@ -5,12 +5,15 @@
 // picture, waiting for it when it is not ready yet, instead of decoding it again; a load the
 // plan did not foresee decodes as always. Each planned picture is decoded once and taken once.
 //
-// The pictures share one memory budget. A decoder, once it knows what its picture will cost
-// (the pixels and its own working memory), waits until that fits beside what the others hold,
-// in the plan's order; a decoded picture holds its pixels until a load takes it. So pictures
-// past the budget decode one after another. A picture larger than the budget decodes when it
-// is the only one, and a picture a load is waiting for decodes at once, whatever is held: a
-// load never waits on pictures that only later loads would take.
+// The pictures share one memory budget. A picture's stored bytes (its file, or its archive entry,
+// which may claim any part of the archive) count in it from before they are read, and so does
+// what its decoder takes (the pixels and its own working memory) once the decoder knows it. A
+// picture waits, holding nothing, until its stored bytes fit beside what the others hold, in the
+// plan's order; when its decoder's memory then does not fit at once, it gives its stored bytes
+// back and waits again for all of it together. A decoded picture holds its pixels until a load
+// takes it. So pictures past the budget decode one after another. A picture larger than the
+// budget decodes when it is the only one, and a picture a load is waiting for decodes at once,
+// whatever is held: a load never waits on pictures that only later loads would take.
 //
 // Ownership and threads: made and destroyed on the GUI thread, one at a time; while it exists,
 // LoadPictureToBitmap32 looks in it. The threads read the archive FileArchive pointed to when
@@ -72,11 +75,18 @@ class TPicturesAhead {
     // A planned picture's share of the budget, under FLock.
     struct TShare {
         int64_t Held = 0;
-        bool Admitted = false; // its decoder was let in or gave up before asking
+        bool Admitted = false; // it was let in, or its load ended before it asked
         bool Wanted = false;   // a load waits for it
     };
 
-    bool Admit(std::size_t Index, int64_t Bytes);
+    enum class TAdmission { Granted, NotNow, Closing };
+    TPictureFileLoad Load(std::size_t Index, const TFileArchive* Archive,
+                          const TPictureLoadPlan& Plan);
+    // Waits, when asked to, until the bytes fit beside what the others hold and no earlier
+    // picture waits to be let in; a load waiting for the picture lets it in at once.
+    TAdmission Admit(std::size_t Index, int64_t Bytes, bool Wait);
+    // The picture gives back what it holds and waits to be let in again, keeping its turn.
+    void Release(std::size_t Index);
     // The picture's decoder is done: it holds its pixels, or nothing.
     void Settle(std::size_t Index, int64_t Bytes);
     bool EarlierWaiting(std::size_t Index) const;

@@ -6,9 +6,12 @@
 #include "ComposeFixtures.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
+#include "core/util/files/StreamStrings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,16 +69,21 @@ TFileBytes NoisyPng(int32_t width, int32_t height, uint32_t seed) {
     return EncodePng(spec);
 }
 
-// With a budget of 1 MiB, pictures of 640,000 bytes decode one at a time, each waiting until the
-// one before is taken; one of 1.44 MB decodes alone; a load that comes out of the plan's order
-// still gets its picture at once, and a plan nobody takes ends without waiting for the budget.
+// With a budget of 1 MiB, pictures whose files and pixels take over 1.1 MB decode one at a time,
+// each waiting until the one before is taken; a larger one decodes alone; a load that comes out
+// of the plan's order still gets its picture at once, and a plan nobody takes ends without
+// waiting for the budget.
 TEST(PicturesAhead, PicturesPastTheBudgetDecodeOneAfterAnother) {
     constexpr int64_t budget = 1 << 20;
     TTestFolder folder;
-    std::vector<TPictureLoadPlan> plan{{folder.Write("large.png", NoisyPng(600, 600, 1)), 0, 0}};
-    for (uint32_t i = 0; i < 4; ++i)
-        plan.push_back(
-            {folder.Write("photo" + std::to_string(i) + ".png", NoisyPng(400, 400, 2 + i)), 0, 0});
+    const TFileBytes large = NoisyPng(600, 600, 1);
+    std::vector<TPictureLoadPlan> plan{{folder.Write("large.png", large), 0, 0}};
+    int64_t mostStored = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const TFileBytes photo = NoisyPng(400, 400, 2 + i);
+        mostStored = std::max(mostStored, int64_t(photo.size()));
+        plan.push_back({folder.Write("photo" + std::to_string(i) + ".png", photo), 0, 0});
+    }
     std::vector<TBitmap32> expected;
     for (const TPictureLoadPlan& load : plan)
         expected.push_back(Loaded(load.FileName, 0, 0));
@@ -84,14 +92,93 @@ TEST(PicturesAhead, PicturesPastTheBudgetDecodeOneAfterAnother) {
         for (size_t i = 0; i < plan.size(); ++i)
             EXPECT_TRUE(SamePixels(Loaded(plan[i].FileName, 0, 0), expected[i])) << i;
         EXPECT_EQ(ahead.Taken(), 5);
-        EXPECT_EQ(ahead.MostHeld(), 600 * 600 * 4) << "one picture at a time";
+        EXPECT_EQ(ahead.MostHeld(), int64_t(large.size()) + 600 * 600 * 4)
+            << "one picture at a time, its file and its pixels";
     }
     {
         const TPicturesAhead ahead({plan[1], plan[2], plan[3]}, budget);
         EXPECT_TRUE(SamePixels(Loaded(plan[3].FileName, 0, 0), expected[3]));
         EXPECT_EQ(ahead.Taken(), 1);
-        EXPECT_LE(ahead.MostHeld(), 2 * 400 * 400 * 4);
+        EXPECT_LE(ahead.MostHeld(), 2 * (mostStored + 400 * 400 * 4));
     }
+}
+
+// An archive whose entries all claim one region: a small JPEG followed by zeros.
+class TSharedRegionArchive {
+  public:
+    TSharedRegionArchive(const TFileBytes& picture, size_t regionBytes, int entries) {
+        TFileBytes region = picture;
+        region.resize(regionBytes);
+        EXPECT_TRUE(FStream.WriteExact(region.data(), region.size()));
+        const int64_t magicAt = FStream.Position(), start = 0, end = int64_t(regionBytes);
+        EXPECT_TRUE(FStream.WriteValue(uint32_t(0x01020304)));
+        for (int i = 0; i < entries; ++i)
+            EXPECT_TRUE(WriteStreamString(FStream, Name(i)) && FStream.WriteValue(start) &&
+                        FStream.WriteValue(end));
+        EXPECT_TRUE(FStream.WriteValue(magicAt));
+        EXPECT_TRUE(FReader.LoadFromStream(&FCounted));
+    }
+    static std::string Name(int i) { return "m\\" + std::to_string(i) + ".jpg"; }
+    TFileArchive& Reader() { return FReader; }
+    // The bytes read from the archive's stream since the last look.
+    int64_t BytesRead() { return FCounted.Read.exchange(0); }
+
+  private:
+    // Reads through to the archive's bytes, counting them.
+    class TCountingStream final : public TStream {
+      public:
+        explicit TCountingStream(const TStream& source) : FSource(source) {}
+        int64_t Size() const override { return FSource.Size(); }
+        size_t ReadAt(int64_t offset, void* buffer, size_t count) const override {
+            const size_t n = FSource.ReadAt(offset, buffer, count);
+            Read += int64_t(n);
+            return n;
+        }
+        mutable std::atomic<int64_t> Read = 0;
+
+      protected:
+        size_t WriteAt(int64_t, const void*, size_t) override { return 0; }
+
+      private:
+        const TStream& FSource;
+    };
+    TMemoryStream FStream;
+    TCountingStream FCounted{FStream};
+    TFileArchive FReader;
+};
+
+// Entries may all claim one region of the archive, so a small show names many times its size:
+// each entry's bytes count in the budget and are asked for before they are read.
+TEST(PicturesAhead, AnEntrysBytesCountInTheBudgetBeforeTheyAreRead) {
+    constexpr size_t region = 400'000;
+    constexpr int entries = 8;
+    TSharedRegionArchive archive(NoisyJpeg(64, 48, 1), region, entries);
+    (void)archive.BytesRead();
+    std::vector<int64_t> asked;
+    const TPictureFileLoad refused =
+        LoadPictureFile(&archive.Reader(), TSharedRegionArchive::Name(0), 0, 0, [&](int64_t bytes) {
+            asked.push_back(bytes);
+            return false;
+        });
+    EXPECT_FALSE(refused.Decoded.Ok());
+    EXPECT_EQ(asked, std::vector<int64_t>{int64_t(region)});
+    EXPECT_EQ(archive.BytesRead(), 0) << "nothing read before the budget let it in";
+
+    FileArchive = &archive.Reader();
+    std::vector<TPictureLoadPlan> plan;
+    for (int i = 0; i < entries; ++i)
+        plan.push_back({TSharedRegionArchive::Name(i), 0, 0});
+    constexpr int64_t budget = 1 << 20, pixels = 64 * 48 * 4;
+    {
+        const TPicturesAhead ahead(plan, budget);
+        for (const TPictureLoadPlan& load : plan)
+            EXPECT_EQ(Loaded(load.FileName, 0, 0).Width(), 64) << load.FileName;
+        EXPECT_EQ(ahead.Taken(), entries);
+        EXPECT_GE(ahead.MostHeld(), int64_t(region) + pixels) << "the entry's bytes count";
+        // Two entries and their pixels fit; a load that waits may let one more in.
+        EXPECT_LE(ahead.MostHeld(), budget + int64_t(region) + pixels);
+    }
+    FileArchive = nullptr;
 }
 
 // An archive holding one file under a stored name.
