@@ -214,6 +214,28 @@ std::set<std::string> MusicNames(const TSlideShow& show) {
     return music;
 }
 
+// The player decodes a photo for the screen it plays on, and what a picture may take depends on
+// that scale. The sizes screens use are checked by the decoder's own checks alone: a picture that
+// passes them comes to the point where its memory would be taken, and is called off there. Only
+// for a picture that decodes: the reason a screen refuses it, naming the screen, or nothing.
+std::string RefusedOnAScreen(const std::vector<uint8_t>& bytes) {
+    static constexpr struct { int32_t Width, Height; } screens[] = {{1920, 1080}, {3840, 2160}};
+    for (const auto& screen : screens) {
+        bool passed = false;
+        TDecodeRequest request;
+        request.MaxWidth = screen.Width, request.MaxHeight = screen.Height;
+        request.Admit = [&passed](int64_t) {
+            passed = true;
+            return false;
+        };
+        const TDecodeResult checked = DecodePicture(bytes, request);
+        if (!passed)
+            return fmt::format("is too large for the player on a screen of {} x {} ({})",
+                               screen.Width, screen.Height, checked.Error);
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> ProjectMarkupWarnings(std::span<const uint8_t> projectBytes) {
@@ -246,6 +268,10 @@ std::vector<std::string> PlaybackWarnings(const TSlideShow& show, const TShowOpt
             warnings.push_back(fmt::format("{} ({}) is no picture the player decodes ({}): it "
                                            "shows as the \"cannot be opened\" card",
                                            stored, path, decoded.Error));
+        else if (const std::string refused = RefusedOnAScreen(*bytes); !refused.empty())
+            warnings.push_back(fmt::format("{} ({}) {}: it shows as the \"cannot be opened\" card "
+                                           "there",
+                                           stored, path, refused));
     }
     return warnings;
 }

@@ -17,6 +17,7 @@
 #include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
 #include "core/util/text/Strings.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
 
@@ -30,6 +31,26 @@ const std::string KPicture = std::string("P6 1 1 255\n\x80\x80\x80", 14);
 constexpr int KTrackMs = 1000;
 
 // A WAV file of ms milliseconds of silence: 8000 Hz, mono, 16 bits.
+// A grey JPEG of 16 x 16 pixels whose frame header claims width x height.
+TFileBytes JpegClaiming(uint16_t width, uint16_t height, bool progressive) {
+    TBitmap32 picture;
+    picture.SetSize(16, 16);
+    TFileBytes jpeg = EncodeJpeg(picture, 80, jcGrey, {}, progressive);
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+            break;
+        }
+    return jpeg;
+}
+
+// Several scans claiming 22000 x 22000: they would keep nearly a gigabyte that a few hundred bytes
+// never fill.
+TFileBytes ForgedJpeg() {
+    return JpegClaiming(22000, 22000, true);
+}
+
 std::string WavOf(int ms) {
     const uint32_t data = uint32_t(ms) * 16;
     std::string wav = "RIFF";
@@ -382,6 +403,29 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
           "shows as the \"cannot be opened\" card",
           "c.jpg ({media}c.jpg) is no picture the player decodes (Unknown picture format): it "
           "shows as the \"cannot be opened\" card"},
+         "3 slides and 0 tracks"},
+        {"pictures too large for the player",
+         [](TShowFixture& s) {
+             UseProjectText(s,
+                            ProjectText({{"0", "big.png"}, {"0", "forged.jpg"}, {"0", "wide.jpg"}}),
+                            {"big.png", "forged.jpg", "wide.jpg"});
+             s.Folder.Write("media/big.png", PngWithHeader(12000, 9000));
+             s.Folder.Write("media/forged.jpg", ForgedJpeg());
+             // Decoded a band at a time; at 1/2 for a screen 2160 high, 130 megapixels.
+             s.Folder.Write("media/wide.jpg", JpegClaiming(65000, 8000, false));
+         },
+         0,
+         {"big.png ({media}big.png) is no picture the player decodes (Picture of 12000 x 9000 "
+          "pixels is too large: a picture may have 100000000 pixels): it shows as the \"cannot "
+          "be opened\" card",
+          fmt::format("forged.jpg ({{media}}forged.jpg) is no picture the player decodes (JPEG of "
+                      "22000 x 22000 pixels is too large for its {} bytes: its scans would keep "
+                      "968 MB that so few bytes cannot fill): it shows as the \"cannot be "
+                      "opened\" card",
+                      ForgedJpeg().size()),
+          "wide.jpg ({media}wide.jpg) is too large for the player on a screen of 3840 x 2160 "
+          "(JPEG of 65000 x 8000 pixels is too large: decoded at 1/2 it has 32500 x 4000, and a "
+          "picture may have 100000000 pixels): it shows as the \"cannot be opened\" card there"},
          "3 slides and 0 tracks"},
         {"a slide canvas out of range",
          [](TShowFixture& s) {
