@@ -1,16 +1,25 @@
 // The pictures a refill decodes ahead, planned as the renderer plans them for a full-HD screen
 // and taken one after another as its slides are composed, each dropped once taken: six forged
 // JPEGs (a few hundred bytes claiming 22000 x 22000 in several scans), six 100-megapixel PNGs
-// (a few kilobytes each, 400 MB decoded) and six tiny PNGs that carry 160 MB of compressed text.
-// Each case reports how far the resident set grew at its peak and the most the pictures ahead held
-// at once, with the shared budget and without one.
+// (a few kilobytes each, 400 MB decoded), six tiny PNGs that carry 160 MB of compressed text;
+// a show of eight slides whose archive entries all claim one region of 256 or 512 MiB (a small
+// JPEG and a hole), and one entry of 300 MB on eight slides; four JPEG 2000 codestreams of
+// 255 x 257 pixels in 65,535 tiles of five components; and real large photos, each on two
+// slides: a progressive JPEG of 11648 x 8736 (a 100-megapixel camera's) and a TIFF of
+// 12000 x 8000 in strips of 7000 rows. Each case reports how far the resident set grew at its
+// peak and the most the pictures ahead held at once, with the shared budget and, where that is
+// not gigabytes, without one.
 
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "bench/support/ResidentSet.h"
+#include "core/model/FileArchive.h"
+#include "core/util/files/Stream.h"
+#include "core/util/files/StreamStrings.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -53,36 +62,86 @@ TFileBytes PngWithTexts() {
                      std::vector<std::string>(40, std::string(size_t(4) << 20, 'a')));
 }
 
-// The files under /tmp, removed at exit.
-class TPictureFiles {
+// A file under /tmp, removed at exit.
+class TTempFile {
   public:
-    explicit TPictureFiles(const TFileBytes& bytes) {
-        for (int i = 0; i < KPictures; ++i) {
-            char name[] = "/tmp/rrbench-ahead-XXXXXX";
-            const int fd = mkstemp(name);
-            if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
-                std::abort();
-            ::close(fd);
-            FPaths.push_back(name);
-        }
+    TTempFile() {
+        char name[] = "/tmp/rrbench-ahead-XXXXXX";
+        FFd = mkstemp(name);
+        if (FFd < 0)
+            std::abort();
+        FPath = name;
     }
-    ~TPictureFiles() {
-        for (const std::string& path : FPaths)
-            std::remove(path.c_str());
+    ~TTempFile() {
+        ::close(FFd);
+        std::remove(FPath.c_str());
     }
-    const std::vector<std::string>& Paths() const { return FPaths; }
+    TTempFile(const TTempFile&) = delete;
+    TTempFile& operator=(const TTempFile&) = delete;
+    void WriteAt(int64_t offset, const std::vector<uint8_t>& bytes) const {
+        if (::pwrite(FFd, bytes.data(), bytes.size(), offset) != ssize_t(bytes.size()))
+            std::abort();
+    }
+    const std::string& Path() const { return FPath; }
 
   private:
-    std::vector<std::string> FPaths;
+    int FFd = -1;
+    std::string FPath;
 };
 
-void Refill(benchmark::State& state, const TPictureFiles& files) {
-    const bool shared = state.range(0) != 0;
-    std::vector<TPictureLoadPlan> plan;
-    for (const std::string& path : files.Paths())
-        plan.push_back({path, KWidth, KHeight});
+// The same picture in KPictures files.
+class TPictureFiles {
+  public:
+    explicit TPictureFiles(const TFileBytes& bytes, int count = KPictures) : FFiles(size_t(count)) {
+        for (const TTempFile& file : FFiles) {
+            file.WriteAt(0, bytes);
+            FPlan.push_back({file.Path(), KWidth, KHeight});
+        }
+    }
+    const std::vector<TPictureLoadPlan>& Plan() const { return FPlan; }
+
+  private:
+    std::vector<TTempFile> FFiles;
+    std::vector<TPictureLoadPlan> FPlan;
+};
+
+// A show's archive whose entries all claim one region: a small JPEG followed by a hole the file
+// system keeps sparse. Eight slides load entries 0, 1, ... names - 1, 0, 1, ... in turn.
+class TSharedRegionShow {
+  public:
+    TSharedRegionShow(int64_t regionBytes, int names) {
+        TBitmap32 picture;
+        picture.SetSize(640, 480);
+        picture.Clear(Color32(90, 120, 40));
+        FFile.WriteAt(0, EncodeJpeg(picture, 90));
+        TMemoryStream directory;
+        bool ok = directory.WriteValue(uint32_t(0x01020304));
+        for (int i = 0; i < names; ++i)
+            ok = ok && WriteStreamString(directory, Name(i)) && directory.WriteValue(int64_t(0)) &&
+                 directory.WriteValue(regionBytes);
+        ok = ok && directory.WriteValue(regionBytes);
+        FFile.WriteAt(regionBytes, directory.Bytes());
+        if (!ok || !FArchive.LoadFromFile(FFile.Path()))
+            std::abort();
+        for (int i = 0; i < 8; ++i)
+            FPlan.push_back({Name(i % names), KWidth, KHeight});
+    }
+    TFileArchive& Archive() { return FArchive; }
+    const std::vector<TPictureLoadPlan>& Plan() const { return FPlan; }
+
+  private:
+    static std::string Name(int i) { return "media\\photo" + std::to_string(i) + ".jpg"; }
+    TTempFile FFile;
+    TFileArchive FArchive;
+    std::vector<TPictureLoadPlan> FPlan;
+};
+
+// mustLoad: a picture that does not load is an error of the case.
+void Refill(benchmark::State& state, const std::vector<TPictureLoadPlan>& plan, bool shared,
+            bool mustLoad) {
     size_t resident = 0;
     int64_t held = 0;
+    bool failed = false;
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
@@ -94,8 +153,10 @@ void Refill(benchmark::State& state, const TPictureFiles& files) {
                                                     : std::numeric_limits<int64_t>::max());
             for (const TPictureLoadPlan& load : plan) {
                 TBitmap32 picture;
-                benchmark::DoNotOptimize(LoadPictureToBitmap32(&picture, load.FileName, nullptr,
-                                                               load.MaxWidth, load.MaxHeight));
+                if (!LoadPictureToBitmap32(&picture, load.FileName, nullptr, load.MaxWidth,
+                                           load.MaxHeight)
+                         .empty())
+                    failed = failed || mustLoad;
             }
             held = std::max(held, ahead.MostHeld());
         }
@@ -107,11 +168,17 @@ void Refill(benchmark::State& state, const TPictureFiles& files) {
     state.counters["peak_resident_bytes"] = double(resident);
     state.counters["most_held_bytes"] = double(held);
     state.SetLabel(shared ? "shared budget" : "no shared budget");
+    if (failed)
+        state.SkipWithError("a picture did not load");
+}
+
+void Refill(benchmark::State& state, const TPictureFiles& files, bool mustLoad = true) {
+    Refill(state, files.Plan(), state.range(0) != 0, mustLoad);
 }
 
 void BM_ForgedJpegs(benchmark::State& state) {
     static const TPictureFiles files(ForgedJpeg());
-    Refill(state, files);
+    Refill(state, files, false);
 }
 BENCHMARK(BM_ForgedJpegs)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -135,6 +202,108 @@ BENCHMARK(BM_PngsWithCompressedTexts)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// Four slides of two photos whose eight entries claim one region of range(1) MiB.
+void BM_EntriesClaimingOneRegion(benchmark::State& state) {
+    TSharedRegionShow show(state.range(1) << 20, 8);
+    FileArchive = &show.Archive();
+    Refill(state, show.Plan(), state.range(0) != 0, true);
+    FileArchive = nullptr;
+}
+BENCHMARK(BM_EntriesClaimingOneRegion)
+    ->ArgNames({"shared", "MiB"})
+    ->Args({0, 256})
+    ->Args({1, 256})
+    ->Args({1, 512})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// One entry of 300 MB, a small JPEG and zeros, on eight slides.
+void BM_OneLargeEntryOnEightSlides(benchmark::State& state) {
+    TSharedRegionShow show(300'000'000, 1);
+    FileArchive = &show.Archive();
+    Refill(state, show.Plan(), state.range(0) != 0, true);
+    FileArchive = nullptr;
+}
+BENCHMARK(BM_OneLargeEntryOnEightSlides)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A JPEG 2000 codestream's header alone: 255 x 257 pixels in tiles of one pixel, five 8-bit
+// components, whose records OpenJPEG builds as it reads it. The tiles' data is missing, so the
+// decode fails after the header.
+TFileBytes TinyTilesCodestream() {
+    TFileBytes out;
+    const auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
+    const auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
+    constexpr uint16_t components = 5;
+    u16(0xFF4F);
+    u16(0xFF51), u16(38 + 3 * components), u16(0);
+    for (const uint32_t v : {255u, 257u, 0u, 0u, 1u, 1u, 0u, 0u})
+        u32(v);
+    u16(components);
+    for (uint16_t c = 0; c < components; ++c)
+        out.insert(out.end(), {7, 1, 1});
+    u16(0xFF52), u16(12), u16(0), u16(1), u16(0x0105), u16(0x0404), u16(0x0001); // COD
+    u16(0xFF5C), u16(4), u16(0x4040);                                            // QCD
+    u16(0xFFD9);
+    return out;
+}
+
+void BM_Jpeg2000TileRecords(benchmark::State& state) {
+    static const TPictureFiles files(TinyTilesCodestream(), 4);
+    Refill(state, files, false);
+}
+BENCHMARK(BM_Jpeg2000TileRecords)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A photo-like picture: smooth light and fine noise, so it compresses as photos do.
+TBitmap32 PhotoLike(int32_t width, int32_t height) {
+    TBitmap32 picture;
+    if (!picture.SetSize(width, height))
+        std::abort();
+    uint32_t noise = 1;
+    for (int32_t y = 0; y < height; ++y) {
+        TColor32* row = picture.Row(y).data();
+        for (int32_t x = 0; x < width; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            const int n = int(noise >> 28) - 8;
+            row[x] =
+                Color32(uint8_t(std::clamp(x * 200 / width + n + 30, 0, 255)),
+                        uint8_t(std::clamp(y * 200 / height + n + 20, 0, 255)),
+                        uint8_t(std::clamp((x + y) * 100 / (width + height) + n + 60, 0, 255)));
+        }
+    }
+    return picture;
+}
+
+// A progressive JPEG of 11648 x 8736 (a 100-megapixel camera's) at quality 95, 4:4:4, on two
+// slides: its coefficients alone are 610 MB, beyond the budget, so it decodes alone.
+void BM_HundredMegapixelProgressiveJpeg(benchmark::State& state) {
+    static const TPictureFiles files(EncodeJpeg(PhotoLike(11648, 8736), 95, jcRgb, {}, true), 2);
+    Refill(state, files);
+}
+BENCHMARK(BM_HundredMegapixelProgressiveJpeg)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A TIFF of 12000 x 8000 in strips of 7000 rows (252 MB each), on two slides.
+void BM_TiffInTallStrips(benchmark::State& state) {
+    static const TPictureFiles files(EncodeTiff(PhotoLike(12000, 8000), false, 7000), 2);
+    Refill(state, files);
+}
+BENCHMARK(BM_TiffInTallStrips)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 
