@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -177,6 +179,33 @@ TEST(PicturesAhead, AnEntrysBytesCountInTheBudgetBeforeTheyAreRead) {
         EXPECT_GE(ahead.MostHeld(), int64_t(region) + pixels) << "the entry's bytes count";
         // Two entries and their pixels fit; a load that waits may let one more in.
         EXPECT_LE(ahead.MostHeld(), budget + int64_t(region) + pixels);
+    }
+    FileArchive = nullptr;
+}
+
+// Two pictures whose stored bytes fit side by side, but not with the pixels of either: a picture
+// waiting for its pixels to fit gives its stored bytes back, so the first decodes while nothing
+// asks for it and the budget is never exceeded, where two pictures each holding its bytes would
+// wait for each other until a load came.
+TEST(PicturesAhead, APictureWaitingForTheBudgetHoldsNothing) {
+    constexpr size_t region = 1'000'000;
+    constexpr int64_t pixels = 600 * 400 * 4, budget = 2'500'000;
+    static_assert(2 * int64_t(region) <= budget && 2 * int64_t(region) + pixels > budget);
+    TSharedRegionArchive archive(NoisyJpeg(600, 400, 1), region, 2);
+    FileArchive = &archive.Reader();
+    {
+        const TPicturesAhead ahead(
+            {{TSharedRegionArchive::Name(0), 0, 0}, {TSharedRegionArchive::Name(1), 0, 0}}, budget);
+        // No load asks yet: the first picture must come to its whole cost on its own.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (ahead.MostHeld() < int64_t(region) + pixels &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Loaded(TSharedRegionArchive::Name(i), 0, 0).Width(), 600) << i;
+        EXPECT_EQ(ahead.Taken(), 2);
+        EXPECT_GE(ahead.MostHeld(), int64_t(region) + pixels);
+        EXPECT_LE(ahead.MostHeld(), budget);
     }
     FileArchive = nullptr;
 }
