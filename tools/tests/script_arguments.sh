@@ -30,6 +30,9 @@ cases=(
   "0|scripts/test --help|Sets the machine up"
   "0|scripts/test -R mkshow -h|Sets the machine up"
   "2|scripts/format --check --fix|scripts/format: unknown argument --fix"
+  "0|scripts/check-includes --help|Checks that every C++ source compiles"
+  "2|scripts/check-includes|scripts/check-includes: BUILD is missing"
+  "2|scripts/check-includes build --jobs x|scripts/check-includes: --jobs needs a whole number"
 )
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
