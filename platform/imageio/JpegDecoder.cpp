@@ -191,11 +191,14 @@ int64_t CoefficientBytes(j_decompress_ptr info) {
     return total;
 }
 
-// Every scan spends at least one bit on each block it covers, so a whole file holds at least a
-// bit for each block of its smallest component. Bytes too few for that are a header claiming a
-// size its data never had: decoding would fill the coefficients of a picture that is nearly all
-// missing, up to a gigabyte for a few hundred bytes.
+// With Huffman codes every scan spends at least one bit on each block it covers, so a whole file
+// holds at least a bit for each block of its smallest component. Bytes too few for that are a
+// header claiming a size its data never had: decoding would fill the coefficients of a picture
+// that is nearly all missing, up to a gigabyte for a few hundred bytes. Arithmetic coding can
+// spend far less than a bit on a block, so those files have the decoder's bound alone.
 bool BytesCanFillScans(j_decompress_ptr info, size_t bytes) {
+    if (info->arith_code)
+        return true;
     int64_t fewest = -1;
     for (int c = 0; c < info->num_components; ++c) {
         const jpeg_component_info& comp = info->comp_info[c];

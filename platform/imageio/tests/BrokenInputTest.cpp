@@ -160,6 +160,10 @@ TEST(BrokenPictures, TheBudgetCountsPixelsAfterScaling) {
 // hundred bytes claiming 22000 x 22000 would take a gigabyte to decode at 1/8. No real file can
 // be that small: every scan spends a bit on each block. The refusal names the size claimed.
 TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
+    TBitmap32 grey;
+    grey.SetSize(2048, 2048);
+    grey.Clear(Color32(128, 128, 128));
+    const TFileBytes oneGrey = EncodeJpegArithmetic(grey);
     TDecodeRequest screen;
     screen.MaxWidth = 1920, screen.MaxHeight = 1080;
     const struct {
@@ -172,7 +176,10 @@ TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
         {"progressive 4:2:0", JpegClaiming(16000, 16000, jcRgb, true, true), 0, "16000 x 16000"},
         {"progressive, really 16 x 16", EncodeJpeg(Gradient(16, 16), 80, jcGrey, {}, true), 16, ""},
         {"one scan, decoded a band at a time", JpegClaiming(22000, 22000, jcGrey), 2750, ""},
+        // Arithmetic codes spend far less than a bit on a block of one grey.
+        {"progressive with arithmetic codes, really 2048 x 2048", oneGrey, 2048, ""},
     };
+    ASSERT_LT(oneGrey.size() * 8, size_t(256 * 256));
     for (const auto& c : cases) {
         const TDecodeResult result = DecodePicture(c.Bytes, screen);
         if (c.DecodedWidth == 0) {
