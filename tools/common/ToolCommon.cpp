@@ -278,6 +278,10 @@ TStatus OutputIsNoneOf(const std::string& Output, const std::vector<std::string>
     struct stat st {};
     if (::stat(Output.c_str(), &st) != 0)
         return {};
+    // A folder cannot be replaced by a file; renaming onto "." or a mount point would only say
+    // that it is busy.
+    if (S_ISDIR(st.st_mode))
+        return TStatus::Fail(fmt::format("cannot write {:?}: {}", Output, std::strerror(EISDIR)));
     for (size_t i = 0; i < Names.size(); ++i)
         if (Read[i] == TFileIdentity{st.st_dev, st.st_ino})
             return TStatus::Fail(fmt::format("the output {:?} is the same file as the input {:?}",

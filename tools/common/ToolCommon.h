@@ -117,7 +117,7 @@ class TNumberedOutput {
 // mistake is refused at once ("cannot read "PATH": is not a regular file"). No output may be
 // one of the inputs, the same file by device and inode whatever names or links lead to them
 // ("the output "OUT" is the same file as the input "IN""); an output that does not exist yet is
-// none.
+// none. An output that is a folder is refused too ("cannot write "OUT": Is a directory").
 TStatus CheckInputsAndOutputs(const std::vector<std::string>& Inputs,
                               const std::vector<std::string>& Outputs);
 

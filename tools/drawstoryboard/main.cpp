@@ -1,4 +1,4 @@
-#include <cstdio>
+#include <fmt/format.h>
 
 #include "tools/common/ToolCommon.h"
 #include "tools/drawstoryboard/DrawStoryboard.h"
@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
             const auto frames = DrawStoryboard(options);
             if (!frames)
                 return TStatus::Fail(frames.Error());
-            std::printf("%d %s drawn\n", frames.Value(), frames.Value() == 1 ? "frame" : "frames");
+            fmt::print("{} {} drawn into {:?}\n", frames.Value(),
+                       frames.Value() == 1 ? "frame" : "frames", options.Out);
             return TStatus();
         });
 }

@@ -134,6 +134,33 @@ TEST(ToolInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     }
 }
 
+// "." and a folder's own name alike: a folder is named as one before anything is read or written.
+TEST(ToolInputs, AnOutputThatIsAFolderIsRefusedNamingIt) {
+    TInputs in;
+    const std::string folder = in.Folder.Path() + "shows";
+    fs::create_directory(folder);
+    const struct {
+        std::vector<std::string> Args;
+        std::string Output;
+    } cases[] = {
+        {in.MkShow(".", in.Project), "."},
+        {in.MkShow(folder, in.Project), folder},
+        {in.MkShow(folder + "/", in.Project), folder + "/"},
+        {{DRAWSTORYBOARD_PROGRAM, in.Project, "--width", "300", "--out", "."}, "."},
+        {{DRAWDESIGN_PROGRAM, in.Design, "--out", folder}, folder},
+    };
+    for (const auto& c : cases) {
+        const std::string tool = fs::path(c.Args[0]).filename().string();
+        SCOPED_TRACE(tool + " " + c.Output);
+        const TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+        EXPECT_TRUE(run.Ended);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Output,
+                  fmt::format("{}: cannot write {}: Is a directory\n", tool, Quoted(c.Output)));
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
 TEST(ToolInputs, APipeIsRefusedAtOnce) {
     TInputs in;
     const std::string pipe = in.Folder.Path() + "pipe";

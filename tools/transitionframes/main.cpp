@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <fmt/format.h>
 
 #include "tools/common/ToolCommon.h"
 #include "tools/transitionframes/TransitionFrames.h"
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
                                        const auto frames = WriteTransitionFrames(options);
                                        if (!frames)
                                            return TStatus::Fail(frames.Error());
-                                       std::printf("%d %s\n", frames.Value(),
-                                                   frames.Value() == 1 ? "frame" : "frames");
+                                       fmt::print("{} {} written into {:?}\n", frames.Value(),
+                                                  frames.Value() == 1 ? "frame" : "frames",
+                                                  options.OutDir);
                                        return TStatus();
                                    });
 }

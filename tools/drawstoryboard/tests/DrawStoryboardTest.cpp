@@ -120,7 +120,7 @@ TEST(DrawStoryboardRun, TheProgramReportsWhatItDrewAndItsErrors) {
     std::ifstream log(folder.Path() + "log");
     std::string line;
     std::getline(log, line);
-    EXPECT_EQ(line, "3 frames drawn");
+    EXPECT_EQ(line, "3 frames drawn into \"" + out + "\"");
     EXPECT_EQ(std::system((std::string(DRAWSTORYBOARD_PROGRAM) + " > /dev/null 2>&1").c_str()) >> 8,
               2);
 }

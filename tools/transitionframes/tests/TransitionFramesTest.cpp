@@ -179,7 +179,8 @@ TEST_F(TransitionFramesRun, TheProgramReportsItsFramesAndItsErrors) {
     char line[128] = {};
     ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_STREQ(line, "64 frames\n"); // paletted: the fuse dissolve of style 1 stands in
+    // Paletted: the fuse dissolve of style 1 stands in. The line names the folder written.
+    EXPECT_EQ(line, fmt::format("64 frames written into {:?}\n", FFolder.Path() + "out"));
 
     // The catalogue, one line per item; an item drawn at random is named before it runs.
     pipe = popen((program + " --list").c_str(), "r");
