@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/model/FileArchive.h"
+#include "core/util/files/AtomicFile.h"
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
@@ -104,40 +105,6 @@ class TStoppingStream final : public TStream {
     TStream& FOut;
 };
 
-// A file under a fresh name beside the output, removed again unless it was renamed into place.
-class TPartFile {
-  public:
-    explicit TPartFile(const std::string& outPath)
-        : FPath(IncludeTrailingSlash(FolderOf(outPath)) + "." + BaseName(outPath) + ".XXXXXX") {
-        const int fd = ::mkstemp(FPath.data());
-        if (fd < 0)
-            FPath.clear();
-        else
-            ::close(fd);
-    }
-    ~TPartFile() {
-        if (!FPath.empty())
-            ::unlink(FPath.c_str());
-    }
-    TPartFile(const TPartFile&) = delete;
-    TPartFile& operator=(const TPartFile&) = delete;
-
-    const std::string& Path() const { return FPath; }
-    // Makes the file a program, with the mode the umask leaves, and moves it to outPath.
-    bool Publish(const std::string& outPath) {
-        const mode_t umask = ::umask(0);
-        ::umask(umask);
-        if (::chmod(FPath.c_str(), 0777 & ~umask) != 0 ||
-            ::rename(FPath.c_str(), outPath.c_str()) != 0)
-            return false;
-        FPath.clear();
-        return true;
-    }
-
-  private:
-    std::string FPath;
-};
-
 } // namespace
 
 // A stored name given twice is refused before anything else is said about the files.
@@ -159,31 +126,30 @@ TStatus BuildShow(const TShowOptions& options) {
     if (!player)
         return Fail("cannot read " + player.Error());
 
-    // A link stays a link: the file it leads to is the one replaced.
-    const std::string target = FollowLinks(options.OutPath);
-    if (target.empty())
-        return Fail(fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(ELOOP)));
-    TPartFile part(target);
-    if (part.Path().empty())
-        return Fail(fmt::format("cannot create a file beside {:?}: {}", options.OutPath,
-                                std::strerror(errno)));
-    {
-        auto out = TFileStream::Open(part.Path(), TFileStream::TMode::Create);
-        if (!out)
+    // A link stays a link: the file it leads to is the one replaced. The show is a program.
+    TAtomicFile out;
+    errno = 0;
+    if (TStatus opened = out.Open(options.OutPath, 0777, false); !opened) {
+        if (errno == EISDIR)
             return Fail(
                 fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
-        TStoppingStream stopping(**out);
+        return Fail(fmt::format("cannot create a file beside {:?}: {}", options.OutPath,
+                                errno != 0 ? std::strerror(errno) : opened.Error()));
+    }
+    {
+        TStoppingStream stopping(out.Stream());
         if (TStatus written = WriteContainer(stopping, **player, archive, sources, options.OutPath);
             !written)
             return written;
-        if (!(*out)->Sync())
-            return Fail(
-                fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
     }
+    errno = 0;
+    if (!static_cast<TFileStream&>(out.Stream()).Sync())
+        return Fail(fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
     // Flushing a large show takes a while; a signal that came meanwhile keeps the old OUT.
     if (TStatus going = NotStopped(); !going)
         return going;
-    if (!part.Publish(target))
-        return Fail(fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
+    if (TStatus committed = out.Commit(); !committed)
+        return Fail(fmt::format("cannot write {:?}: {}", options.OutPath,
+                                errno != 0 ? std::strerror(errno) : committed.Error()));
     return {};
 }

@@ -21,6 +21,7 @@
 #include "core/model/SlideShowObserver.h"
 #include "core/model/VerovaXML.h"
 #include "core/util/basics/Numbers.h"
+#include "core/util/files/AtomicFile.h"
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/PathUtils.h"
 #include "core/util/files/Stream.h"
@@ -162,42 +163,20 @@ bool TSlideShow::SaveToFile(const std::string& fileName) {
         ShowMessageBox(Text(kTextFileWriteError) + "\r\n" + reason, mbIconError);
         return false;
     };
-    // A link stays a link: the project it leads to is the one replaced.
-    const std::string target = FollowLinks(fileName);
-    if (target.empty())
-        return fail(fileName + ": " + std::strerror(ELOOP));
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    // The text goes to a new file beside the target first, so a failed write never costs the
-    // project that was there. It is private until it takes the old file's mode; a new project
-    // gets the mode any new file would.
-    const std::string temp =
-        UniqueFileName(FolderOf(target, "."), ExtractFileTitle(target), ".saving");
-    bool created = false;
-    const auto failWithTemp = [&temp, &created, &fail](const std::string& reason) {
-        if (created)
-            std::remove(temp.c_str());
-        return fail(reason);
-    };
+    // The text goes to a new file beside the project first, so a failed write never costs the
+    // project that was there; a link stays a link and the project it leads to is replaced.
     try {
-        auto stream =
-            TFileStream::Open(temp, TFileStream::TMode::CreateExclusive, replacing ? 0600 : 0666);
-        if (!stream)
-            return failWithTemp(stream.Error());
-        created = true;
+        TAtomicFile file;
+        if (const TStatus opened = file.Open(fileName, std::nullopt, false); !opened)
+            return fail(opened.Error());
         if (const TStatus written = SaveToStream(
-                **stream, IncludeTrailingSlash(FolderOf(fileName, ".")), smxFileProject);
+                file.Stream(), IncludeTrailingSlash(FolderOf(fileName, ".")), smxFileProject);
             !written)
-            return failWithTemp(written.Error());
-        if (!(*stream)->Sync())
-            return failWithTemp("The project could not be written.");
-        stream->reset();
-        if (replacing && ::chmod(temp.c_str(), existing.st_mode & 07777) != 0)
-            return failWithTemp(temp + ": " + std::strerror(errno));
-        if (std::rename(temp.c_str(), target.c_str()) != 0)
-            return failWithTemp("The project file could not be replaced.");
+            return fail(written.Error());
+        if (const TStatus committed = file.Commit(); !committed)
+            return fail(committed.Error());
     } catch (const std::exception& error) {
-        return failWithTemp(error.what());
+        return fail(error.what());
     }
     FFileProject = fileName;
     Modified = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
@@ -142,35 +143,44 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
 
 namespace {
 
-// The names on a folder's record that are numbered pictures; anything else on it is no
-// name of ours and is never removed.
-std::set<std::string> RecordedPictures(const std::string& Record) {
-    std::set<std::string> names;
-    const int fd = ::open(Record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return names;
-    struct stat st {};
+std::string PictureName(int Index) {
+    return fmt::format("{:04}.png", Index);
+}
+
+// The number of a picture as the tools name it; none for any other name, "00007.png" too.
+std::optional<int> PictureIndex(const std::string& Name) {
+    if (!IsNumberedPicture(Name))
+        return std::nullopt;
+    const std::optional<int> index = WholeNumber(std::string_view(Name).substr(0, Name.size() - 4));
+    if (!index || *index < 0 || PictureName(*index) != Name)
+        return std::nullopt;
+    return index;
+}
+
+// The pictures on a record the caller opened and judged: what is no picture's name is never
+// one of ours and is never removed.
+std::vector<int> RecordedPictures(int Fd) {
     std::string text;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        char chunk[4096];
-        for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) != 0;) {
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                break;
-            text.append(chunk, size_t(got));
-        }
+    char chunk[4096];
+    for (ssize_t got; text.size() <= size_t(TNumberedOutput::KMaxRecordBytes) &&
+                      (got = ::read(Fd, chunk, sizeof chunk)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(chunk, size_t(got));
     }
-    ::close(fd);
+    std::vector<int> indices;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        if (std::string name = text.substr(start, end - start); IsNumberedPicture(name))
-            names.insert(std::move(name));
+        if (const auto index = PictureIndex(text.substr(start, end - start)))
+            indices.push_back(*index);
         start = end + 1;
     }
-    return names;
+    std::sort(indices.begin(), indices.end());
+    return indices;
 }
 
 std::vector<std::string> NumberedPicturesIn(const std::string& Folder, std::error_code& Error) {
@@ -184,17 +194,57 @@ std::vector<std::string> NumberedPicturesIn(const std::string& Folder, std::erro
     return names;
 }
 
+// The same for the folder opened as Fd; fails with the system's reason.
+TResult<std::vector<std::string>> NumberedPicturesIn(int Fd) {
+    using TNames = TResult<std::vector<std::string>>;
+    const int listed = ::openat(Fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!folder) {
+        const int error = errno;
+        if (listed >= 0)
+            ::close(listed);
+        return TNames::Fail(std::strerror(error));
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    for (const dirent* entry; (entry = ::readdir(folder)) != nullptr; errno = 0)
+        if (std::string name = entry->d_name; IsNumberedPicture(name))
+            names.push_back(std::move(name));
+    const int error = errno;
+    ::closedir(folder);
+    if (error != 0)
+        return TNames::Fail(std::strerror(error));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Moves the file Temp onto Name in the folder Fd unless Name is taken: no link or file that
+// took it is followed or replaced.
+bool RenameOntoFreeName(int Fd, const std::string& Temp, const std::string& Name) {
+    if (::renameat2(Fd, Temp.c_str(), Fd, Name.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename so: a second link fails as well when the name is taken.
+    if (::linkat(Fd, Temp.c_str(), Fd, Name.c_str(), 0) != 0)
+        return false;
+    (void)::unlinkat(Fd, Temp.c_str(), 0);
+    return true;
+}
+
 } // namespace
 
 TNumberedOutput::~TNumberedOutput() {
     if (FRecordFd >= 0)
         ::close(FRecordFd);
-    if (FKept || FRecordFd < 0)
-        return;
-    // The folders Open made go with FMade, after the pictures and the record.
-    for (const std::string& name : FClaimed)
-        (void)::unlink((FFolder + "/" + name).c_str());
-    (void)::unlink(FRecord.c_str());
+    if (!FKept && FOpened) {
+        // The folders Open made go with FMade, after the pictures and the record.
+        for (const std::string& name : FWritten)
+            (void)::unlinkat(FFolderFd, name.c_str(), 0);
+        (void)::unlinkat(FFolderFd, RecordName(FTool).c_str(), 0);
+    }
+    if (FFolderFd >= 0)
+        ::close(FFolderFd);
 }
 
 std::string TNumberedOutput::RecordName(const std::string& Tool) {
@@ -212,21 +262,64 @@ std::vector<std::string> TNumberedOutput::Replaced(const std::string& Folder,
 
 TStatus TNumberedOutput::Open(const std::string& Folder, const std::string& Tool) {
     FFolder = Folder;
+    FTool = Tool;
     FRecord = Folder + "/" + RecordName(Tool);
+    const std::string recordName = RecordName(Tool);
     if (TStatus made = FMade.Make(Folder); !made)
         return made;
-    std::error_code error;
-    const std::vector<std::string> present = NumberedPicturesIn(Folder, error);
-    if (error)
+    FFolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FFolderFd < 0)
         return TStatus::Fail(
-            fmt::format("cannot read the folder {:?}: {}", Folder, error.message()));
-    const std::set<std::string> recorded = RecordedPictures(FRecord);
+            fmt::format("cannot read the folder {:?}: {}", Folder, std::strerror(errno)));
+    const auto refused = [&](const std::string& why) {
+        return TStatus::Fail(fmt::format(
+            "the record {:?} {}: {} keeps its record as a file of yours that no one else may "
+            "write; remove it or write to another folder",
+            FRecord, why, Tool));
+    };
+    // The record is judged on what was opened, and before anything goes by it. Never waiting
+    // on a pipe.
+    int record = ::openat(FFolderFd, recordName.c_str(),
+                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (record < 0 && errno != ENOENT)
+        return errno == ELOOP ? refused("is a link")
+                              : refused(fmt::format("cannot be opened ({})", std::strerror(errno)));
+    std::vector<int> recorded;
+    if (record >= 0) {
+        FRecordFd = record; // closed with the output; removed only once it is the run's own
+        struct stat st {};
+        if (::fstat(record, &st) != 0)
+            return refused(fmt::format("cannot be read ({})", std::strerror(errno)));
+        if (!S_ISREG(st.st_mode))
+            return refused("is not a regular file");
+        if (st.st_uid != ::geteuid())
+            return refused("belongs to another user");
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return refused("may be written by others");
+        if (st.st_size > KMaxRecordBytes)
+            return refused(fmt::format("is {} bytes, more than the {} a run writes at most",
+                                       st.st_size, KMaxRecordBytes));
+        recorded = RecordedPictures(record);
+    }
+    const auto present = NumberedPicturesIn(FFolderFd);
+    if (!present)
+        return TStatus::Fail(
+            fmt::format("cannot read the folder {:?}: {}", Folder, present.Error()));
+    // A recorded name counts as the tool's own only while it is a file of the user's: one that
+    // became a link or someone else's file meanwhile is no picture a run wrote.
+    const auto ours = [&](const std::string& name) {
+        const auto index = PictureIndex(name);
+        struct stat st {};
+        return index && std::binary_search(recorded.begin(), recorded.end(), *index) &&
+               ::fstatat(FFolderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    };
     // A camera's folder holds thousands: the first few name them well enough.
     constexpr size_t KNamed = 5;
     std::string foreign;
     size_t count = 0;
-    for (const std::string& name : present)
-        if (!recorded.contains(name) && ++count <= KNamed)
+    for (const std::string& name : present.Value())
+        if (!ours(name) && ++count <= KNamed)
             foreign += fmt::format("{}{:?}", count == 1 ? "" : ", ", name);
     if (count > KNamed)
         foreign += fmt::format(" and {} more", count - KNamed);
@@ -234,39 +327,101 @@ TStatus TNumberedOutput::Open(const std::string& Folder, const std::string& Tool
         return TStatus::Fail(fmt::format("{:?} holds numbered pictures no run of {} wrote ({}): "
                                          "move them away or write to another folder",
                                          Folder, Tool, foreign));
-    for (const std::string& name : present) {
-        const std::string path = Folder + "/" + name;
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            return TStatus::Fail(fmt::format("cannot remove the earlier picture {:?}: {}", path,
-                                             std::strerror(errno)));
+    for (const std::string& name : present.Value())
+        if (::unlinkat(FFolderFd, name.c_str(), 0) != 0 && errno != ENOENT)
+            return TStatus::Fail(fmt::format("cannot remove the earlier picture {:?}: {}",
+                                             Folder + "/" + name, std::strerror(errno)));
+    if (FRecordFd >= 0) {
+        const int flags = ::fcntl(FRecordFd, F_GETFL);
+        if (::ftruncate(FRecordFd, 0) != 0 || flags < 0 ||
+            ::fcntl(FRecordFd, F_SETFL, flags | O_APPEND) != 0)
+            return TStatus::Fail(
+                fmt::format("cannot write the record {:?}: {}", FRecord, std::strerror(errno)));
+        FOpened = true;
+        return {};
     }
-    // Not through a link, and never waiting on a pipe: the record is ours alone.
-    const int fd =
-        ::open(FRecord.c_str(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int cause = fd < 0 ? errno : EINVAL;
-        if (fd >= 0)
-            ::close(fd);
-        return TStatus::Fail(fmt::format("cannot write the record {:?}: {}", FRecord,
-                                         fd < 0 ? std::strerror(cause) : "is not a regular file"));
-    }
-    FRecordFd = fd;
+    // Only the user may write it, whatever the umask lets others do with the pictures.
+    record = ::openat(FFolderFd, recordName.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (record < 0)
+        return TStatus::Fail(
+            fmt::format("cannot write the record {:?}: {}", FRecord, std::strerror(errno)));
+    FRecordFd = record;
+    FOpened = true;
     return {};
 }
 
-TResult<std::string> TNumberedOutput::Claim(int Index) {
-    std::string name = fmt::format("{:04}.png", Index);
+TStatus TNumberedOutput::Write(int Index, const void* Bytes, size_t Size) {
+    const std::string name = PictureName(Index);
+    const std::string path = FFolder + "/" + name;
     const std::string line = name + "\n";
+    if (FRecordBytes + int64_t(line.size()) > KMaxRecordBytes)
+        return TStatus::Fail(fmt::format(
+            "cannot write {:?}: its record {:?} would grow beyond {} bytes, more pictures than "
+            "a run writes to one folder",
+            path, FRecord, KMaxRecordBytes));
     ssize_t written;
     while ((written = ::write(FRecordFd, line.data(), line.size())) < 0 && errno == EINTR) {
     }
     if (written != ssize_t(line.size()))
-        return TResult<std::string>::Fail(fmt::format("cannot write the record {:?}: {}", FRecord,
-                                                      std::strerror(written < 0 ? errno : ENOSPC)));
-    FClaimed.push_back(name);
-    return FFolder + "/" + name;
+        return TStatus::Fail(fmt::format("cannot write the record {:?}: {}", FRecord,
+                                         std::strerror(written < 0 ? errno : ENOSPC)));
+    FRecordBytes += written;
+    // A new name of the run's own, never through a link someone put there.
+    std::string temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 10000; ++tries) {
+        temp =
+            fmt::format("{:04}{}.saving", Index, tries == 0 ? "" : fmt::format("_{}", tries - 1));
+        fd = ::openat(FFolderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return TStatus::Fail(fmt::format("cannot write {:?}: {}", path, std::strerror(errno)));
+    const auto* at = static_cast<const char*>(Bytes);
+    for (size_t left = Size; left > 0;) {
+        const ssize_t done = ::write(fd, at, left);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            const int error = done < 0 ? errno : ENOSPC;
+            ::close(fd);
+            (void)::unlinkat(FFolderFd, temp.c_str(), 0);
+            return TStatus::Fail(fmt::format("cannot write {:?}: {}", path, std::strerror(error)));
+        }
+        at += done;
+        left -= size_t(done);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced || !RenameOntoFreeName(FFolderFd, temp, name)) {
+        const int error = synced ? errno : syncError;
+        (void)::unlinkat(FFolderFd, temp.c_str(), 0);
+        struct stat st {};
+        if (error != EEXIST || ::fstatat(FFolderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return TStatus::Fail(fmt::format("cannot write {:?}: {}", path, std::strerror(error)));
+        const char* what = S_ISLNK(st.st_mode)        ? "a link"
+                           : st.st_uid != ::geteuid() ? "another user's file"
+                                                      : "a file this run did not write";
+        return TStatus::Fail(fmt::format("cannot write {:?}: {} took its name while the run "
+                                         "wrote; nothing was written through it",
+                                         path, what));
+    }
+    FWritten.push_back(name);
+    return {};
+}
+
+TStatus TNumberedOutput::WritePng(int Index, const TBitmap32& Picture) {
+    if (Picture.Empty())
+        return Write(Index, nullptr, 0);
+    const TEncodeResult encoded = EncodePng(Picture);
+    if (!encoded.Ok())
+        return TStatus::Fail(fmt::format("cannot write {:?}: {}",
+                                         FFolder + "/" + PictureName(Index), encoded.Error));
+    return Write(Index, encoded.Bytes.data(), encoded.Bytes.size());
 }
 
 namespace {

@@ -81,11 +81,18 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture);
 // The folder keeps a record of the pictures the tool's runs wrote there (RecordName(Tool)), so a
 // run removes those and nothing else: Open makes the folder when missing, refuses one that holds
 // numbered pictures no run of the tool wrote, naming them, and removes what the earlier run left.
-// A picture goes on the record before it is written, so even one a killed run left is known as
-// the tool's own. Unless Keep is called, the destructor removes the run's pictures again, the
-// record and the folders Open made.
+// The folder may be one that other users write to as well (a sticky one such as /tmp): it is
+// opened once and everything in it is done relative to that, never through a link. A record
+// counts only when it is a regular file of the user's that no one else may write, no larger than
+// a run writes; any other is refused, naming it, before anything is removed. A picture goes on
+// the record before it is written, so even one a killed run left is known as the tool's own; a
+// recorded picture that is a link or another user's file is not. Unless Keep is called, the
+// destructor removes the run's pictures again, the record and the folders Open made.
 class TNumberedOutput {
   public:
+    // A record holds a line of 9 to 11 bytes a picture; none that a run writes is larger.
+    static constexpr int64_t KMaxRecordBytes = int64_t(4) << 20;
+
     TNumberedOutput() = default;
     ~TNumberedOutput();
     TNumberedOutput(const TNumberedOutput&) = delete;
@@ -96,8 +103,13 @@ class TNumberedOutput {
     static std::vector<std::string> Replaced(const std::string& Folder, const std::string& Tool);
 
     TStatus Open(const std::string& Folder, const std::string& Tool);
-    // The path picture Index is to be written to, once it is on the record.
-    TResult<std::string> Claim(int Index);
+    // Writes picture Index whole (Size 0: an empty file): it goes on the record, is made under a
+    // new name of its own in the folder and then takes its number, which must still be free. A
+    // name someone else took meanwhile (a link, another user's file) fails the run, naming it;
+    // nothing is written through it and it stays as it is.
+    TStatus Write(int Index, const void* Bytes, size_t Size);
+    // The same for a picture as a PNG file, an empty picture as an empty file.
+    TStatus WritePng(int Index, const TBitmap32& Picture);
     void Keep() {
         FKept = true;
         FMade.Keep();
@@ -105,9 +117,13 @@ class TNumberedOutput {
 
   private:
     std::string FFolder;
+    std::string FTool;
     std::string FRecord;
+    int FFolderFd = -1;
     int FRecordFd = -1;
-    std::vector<std::string> FClaimed;
+    int64_t FRecordBytes = 0;
+    bool FOpened = false; // the record is the run's own
+    std::vector<std::string> FWritten;
     TMadeFolders FMade;
     bool FKept = false;
 };

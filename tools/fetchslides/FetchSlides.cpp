@@ -32,7 +32,7 @@ const char* const kFetchUsage =
     "  by default one slide's worth for each slide of the show. DIR is made when missing and\n"
     "  keeps a record of the pictures fetchslides wrote there, written-by-fetchslides.txt: a\n"
     "  run removes those first and refuses a folder holding numbered pictures it did not\n"
-    "  write. A run that fails removes what it wrote.\n";
+    "  write. A run that fails removes what it wrote; the earlier pictures are gone by then.\n";
 
 namespace {
 
@@ -56,12 +56,6 @@ TStatus LoadProject(const TFileArchive& archive, TSlideShow& show) {
     if (show.CountSlides() < 1)
         return TStatus::Fail("the show has no slides");
     return {};
-}
-
-TStatus SavePicture(const std::string& path, const TBitmap32& picture) {
-    if (picture.Empty())
-        return WriteOutputFile(path, nullptr, 0);
-    return WritePng(path, picture);
 }
 
 bool PictureFits(int64_t width, TScreenProportion proportion) {
@@ -220,10 +214,7 @@ TResult<int> FetchSlides(const TFetchOptions& options) {
         auto picture = client.NextImage();
         if (!picture)
             return TFetched::Fail(fmt::format("picture {}: {}", i, picture.Error()));
-        auto path = out.Claim(i);
-        if (!path)
-            return TFetched::Fail(path.Error());
-        if (TStatus saved = SavePicture(*path, *picture); !saved)
+        if (TStatus saved = out.WritePng(i, *picture); !saved)
             return TFetched::Fail(fmt::format("picture {}: {}", i, saved.Error()));
     }
     out.Keep();

@@ -33,7 +33,8 @@ const char* const kTransitionFramesUsage =
     "  last one. DIR is made when missing and keeps a record of the frames transitionframes\n"
     "  wrote there, written-by-transitionframes.txt: a run removes those first and refuses a\n"
     "  folder holding numbered pictures it did not write; a run that fails removes what it\n"
-    "  wrote. The mask transition (--effect mask, --item 46) needs --mask, a greyscale picture.\n"
+    "  wrote, the earlier frames gone by then. The mask transition (--effect mask, --item 46) "
+    "needs --mask, a greyscale picture.\n"
     "  --list prints the catalogue's items with their classes and settings.\n";
 
 namespace {
@@ -117,10 +118,7 @@ class TFrameWriter {
     void Write(const TBitmap32& Surface, int32_t Index) {
         if (!FError.empty())
             return;
-        const auto path = FOut.Claim(Index);
-        if (!path)
-            FError = path.Error();
-        else if (const TStatus written = WritePng(path.Value(), Surface); !written)
+        if (const TStatus written = FOut.WritePng(Index, Surface); !written)
             FError = written.Error();
     }
 

@@ -1,9 +1,7 @@
 #include "core/util/files/FileSystem.h"
 
 #include <climits>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "core/util/files/FolderUtils.h"
@@ -20,21 +18,6 @@ bool FolderExists(const std::string& path) {
 
 bool RemoveTree(const std::string& path) {
     return DeleteFolder(path, false, false, true);
-}
-
-std::string FollowLinks(const std::string& path) {
-    constexpr int KMostLinks = 40; // as many as the system itself follows
-    std::filesystem::path current = path;
-    for (int links = 0; links <= KMostLinks; ++links) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
-            return current.string();
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error)
-            return "";
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    return "";
 }
 
 std::string GetProgramFileName() {

@@ -87,6 +87,10 @@ TResult<std::unique_ptr<TFileStream>> TFileStream::Open(const std::string& path,
     return std::unique_ptr<TFileStream>(new TFileStream(fd, path));
 }
 
+std::unique_ptr<TFileStream> TFileStream::Adopt(int Fd, std::string Path) {
+    return std::unique_ptr<TFileStream>(new TFileStream(Fd, std::move(Path)));
+}
+
 TFileStream::~TFileStream() {
     ::close(FFd);
 }

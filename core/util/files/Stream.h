@@ -83,6 +83,9 @@ class TFileStream final : public TStream {
     // A created file gets permissions, less the process's umask.
     static TResult<std::unique_ptr<TFileStream>> Open(const std::string& path, TMode mode,
                                                       mode_t permissions = 0600);
+    // A stream over a file the caller opened (for writing where a plain name would not do);
+    // it closes Fd. Path names the file in messages.
+    static std::unique_ptr<TFileStream> Adopt(int Fd, std::string Path);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
     TFileStream& operator=(const TFileStream&) = delete;

@@ -349,6 +349,28 @@ TEST(FetchSlides, OnlyItsOwnEarlierPicturesGo) {
     EXPECT_EQ(ReadWholeFile(out + "/12345.png").Value(), Bytes("the user's camera picture"));
 }
 
+// A run starts by removing the pictures an earlier run wrote: stopped half-way, a second run
+// leaves neither those nor its own, only what else the user keeps in the folder.
+TEST(FetchSlides, ASecondRunStoppedHalfWayHasRemovedTheEarlierPictures) {
+    TTestFolder folder;
+    const std::string container = Container(folder, 24, eesExit);
+    const std::string out = folder.Path() + "out";
+    folder.Write("out/notes.txt", "the user's");
+    const TToolRun first =
+        Fetch({container, "--width", "64", "--count", "1", "--out", out}, folder);
+    ASSERT_EQ(first.ExitCode, 0) << first.Output;
+    ASSERT_EQ(Listing(out), (std::vector<std::string>{"0000.png", "notes.txt"}));
+    const std::string log = folder.Path() + "second.txt";
+    const pid_t pid =
+        StartToolProgram({FETCHSLIDES_PROGRAM, container, "--width", "64", "--out", out}, log);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(out + "/0002.png"); }));
+    const auto [status, output] = StopToolProgram(pid, SIGINT, log);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status << output;
+    EXPECT_EQ(Listing(out), std::vector<std::string>{"notes.txt"}) << output;
+    EXPECT_FALSE(std::filesystem::exists(out + "/written-by-fetchslides.txt"));
+}
+
 // Stopped by a signal while it fetches, a run ends by that signal and leaves neither its pictures,
 // nor the folders it made, nor its private temporary folder with the renderer program.
 TEST(FetchSlides, ASignalStopsTheRunAndLeavesNothing) {
