@@ -58,6 +58,8 @@ TStatus TAtomicFile::Open(const std::string& Path, std::optional<mode_t> Mode, b
     Discard();
     FName = NameOf(Path);
     FFolder = FolderOf(Path, ".");
+    if (Path.empty())
+        return Failure(Path, ENOENT);
     if (FName.empty() || FName == "." || FName == "..")
         return Failure(Path, EISDIR);
     FFolderFd = ::open(FFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
