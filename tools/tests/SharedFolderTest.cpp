@@ -31,19 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const KNoSecondUser = "acting as a second user needs root and the user nobody";
+const char* const KNoSecondUser =
+    "acting as a second user needs root, the user nobody and test folders nobody reaches";
 
 struct TOtherUser {
     uid_t Uid = 0;
     gid_t Gid = 0;
 };
-
-std::optional<TOtherUser> OtherUser() {
-    const passwd* user = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !user || user->pw_uid == 0)
-        return std::nullopt;
-    return TOtherUser{user->pw_uid, user->pw_gid};
-}
 
 // Does Act as the other user, in a process of its own; true when all of it succeeded.
 bool AsOtherUser(const TOtherUser& User, const std::function<bool()>& Act) {
@@ -56,6 +50,19 @@ bool AsOtherUser(const TOtherUser& User, const std::function<bool()>& Act) {
     int status = 0;
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+// Nobody, when the test may act as that user and that user reaches the test folders.
+std::optional<TOtherUser> OtherUser() {
+    const passwd* user = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !user || user->pw_uid == 0)
+        return std::nullopt;
+    const TOtherUser other{user->pw_uid, user->pw_gid};
+    TTestFolder probe;
+    if (::chmod(probe.Path().c_str(), 0755) != 0 ||
+        !AsOtherUser(other, [&] { return ::access(probe.Path().c_str(), X_OK) == 0; }))
+        return std::nullopt;
+    return other;
 }
 
 bool WriteAs(const std::string& Path, const std::string& Text, mode_t Mode) {
