@@ -13,6 +13,7 @@ at its first failing command:
   it links into DIR, at the place its build would put them, the programs that the targets T
   build in BUILD (built there first when missing), so a later command that uses a program its
   build line left out still fails;
+- no block's mkshow warns, the demo show's included;
 - a block with `scripts/play` runs on a private X server that this check starts, where a key
   is pressed on each window once it shows, as a user ends the show;
 - the ```xml block that holds a project is saved as ~/myshow/project.xml, as the README asks,
@@ -578,6 +579,10 @@ def main():
             if closer and closer.seen == 0:
                 fail(f"the block at README.md:{line} plays a show, but no window showed")
             ran += 1
+            # Every show the README packs, the demo's too, is as it should be.
+            warned = [said for said in done.stdout.splitlines() if "mkshow: warning:" in said]
+            if warned:
+                fail(f"mkshow warned in the block at README.md:{line}:\n  " + "\n  ".join(warned))
             if project is not None and "song.mp3" in body and "mkshow" not in body:
                 problems = length_problems(project, done.stdout)
                 if problems:

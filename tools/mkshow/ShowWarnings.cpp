@@ -113,12 +113,18 @@ class TMarkupScan {
             const bool named = std::all_of(entity.begin() + 1, entity.end() - 1, [](char c) {
                 return std::isalnum(static_cast<unsigned char>(c)) || c == '#';
             });
-            if (!named || entity == "&lt;" || entity == "&gt;")
+            if (!named || entity == "&lt;" || entity == "&gt;" || ReadLater(entity))
                 continue;
-            Say(at, fmt::format("the entity {} {} shows as written: the player reads only &lt; "
-                                "and &gt;",
+            Say(at, fmt::format("the entity {} {} stays as written: the project reader decodes "
+                                "only &lt; and &gt;",
                                 entity, Where()));
         }
+    }
+
+    // The photo-effect string (<Eff>) is read once more, by the effects chain, which turns
+    // every "&#60;" and "&#62;" in it into the angle brackets of its own settings document.
+    bool ReadLater(std::string_view entity) const {
+        return !FOpen.empty() && FOpen.back() == "Eff" && (entity == "&#60;" || entity == "&#62;");
     }
 
     std::string_view FText;
@@ -195,8 +201,10 @@ void TrackWarnings(const TSlideShow& show, const std::map<std::string, std::stri
         const std::optional<int64_t> found = length.Value();
         if (found && track.Duration > 0 && std::llabs(track.Duration - *found) > KDurationSlackMs)
             warnings.push_back(fmt::format("{} has the Duration {} ms, but the player's audio "
-                                           "engine finds it {} ms long",
-                                           which, track.Duration, *found));
+                                           "engine finds it {} ms long: write <Duration>{}"
+                                           "</Duration>, and <CutBegin> and <CutEnd> to play a "
+                                           "part of it",
+                                           which, track.Duration, *found, *found));
     }
 }
 

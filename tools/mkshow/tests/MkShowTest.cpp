@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -10,16 +11,20 @@
 
 #include "core/model/FileArchive.h"
 #include "core/model/ImageObject.h"
+#include "core/model/PhotoEffectFlags.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
+#include "core/model/TextObject.h"
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
 #include "core/util/text/Strings.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
 #include "tests/TestSupport.h"
+#include "tools/common/ToolCommon.h"
 #include "tools/common/tests/ToolRun.h"
+#include "tools/mkshow/ShowWarnings.h"
 
 namespace {
 
@@ -350,8 +355,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              UseProjectText(s, text, {"a.jpg", "b.jpg", "c.jpg"});
          },
          0,
-         {"{project?} line 8: the entity &amp; in <Text> shows as written: the player reads only "
-          "&lt; and &gt;",
+         {"{project?} line 8: the entity &amp; in <Text> stays as written: the project reader "
+          "decodes only &lt; and &gt;",
           "{project?} line 10: the comment <!-- b --> in <LumivoProject> is read as an element "
           "named by the whole tag, which takes in everything after it",
           "{project?} line 15: <Object1 id=\"x\"> in <Slide> has an attribute, so it is read as an "
@@ -386,7 +391,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
          },
          0,
          {"track 2 (b.wav) has the Duration 1500 ms, but the player's audio engine finds it "
-          "1000 ms long"},
+          "1000 ms long: write <Duration>1000</Duration>, and <CutBegin> and <CutEnd> to play a "
+          "part of it"},
          "1 slide and 2 tracks"},
         {"pictures the player does not decode",
          [](TShowFixture& s) {
@@ -586,6 +592,114 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
             left += entry.path() != show.Out();
         EXPECT_EQ(left, 0u) << c.what;
     }
+}
+
+// An entity is warned of exactly where the player keeps it as written: the project, loaded as the
+// player loads it, holds the entity itself in the value the player uses.
+TEST(MkShow, AnEntityIsWarnedOfOnlyWhereThePlayerKeepsItAsWritten) {
+    // The image's photo-effect string: one enabled grey filter, its angle brackets as references.
+    const std::string grey =
+        "&#60;?xml version=\"1.0\" encoding=\"UTF-16\"?&#62;&#60;Settings&#62;&#60;Effects&#62;"
+        "&#60;TGrayScaleEffect&#62;&#60;E&#62;-1&#60;/E&#62;&#60;D&#62;0&#60;/D&#62;"
+        "&#60;/TGrayScaleEffect&#62;&#60;/Effects&#62;&#60;/Settings&#62;";
+    const auto image = [](const TSlideShow& show) {
+        return dynamic_cast<const TImageObject*>(show.GetSlide(0)->GetObject(0));
+    };
+    const auto caption = [](const TSlideShow& show) {
+        return dynamic_cast<const TTextObject*>(show.GetSlide(0)->GetObject(1))->Text;
+    };
+    const struct {
+        const char* What;
+        std::string Photo, Caption, Effects;
+        // Whether the loaded show holds an entity as written where the player uses it.
+        std::function<bool(const TSlideShow&)> KeptAsWritten;
+        std::string Warned; // the entity mkshow names, if any
+    } cases[] = {
+        {"&amp; in a caption", "a.jpg", "Fish &amp; chips", "",
+         [&](const TSlideShow& s) { return caption(s) == "Fish &amp; chips"; }, "&amp;"},
+        {"&#60; in a caption", "a.jpg", "1 &#60; 2", "",
+         [&](const TSlideShow& s) { return caption(s) == "1 &#60; 2"; }, "&#60;"},
+        {"&lt; in a caption", "a.jpg", "1 &lt; 2", "",
+         [&](const TSlideShow& s) { return caption(s) != "1 < 2"; }, ""},
+        {"&amp; in a file name", "Fish &amp; chips.jpg", "Beach", "",
+         [&](const TSlideShow& s) { return image(s)->FileName == "Fish &amp; chips.jpg"; },
+         "&amp;"},
+        {"&#60; and &#62; in the photo-effect string", "a.jpg", "Beach", grey,
+         [&](const TSlideShow& s) {
+             return !InspectPhotoEffects(image(s)->EffectsObject().EffectsValues).AnyEnabled;
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = ProjectText({{"0", c.Photo, c.Caption}});
+        if (!c.Effects.empty())
+            text.insert(text.find("</Object0>"),
+                        "<Effs><Def>0</Def><Eff>" + c.Effects + "</Eff></Effs>");
+        TMemoryStream stored(Bytes(text));
+        TSlideShow show;
+        ASSERT_TRUE(LoadProjectStream(stored, "project", "", show)) << c.What;
+        const std::vector<std::string> warnings = ProjectMarkupWarnings(Bytes(text));
+        EXPECT_EQ(c.KeptAsWritten(show), !c.Warned.empty()) << c.What;
+        if (c.Warned.empty()) {
+            EXPECT_EQ(warnings, std::vector<std::string>{}) << c.What;
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.What;
+        EXPECT_NE(warnings[0].find("the entity " + c.Warned + " in <"), std::string::npos)
+            << warnings[0];
+    }
+}
+
+// What a newcomer packs first: the demo show's project and the README's own, each with the files
+// it names, packs without a word of warning.
+TEST(MkShow, TheDemoProjectAndTheReadmeProjectPackWithoutAWarning) {
+    TShowFixture show;
+    const std::string demo = show.Folder.Path() + "demo";
+    const TToolRun made =
+        RunToolProgram({MKDEMOSHOW_PROGRAM, demo}, show.Folder.Path() + "demo.log");
+    ASSERT_EQ(made.ExitCode, 0) << made.Output;
+    auto args = ReadWholeFile(demo + "/mkshow.args");
+    ASSERT_TRUE(args);
+    show.Options.Extra.clear();
+    std::istringstream lines(std::string(args->begin(), args->end()));
+    for (std::string option, value; std::getline(lines, option) && std::getline(lines, value);) {
+        if (option == "--project") {
+            show.Options.ProjectPath = value;
+            continue;
+        }
+        ASSERT_EQ(option, "--add");
+        const size_t equals = value.find('=');
+        show.Options.Extra.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+    }
+    TMkShowRun run = RunMkShow(show);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "") << "the demo project";
+    EXPECT_TRUE(StartsWith(run.Out, "6 slides and 1 track packed into")) << run.Out;
+
+    // The README's project, its photos any pictures and its song a WAV file of its Duration.
+    auto readme = ReadWholeFile(README_FILE);
+    ASSERT_TRUE(readme);
+    const std::string text(readme->begin(), readme->end());
+    const size_t start = text.find("```xml\n<?xml");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("```\n", start + 7);
+    const std::string project = text.substr(start + 7, end - start - 7);
+    show.Options.ProjectPath = show.Folder.Write("myshow/project.xml", project);
+    show.Options.Extra.clear();
+    const std::regex named("<FileName>([^<]+)</FileName>");
+    for (auto it = std::sregex_iterator(project.begin(), project.end(), named);
+         it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        std::smatch duration;
+        ASSERT_TRUE(std::regex_search(project, duration, std::regex("<Duration>(\\d+)<")));
+        const std::string content =
+            name.ends_with(".mp3") ? WavOf(std::stoi(duration[1])) : KPicture;
+        show.Options.Extra.emplace_back(name, show.Folder.Write("myshow/" + name, content));
+    }
+    run = RunMkShow(show);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "") << "the README's project";
+    EXPECT_TRUE(StartsWith(run.Out, "2 slides and 1 track packed into")) << run.Out;
 }
 
 TEST(MkShow, BuildsWithoutAFileOnlyWhenAskedAndAnswersHelp) {
