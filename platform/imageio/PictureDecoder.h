@@ -2,11 +2,12 @@
 // Decoding picture files into 32-bit bitmaps: the one entry point through which the imaging
 // code reads every picture format. The format is found from the content; a caller may force one.
 //
-// Every decoder checks the picture's size, and what the decoder itself will keep while it
-// decodes, against the request's pixel budget before it allocates anything for the pixels, and
-// the libraries underneath get their own limits (memory, scans, chunk sizes). A picture over the
-// budget, a broken header or an unknown format is an error; nothing here throws (except
-// std::bad_alloc from small bookkeeping) and nothing reads outside the given bytes.
+// Every decoder checks the picture's size against the request's pixel budget, and what the
+// decoder itself will keep while it decodes against the decoder's own bound, before it allocates
+// anything for them, and the libraries underneath get their own limits (memory, scans, chunk
+// sizes). A picture over either is an error naming its stored size and the bound, and so is a
+// broken header or an unknown format; nothing here throws (except std::bad_alloc from small
+// bookkeeping) and nothing reads outside the given bytes.
 //
 // Threads: every call works on its own state only; calls may run on several threads at once.
 
