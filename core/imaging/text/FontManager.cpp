@@ -7,6 +7,8 @@
 #include "platform/fonts/FontFaces.h"
 #include "platform/fonts/PrivateFonts.h"
 
+#include <fmt/format.h>
+
 namespace {
 
 bool IsTrueTypeFileName(const std::string& name) {
@@ -39,15 +41,26 @@ void TFontManager::SetLanguage(int value) {
 
 void TFontManager::ProgrammFonts(bool install) {
     std::vector<std::string> files;
-    if (ListFolder(FFontsFolder, nullptr, &files, false)) {
+    if (!install) {
+        for (const TInstalledProgram& font : FInstalled)
+            RemovePrivateFontFile(font.Program().Path());
+        FInstalled.clear();
+    } else if (ListFolder(FFontsFolder, nullptr, &files, false)) {
         for (const std::string& name : files) {
             if (!IsTrueTypeFileName(name))
                 continue;
-            // A file that is no font simply stays out, as does one never installed.
-            if (install)
-                AddPrivateFontFile(FFontsFolder + name);
-            else
-                RemovePrivateFontFile(FFontsFolder + name);
+            bool missing = false;
+            auto checked = TInstalledProgram::Open(FFontsFolder + name, &missing);
+            if (!checked) {
+                // Gone since the folder was listed: nothing to tell.
+                if (!missing)
+                    fmt::print(stderr, "The font {} is not used: {}.\n", FFontsFolder + name,
+                               checked.Error());
+                continue;
+            }
+            // A file that is no font simply stays out.
+            if (AddPrivateFontFile(checked->Program().Path()))
+                FInstalled.push_back(std::move(*checked));
         }
     }
     RefreshAllFonts();

@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -218,4 +223,75 @@ TEST(TrueTypeFontList, FillAddsToTheListWithoutEmptyingIt) {
     EXPECT_TRUE(SortedIgnoringCaseAndUnique(names));
     for (const std::string& name : cyrillic)
         EXPECT_TRUE(Contains(names, name)) << name;
+}
+
+// A show often lies in a folder others share: a fonts folder or font file that anyone but the
+// user and root could change is never parsed.
+TEST(FontManager, FontsThatOthersCouldChangeAreLeftUnread) {
+    namespace fs = std::filesystem;
+    struct TCase {
+        const char* Name;
+        std::function<void(const std::string& folder, const std::string& file)> Make;
+        bool Used;
+    } cases[] = {
+        {"the user's own", [](const std::string&, const std::string&) {}, true},
+        {"a folder every user may write to",
+         [](const std::string& folder, const std::string&) {
+             fs::permissions(folder, fs::perms::all);
+         },
+         false},
+        {"a file every user may write to",
+         [](const std::string&, const std::string& file) {
+             fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
+         },
+         false},
+        {"a link to a font elsewhere",
+         [](const std::string& folder, const std::string& file) {
+             const std::string elsewhere = folder + "../elsewhere.ttf";
+             fs::rename(file, elsewhere);
+             fs::create_symlink(elsewhere, file);
+         },
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTestFolder root;
+        const std::string file = root.Write("Fonts/planted.ttf", RenamedFont("Reelrunner"));
+        c.Make(root.Path() + "Fonts/", file);
+        const TFontManager manager(root.Path() + "Fonts/");
+        EXPECT_EQ(Contains(manager.AllFonts(), "Reelrunner Sans"), c.Used);
+    }
+    EXPECT_FALSE(Contains(TrueTypeFaceNames(csDefault), "Reelrunner Sans"));
+}
+
+// As the report came: another user of the machine makes the fonts folder of a show in a shared
+// folder and puts a font in it.
+TEST(FontManager, AFontAnotherUserPlantedIsLeftUnread) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as a second user here";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other)
+        GTEST_SKIP() << "this machine has no user \"nobody\" to plant the font";
+    const TTestFolder root;
+    const std::string folder = root.Path() + "Fonts";
+    std::filesystem::permissions(root.Path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), other->pw_uid, other->pw_gid), 0);
+    const std::vector<uint8_t> font = RenamedFont("Reelrunner");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        bool written = false;
+        if (::setgid(other->pw_gid) == 0 && ::setuid(other->pw_uid) == 0) {
+            const int fd = ::open((folder + "/planted.ttf").c_str(), O_WRONLY | O_CREAT, 0644);
+            written = fd >= 0 && ::write(fd, font.data(), font.size()) == ssize_t(font.size());
+        }
+        ::_exit(written ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0) << "the second user could not write the font";
+
+    const TFontManager manager(folder);
+    EXPECT_FALSE(Contains(manager.AllFonts(), "Reelrunner Sans"));
 }
