@@ -7,9 +7,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include "core/model/SoundObject.h"
 #include "core/util/text/Strings.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "player/e2e/E2EProcess.h"
@@ -528,4 +531,52 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
         EXPECT_TRUE(Near(Screen.PixelAt(320, y), 0xFF000000)) << y;
     Screen.TapKey("space");
     EXPECT_TRUE(player.WaitExit(KPatience));
+}
+
+// A transition mask costs what a picture of the screen's size costs and never holds the window:
+// masks that claim far more are refused, with one line, and their slides leave by a cut; a key
+// ends the show at once wherever the show is.
+TEST_F(PlayerE2E, HostileTransitionMasksAreRefusedAndAKeyStillEndsTheShowAtOnce) {
+    struct TCase {
+        const char* Name;
+        std::function<TFileBytes()> Mask;
+    } cases[] = {
+        {"a JPEG 2000 file of 130 bytes claiming 10000 x 10000 pixels in four components",
+         [] { return Jpeg2000Claiming(10000, 10000, 4, true); }},
+        // Every scan walks every block of the stored picture: the window was held for seconds.
+        {"a progressive JPEG of 188 KB in 496 scans over 8160 x 8160 pixels",
+         [] { return JpegOfManyScans(8160, 8160, 496); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string mask = Folder.Write("mask.jpg", c.Mask());
+        TSlideShow project;
+        project.EventEndShow = eesReplay;
+        for (const TColor32 colour : {KRed, KGreen}) {
+            AddSlide(project, colour, 1000, 46, 1000);
+            project.GetSlide(project.CountSlides() - 1)->EffectMask = 7;
+        }
+        std::string text = SaveProject(project);
+        for (std::size_t at = 0; (at = text.find("<MaskFileName>", at)) != std::string::npos;) {
+            at += std::strlen("<MaskFileName>");
+            text.replace(at, text.find("</MaskFileName>", at) - at, "masks/7.jpg");
+        }
+        const std::string show =
+            Container("masks.show", text, FRAMEFEEDER_PROGRAM, {{"masks/7.jpg", mask}});
+        TProcess player;
+        Start(player, REELRUNNER_PROGRAM, {show});
+        ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+        ASSERT_TRUE(WaitForColour(KGreen, KPatience)) << "the show goes on\n" << Stderr();
+        // The player is well into the step to the next slide by now, the mask's decode with it.
+        std::this_thread::sleep_for(1500ms);
+        Screen.TapKey("space");
+        const auto pressed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(player.WaitExit(KPatience));
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, KLateness);
+        const std::string said = Stderr();
+        const std::string refusal = "The transition mask \"masks/7.jpg\" is not used: ";
+        EXPECT_NE(said.find(refusal), std::string::npos) << said;
+        EXPECT_EQ(said.find(refusal), said.rfind(refusal)) << "told once\n" << said;
+        EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+    }
 }

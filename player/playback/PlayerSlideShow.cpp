@@ -1,9 +1,11 @@
 #include "player/playback/PlayerSlideShow.h"
 
+#include <chrono>
 #include <fmt/format.h>
 #include <utility>
 
 #include "core/imaging/composition/ThemeFrame.h"
+#include "core/imaging/pictures/TransitionMask.h"
 #include "core/model/FileArchive.h"
 #include "core/model/SlideShow.h"
 #include "core/util/basics/Random.h"
@@ -25,6 +27,9 @@ namespace {
 // The mask transition runs this mask without smoothing.
 constexpr int KSharpMask = 43;
 constexpr int KMaskSmoothing = 5;
+// A mask within its budget decodes in well under a second; one that takes longer than this is
+// given up and its slide leaves without it.
+constexpr std::chrono::seconds KMaskWait{10};
 
 // No pixel of the picture has any opacity: a layer drawing it leaves every frame as it is.
 bool Invisible(const TBitmap32& Picture) {
@@ -305,22 +310,70 @@ bool TPlayerSlideShow::PrepareSlide() {
     FTransitionList.SetTiming(IndexEffect, s->Effect2Passes ? effectTime / 2 : effectTime,
                               s->Effect2Passes);
     CurrentEffectInterval = effectTime;
+    FPendingMask.reset();
     if (IndexEffect == KCatalogueCut) {
         CurrentInterval += CurrentEffectInterval;
         CurrentEffectInterval = 0;
     } else if (IndexEffect == KCatalogueMask && s->EffectMask != -1) {
-        SetMaskTransition(*s);
+        StartMaskLoad(*s);
     }
     return true;
 }
 
-void TPlayerSlideShow::SetMaskTransition(const TSlide& Slide) {
-    TGrayBitmap mask;
+// The mask decodes while its slide shows, on a thread of its own at the size it is drawn at:
+// whatever the file holds, the window goes on serving the user.
+void TPlayerSlideShow::StartMaskLoad(const TSlide& Slide) {
+    TPendingMask& pending = FPendingMask.emplace();
+    pending.Tag = Slide.EffectMask;
+    pending.Name = Slide.MaskFileName();
+    const std::optional<TArchiveEntryStream> entry = FArchive.OpenEntry(pending.Name);
+    if (!entry || entry->Size() <= 0)
+        return;
+    if (entry->Size() > KMaxMaskFileBytes) {
+        pending.Refusal = fmt::format("its file of {} MB is larger than a mask can be",
+                                      entry->Size() / 1'000'000);
+        return;
+    }
     TMemoryStream bytes;
-    if (FArchive.GetFileToStream(Slide.MaskFileName(), bytes) && !bytes.Bytes().empty())
-        LoadGrayBitmap(bytes, mask);
-    FTransitionList.SetMask(Slide.EffectMask, Slide.EffectMask == KSharpMask ? 0 : KMaskSmoothing,
-                            mask);
+    if (!FArchive.GetFileToStream(pending.Name, bytes))
+        return;
+    pending.Load =
+        std::make_unique<TMaskLoad>(std::move(bytes.Bytes()), FOpenGLPlayer.ClientSize());
+    pending.Load->SetOnReady([&loop = FLoop] { loop.WakeUp(); });
+}
+
+bool TPlayerSlideShow::SetMaskTransition() {
+    if (!FPendingMask)
+        return true;
+    TPendingMask pending = std::move(*FPendingMask);
+    FPendingMask.reset();
+    TGrayBitmap mask;
+    std::string refusal = std::move(pending.Refusal);
+    if (pending.Load) {
+        using TClock = std::chrono::steady_clock;
+        const TClock::time_point deadline = TClock::now() + KMaskWait;
+        while (!pending.Load->Ready() && Playing && !FLoop.Terminated()) {
+            const TClock::time_point now = TClock::now();
+            if (now >= deadline)
+                break;
+            FLoop.HandleMessage(deadline - now);
+        }
+        if (!Playing || FLoop.Terminated())
+            return false;
+        TResult<TGrayBitmap> taken =
+            pending.Load->Ready() ? pending.Load->Take()
+                                  : TResult<TGrayBitmap>::Fail(fmt::format(
+                                        "it took longer than {} s to decode", KMaskWait.count()));
+        if (taken)
+            mask = std::move(*taken);
+        else
+            refusal = taken.Error();
+    }
+    // The run goes without the mask, which makes it a cut.
+    if (!refusal.empty() && FRefusedMasks.insert(pending.Name).second)
+        fmt::print(stderr, "The transition mask \"{}\" is not used: {}.\n", pending.Name, refusal);
+    FTransitionList.SetMask(pending.Tag, pending.Tag == KSharpMask ? 0 : KMaskSmoothing, mask);
+    return true;
 }
 
 // The tick -------------------------------------------------------------------------------------
@@ -462,6 +515,8 @@ void TPlayerSlideShow::NextSlide() {
     } guard{IsBeginingTransition};
 
     const int leaving = IndexEffect;
+    if (leaving == KCatalogueMask && !SetMaskTransition())
+        return;
     if (FOpenGLMode) {
         FOpenGLPlayer.StopAnimation();
         FOpenGLPlayer.BeginDraw();

@@ -10,17 +10,21 @@
 // music's track list.
 //
 // GUI thread only: ticks come as posted messages, transition ends and track ends on the GUI
-// thread too. While a step waits for the renderer the loop serves messages; the timer's lock
-// drops ticks meanwhile and a second step is refused.
+// thread too. While a step waits for the renderer, or for the leaving slide's transition mask
+// (decoded on a thread of its own, MaskLoad.h), the loop serves messages; the timer's lock drops
+// ticks meanwhile and a second step is refused.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gr32/Bitmap32.h"
 #include "player/playback/IStorageImages.h"
+#include "player/playback/MaskLoad.h"
 #include "player/playback/PlayerMusic.h"
 #include "player/playback/SystemTimer.h"
 
@@ -33,6 +37,15 @@ class TFileArchive;
 class TMessageLoop;
 class TSlide;
 class TSlideShow;
+
+// The mask of a slide that leaves by the mask transition: its number, its name in the archive,
+// and its decode or why there is none (neither: the run goes without a mask).
+struct TPendingMask {
+    int Tag = -1;
+    std::string Name;
+    std::unique_ptr<TMaskLoad> Load;
+    std::string Refusal;
+};
 
 class TPlayerSlideShow {
   public:
@@ -100,7 +113,11 @@ class TPlayerSlideShow {
     // The timing and transition of the slide at IndexSlide, wrapping to the first where the show
     // replays; false when the show ran out.
     bool PrepareSlide();
-    void SetMaskTransition(const TSlide& Slide);
+    // Starts decoding the mask of a slide that leaves by the mask transition.
+    void StartMaskLoad(const TSlide& Slide);
+    // Hands the leaving slide's mask to its transition once decoded; false when the show stopped
+    // or the window closed meanwhile.
+    bool SetMaskTransition();
     // The tick's steps.
     void AdvanceClock();
     void StepWhenSlideIsOver();
@@ -150,4 +167,8 @@ class TPlayerSlideShow {
     bool IsBeginingTransition = false;
     // PrepareStart drew the order the next start from the beginning plays.
     bool FOrderPrepared = false;
+    // The mask of the slide on screen when it leaves by the mask transition.
+    std::optional<TPendingMask> FPendingMask;
+    // Masks refused so far, each told once.
+    std::set<std::string> FRefusedMasks;
 };

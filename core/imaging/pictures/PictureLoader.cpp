@@ -155,10 +155,11 @@ std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName
     return error;
 }
 
-void LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap) {
-    TDecodeResult decoded = DecodePicture(stream.Bytes());
+std::string LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap,
+                           const TDecodeRequest& request) {
+    TDecodeResult decoded = DecodePicture(stream.Bytes(), request);
     if (!decoded.Ok())
-        return;
+        return decoded.Error;
     const TBitmap32& picture = decoded.Bitmap;
     TGrayBitmap grey{picture.Width(), picture.Height(), {}};
     grey.Pixels.resize(size_t(picture.Width()) * size_t(picture.Height()));
@@ -166,4 +167,5 @@ void LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap) {
         LuminanceRow(grey.Pixels.data() + size_t(y) * size_t(picture.Width()),
                      picture.Row(y).data(), picture.Width());
     bitmap = std::move(grey);
+    return "";
 }

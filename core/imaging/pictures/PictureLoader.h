@@ -73,5 +73,7 @@ struct TGrayBitmap {
 };
 
 // Decodes the picture file held in stream (format from the content, whole stream) into bitmap
-// as grey levels by the imaging luminance. On any failure bitmap is left as it was.
-void LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap);
+// as grey levels by the imaging luminance, under the request's budget, scale and admission. On
+// any failure bitmap is left as it was and the result says why; empty on success.
+std::string LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap,
+                           const TDecodeRequest& request = {});

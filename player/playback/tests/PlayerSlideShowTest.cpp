@@ -6,9 +6,11 @@
 #include <set>
 
 #include "core/util/language/MessageBox.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
 #include "platform/win/MessageLoop.h"
 #include "player/playback/PlayerSlideShow.h"
 #include "player/playback/tests/FakePorts.h"
+#include "tests/TestSupport.h"
 
 using namespace playtest;
 
@@ -61,6 +63,16 @@ class Engine : public testing::Test {
     TScopedMessageSink BoxScope{Boxes};
     std::optional<TPlayerSlideShow> Player;
 };
+
+// The project's text with every slide's mask stored under Name.
+std::string MasksNamed(std::string text, const std::string& name) {
+    const std::string open = "<MaskFileName>", close = "</MaskFileName>";
+    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        const std::size_t end = text.find(close, at);
+        text.replace(at + open.size(), end - at - open.size(), name);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -131,9 +143,68 @@ TEST_F(Engine, MaskTransitionTakesItsMaskFromTheArchiveAndMask43RunsSharp) {
         Show.AddSlide(MakeSlide(Show, 1000, 46, 500), false);
         Show.GetSlide(0)->EffectMask = mask;
         Make().Start(false, -1, true);
+        Run(1100);
         EXPECT_EQ(Catalogue.MaskTag, mask);
         EXPECT_EQ(Catalogue.MaskSmoothing, mask == 43 ? 0 : 5);
         EXPECT_EQ(Catalogue.Mask.Width, 0) << "a mask missing from the archive runs empty";
+        Player.reset();
+    }
+}
+
+// A mask is decoded at about the size it is drawn at, and one that would cost far more is
+// refused whatever it claims: its slide leaves by a cut, and the user is told once.
+TEST_F(Engine, AMaskCostsWhatItsDrawnSizeCostsAndOneBeyondIsRefused) {
+    TBitmap32 stripes;
+    ASSERT_TRUE(stripes.SetSize(3200, 1800));
+    for (int32_t x = 0; x < 3200; x += 2)
+        stripes.FillRect({x, 0, x + 1, 1800}, 0xFFFFFFFF);
+    struct TCase {
+        const char* Name;
+        TFileBytes File;
+        int32_t Width, Height; // of the mask the transition gets; 0 for none
+    } cases[] = {
+        // 1/4 is the smallest JPEG scale that still covers the 800 x 450 control.
+        {"a large JPEG", EncodeJpeg(stripes, 90, jcGrey), 800, 450},
+        {"a JPEG 2000 header claiming 10000 x 10000 in four components",
+         Jpeg2000Claiming(10000, 10000, 4, true), 0, 0},
+        // Its decoder keeps every coefficient of the stored picture, whatever the scale, and
+        // walks them all in each of its scans.
+        {"a progressive JPEG of 496 scans over 8160 x 8160 pixels",
+         JpegOfManyScans(8160, 8160, 496), 0, 0},
+    };
+    for (TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTestFolder folder;
+        TFileArchive writer;
+        ASSERT_TRUE(writer.AddFileAs("masks/7.jpg", folder.Write("7.jpg", c.File)));
+        TMemoryStream bytes;
+        ASSERT_TRUE(writer.SaveToStream(&bytes));
+        ASSERT_TRUE(Archive.LoadFromStream(&bytes));
+        Show.NewProject();
+        for (int i = 0; i < 3; ++i) {
+            Show.AddSlide(MakeSlide(Show, 1000, 46, 500), false);
+            Show.GetSlide(i)->EffectMask = 7;
+        }
+        Show.LoadFromText(MasksNamed(Show.SaveToText("", smxFileProject), "masks/7.jpg"), "",
+                          smxFileProject);
+        Catalogue.MaskTag = -2;
+        Catalogue.Mask = TGrayBitmap();
+        testing::internal::CaptureStderr();
+        Make().Start(false, -1, true);
+        const auto steps = Run(2600);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(steps.size(), 2u) << "the show goes on";
+        EXPECT_EQ(Catalogue.MaskTag, 7);
+        EXPECT_EQ(Catalogue.Mask.Width, c.Width);
+        EXPECT_EQ(Catalogue.Mask.Height, c.Height);
+        const std::string refusal = "The transition mask \"masks/7.jpg\" is not used: ";
+        if (c.Width == 0) {
+            EXPECT_EQ(told.rfind(refusal, 0), 0u) << told;
+            EXPECT_NE(told.find("too large"), std::string::npos) << told;
+            EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        } else {
+            EXPECT_EQ(told, "");
+        }
         Player.reset();
     }
 }

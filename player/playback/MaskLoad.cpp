@@ -1,0 +1,106 @@
+#include "player/playback/MaskLoad.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "core/imaging/pictures/TransitionMask.h"
+#include "core/util/files/Stream.h"
+
+namespace {
+
+// What the decodes under way hold, over every mask.
+struct TMaskMemory {
+    std::mutex Lock;
+    int64_t Held = 0;
+};
+
+// Never destroyed: a decode left running at the process's end still gives its memory back here.
+TMaskMemory& MaskMemory() {
+    static TMaskMemory* memory = new TMaskMemory;
+    return *memory;
+}
+
+} // namespace
+
+struct TMaskLoad::TState {
+    std::mutex Lock;
+    bool Ready = false;
+    std::optional<TResult<TGrayBitmap>> Result;
+    std::function<void()> OnReady;
+};
+
+TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
+    : FState(std::make_shared<TState>()) {
+    TDecodeRequest request = TransitionMaskRequest(DrawSize);
+    auto decode = [state = FState, bytes = std::move(Bytes), request]() mutable {
+        int64_t admitted = 0;
+        // A mask that does not fit beside the others is refused rather than waited for: the
+        // show goes on without it.
+        request.Admit = [&admitted](int64_t Want) {
+            TMaskMemory& memory = MaskMemory();
+            const std::lock_guard lock(memory.Lock);
+            if (memory.Held + Want > KMaskBytes)
+                return false;
+            memory.Held += Want;
+            admitted += Want;
+            return true;
+        };
+        TGrayBitmap mask;
+        std::string error;
+        try {
+            error = LoadGrayBitmap(TMemoryStream(std::move(bytes)), mask, request);
+        } catch (const std::bad_alloc&) {
+            error = "out of memory";
+        }
+        {
+            TMaskMemory& memory = MaskMemory();
+            const std::lock_guard lock(memory.Lock);
+            memory.Held -= admitted;
+        }
+        const std::lock_guard lock(state->Lock);
+        state->Result = error.empty() ? TResult<TGrayBitmap>(std::move(mask))
+                                      : TResult<TGrayBitmap>::Fail(std::move(error));
+        state->Ready = true;
+        if (state->OnReady)
+            state->OnReady();
+    };
+    try {
+        std::thread(std::move(decode)).detach();
+    } catch (const std::system_error& e) {
+        const std::lock_guard lock(FState->Lock);
+        FState->Result = TResult<TGrayBitmap>::Fail(e.what());
+        FState->Ready = true;
+    }
+}
+
+TMaskLoad::~TMaskLoad() {
+    const std::lock_guard lock(FState->Lock);
+    FState->OnReady = nullptr;
+}
+
+bool TMaskLoad::Ready() const {
+    const std::lock_guard lock(FState->Lock);
+    return FState->Ready;
+}
+
+void TMaskLoad::SetOnReady(std::function<void()> OnReady) {
+    const std::lock_guard lock(FState->Lock);
+    if (FState->Ready) {
+        if (OnReady)
+            OnReady();
+        return;
+    }
+    FState->OnReady = std::move(OnReady);
+}
+
+TResult<TGrayBitmap> TMaskLoad::Take() {
+    const std::lock_guard lock(FState->Lock);
+    if (!FState->Result)
+        return TResult<TGrayBitmap>::Fail("the mask is not decoded yet");
+    TResult<TGrayBitmap> result = std::move(*FState->Result);
+    FState->Result.reset();
+    return result;
+}

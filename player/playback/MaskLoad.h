@@ -1,0 +1,39 @@
+#pragma once
+// A transition mask decoded away from the window's thread, at the cost TransitionMask.h allows,
+// and refused when it would not fit beside the masks still decoding: whatever the file claims, a
+// mask costs the window nothing and the process at most KMaskBytes.
+//
+// Threads: made, asked and destroyed on one thread. The decode runs on a thread of its own that
+// owns everything it uses: an object destroyed while its decode runs leaves it to end by itself
+// and drop its mask, so nobody waits for a mask the show no longer needs.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/imaging/pictures/PictureLoader.h"
+#include "core/util/basics/Result.h"
+#include "platform/gr32/Geometry.h"
+
+class TMaskLoad {
+  public:
+    // What the masks being decoded may hold at once, over every object.
+    static constexpr int64_t KMaskBytes = int64_t(256) << 20;
+    // Starts decoding the mask file's bytes for a picture of DrawSize.
+    TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize);
+    ~TMaskLoad();
+    TMaskLoad(const TMaskLoad&) = delete;
+    TMaskLoad& operator=(const TMaskLoad&) = delete;
+
+    bool Ready() const;
+    // Called once on the decoding thread when the decode ends, or at once when it has; never
+    // after the object is gone.
+    void SetOnReady(std::function<void()> OnReady);
+    // The mask, or why it was refused; a failure until Ready.
+    TResult<TGrayBitmap> Take();
+
+  private:
+    struct TState;
+    std::shared_ptr<TState> FState;
+};
