@@ -11,9 +11,11 @@
 
 #include <fmt/format.h>
 
+#include "core/imaging/pictures/TransitionMask.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
+#include "core/model/TransitionTables.h"
 #include "core/util/basics/Result.h"
 #include "core/util/files/Stream.h"
 #include "core/util/text/Strings.h"
@@ -244,6 +246,47 @@ std::string RefusedOnAScreen(const std::vector<uint8_t>& bytes) {
     return {};
 }
 
+// The lower-cased names of the masks the show's mask transitions use, each with the first slide
+// (counted from 1) that uses it.
+std::map<std::string, int> MaskNames(const TSlideShow& show) {
+    std::map<std::string, int> masks;
+    for (int i = 0; i < show.CountSlides(); ++i) {
+        const TSlide& slide = *show.GetSlide(i);
+        if (slide.EffectIndex() == KMaskTransition && slide.EffectMask != -1 &&
+            !slide.MaskFileName().empty())
+            masks.emplace(LowerCase(slide.MaskFileName()), i + 1);
+    }
+    return masks;
+}
+
+// A mask the player refuses on a screen of the least size its budget counts: the slide leaves by
+// a cut there, and on any smaller screen.
+void MaskWarning(const std::string& stored, const std::string& path, int slide,
+                 const std::vector<uint8_t>& bytes, std::vector<std::string>& warnings) {
+    std::string why;
+    if (int64_t(bytes.size()) > KMaxMaskFileBytes) {
+        why = fmt::format("its file is larger than {} MB", KMaxMaskFileBytes >> 20);
+    } else {
+        // As for a photo: a mask that passes the decoder's checks is called off where its
+        // memory would be taken.
+        bool passed = false;
+        TDecodeRequest request = TransitionMaskRequest({});
+        request.Admit = [&passed](int64_t) {
+            passed = true;
+            return false;
+        };
+        const TDecodeResult checked = DecodePicture(bytes, request);
+        if (!passed)
+            why = checked.Error;
+    }
+    if (!why.empty())
+        warnings.push_back(fmt::format("the transition mask {} ({}) of slide {} is refused by "
+                                       "the player on a screen of {} x {} ({}): the slide leaves "
+                                       "by a cut",
+                                       stored, path, slide, KLeastMaskScreen.X, KLeastMaskScreen.Y,
+                                       why));
+}
+
 } // namespace
 
 std::vector<std::string> ProjectMarkupWarnings(std::span<const uint8_t> projectBytes) {
@@ -262,6 +305,7 @@ std::vector<std::string> PlaybackWarnings(const TSlideShow& show, const TShowOpt
         sources.emplace(LowerCase(stored), path);
     TrackWarnings(show, sources, warnings);
     const std::set<std::string> music = MusicNames(show);
+    const std::map<std::string, int> masks = MaskNames(show);
     for (const auto& [stored, path] : options.Extra) {
         const std::string name = LowerCase(stored);
         if (!used.contains(name) || music.contains(name))
@@ -269,6 +313,10 @@ std::vector<std::string> PlaybackWarnings(const TSlideShow& show, const TShowOpt
         auto bytes = ReadWholeFile(path);
         if (!bytes)
             continue; // the container writer names it
+        if (const auto mask = masks.find(name); mask != masks.end()) {
+            MaskWarning(stored, path, mask->second, *bytes, warnings);
+            continue;
+        }
         TDecodeRequest request;
         request.MaxWidth = request.MaxHeight = 1; // a JPEG at its smallest scale
         const TDecodeResult decoded = DecodePicture(*bytes, request);

@@ -11,6 +11,7 @@
 #include "core/imaging/pictures/BitmapResize.h"
 #include "core/imaging/pictures/PictureLoader.h"
 #include "core/imaging/pictures/PngWriter.h"
+#include "core/imaging/pictures/TransitionMask.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
 #include "platform/gdi/ScreenDevice.h"
@@ -67,13 +68,27 @@ TResult<TBitmap32> LoadFitted(const std::string& path, int32_t width, int32_t he
     return picture;
 }
 
-TResult<TDib> LoadMask(const std::string& path) {
+// The mask as the player takes it for a picture of width x height. A picture the player refuses
+// as a mask at that size is told, and an empty mask comes back: the transition then runs as the
+// player runs it, as a cut.
+TResult<TDib> LoadMask(const std::string& path, int32_t width, int32_t height) {
     auto bytes = ReadInputFile(path);
     if (!bytes)
         return TResult<TDib>::Fail(
             fmt::format("cannot read the mask {:?}: {}", path, bytes.Error()));
+    if (DetectPictureFormat(bytes.Value()) == pfUnknown)
+        return TResult<TDib>::Fail(
+            fmt::format("the mask {:?} is not a picture the player decodes", path));
     TGrayBitmap grey;
-    LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey);
+    if (const std::string refused = LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey,
+                                                   TransitionMaskRequest({width, height}));
+        !refused.empty()) {
+        fmt::print(stderr,
+                   "transitionframes: warning: the player refuses the mask {:?} ({}): the "
+                   "transition runs as a cut\n",
+                   path, refused);
+        return TDib();
+    }
     TDib mask = GreyMaskPicture(grey.Width, grey.Height, grey.Pixels);
     if (mask.Empty())
         return TResult<TDib>::Fail(
@@ -269,10 +284,10 @@ TResult<int32_t> WriteTransitionFrames(const TFramesOptions& options) {
         return TFrames::Fail(to.Error());
     auto effect = MakeEffect(options);
     if (!options.MaskPath.empty()) {
-        auto mask = LoadMask(options.MaskPath);
+        auto mask = LoadMask(options.MaskPath, options.Width, options.Height);
         if (!mask)
             return TFrames::Fail(mask.Error());
-        static_cast<TBmpMaskTransition&>(*effect).SetMask(&*mask);
+        static_cast<TBmpMaskTransition&>(*effect).SetMask(mask->Empty() ? nullptr : &*mask);
     }
     TNumberedOutput out;
     if (TStatus opened = out.Open(options.OutDir, "transitionframes"); !opened)

@@ -433,6 +433,26 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
           "(JPEG of 65000 x 8000 pixels is too large: decoded at 1/2 it has 32500 x 4000, and a "
           "picture may have 100000000 pixels): it shows as the \"cannot be opened\" card there"},
          "3 slides and 0 tracks"},
+        {"a transition mask the player refuses",
+         [](TShowFixture& s) {
+             std::string text = ProjectText({{"46", "a.jpg"}, {"46", "b.jpg"}});
+             size_t at = 0;
+             for (const char* mask : {"masks\\1.jpg", "masks\\2.jpg"}) {
+                 at = text.find("<Effect>46</Effect>", at) + 19;
+                 text.insert(at, std::string("<EffectMask>1</EffectMask><MaskFileName>") + mask +
+                                     "</MaskFileName>");
+             }
+             UseProjectText(s, text, {"a.jpg", "b.jpg", "masks\\1.jpg"});
+             const TFileBytes claim = Jpeg2000Claiming(10000, 10000, 4, true);
+             s.Options.Extra.push_back(
+                 {"masks\\2.jpg",
+                  s.Folder.Write("media/claim.jp2", std::string(claim.begin(), claim.end()))});
+         },
+         0,
+         {"the transition mask masks\\2.jpg ({media}claim.jp2) of slide 2 is refused by the "
+          "player on a screen of 1920 x 1080 (JPEG 2000 picture is too large): the slide leaves "
+          "by a cut"},
+         "2 slides and 0 tracks"},
         {"a slide canvas out of range",
          [](TShowFixture& s) {
              UseProjectText(s,
