@@ -18,11 +18,29 @@ namespace {
 // Cross-fade, circle, fuse, page, push, roll, waterfall and wipe: pictures blended, masked and
 // moved, as a show made by hand mixes them.
 constexpr int KTransitions[] = {0, 4, 11, 16, 21, 29, 38, 44};
+constexpr int KMaskTransition = 46;
+constexpr int KMask = 7;
+const char* const KStoredMask = "masks/7.jpg";
+
+// The project's text with every slide's mask stored under Name (a project names the mask a
+// slide had where it was made).
+std::string MasksNamed(std::string Text, const std::string& Name) {
+    const std::string open = "<MaskFileName>", close = "</MaskFileName>";
+    for (std::size_t at = Text.find(open); at != std::string::npos; at = Text.find(open, at + 1)) {
+        const std::size_t end = Text.find(close, at);
+        Text.replace(at + open.size(), end - at - open.size(), Name);
+    }
+    return Text;
+}
 
 void AddPhotoSlide(TSlideShow& Show, const std::string& Photo, int Index,
                    const TBenchShowSpec& Spec) {
     auto slide = std::make_unique<TSlide>(&Show);
-    slide->SetEffectIndex(KTransitions[std::size_t(Index) % std::size(KTransitions)]);
+    slide->SetEffectIndex(Spec.MaskFile.empty()
+                              ? KTransitions[std::size_t(Index) % std::size(KTransitions)]
+                              : KMaskTransition);
+    if (!Spec.MaskFile.empty())
+        slide->EffectMask = KMask;
     slide->TimeDelay = Spec.DisplayTime;
     slide->EffectDelay = Spec.EffectTime;
     slide->ThemeEnabled = false;
@@ -58,7 +76,12 @@ TResult<std::string> BuildBenchShow(const std::string& Folder, const TBenchShowS
         AddPhotoSlide(show, stored, i, Spec);
         options.Extra.emplace_back(stored, photo.Value());
     }
-    const std::vector<uint8_t> project = EncodeUtf16LE(show.SaveToText("", smxFileProject), true);
+    std::string text = show.SaveToText("", smxFileProject);
+    if (!Spec.MaskFile.empty()) {
+        text = MasksNamed(std::move(text), KStoredMask);
+        options.Extra.emplace_back(KStoredMask, Spec.MaskFile);
+    }
+    const std::vector<uint8_t> project = EncodeUtf16LE(text, true);
     options.ProjectPath = Folder + "/project.xml";
     if (const TStatus written = WriteWholeFile(options.ProjectPath, project.data(), project.size());
         !written)

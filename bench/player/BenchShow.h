@@ -16,6 +16,8 @@ struct TBenchShowSpec {
     bool Animated = false;
     int DisplayTime = 1000; // ms
     int EffectTime = 600;   // ms
+    // When set, every slide leaves through the mask transition with this file as its mask.
+    std::string MaskFile;
 };
 
 // Writes the project and the container into Folder (which must exist); the container's path.

@@ -10,7 +10,12 @@
 //   process's own high-water mark.
 //
 // Both run for a flat show (one composed picture per slide) and an animated one (pan and zoom on
-// every photo: OpenGL layers, five pictures per slide). The photos are made once into a cache
+// every photo: OpenGL layers, five pictures per slide).
+// - Transition masks: the player's own high-water mark while a show of a few slides, each left
+//   through the mask transition, plays once through, and the time from a key to the player's end
+//   pressed while the next slide's mask decodes; for a mask made for the screen, a JPEG 2000
+//   file of 130 bytes that claims 10000 x 10000 pixels in four components, and a progressive JPEG
+//   of 496 scans over 8160 x 8160 pixels. The photos are made once into a cache
 // folder (BenchPhotos.h); the containers are built afresh in a temporary folder by each run.
 // RR_BENCH_PLAYER and RR_BENCH_RENDERER name other builds of the two programs to measure, so
 // that two builds can be set side by side on the same machine.
@@ -30,6 +35,8 @@
 #include "bench/player/BenchShow.h"
 #include "bench/player/PlayerProcess.h"
 #include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
 #include "tests/TestSupport.h"
@@ -41,6 +48,7 @@ using TClock = std::chrono::steady_clock;
 
 constexpr int KScreenWidth = 1920, KScreenHeight = 1080;
 constexpr int KSlides = 20;
+constexpr int KMaskSlides = 4;
 constexpr const char* KWindowTitle = "player benchmark";
 
 TXScreen* Screen = nullptr;
@@ -252,6 +260,108 @@ BENCHMARK(BM_PlayerPeakMemory)
     ->ArgName("animated")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// The masks of the mask benchmark, made once into the work folder: 0 a grey ramp made for the
+// screen, 1 a JPEG 2000 header claiming far more than a screen, 2 a progressive JPEG of many
+// scans over a large picture.
+std::string MaskFile(int64_t Kind) {
+    const std::string path = Work->Path() + fmt::format("mask{}.jpg", Kind);
+    if (FileExists(path))
+        return path;
+    TFileBytes bytes;
+    if (Kind == 1) {
+        bytes = Jpeg2000Claiming(10000, 10000, 4, true);
+    } else if (Kind == 2) {
+        bytes = JpegOfManyScans(8160, 8160, 496);
+    } else {
+        TBitmap32 picture;
+        if (!picture.SetSize(KScreenWidth, KScreenHeight))
+            return "";
+        for (int32_t x = 0; x < picture.Width(); ++x)
+            picture.FillRect({x, 0, x + 1, picture.Height()},
+                             Gray32(uint8_t(x * 255 / picture.Width())));
+        bytes = EncodeJpeg(picture, 90, jcGrey);
+    }
+    return WriteWholeFile(path, bytes.data(), bytes.size()) ? path : "";
+}
+
+const std::string& MaskContainer(int64_t Kind) {
+    static std::map<int64_t, std::string> built;
+    std::string& path = built[Kind];
+    if (!path.empty())
+        return path;
+    const std::string folder = Work->Path() + fmt::format("masked{}", Kind);
+    std::filesystem::create_directories(folder);
+    TBenchShowSpec spec;
+    spec.PlayerProgram = PlayerProgram();
+    spec.RendererProgram = RendererProgram();
+    spec.Slides = KMaskSlides;
+    spec.MaskFile = MaskFile(Kind);
+    if (spec.MaskFile.empty())
+        return path;
+    TResult<std::string> container = BuildBenchShow(folder, spec);
+    if (!container) {
+        fmt::print(stderr, "bench_player: {}\n", container.Error());
+        return path;
+    }
+    path = container.Value();
+    return path;
+}
+
+void BM_PlayerTransitionMask(benchmark::State& state) {
+    const std::string& container = MaskContainer(state.range(0));
+    if (container.empty()) {
+        state.SkipWithError("no show container");
+        return;
+    }
+    constexpr double KMiB = 1024;
+    TResidentMemory playerPeak;
+    double endMs = 0;
+    for (auto _ : state) {
+        if (!WaitUntil([] { return !FirstSlideShown(); }, 10s, 20ms)) {
+            state.SkipWithError("the screen still shows the first slide");
+            break;
+        }
+        TPlayerProcess player(PlayerProgram(), container, Work->Path() + "run", *Screen);
+        int phase = 0;
+        const bool passed = WaitUntil(
+            [&] {
+                playerPeak = player.PlayerMemory();
+                if (phase == 1 ? OtherSlideShown() : FirstSlideShown())
+                    ++phase;
+                return phase == 3 || !player.Running();
+            },
+            std::chrono::milliseconds(KMaskSlides * 2 * 1600) + 60s, 10ms);
+        if (!passed || !player.Running()) {
+            state.SkipWithError(("the show did not play through: " + player.Stderr()).c_str());
+            break;
+        }
+        // Well into the first slide again: the step to the next one, and its mask, come next.
+        std::this_thread::sleep_for(900ms);
+        playerPeak = player.PlayerMemory();
+        const auto pressed = TClock::now();
+        if (!player.End(60s)) {
+            state.SkipWithError("a key did not end the player");
+            break;
+        }
+        endMs = Milliseconds(TClock::now() - pressed);
+    }
+    state.counters["player_hwm_MiB"] = double(playerPeak.Peak) / KMiB;
+    state.counters["key_to_end_ms"] = endMs;
+    constexpr const char* KKinds[] = {"a mask made for the screen",
+                                      "a JPEG 2000 header claiming 10000 x 10000 x 4",
+                                      "a JPEG of 496 scans over 8160 x 8160"};
+    state.SetLabel(fmt::format("{} slides left through {}, {}x{}", KMaskSlides,
+                               KKinds[state.range(0)], KScreenWidth, KScreenHeight));
+}
+BENCHMARK(BM_PlayerTransitionMask)
+    ->ArgName("mask")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
