@@ -34,15 +34,16 @@ struct TMaskLoad::TState {
 
 TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
     : FState(std::make_shared<TState>()) {
-    TDecodeRequest request = TransitionMaskRequest(DrawSize);
-    auto decode = [state = FState, bytes = std::move(Bytes), request]() mutable {
+    auto decode = [state = FState, bytes = std::move(Bytes), DrawSize]() mutable {
         int64_t admitted = 0;
+        bool crowded = false;
         // A mask that does not fit beside the others is refused rather than waited for: the
         // show goes on without it.
-        request.Admit = [&admitted](int64_t Want) {
+        const auto admit = [&admitted, &crowded](int64_t Want) {
             TMaskMemory& memory = MaskMemory();
             const std::lock_guard lock(memory.Lock);
-            if (memory.Held + Want > KMaskBytes)
+            crowded = memory.Held + Want > KMaskBytes;
+            if (crowded)
                 return false;
             memory.Held += Want;
             admitted += Want;
@@ -51,10 +52,12 @@ TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
         TGrayBitmap mask;
         std::string error;
         try {
-            error = LoadGrayBitmap(TMemoryStream(std::move(bytes)), mask, request);
+            error = LoadTransitionMask(TMemoryStream(std::move(bytes)), mask, DrawSize, admit);
         } catch (const std::bad_alloc&) {
             error = "out of memory";
         }
+        if (!error.empty() && crowded)
+            error = "the masks being decoded already hold the memory masks may take";
         {
             TMaskMemory& memory = MaskMemory();
             const std::lock_guard lock(memory.Lock);

@@ -269,14 +269,15 @@ void MaskWarning(const std::string& stored, const std::string& path, int slide,
     } else {
         // As for a photo: a mask that passes the decoder's checks is called off where its
         // memory would be taken.
-        bool passed = false;
+        bool asked = false;
         TDecodeRequest request = TransitionMaskRequest({});
-        request.Admit = [&passed](int64_t) {
-            passed = true;
+        request.Admit = [&asked, &why](int64_t Bytes) {
+            asked = true;
+            why = TransitionMaskRefusal({}, Bytes);
             return false;
         };
         const TDecodeResult checked = DecodePicture(bytes, request);
-        if (!passed)
+        if (!asked)
             why = checked.Error;
     }
     if (!why.empty())

@@ -80,8 +80,8 @@ TResult<TDib> LoadMask(const std::string& path, int32_t width, int32_t height) {
         return TResult<TDib>::Fail(
             fmt::format("the mask {:?} is not a picture the player decodes", path));
     TGrayBitmap grey;
-    if (const std::string refused = LoadGrayBitmap(TMemoryStream(std::move(bytes.Value())), grey,
-                                                   TransitionMaskRequest({width, height}));
+    if (const std::string refused =
+            LoadTransitionMask(TMemoryStream(std::move(bytes.Value())), grey, {width, height});
         !refused.empty()) {
         fmt::print(stderr,
                    "transitionframes: warning: the player refuses the mask {:?} ({}): the "

@@ -158,19 +158,29 @@ TEST_F(Engine, AMaskCostsWhatItsDrawnSizeCostsAndOneBeyondIsRefused) {
     ASSERT_TRUE(stripes.SetSize(3200, 1800));
     for (int32_t x = 0; x < 3200; x += 2)
         stripes.FillRect({x, 0, x + 1, 1800}, 0xFFFFFFFF);
+    // Grey noise, which no encoder shrinks: its coefficients are real data.
+    TBitmap32 noise;
+    ASSERT_TRUE(noise.SetSize(4096, 4096));
+    std::uint32_t seed = 7;
+    for (int32_t y = 0; y < 4096; ++y)
+        for (TColor32& pixel : noise.Row(y))
+            pixel = Gray32(std::uint8_t((seed = seed * 1664525 + 1013904223) >> 24));
     struct TCase {
         const char* Name;
         TFileBytes File;
         int32_t Width, Height; // of the mask the transition gets; 0 for none
+        const char* Reason;    // a part of the refusal
     } cases[] = {
         // 1/4 is the smallest JPEG scale that still covers the 800 x 450 control.
-        {"a large JPEG", EncodeJpeg(stripes, 90, jcGrey), 800, 450},
+        {"a large JPEG", EncodeJpeg(stripes, 90, jcGrey), 800, 450, ""},
         {"a JPEG 2000 header claiming 10000 x 10000 in four components",
-         Jpeg2000Claiming(10000, 10000, 4, true), 0, 0},
-        // Its decoder keeps every coefficient of the stored picture, whatever the scale, and
-        // walks them all in each of its scans.
+         Jpeg2000Claiming(10000, 10000, 4, true), 0, 0, "too large"},
         {"a progressive JPEG of 496 scans over 8160 x 8160 pixels",
-         JpegOfManyScans(8160, 8160, 496), 0, 0},
+         JpegOfManyScans(8160, 8160, 496), 0, 0, "more than the 31 MB a mask may take"},
+        // Decoded at 1/4 it has few pixels, but its decoder keeps every coefficient of the
+        // stored picture, 32 MB.
+        {"a progressive JPEG of 4096 x 4096 pixels", EncodeJpeg(noise, 90, jcGrey, {}, true), 0, 0,
+         "more than the 31 MB a mask may take"},
     };
     for (TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -200,7 +210,7 @@ TEST_F(Engine, AMaskCostsWhatItsDrawnSizeCostsAndOneBeyondIsRefused) {
         const std::string refusal = "The transition mask \"masks/7.jpg\" is not used: ";
         if (c.Width == 0) {
             EXPECT_EQ(told.rfind(refusal, 0), 0u) << told;
-            EXPECT_NE(told.find("too large"), std::string::npos) << told;
+            EXPECT_NE(told.find(c.Reason), std::string::npos) << told;
             EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
         } else {
             EXPECT_EQ(told, "");

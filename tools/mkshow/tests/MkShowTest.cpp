@@ -443,15 +443,15 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
                                      "</MaskFileName>");
              }
              UseProjectText(s, text, {"a.jpg", "b.jpg", "masks\\1.jpg"});
-             const TFileBytes claim = Jpeg2000Claiming(10000, 10000, 4, true);
+             const TFileBytes scans = JpegOfManyScans(8160, 8160, 496);
              s.Options.Extra.push_back(
                  {"masks\\2.jpg",
-                  s.Folder.Write("media/claim.jp2", std::string(claim.begin(), claim.end()))});
+                  s.Folder.Write("media/scans.jpg", std::string(scans.begin(), scans.end()))});
          },
          0,
-         {"the transition mask masks\\2.jpg ({media}claim.jp2) of slide 2 is refused by the "
-          "player on a screen of 1920 x 1080 (JPEG 2000 picture is too large): the slide leaves "
-          "by a cut"},
+         {"the transition mask masks\\2.jpg ({media}scans.jpg) of slide 2 is refused by the "
+          "player on a screen of 1920 x 1080 (decoding it takes 142 MB, more than the 31 MB a "
+          "mask may take): the slide leaves by a cut"},
          "2 slides and 0 tracks"},
         {"a slide canvas out of range",
          [](TShowFixture& s) {

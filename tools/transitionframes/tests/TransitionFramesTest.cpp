@@ -159,18 +159,19 @@ TEST_F(TransitionFramesRun, TheMaskRevealsFromItsBrightestPixels) {
     EXPECT_EQ(frame.Pixel(31, 8), Color32(200, 30, 30));
 }
 
-// As the player plays it: a mask it would refuse at this size (a file of a hundred bytes claiming
-// 10000 x 10000 pixels) is told, and the run is a cut straight to the new picture.
+// As the player plays it: a mask it would refuse (a JPEG whose decoder would keep far more than
+// a mask may take) is told, and the run is a cut straight to the new picture.
 TEST_F(TransitionFramesRun, AMaskThePlayerRefusesRunsAsACut) {
     TFramesOptions options = Options(TFramesEffect::Mask, 32, 1);
-    const TFileBytes claim = Jpeg2000Claiming(10000, 10000, 4, true);
-    options.MaskPath = FFolder.Write("claim.jp2", std::string(claim.begin(), claim.end()));
+    const TFileBytes scans = JpegOfManyScans(8160, 8160, 496);
+    options.MaskPath = FFolder.Write("scans.jpg", std::string(scans.begin(), scans.end()));
     testing::internal::CaptureStderr();
     const auto frames = WriteTransitionFrames(options);
     const std::string told = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(frames) << frames.Error();
     EXPECT_EQ(told, "transitionframes: warning: the player refuses the mask \"" + options.MaskPath +
-                        "\" (JPEG 2000 picture is too large): the transition runs as a cut\n");
+                        "\" (decoding it takes 130 MB, more than the 31 MB a mask may take): the "
+                        "transition runs as a cut\n");
     EXPECT_EQ(frames.Value(), 1);
     EXPECT_EQ(Frame("0000.png").Pixel(16, 8), Color32(20, 40, 220));
 }
