@@ -7,16 +7,19 @@
 // and for those it has to work out from the blocks; and the time to open a ten-minute VBR MP3
 // without a Xing header, whose length FFmpeg only guesses and the engine counts from its frames
 // (the target is under 200 ms on one core). And how far the end of a cut range played without a
-// sound device comes after its length.
+// sound device comes after its length, and what a test's look at a growing sound capture costs.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
@@ -238,6 +241,67 @@ BENCHMARK(BM_RangeWithoutDevice)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A look at a sound capture that has run for Seconds (the argument), as a test that waits for
+// the music takes one while the player goes on writing it: the capture read whole character by
+// character (as the tests once read it), read whole in blocks, and only the 0.1 s that came
+// since the last look. The first two grow with the capture's length, the last does not.
+constexpr std::size_t KCaptureBytesPerSecond = 44100 * 2 * sizeof(float);
+
+void AppendZeros(const std::string& path, std::size_t bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    const std::vector<char> zeros(bytes);
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+void BM_CaptureLookWholeByCharacter(benchmark::State& state) {
+    TTestFolder folder;
+    const std::string path = folder.Path() + "capture.raw";
+    AppendZeros(path, KCaptureBytesPerSecond * static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_CaptureLookWholeByCharacter)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CaptureLookWholeInBlocks(benchmark::State& state) {
+    TTestFolder folder;
+    const std::string path = folder.Path() + "capture.raw";
+    AppendZeros(path, KCaptureBytesPerSecond * static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadCapture(path).data());
+}
+BENCHMARK(BM_CaptureLookWholeInBlocks)->Arg(10)->Arg(60)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_CaptureLookSinceTheLast(benchmark::State& state) {
+    TTestFolder folder;
+    const std::string path = folder.Path() + "capture.raw";
+    // Read as a test reads it, a look every 0.1 s, so the samples have grown as they do there.
+    TCaptureReader reader(path);
+    for (int64_t look = 0; look < state.range(0) * 10; ++look) {
+        AppendZeros(path, KCaptureBytesPerSecond / 10);
+        reader.Update();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        AppendZeros(path, KCaptureBytesPerSecond / 10);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(reader.Update().data());
+    }
+}
+BENCHMARK(BM_CaptureLookSinceTheLast)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(300)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

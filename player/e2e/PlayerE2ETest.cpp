@@ -337,16 +337,22 @@ TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show}, capture);
     ASSERT_TRUE(WaitForColour(KGreen, KPatience)) << Stderr();
-    // The fade-in and a little more.
+    // The fade-in and a little more. The player keeps writing the capture while it is looked
+    // at: each look reads only what came since the last, and looks for the tune's start only
+    // there.
+    TCaptureReader captured(capture);
+    std::size_t first = std::string::npos, searched = 0;
     const auto enough = [&] {
-        const std::vector<float> samples = ReadCapture(capture);
-        const std::size_t first = FirstLoudFrame(samples, 0, 0.001f);
+        const std::vector<float>& samples = captured.Update();
+        if (first == std::string::npos) {
+            first = FirstLoudFrame(samples, searched, 0.001f);
+            searched = samples.size() / 2;
+        }
         return first != std::string::npos &&
                samples.size() / 2 > first + std::size_t(CaptureRate) * 6 / 5;
     };
     ASSERT_TRUE(TXScreen::WaitFor(enough, KPatience)) << Stderr();
-    const std::vector<float> samples = ReadCapture(capture);
-    const std::size_t first = FirstLoudFrame(samples, 0, 0.001f);
+    const std::vector<float>& samples = captured.Samples();
     const std::size_t tenth = CaptureRate / 10;
     const double early = Rms(samples, first, tenth);
     const double middle = Rms(samples, first + 4 * tenth, tenth);
