@@ -14,7 +14,7 @@
 // - Transition masks: the player's own high-water mark while a show of a few slides, each left
 //   through the mask transition, plays once through, and the time from a key to the player's end
 //   pressed while the next slide's mask decodes; for a mask made for the screen, a JPEG 2000
-//   file of 130 bytes that claims 10000 x 10000 pixels in four components, and a progressive JPEG
+//   file of 100 bytes that claims 10000 x 10000 grey pixels, and a progressive JPEG
 //   of 496 scans over 8160 x 8160 pixels. The photos are made once into a cache
 // folder (BenchPhotos.h); the containers are built afresh in a temporary folder by each run.
 // RR_BENCH_PLAYER and RR_BENCH_RENDERER name other builds of the two programs to measure, so
@@ -273,7 +273,7 @@ std::string MaskFile(int64_t Kind) {
         return path;
     TFileBytes bytes;
     if (Kind == 1) {
-        bytes = Jpeg2000Claiming(10000, 10000, 4, true);
+        bytes = Jpeg2000Claiming(10000, 10000, 1, true);
     } else if (Kind == 2) {
         bytes = JpegOfManyScans(8160, 8160, 496);
     } else {
@@ -352,7 +352,7 @@ void BM_PlayerTransitionMask(benchmark::State& state) {
     state.counters["player_hwm_MiB"] = double(playerPeak.Peak) / KMiB;
     state.counters["key_to_end_ms"] = endMs;
     constexpr const char* KKinds[] = {"a mask made for the screen",
-                                      "a JPEG 2000 header claiming 10000 x 10000 x 4",
+                                      "a JPEG 2000 header claiming 10000 x 10000",
                                       "a JPEG of 496 scans over 8160 x 8160"};
     state.SetLabel(fmt::format("{} slides left through {}, {}x{}", KMaskSlides,
                                KKinds[state.range(0)], KScreenWidth, KScreenHeight));
