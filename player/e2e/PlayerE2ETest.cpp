@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <pwd.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include "core/model/ShowBuilder.h"
 #include "core/model/SlideShow.h"
 #include "core/model/SoundObject.h"
+#include "core/util/files/Stream.h"
 #include "core/util/text/Strings.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/imageio/fixtures/PictureFixtures.h"
@@ -584,5 +587,60 @@ TEST_F(PlayerE2E, HostileTransitionMasksAreRefusedAndAKeyStillEndsTheShowAtOnce)
         EXPECT_NE(said.find(refusal), std::string::npos) << said;
         EXPECT_EQ(said.find(refusal), said.rfind(refusal)) << "told once\n" << said;
         EXPECT_EQ(said.find("Sanitizer"), std::string::npos) << said;
+    }
+}
+
+// A show is a program of its own, often in a folder others share: fonts that anyone but the user
+// and root could change beside it are left unread, each named with the reason, and the show
+// plays.
+TEST_F(PlayerE2E, FontsBesideTheShowThatOthersCouldChangeAreLeftUnread) {
+    const auto font =
+        ReadWholeFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    ASSERT_TRUE(font);
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    struct TCase {
+        const char* Name;
+        bool Possible;
+        std::function<void(const std::string& fonts)> Make;
+        const char* Reason;
+    } cases[] = {
+        {"a fonts folder every user may write to", true,
+         [](const std::string& fonts) { fs::permissions(fonts, fs::perms::all); },
+         "every user may write to it"},
+        {"a fonts folder another user made", other != nullptr,
+         [other](const std::string& fonts) {
+             ASSERT_EQ(::chown(fonts.c_str(), other->pw_uid, other->pw_gid), 0);
+         },
+         "it belongs to another user"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.Possible) {
+            std::cout << "[ SKIPPED  ] " << c.Name << ": only root can act as another user here\n";
+            continue;
+        }
+        const TTestFolder shared;
+        TSlideShow project;
+        AddSlide(project, KRed, 1000, 45, 0);
+        const std::string show = shared.Path() + "fonts.show";
+        {
+            TShowOptions options;
+            options.OutPath = show;
+            options.PlayerPath = REELRUNNER_PROGRAM;
+            options.RendererPath = FRAMEFEEDER_PROGRAM;
+            options.ProjectPath = shared.Write("fonts.xml", Utf16File(SaveProject(project)));
+            ASSERT_TRUE(BuildShow(options));
+        }
+        const std::string planted = shared.Write("Fonts/planted.ttf", font.Value());
+        c.Make(shared.Path() + "Fonts");
+        // The show plays itself, as the program beside those fonts.
+        TProcess player;
+        Start(player, show, {show});
+        ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
+        Screen.TapKey("space");
+        ASSERT_TRUE(player.WaitExit(KPatience));
+        EXPECT_NE(Stderr().find("The font " + planted + " is not used: "), std::string::npos)
+            << Stderr();
+        EXPECT_NE(Stderr().find(c.Reason), std::string::npos) << Stderr();
     }
 }
