@@ -36,7 +36,7 @@ class TWindow {
 
   private:
     TMessageLoop& FLoop;
-    HWND FHandle;
+    HWND FHandle = 0;
     bool FPublished = false;
     std::string FPublishError;
 };

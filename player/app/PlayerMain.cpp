@@ -88,13 +88,17 @@ class TTerminationWatch {
     TFdWatch FWatch;
 };
 
-// A show that cannot be loaded gives no window: one line naming the file and the cause, and a
-// status a script can see. A load that a signal ended was asked to end.
-int LoadFailed(const TShowUnpacker& Unpacker) {
+// A show that cannot be loaded or played gives no window: one line naming the file and the
+// cause, and a status a script can see. A load that a signal ended was asked to end.
+int ShowFailed(const std::string& Container, const std::string& Cause) {
     if (TerminationRequested())
         return 0;
-    fmt::print(stderr, "reelrunner: {:?}: {}\n", Unpacker.ContainerFileName(), Unpacker.Error());
+    fmt::print(stderr, "reelrunner: {:?}: {}\n", Container, Cause);
     return 1;
+}
+
+int LoadFailed(const TShowUnpacker& Unpacker) {
+    return ShowFailed(Unpacker.ContainerFileName(), Unpacker.Error());
 }
 
 // A signal that came while the display was awaited was asked to end the program, and did.
@@ -129,6 +133,11 @@ int PlayContainer(const std::string& Container,
         return LoadFailed(unpacker);
     // The renderer starts while the window is made; the window hands it the show.
     auto storage = std::make_unique<TStorageImages>(loop, unpacker.RendererProgram());
+    // The renderer answers through the socket of the player's window in the run folder: where
+    // none could be made there, no picture would ever come.
+    if (const std::string unreachable = storage->Unreachable(); !unreachable.empty())
+        return ShowFailed(unpacker.ContainerFileName(),
+                          "there is no usable temporary folder: " + unreachable);
     storage->Launch();
     int status = 0;
     {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <spawn.h>
+#include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -580,6 +581,106 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
         EXPECT_NE(log.find(c.Cause), std::string::npos) << log;
         EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
     }
+}
+
+// The renderer reaches the player through the socket of the player's window in the run folder:
+// where no socket can be made there, the show cannot play. As a player and as a screen saver, the
+// show ends in one line naming it and the cause, with status 1 and nothing left behind.
+TEST_F(PlayerLifecycle, AShowThatCannotBindInItsRunFolderEndsWithAStatusAndOneLine) {
+    const std::string show = Show("bind.show");
+    // Its load shows a box (its theme frame is missing) and waits: the run folder goes meanwhile.
+    const std::string boxed = Show("boxed.show", FRAMEFEEDER_PROGRAM, false, "c:\\gone\\frame.png");
+    const std::string runFolder = TempRoot + "/reelrunner";
+    // Room for neither the run folder's name nor a fresh one beside it in a socket's address.
+    const std::string longTemp = Folder.Path() + std::string(100, 'l');
+    fs::create_directories(longTemp);
+    const std::string noRuntimeFolder = Folder.Path() + "no-runtime-folder";
+    // Unmounted when the case is done.
+    std::string mounted;
+    const auto unmount = [&] {
+        if (!mounted.empty())
+            ::umount2(std::exchange(mounted, "").c_str(), MNT_DETACH);
+    };
+    const std::unique_ptr<void, std::function<void(void*)>> unmountAtEnd(&mounted,
+                                                                         [&](void*) { unmount(); });
+    // A run folder of ours that no socket can be made in; false when this machine cannot have
+    // one.
+    const auto readOnlyRunFolder = [&] {
+        fs::create_directory(runFolder);
+        fs::permissions(runFolder, fs::perms::owner_read | fs::perms::owner_exec);
+        // Permissions do not hold for root; a read-only file system does.
+        if (::geteuid() != 0)
+            return true;
+        if (::mount("tmpfs", runFolder.c_str(), "tmpfs", MS_RDONLY, "mode=0700") != 0) {
+            std::fprintf(stderr, "no read-only run folder, this machine allows no mount: %s\n",
+                         std::strerror(errno));
+            return false;
+        }
+        mounted = runFolder;
+        return true;
+    };
+    const struct {
+        const char* Name;
+        std::string Show;
+        std::string Temp;
+        std::function<bool()> Prepare;
+        std::function<void()> WhileLoading;
+    } cases[] = {
+        {"a temporary folder's path too long for a socket's name", show, longTemp, {}, {}},
+        {"a run folder removed while the show loads",
+         boxed,
+         TempRoot,
+         {},
+         [&] {
+             // The box comes over the loading box, both of the program's name, and takes the
+             // keys from it.
+             const auto boxHasTheKeys = [&] {
+                 unsigned long box = 0;
+                 int windows = 0;
+                 for (const auto& window : Screen.MappedWindows())
+                     if (window.Name == "Slide Show") {
+                         box = std::max(box, window.Id);
+                         ++windows;
+                     }
+                 return windows == 2 && Screen.FocusedWindow() == box;
+             };
+             ASSERT_TRUE(TXScreen::WaitFor(boxHasTheKeys, KPatience)) << Stderr();
+             ASSERT_TRUE(fs::is_directory(runFolder));
+             fs::remove_all(runFolder);
+             Screen.TapKey("Return");
+         }},
+        {"a run folder nobody may write to", show, TempRoot, readOnlyRunFolder, {}},
+    };
+    for (const auto& c : cases)
+        for (const bool saver : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (saver ? ", screen saver" : ", player"));
+            RuntimeDir = c.Temp == longTemp ? noRuntimeFolder : TempRoot;
+            unmount();
+            fs::remove_all(runFolder);
+            if (c.Prepare && !c.Prepare())
+                continue;
+            const pid_t player =
+                saver ? Start(c.Show, {"/s"}, c.Temp) : Start(REELRUNNER_PROGRAM, {c.Show}, c.Temp);
+            if (c.WhileLoading)
+                c.WhileLoading();
+            const int status = Wait(player, KPatience);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+                << status << " (-1: it runs on)\n"
+                << Stderr();
+            // What the load of the show says comes first: the box of the missing theme frame
+            // says on stderr that it showed, after the lines of the screen saver's own load,
+            // which has no desktop for a box.
+            std::string log = Stderr();
+            if (const std::size_t box = log.rfind("message box: "); box != std::string::npos)
+                log.erase(0, log.find('\n', box) + 1);
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << Stderr();
+            EXPECT_EQ(log.rfind(fmt::format("reelrunner: {:?}: ", c.Show), 0), 0u) << Stderr();
+            EXPECT_NE(log.find("no usable temporary folder"), std::string::npos) << Stderr();
+            EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
+            EXPECT_TRUE(Leftovers(c.Temp).empty()) << Describe(Leftovers(c.Temp));
+        }
+    unmount();
+    fs::remove_all(runFolder);
 }
 
 TEST_F(PlayerLifecycle, AShowPlaysWhereTheTemporaryFolderRunsNoPrograms) {

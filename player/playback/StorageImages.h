@@ -54,6 +54,8 @@ class TStorageImages : public IStorageImages {
     bool ErrorReported() const override { return FClient.ErrorReported(); }
 
     HWND Handle() const { return FClient.Handle(); }
+    // Why no renderer can reach the client's window; empty when one can.
+    std::string Unreachable() const { return FClient.Unreachable(); }
     HWND RendererHandle() const { return FClient.RendererHandle(); }
     // The prepared show has been sent (and its first pictures asked for).
     bool PreparedSent() const { return FStage == TStage::Sending || FStage == TStage::Sent; }

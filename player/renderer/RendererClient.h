@@ -68,6 +68,10 @@ class TRendererClient {
 
     // The client's window, named on the renderer's command line.
     HWND Handle() const { return FWindow->Handle(); }
+    // Why no renderer can reach that window (its socket could not be made); empty when one can.
+    std::string Unreachable() const {
+        return FWindow->Published() ? std::string() : FWindow->PublishError();
+    }
     // The renderer's window; 32 or below while there is none.
     HWND RendererHandle() const { return ExeHandle; }
     bool Connected() const { return ExeHandle >= FirstWindowHandle; }
