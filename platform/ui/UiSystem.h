@@ -28,10 +28,10 @@ union SDL_Event;
 // empty when one answers. A server that takes the connection and then stays silent (stopped, or
 // behind a forwarding whose far end is gone) counts as none. InterruptFd, when it becomes
 // readable (a termination signal's descriptor), ends the wait at once with a problem too.
-// The connection is tried by a child process, killed once the wait ends without its answer, so
-// no thread of this process is ever left inside the display library; the child runs only the
-// display library and signal calls, so call this where no other thread of the process may be
-// holding a lock that the display library takes.
+// The connection is tried by a child process, killed once the wait ends without its answer (and
+// reaped before this returns, whichever way it ended), so no thread of this process is ever left
+// inside the display library; the child runs only the display library and signal calls, so call
+// this where no other thread of the process may be holding a lock that the display library takes.
 std::string X11DisplayProblem(int InterruptFd = -1);
 
 class TUiSystem {

@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // The system headers come last: Xlib's macros would spoil the declarations above.
@@ -38,6 +40,8 @@ namespace {
 constexpr int KDisplayPatienceMilliseconds = 5000;
 // How long a probe that was killed may take to go before it is left to the system to reap.
 constexpr int KProbeEndMilliseconds = 1000;
+// How often the end of a killed probe is looked for where the system cannot tell it.
+constexpr int KProbeLookMilliseconds = 2;
 
 // Polls Watch for up to Milliseconds in all, through interruptions: poll's count of ready ones.
 short AwaitReadable(pollfd* Watch, nfds_t Count, int Milliseconds) {
@@ -72,17 +76,31 @@ short AwaitReadable(pollfd* Watch, nfds_t Count, int Milliseconds) {
     ::_exit(0);
 }
 
-// Ends the probe at once and reaps it; one the system does not let go within a moment (stuck in
-// the kernel) is left to be reaped when this process ends.
-void EndProbe(pid_t Child, int Answer) {
+// Ends the probe at once and reaps it. Its pipe hangs up while it is still on its way out (its
+// files close before it can be reaped), so its end is awaited on a descriptor of the process
+// itself, readable once it can be reaped. One the system does not let go within a moment (stuck
+// in the kernel) is left to be reaped when this process ends.
+void EndProbe(pid_t Child) {
     ::kill(Child, SIGKILL);
-    // The pipe hangs up when the child is gone.
-    pollfd gone{Answer, POLLIN, 0};
-    char ignored = 0;
-    while (AwaitReadable(&gone, 1, KProbeEndMilliseconds) > 0 && ::read(Answer, &ignored, 1) > 0) {
+    const int process = int(::syscall(SYS_pidfd_open, Child, 0));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(KProbeEndMilliseconds);
+    for (;;) {
+        const pid_t reaped = ::waitpid(Child, nullptr, WNOHANG);
+        if (reaped < 0 && errno == EINTR)
+            continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (reaped != 0 || left.count() <= 0)
+            break;
+        pollfd gone{process, POLLIN, 0};
+        // Without such a descriptor (an older kernel) its end is looked for every few
+        // milliseconds.
+        if (process < 0 || AwaitReadable(&gone, 1, int(left.count())) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(KProbeLookMilliseconds));
     }
-    while (::waitpid(Child, nullptr, WNOHANG) < 0 && errno == EINTR) {
-    }
+    if (process >= 0)
+        ::close(process);
 }
 
 } // namespace
@@ -122,7 +140,7 @@ std::string X11DisplayProblem(int InterruptFd) {
     char answered = 0;
     const bool spoke = ready > 0 && (watch[0].revents & (POLLIN | POLLHUP)) &&
                        ::read(answer[0], &answered, 1) == 1;
-    EndProbe(child, answer[0]);
+    EndProbe(child);
     ::close(answer[0]);
     if (spoke)
         return answered ? "" : std::string("no X server answers at ") + name;
