@@ -11,13 +11,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // The system headers come last: Xlib's macros would spoil the declarations above.
 #include <SDL2/SDL.h>
@@ -103,6 +108,25 @@ void EndProbe(pid_t Child) {
         ::close(process);
 }
 
+// Mesa's GL drivers keep what they make once, at their first use, in their own globals for good
+// and never free it. SDL unloads the driver with the display when the video subsystem quits, so
+// that memory would be left behind with nothing to tell it by (a checked build's leak checker
+// finds it in no module any more). Kept loaded until the process ends, the driver still holds it.
+void KeepGLDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* Info, std::size_t, void* Drivers) {
+            const std::string_view name = Info->dlpi_name ? Info->dlpi_name : "";
+            if (name.ends_with("_dri.so"))
+                static_cast<std::vector<std::string>*>(Drivers)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    // Not while the loader's list is walked: dlopen takes its lock.
+    for (const std::string& driver : drivers)
+        (void)::dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 } // namespace
 
 std::string X11DisplayProblem(int InterruptFd) {
@@ -186,8 +210,10 @@ TUiSystem::~TUiSystem() {
     for (void* cursor : FCursors)
         if (cursor)
             SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor));
-    if (FValid)
+    if (FValid) {
+        KeepGLDriversLoaded();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     GSystem = nullptr;
 }
 

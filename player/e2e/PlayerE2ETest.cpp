@@ -137,8 +137,12 @@ class PlayerE2E : public testing::Test {
                                         "TMPDIR=" + TempRoot, "XDG_RUNTIME_DIR=" + TempRoot,
                                         "HOME=" + Folder.Path()};
         // The desktop's message box runs in a forked copy of the program, whose exit the leak
-        // checker would fail; leaks are the unit tests' business.
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        // checker would fail: only a test that shows no box looks for leaks, with the checker
+        // told what the test programs are told.
+        if (!DetectLeaks)
+            env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        else if (const char* leaks = std::getenv("LSAN_OPTIONS"))
+            env.push_back("LSAN_OPTIONS=" + std::string(leaks));
         if (capture.empty()) {
             env.push_back("SDL_AUDIODRIVER=dummy");
         } else {
@@ -185,6 +189,8 @@ class PlayerE2E : public testing::Test {
     std::string TempRoot;
     std::string StderrPath;
     TXScreen Screen;
+    // The leak checker of a checked build runs in the programs started (see Start).
+    bool DetectLeaks = false;
 };
 
 } // namespace
@@ -222,6 +228,30 @@ TEST_F(PlayerE2E, ShowChangesColoursInOrderAtTheirTimesAndAKeyEndsItCleanly) {
     EXPECT_TRUE(player.WaitExit(KPatience));
     EXPECT_TRUE(TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
     EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
+}
+
+// A show that a key ends leaves nothing for the leak checker of a checked build to find, in the
+// player, its renderer and the screen saver's copy alike: each ends with status 0.
+TEST_F(PlayerE2E, AShowEndedByAKeyEndsWithStatusZeroAndNothingLeaked) {
+    const std::string show = Container("leaks.show", ColourProject({KGreen, KBlue}, 1000));
+    DetectLeaks = true;
+    for (const bool saver : {false, true}) {
+        SCOPED_TRACE(saver ? "screen saver" : "player");
+        TProcess player;
+        if (saver)
+            Start(player, show, {"/s"});
+        else
+            Start(player, REELRUNNER_PROGRAM, {show});
+        ASSERT_TRUE(WaitForColour(KBlue, KPatience)) << Stderr();
+        Screen.TapKey("space");
+        ASSERT_TRUE(player.WaitExit(KPatience)) << Stderr();
+        EXPECT_TRUE(WIFEXITED(player.Status) && WEXITSTATUS(player.Status) == 0)
+            << player.Status << "\n"
+            << Stderr();
+        EXPECT_EQ(Stderr().find("LeakSanitizer"), std::string::npos) << Stderr();
+        EXPECT_TRUE(
+            TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
+    }
 }
 
 TEST_F(PlayerE2E, ShiftAndSmallMouseMovesKeepTheShowAndAFiveMoveEndsIt) {
