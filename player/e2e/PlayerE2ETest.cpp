@@ -231,27 +231,39 @@ TEST_F(PlayerE2E, ShowChangesColoursInOrderAtTheirTimesAndAKeyEndsItCleanly) {
 }
 
 // A show that a key ends leaves nothing for the leak checker of a checked build to find, in the
-// player, its renderer and the screen saver's copy alike: each ends with status 0.
+// player, its renderer and the screen saver's copy alike, with flat pictures and with the layer
+// animation's GL drawing: each ends with status 0.
 TEST_F(PlayerE2E, AShowEndedByAKeyEndsWithStatusZeroAndNothingLeaked) {
-    const std::string show = Container("leaks.show", ColourProject({KGreen, KBlue}, 1000));
+    const std::string photo = Folder.Path() + "blue.png";
+    ASSERT_TRUE(WritePng(photo, SquarePhoto(KBlue, false)));
+    TSlideShow animated;
+    AddSlide(animated, KGreen, 1000, 45, 300);
+    // A zoomed photo makes the show an animated one.
+    AddSlide(animated, KBlue, 1500, 45, 300, "blue.png", 20);
+    const std::string shows[] = {
+        Container("leaks.show", ColourProject({KGreen, KBlue}, 1000)),
+        Container("leaks-gl.show", SaveProject(animated), FRAMEFEEDER_PROGRAM,
+                  {{"blue.png", photo}}),
+    };
     DetectLeaks = true;
-    for (const bool saver : {false, true}) {
-        SCOPED_TRACE(saver ? "screen saver" : "player");
-        TProcess player;
-        if (saver)
-            Start(player, show, {"/s"});
-        else
-            Start(player, REELRUNNER_PROGRAM, {show});
-        ASSERT_TRUE(WaitForColour(KBlue, KPatience)) << Stderr();
-        Screen.TapKey("space");
-        ASSERT_TRUE(player.WaitExit(KPatience)) << Stderr();
-        EXPECT_TRUE(WIFEXITED(player.Status) && WEXITSTATUS(player.Status) == 0)
-            << player.Status << "\n"
-            << Stderr();
-        EXPECT_EQ(Stderr().find("LeakSanitizer"), std::string::npos) << Stderr();
-        EXPECT_TRUE(
-            TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
-    }
+    for (const std::string& show : shows)
+        for (const bool saver : {false, true}) {
+            SCOPED_TRACE(show + (saver ? ", screen saver" : ", player"));
+            TProcess player;
+            if (saver)
+                Start(player, show, {"/s"});
+            else
+                Start(player, REELRUNNER_PROGRAM, {show});
+            ASSERT_TRUE(WaitForColour(KBlue, KPatience)) << Stderr();
+            Screen.TapKey("space");
+            ASSERT_TRUE(player.WaitExit(KPatience)) << Stderr();
+            EXPECT_TRUE(WIFEXITED(player.Status) && WEXITSTATUS(player.Status) == 0)
+                << player.Status << "\n"
+                << Stderr();
+            EXPECT_EQ(Stderr().find("LeakSanitizer"), std::string::npos) << Stderr();
+            EXPECT_TRUE(
+                TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
+        }
 }
 
 TEST_F(PlayerE2E, ShiftAndSmallMouseMovesKeepTheShowAndAFiveMoveEndsIt) {
