@@ -26,11 +26,6 @@ std::string WithSlash(std::string_view Path) {
     return path;
 }
 
-std::string FileNameOf(const std::string& Path) {
-    const size_t slash = Path.rfind('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
 std::string ExtensionOf(const std::string& Name) {
     const size_t dot = Name.rfind('.');
     return dot == std::string::npos ? std::string() : Name.substr(dot);

@@ -18,6 +18,7 @@
 #include "core/imaging/pictures/PngWriter.h"
 #include "core/model/SlideShow.h"
 #include "core/util/files/FileIdentity.h"
+#include "core/util/files/FileSystem.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/TerminationSignals.h"
 #include "core/util/text/TextFile.h"
@@ -120,9 +121,8 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
                                          error != 0 ? std::strerror(error) : status.Error()));
     };
     TMadeFolders folders;
-    const size_t slash = Path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        if (TStatus made = folders.Make(Path.substr(0, slash)); !made)
+    if (const std::string folder = FolderOf(Path); !folder.empty())
+        if (TStatus made = folders.Make(folder); !made)
             return made;
     TAtomicFile file;
     errno = 0;

@@ -10,6 +10,7 @@
 #include "core/model/ImageObject.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
+#include "core/util/files/FileSystem.h"
 #include "core/util/text/Strings.h"
 #include "platform/ui/UiHeadless.h"
 #include "platform/ui/UiTextPainter.h"
@@ -132,9 +133,7 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     InstallSlideComposition();
     TSlideShow show;
     // The project's own folder, as an editor opens it: its pictures are found beside it.
-    const size_t slash = Options.Project.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string("./") : Options.Project.substr(0, slash + 1);
+    const std::string folder = IncludeTrailingSlash(FolderOf(Options.Project, "."));
     if (TStatus loaded = LoadProjectFile(Options.Project, folder, show); !loaded)
         return TResult<int>::Fail(loaded.Error());
     if (TStatus none = CheckOutputIsNotRead(Options.Out, PicturesShown(show)); !none)

@@ -21,11 +21,6 @@ TStatus Failure(const std::string& Path, int Error) {
     return failed;
 }
 
-std::string NameOf(const std::string& Path) {
-    const size_t slash = Path.rfind('/');
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
-}
-
 bool SameFile(const struct stat& A, const struct stat& B) {
     return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
 }
@@ -56,7 +51,7 @@ void TAtomicFile::Discard() {
 
 TStatus TAtomicFile::Open(const std::string& Path, std::optional<mode_t> Mode, bool MakeFolders) {
     Discard();
-    FName = NameOf(Path);
+    FName = FileNameOf(Path);
     FFolder = FolderOf(Path, ".");
     if (Path.empty())
         return Failure(Path, ENOENT);
@@ -102,7 +97,7 @@ TStatus TAtomicFile::Open(const std::string& Path, std::optional<mode_t> Mode, b
         const std::string real(found, size_t(length));
         ::close(FFolderFd);
         FFolder = FolderOf(real, ".");
-        FName = NameOf(real);
+        FName = FileNameOf(real);
         FFolderFd = ::open(FFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (FFolderFd < 0)
             return Failure(Path, errno);

@@ -27,9 +27,7 @@ std::string GetProgramFileName() {
 }
 
 std::string GetProgramFolder() {
-    const std::string file = GetProgramFileName();
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+    return IncludeTrailingSlash(FolderOf(GetProgramFileName(), "."));
 }
 
 std::string IncludeTrailingSlash(const std::string& folder) {
@@ -50,4 +48,9 @@ std::string FolderOf(std::string_view path, std::string_view bare) {
     if (slash == std::string_view::npos)
         return std::string(bare);
     return std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+}
+
+std::string FileNameOf(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }

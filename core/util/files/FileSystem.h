@@ -27,3 +27,7 @@ std::string AbsolutePath(const std::string& path);
 // without a "/", a name in the working folder ("" unless the caller wants another text, such as
 // "." for a folder to open). IncludeTrailingSlash makes it a prefix for names.
 std::string FolderOf(std::string_view path, std::string_view bare = "");
+
+// The name part of a path, after its last "/": the whole path without a "/", "" for one that
+// ends in "/". Only "/" separates; a "\" is part of the name.
+std::string FileNameOf(std::string_view path);

@@ -6,21 +6,13 @@
 #include <limits>
 #include <vector>
 
+#include "core/util/files/FileSystem.h"
 #include "core/util/files/PathUtils.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/text/Strings.h"
 
 // The stored formats are little-endian; values and code units are moved as they lie in memory.
 static_assert(std::endian::native == std::endian::little);
-
-namespace {
-
-std::string NamePart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
 
 bool WriteStreamString(TStream& stream, std::string_view text) {
     const std::u16string units = Utf8ToUtf16(text);
@@ -60,7 +52,7 @@ bool WriteEmbeddedFile(TStream& stream, const std::string& path) {
     const std::vector<uint8_t> empty;
     const std::vector<uint8_t>& bytes = content ? *content : empty;
     const auto size = static_cast<int64_t>(bytes.size());
-    return WriteStreamString(stream, NamePart(path)) && stream.WriteValue(size) &&
+    return WriteStreamString(stream, FileNameOf(path)) && stream.WriteValue(size) &&
            stream.WriteExact(bytes.data(), bytes.size());
 }
 

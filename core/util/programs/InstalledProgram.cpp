@@ -135,7 +135,7 @@ TResult<TInstalledProgram> TInstalledProgram::Open(const std::string& File, bool
         *Missing = false;
     const std::string path = AbsolutePath(File);
     const std::string folder = FolderOf(path);
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name = FileNameOf(path);
     const auto failed = [&](int Error) {
         if (Missing)
             *Missing = Error == ENOENT || Error == ENOTDIR;
