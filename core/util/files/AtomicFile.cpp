@@ -88,8 +88,7 @@ TStatus TAtomicFile::Open(const std::string& Path, std::optional<mode_t> Mode, b
         // Where the system found the file, to put the new one beside it: the name it gives the
         // file it opened, checked to lead to that file still.
         char found[PATH_MAX];
-        const std::string self = fmt::format("/proc/self/fd/{}", end);
-        const ssize_t length = ::readlink(self.c_str(), found, sizeof found - 1);
+        const ssize_t length = ::readlink(DescriptorPath(end).c_str(), found, sizeof found - 1);
         const int error = errno;
         ::close(end);
         if (length <= 0)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/util/files/FileSystem.h"
 #include "core/util/files/Stream.h"
 
 std::optional<TFileIdentity> IdentityOf(int Fd) {
@@ -52,8 +53,7 @@ TResult<TIdentifiedFile> OpenIdentifiedFile(const std::string& Path) {
                                                    : "is not a regular file");
     }
     // The descriptor's own name in the system reopens exactly the file it holds.
-    auto stream =
-        TFileStream::Open("/proc/self/fd/" + std::to_string(fd), TFileStream::TMode::Read);
+    auto stream = TFileStream::Open(DescriptorPath(fd), TFileStream::TMode::Read);
     ::close(fd);
     if (!stream)
         return TOpened::Fail(stream.Error());

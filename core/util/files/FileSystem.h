@@ -31,3 +31,7 @@ std::string FolderOf(std::string_view path, std::string_view bare = "");
 // The name part of a path, after its last "/": the whole path without a "/", "" for one that
 // ends in "/". Only "/" separates; a "\" is part of the name.
 std::string FileNameOf(std::string_view path);
+
+// The name under which this process reaches its open descriptor fd: opening it opens the very
+// file the descriptor holds, whatever has since become of the name that led there.
+std::string DescriptorPath(int fd);

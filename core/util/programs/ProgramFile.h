@@ -11,8 +11,7 @@
 #include <string>
 #include <utility>
 
-// The name under which this process reaches its open descriptor Fd.
-std::string DescriptorPath(int Fd);
+#include "core/util/files/FileSystem.h"
 
 class TProgramFile {
   public:
