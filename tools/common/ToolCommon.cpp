@@ -277,28 +277,24 @@ TStatus TNumberedOutput::Open(const std::string& Folder, const std::string& Tool
             "write; remove it or write to another folder",
             FRecord, why, Tool));
     };
-    // The record is judged on what was opened, and before anything goes by it. Never waiting
-    // on a pipe.
-    int record = ::openat(FFolderFd, recordName.c_str(),
-                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // The record is judged on what was opened, and before anything goes by it.
+    struct stat recordStat {};
+    int record = OpenRegularFile(FFolderFd, recordName, O_RDWR | O_NOFOLLOW | O_NOCTTY, recordStat);
     if (record < 0 && errno != ENOENT)
-        return errno == ELOOP ? refused("is a link")
-                              : refused(fmt::format("cannot be opened ({})", std::strerror(errno)));
+        return errno == 0 ? refused("is not a regular file")
+               : errno == ELOOP
+                   ? refused("is a link")
+                   : refused(fmt::format("cannot be opened ({})", std::strerror(errno)));
     std::vector<int> recorded;
     if (record >= 0) {
         FRecordFd = record; // closed with the output; removed only once it is the run's own
-        struct stat st {};
-        if (::fstat(record, &st) != 0)
-            return refused(fmt::format("cannot be read ({})", std::strerror(errno)));
-        if (!S_ISREG(st.st_mode))
-            return refused("is not a regular file");
-        if (st.st_uid != ::geteuid())
+        if (recordStat.st_uid != ::geteuid())
             return refused("belongs to another user");
-        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        if ((recordStat.st_mode & (S_IWGRP | S_IWOTH)) != 0)
             return refused("may be written by others");
-        if (st.st_size > KMaxRecordBytes)
+        if (recordStat.st_size > KMaxRecordBytes)
             return refused(fmt::format("is {} bytes, more than the {} a run writes at most",
-                                       st.st_size, KMaxRecordBytes));
+                                       recordStat.st_size, KMaxRecordBytes));
         recorded = RecordedPictures(record);
     }
     const auto present = NumberedPicturesIn(FFolderFd);

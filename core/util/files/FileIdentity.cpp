@@ -40,18 +40,12 @@ std::optional<TFileIdentity> ProgramIdentityOf(pid_t Pid) {
 
 TResult<TIdentifiedFile> OpenIdentifiedFile(const std::string& Path) {
     using TOpened = TResult<TIdentifiedFile>;
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return TOpened::Fail(std::strerror(errno));
     struct stat st {};
-    const bool known = ::fstat(fd, &st) == 0;
-    const int error = errno;
-    if (!known || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return TOpened::Fail(!known                ? std::strerror(error)
+    const int fd = OpenRegularFile(AT_FDCWD, Path, O_RDONLY, st);
+    if (fd < 0)
+        return TOpened::Fail(errno != 0            ? std::strerror(errno)
                              : S_ISDIR(st.st_mode) ? "is a folder"
                                                    : "is not a regular file");
-    }
     // The descriptor's own name in the system reopens exactly the file it holds.
     auto stream = TFileStream::Open(DescriptorPath(fd), TFileStream::TMode::Read);
     ::close(fd);

@@ -1,6 +1,8 @@
 #include "core/util/files/FileSystem.h"
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,4 +59,18 @@ std::string FileNameOf(std::string_view path) {
 
 std::string DescriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+int OpenRegularFile(int folder, const std::string& name, int flags, struct stat& status) {
+    status = {};
+    const int fd = ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const bool known = ::fstat(fd, &status) == 0;
+    if (known && S_ISREG(status.st_mode))
+        return fd;
+    const int error = known ? 0 : errno;
+    ::close(fd);
+    errno = error;
+    return -1;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 bool FileExists(const std::string& path);   // a regular file (links followed)
 bool FolderExists(const std::string& path); // a folder (links followed)
@@ -35,3 +36,10 @@ std::string FileNameOf(std::string_view path);
 // The name under which this process reaches its open descriptor fd: opening it opens the very
 // file the descriptor holds, whatever has since become of the name that led there.
 std::string DescriptorPath(int fd);
+
+// Opens name, looked up from folder as openat does (AT_FDCWD: the working folder), with flags and
+// O_NONBLOCK | O_CLOEXEC, and keeps it only when it is a regular file: a pipe or device named by
+// mistake or put in the file's place never holds the open. Returns the descriptor, the caller's to
+// close, with the opened file's status in status. Otherwise -1 and errno at the cause, or errno 0
+// when what was opened is no regular file (status then says what it is).
+int OpenRegularFile(int folder, const std::string& name, int flags, struct stat& status);
