@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "platform/bass/BassApi.h"
+#include "platform/win/PollUntil.h"
 
 namespace {
 
@@ -124,12 +125,7 @@ int TMusicFile::ReadPipe(void* Opaque, std::uint8_t* Buffer, int Size) {
         // Before any writer has come, a read finds the end of the stream as after the last has
         // gone: only a wait tells them apart.
         pollfd watch{reader->Fd, POLLIN, 0};
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const int ready =
-            ::poll(&watch, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-        if (ready < 0 && errno == EINTR)
-            continue;
+        const int ready = PollUntil(&watch, 1, deadline);
         if (ready < 0)
             return AVERROR(errno);
         if (ready == 0)
