@@ -17,8 +17,7 @@ inline int PollUntil(pollfd* Fds, nfds_t Count, std::chrono::steady_clock::time_
         // left is not a round of polls without waiting.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             Deadline - std::chrono::steady_clock::now());
-        const int ready =
-            ::poll(Fds, Count, int(std::clamp<long long>(left.count(), 0, INT_MAX)));
+        const int ready = ::poll(Fds, Count, int(std::clamp<long long>(left.count(), 0, INT_MAX)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0 && std::chrono::steady_clock::now() < Deadline)

@@ -4,8 +4,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -65,7 +65,8 @@ class TMeanwhile {
 
 TEST(PollUntil, EndsWhenADescriptorIsReadyOrTheDeadlineHasPassed) {
     // Signals without a restart, so that each one ends the poll under way with EINTR.
-    struct sigaction action {}, previous{};
+    struct sigaction action {};
+    struct sigaction previous {};
     action.sa_handler = CountInterruption;
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
