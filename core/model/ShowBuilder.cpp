@@ -22,11 +22,6 @@ TStatus Fail(std::string message) {
     return TStatus::Fail(std::move(message));
 }
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // One archive entry to be: its stored name, the file that supplies it and that file's size.
 struct TSource {
     std::string Stored;
@@ -36,10 +31,10 @@ struct TSource {
 
 std::vector<TSource> ArchiveSources(const TShowOptions& options) {
     std::vector<TSource> sources = {{"project.xml", options.ProjectPath},
-                                    {BaseName(options.RendererPath), options.RendererPath},
+                                    {FileNameOf(options.RendererPath), options.RendererPath},
                                     {"", ""}};
     if (!options.LangPath.empty())
-        sources.push_back({BaseName(options.LangPath), options.LangPath});
+        sources.push_back({FileNameOf(options.LangPath), options.LangPath});
     for (const auto& [stored, path] : options.Extra)
         sources.push_back({stored, path});
     return sources;

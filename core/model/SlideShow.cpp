@@ -21,11 +21,6 @@ TSlideDrawer& SlideDrawer() {
     return drawer;
 }
 
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 void SetSlideDrawer(TSlideDrawer drawer) {
