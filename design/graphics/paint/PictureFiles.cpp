@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "core/util/files/FileSystem.h"
 #include "core/util/text/Strings.h"
 
 #include <fcntl.h>
@@ -45,17 +46,14 @@ std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, int64_t
         trouble = fpt_Missing;
         return std::nullopt;
     }
-    // Non-blocking, so that a pipe put in the file's place cannot hold the open.
-    const TFd fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
-    if (fd.Value < 0 || ::fstat(fd.Value, &st) != 0) {
+    const TFd fd{OpenRegularFile(AT_FDCWD, path, O_RDONLY, st)};
+    if (fd.Value < 0) {
         error = errno;
-        if (error == ENOENT || error == ENOTDIR)
+        if (error == 0)
+            trouble = S_ISDIR(st.st_mode) ? fpt_Folder : fpt_NotRegular;
+        else if (error == ENOENT || error == ENOTDIR)
             trouble = fpt_Missing;
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        trouble = S_ISDIR(st.st_mode) ? fpt_Folder : fpt_NotRegular;
         return std::nullopt;
     }
     if (st.st_size > maxBytes) {
