@@ -3,6 +3,7 @@
 #include "platform/ui/UiWindow.h"
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
+#include "platform/win/PollUntil.h"
 #include "platform/win/Timer.h"
 
 #include <algorithm>
@@ -48,20 +49,6 @@ constexpr int KProbeEndMilliseconds = 1000;
 // How often the end of a killed probe is looked for where the system cannot tell it.
 constexpr int KProbeLookMilliseconds = 2;
 
-// Polls Watch for up to Milliseconds in all, through interruptions: poll's count of ready ones.
-short AwaitReadable(pollfd* Watch, nfds_t Count, int Milliseconds) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const int ready = ::poll(Watch, Count, int(std::max<long>(0, left.count())));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        return short(ready);
-    }
-}
-
 // The connection is tried in a process of its own. Once a wait has given up, the attempt may
 // stay inside the display library for ever; a thread of ours in there would be there while the
 // process ends, and the library's exit handlers free what it is writing. A child is killed
@@ -94,14 +81,12 @@ void EndProbe(pid_t Child) {
         const pid_t reaped = ::waitpid(Child, nullptr, WNOHANG);
         if (reaped < 0 && errno == EINTR)
             continue;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (reaped != 0 || left.count() <= 0)
+        if (reaped != 0 || std::chrono::steady_clock::now() >= deadline)
             break;
         pollfd gone{process, POLLIN, 0};
         // Without such a descriptor (an older kernel) its end is looked for every few
         // milliseconds.
-        if (process < 0 || AwaitReadable(&gone, 1, int(left.count())) < 0)
+        if (process < 0 || PollUntil(&gone, 1, deadline) < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(KProbeLookMilliseconds));
     }
     if (process >= 0)
@@ -159,8 +144,9 @@ std::string X11DisplayProblem(int InterruptFd) {
         return std::string("cannot wait for the display: ") + std::strerror(error);
     }
     pollfd watch[2] = {{answer[0], POLLIN, 0}, {InterruptFd, POLLIN, 0}};
-    const short ready =
-        AwaitReadable(watch, InterruptFd >= 0 ? 2 : 1, KDisplayPatienceMilliseconds);
+    const int ready = PollUntil(watch, InterruptFd >= 0 ? 2 : 1,
+                                std::chrono::steady_clock::now() +
+                                    std::chrono::milliseconds(KDisplayPatienceMilliseconds));
     char answered = 0;
     const bool spoke = ready > 0 && (watch[0].revents & (POLLIN | POLLHUP)) &&
                        ::read(answer[0], &answered, 1) == 1;

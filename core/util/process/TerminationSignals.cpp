@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/win/PollUntil.h"
+
 namespace {
 
 std::atomic<int> GSignal{0};
@@ -81,15 +83,9 @@ void EndPrograms() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(KProgramGraceMilliseconds);
     while (!running.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        const int ready = ::poll(running.data(), running.size(), int(left.count()));
-        if (ready == 0)
-            break;
-        // A poll failing other than by an interrupt would only fail again: kill at once.
-        if (ready < 0 && errno != EINTR)
+        // Past the grace, or where the poll fails (it would only fail again), the rest are
+        // killed at once.
+        if (PollUntil(running.data(), running.size(), deadline) <= 0)
             break;
         std::erase_if(running, [](const pollfd& entry) { return entry.revents != 0; });
     }

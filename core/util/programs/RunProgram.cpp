@@ -1,7 +1,6 @@
 #include "core/util/programs/RunProgram.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "core/util/files/PathUtils.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/process/TerminationSignals.h"
+#include "platform/win/PollUntil.h"
 
 extern char** environ;
 
@@ -239,7 +239,7 @@ bool TChildProcess::Await(std::chrono::milliseconds Timeout, bool Reap) {
             return false;
         if (FEndFd >= 0) {
             pollfd watch{FEndFd, POLLIN, 0};
-            (void)::poll(&watch, 1, int(std::min<long long>(left.count(), INT_MAX)));
+            (void)PollUntil(&watch, 1, deadline);
         } else {
             std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(20)));
         }
