@@ -146,20 +146,18 @@ TResult<TInstalledProgram> TInstalledProgram::Open(const std::string& File, bool
     if (dir < 0)
         return failed(errno);
     TInstalledProgram program;
-    program.FFd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    struct stat fileStat {};
+    program.FFd = OpenRegularFile(dir, name, O_RDONLY | O_NOFOLLOW, fileStat);
     const int openError = errno;
-    struct stat folderStat {
-    }, fileStat{};
+    struct stat folderStat {};
     const bool folderKnown = ::fstat(dir, &folderStat) == 0;
     const std::string folderWriter =
         folderKnown && program.FFd >= 0 ? ForeignWriter(dir, folderStat) : "";
     ::close(dir);
     if (program.FFd < 0)
-        return failed(openError);
-    if (!folderKnown || ::fstat(program.FFd, &fileStat) != 0)
+        return openError == 0 ? TOpened::Fail("it is not a regular file") : failed(openError);
+    if (!folderKnown)
         return failed(errno);
-    if (!S_ISREG(fileStat.st_mode))
-        return TOpened::Fail("it is not a regular file");
     if (!folderWriter.empty())
         return TOpened::Fail("its folder " + folder + " is not safe: " + folderWriter);
     if (const std::string why = ForeignWriter(program.FFd, fileStat); !why.empty())

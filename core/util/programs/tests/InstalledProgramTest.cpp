@@ -7,6 +7,7 @@
 #include <linux/posix_acl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -247,4 +248,34 @@ TEST(InstalledProgram, WhatStartsIsTheFileThatWasCheckedWhereverItsNameLeadsLate
             EXPECT_EQ(started->ExitStatus(), 0);
             EXPECT_EQ(Contents(out), "checked\n");
         }
+}
+
+// Only a regular file is a program, and a pipe in its place never holds the check.
+TEST(InstalledProgram, WhatIsNoRegularFileIsRefusedSayingWhy) {
+    TTestFolder root;
+    const std::string folder = root.Path() + "bin";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    MakeProgram(folder + "/program", "#!/bin/sh\n");
+    fs::create_directory(folder + "/folder");
+    ASSERT_EQ(::mkfifo((folder + "/pipe").c_str(), 0700), 0);
+    fs::create_symlink("program", folder + "/link");
+    const struct {
+        const char* Name;
+        std::string Refusal; // empty: the program is taken
+        bool Missing;
+    } cases[] = {
+        {"program", "", false},
+        {"folder", "it is not a regular file", false},
+        {"pipe", "it is not a regular file", false},
+        {"link", "it is a symbolic link", false},
+        {"missing", std::strerror(ENOENT), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool missing = !c.Missing;
+        auto opened = TInstalledProgram::Open(folder + "/" + c.Name, &missing);
+        EXPECT_EQ(opened ? "" : opened.Error(), c.Refusal);
+        EXPECT_EQ(missing, c.Missing);
+    }
 }
