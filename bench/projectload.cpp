@@ -23,6 +23,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -34,6 +36,7 @@
 #include "core/model/TextObject.h"
 #include "core/util/files/Stream.h"
 #include "core/util/text/Strings.h"
+#include "player/demo/DemoShow.h"
 #include "renderer/protocol/RendererProtocol.h"
 
 namespace {
@@ -165,6 +168,159 @@ std::string RealProject(int slides) {
     return show.SaveToText("", smxFileProject);
 }
 
+// A file's bytes.
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A container whose project is the bytes as they stand.
+std::string BytesContainer(const std::string& name, const std::string& bytes) {
+    const std::string path = Folder() + name;
+    WriteContainer(path, int64_t(bytes.size()), [&](int fd, int64_t at) {
+        if (::pwrite(fd, bytes.data(), bytes.size(), at) != ssize_t(bytes.size()))
+            std::abort();
+    });
+    return path;
+}
+
+// The project mkdemoshow writes for a show of that many slides, an element a line.
+std::string DemoContainer(int slides) {
+    const std::string folder = Folder() + "demo" + std::to_string(slides);
+    if (!WriteDemoShow(folder, slides))
+        std::abort();
+    return BytesContainer("demo" + std::to_string(slides) + ".show",
+                          ReadFile(folder + "/project.xml"));
+}
+
+// A stored settings document: its angle brackets as character references.
+std::string StoredDocument(const std::string& xml) {
+    return ReplaceAll(ReplaceAll(xml, "<", "&#60;"), ">", "&#62;");
+}
+
+// Every value of the tags, as a layer element holds them.
+std::string Values(const std::vector<std::pair<const char*, const char*>>& values) {
+    std::string out;
+    for (const auto& [tag, value] : values)
+        out += fmt::format("<{0}>{1}</{0}>", tag, value);
+    return out;
+}
+
+// A photo's effect settings as a show stores them: the filters, all off, and two overlay layers,
+// a caption and a logo, each with every value its layer writes.
+std::string TwoOverlays(int slide) {
+    const std::string filters =
+        "<TAutoLevelsEffect><E>0</E><D>0</D></TAutoLevelsEffect>"
+        "<TBCSEffect><E>0</E><D>0</D><B>0</B><C>0</C><S>0</S><A>0</A></TBCSEffect>"
+        "<THSLEffect><E>0</E><D>0</D><H>0</H><S>0</S><L>0</L></THSLEffect>"
+        "<TMosaicEffect><E>0</E><D>0</D><C>1000</C><L>10</L><T>2</T></TMosaicEffect>"
+        "<TVignetteEffect><E>0</E><D>0</D><Op>255</Op><Sc>100</Sc><F>0</F></TVignetteEffect>"
+        "<TOldPhotoEffect><E>0</E><D>0</D><F>0</F></TOldPhotoEffect>"
+        "<TGrayScaleEffect><E>0</E><D>0</D></TGrayScaleEffect>"
+        "<TNegativeEffect><E>0</E><D>0</D></TNegativeEffect>";
+    const std::string text = Values({{"Type", "2"},
+                                     {"W", "0.41875"},
+                                     {"H", "0.0740740740740741"},
+                                     {"L", "0.290625"},
+                                     {"T", "0.8240741"},
+                                     {"R", "0.709375"},
+                                     {"B", "0.8981481"}});
+    const std::string caption = fmt::format("Day {} on the coast", slide);
+    const std::string textRest = Values({{"FontName", "Liberation Serif"},
+                                         {"FontH", "0.0555555555555556"},
+                                         {"FontStyle", "1"},
+                                         {"CoreHAlign", "1"},
+                                         {"CoreVAlign", "1"},
+                                         {"ShadowEnable", "-1"},
+                                         {"FillMode", "0"},
+                                         {"FillSolid", "4294967295"},
+                                         {"FillGradientCount", "2"},
+                                         {"FillGradientColor1", "4294967295"},
+                                         {"FillGradientColor2", "4286545791"},
+                                         {"ContureEnable", "0"},
+                                         {"ContureLength", "1"},
+                                         {"ContureColor", "4278190080"},
+                                         {"CoreAngle", "0"},
+                                         {"Alpha", "255"}});
+    const std::string logo = Values({{"Type", "3"},
+                                     {"OldCanvasX", "1920"},
+                                     {"OldCanvasY", "1080"},
+                                     {"W", "0.15625"},
+                                     {"H", "0.0925925925925926"},
+                                     {"L", "0.81875"},
+                                     {"T", "0.0462963"},
+                                     {"R", "0.975"},
+                                     {"B", "0.1388889"},
+                                     {"FileName", "C:\\Users\\me\\Pictures\\Logos\\logo.png"},
+                                     {"MaskFileName", ""},
+                                     {"BorderFileName", ""},
+                                     {"MaskEnabled", "0"},
+                                     {"ShadowEnabled", "-1"},
+                                     {"BorderEnabled", "0"},
+                                     {"BorderSize", "5"},
+                                     {"ContureEnabled", "0"},
+                                     {"ContureColor", "4294967295"},
+                                     {"ContureSize", "2"},
+                                     {"AutoCrop", "-1"},
+                                     {"Angle", "0"},
+                                     {"Sx", "0.5"},
+                                     {"Sy", "0.5"},
+                                     {"OldW", "300"},
+                                     {"OldH", "100"},
+                                     {"OldOriginalW", "600"},
+                                     {"OldOriginalH", "200"},
+                                     {"MasterAlpha", "230"},
+                                     {"Brightness", "0"},
+                                     {"Contrast", "0"},
+                                     {"Saturation", "0"},
+                                     {"CropL", "0"},
+                                     {"CropT", "0"},
+                                     {"CropR", "1"},
+                                     {"CropB", "1"},
+                                     {"IsClipart", "0"}});
+    return StoredDocument("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><Effects>" +
+                          filters + "<TVideoWaterMarksAndTexts><Count>2</Count><Layer0>" + text +
+                          "<Text>" + caption + "</Text>" + textRest + "</Layer0><Layer1>" + logo +
+                          "</Layer1></TVideoWaterMarksAndTexts></Effects></Settings>");
+}
+
+// A show of photo slides as a user makes them, each slide its own photo, and music tracks. With
+// overlays each photo is panned and zoomed and carries two overlay layers, and each slide a
+// caption.
+std::string PhotoProject(int slides, int tracks, bool overlays) {
+    TSlideShow show;
+    for (int i = 0; i < slides; ++i) {
+        auto slide = std::make_unique<TSlide>(&show);
+        auto image = std::make_unique<TImageObject>();
+        image->FileName = fmt::format("C:\\Users\\me\\Pictures\\Trip 2024\\IMG_{:05}.JPG", i);
+        TEffectsObject& effects = image->EffectsObject();
+        effects.IsDefault = false;
+        if (overlays) {
+            effects.PanZoomEnabled = true;
+            effects.ZoomValue = 20;
+            effects.PanValueX = 5;
+            effects.EffectsValues = TwoOverlays(i);
+        }
+        slide->AddObject(std::move(image));
+        if (overlays) {
+            auto text = std::make_unique<TTextObject>();
+            text->Text = fmt::format("Slide {} of the trip", i + 1);
+            slide->AddObject(std::move(text));
+        }
+        show.AddSlide(std::move(slide), false);
+    }
+    // A track is taken only from a file that exists; each then gets a name of its own.
+    const std::string file = Folder() + "track.mp3";
+    std::ofstream(file) << "ID3";
+    for (int i = 0; i < tracks; ++i) {
+        TSoundParams track{file, 215000, 0, 215000};
+        show.AddTrack(&track);
+        show.GetTrack(i)->Params.FileName =
+            fmt::format("C:\\Music\\Album {}\\{:02} Track.mp3", i / 12, i % 12);
+    }
+    return show.SaveToText("", smxFileProject);
+}
+
 // One slide whose first object holds elements nested depth deep: the most elements a text of
 // its size can hold.
 std::string NestedProject(int depth) {
@@ -242,7 +398,7 @@ void Load(benchmark::State& state, const std::string& container, bool loads,
     state.SetBytesProcessed(state.iterations() * entry);
 }
 
-// 2,000 and 5,000 slides: a large show, and about the most a project within the bound holds.
+// 2,000 and 5,000 slides of a picture, a background and a caption.
 void BM_RealProject(benchmark::State& state) {
     const int slides = int(state.range(0));
     static std::map<int, std::string> containers;
@@ -253,10 +409,39 @@ void BM_RealProject(benchmark::State& state) {
 }
 BENCHMARK(BM_RealProject)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// A million nested elements: the elements cost what their tree takes, not the bytes they hold.
+// Real shows of every size a user makes: the most slides mkdemoshow writes, 10,000 photos, 3,000
+// slides each with a caption, two overlay layers and pan and zoom under 200 tracks, and the like
+// of 20,000 slides under 1,000 tracks. Each is handed over as the player hands it.
+void BM_DemoShow(benchmark::State& state) {
+    static const std::string container = DemoContainer(10000);
+    Load(state, container, true, true);
+}
+BENCHMARK(BM_DemoShow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PhotoShow(benchmark::State& state) {
+    const int slides = int(state.range(0)), tracks = int(state.range(1));
+    const bool overlays = state.range(2) != 0;
+    static std::map<std::tuple<int, int, bool>, std::string> containers;
+    const std::tuple key(slides, tracks, overlays);
+    if (!containers.contains(key))
+        containers[key] =
+            TextContainer(fmt::format("photos{}-{}-{}.show", slides, tracks, int(overlays)),
+                          PhotoProject(slides, tracks, overlays));
+    Load(state, containers[key], true, true);
+}
+BENCHMARK(BM_PhotoShow)
+    ->ArgNames({"slides", "tracks", "overlays"})
+    ->Args({10000, 0, 0})
+    ->Args({3000, 200, 1})
+    ->Args({20000, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A million nested elements in one slide, more than the reader holds for one: refused once it
+// holds as many as it may.
 void BM_NestedElements(benchmark::State& state) {
     static const std::string container = TextContainer("nested.show", NestedProject(1000000));
-    Load(state, container, true);
+    Load(state, container, false);
 }
 BENCHMARK(BM_NestedElements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -276,7 +461,7 @@ std::string FilledProject(const std::string& unit) {
 // The project filled with copies of unit: elements that are never closed, each the child of the
 // one before, all open at once; tags whose whole text is a name ("<a/>" opens an element named
 // "a/"); empty slides, each a slide of the show with its picture object and every setting at its
-// default, many more than the budget of items lets in. None loads.
+// default, many more than the renderer can be handed. None loads.
 void BM_FilledToTheBound(benchmark::State& state, const std::string& unit) {
     static std::map<std::string, std::string> containers;
     if (!containers.contains(unit))
@@ -294,48 +479,47 @@ BENCHMARK_CAPTURE(BM_FilledToTheBound, EmptySlides, std::string("<Slide></Slide>
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// As many empty slides as the budget of items lets in: the most text for each item but captions.
-void BM_EmptySlidesToTheBudget(benchmark::State& state) {
+// As many empty slides as the renderer can be handed: the most text for each byte stored but
+// captions. Each is handed over as 632 characters.
+void BM_EmptySlidesToTheHandOver(benchmark::State& state) {
     static const std::string container = [] {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject>";
-        for (int64_t i = 0; i < KMaxProjectItems / 2; ++i)
+        for (int64_t i = 0; i < KMaxProjectHandOverBytes / 1300; ++i)
             text += "<Slide></Slide>";
-        return TextContainer("budget.show", text + "</LumivoProject>");
+        return TextContainer("handover.show", text + "</LumivoProject>");
     }();
     Load(state, container, true, true);
 }
-BENCHMARK(BM_EmptySlidesToTheBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EmptySlidesToTheHandOver)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One slide of objects of the type, each stored with its type alone and saved with every value it
-// has: as many as the bound lets in, or as many as the budget of items does.
-void BM_OneSlideOfEmptyObjects(benchmark::State& state, int type, bool toTheBound) {
+// has: as many as the reader holds for one slide, or one more than that.
+void BM_OneSlideOfEmptyObjects(benchmark::State& state, int type, bool beyond) {
     static std::map<std::pair<int, bool>, std::string> containers;
-    const std::pair key(type, toTheBound);
+    const std::pair key(type, beyond);
     if (!containers.contains(key)) {
         std::string text = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><LumivoProject><Slide>"
                            "<CountObjects>2147483647</CountObjects>";
-        const std::string end = "</Slide></LumivoProject>";
+        // Two elements an object, beside the root, the slide and its count.
+        const int64_t objects = int64_t(KMostProjectElementsHeld - 3) / 2 + (beyond ? 1 : 0);
         const std::string value = "<Type>" + std::to_string(type) + "</Type>";
-        // The slide and its picture object are items too.
-        for (int64_t i = 0; toTheBound || i < KMaxProjectItems - 2; ++i) {
+        for (int64_t i = 0; i < objects; ++i) {
             const std::string name = "Object" + std::to_string(i);
-            const std::string object = "<" + name + ">" + value + "</" + name + ">";
-            if ((text.size() + object.size() + end.size() + 1) * 2 > size_t(KMaxProjectBytes))
-                break;
-            text += object;
+            text += "<" + name + ">" + value + "</" + name + ">";
         }
-        containers[key] = TextContainer(
-            fmt::format("objects{}{}.show", type, toTheBound ? "bound" : "budget"), text + end);
+        containers[key] =
+            TextContainer(fmt::format("objects{}{}.show", type, beyond ? "beyond" : "held"),
+                          text + "</Slide></LumivoProject>");
     }
-    Load(state, containers[key], !toTheBound, true);
+    Load(state, containers[key], !beyond, true);
 }
-BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, CaptionsToTheBound, 4, true)
+BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, CaptionsHeld, 4, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, CaptionsToTheBudget, 4, false)
+BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, CaptionsBeyond, 4, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, BackgroundsToTheBound, 1, true)
+BENCHMARK_CAPTURE(BM_OneSlideOfEmptyObjects, BackgroundsHeld, 1, false)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -1,4 +1,5 @@
-// Project loading: any project text loads or is refused with the project-format error, and a
+// Project loading: any project text loads or is refused with the project-format error or as
+// beyond what reading and handing it over may cost, and a
 // loaded project saved back loads again (the player hands the renderer exactly that saved text)
 // and keeps its values.
 
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         show.LoadFromStream(stream, "", smxFileProject);
     } catch (const EProjectFormatError&) {
+        return 0;
+    } catch (const EProjectSizeError&) {
         return 0;
     }
     // A text that lacks a part keeps the defaults of a new project, which the saved text then

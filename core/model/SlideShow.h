@@ -44,38 +44,40 @@ class EProjectFormatError : public std::runtime_error {
     std::string FDetail;
 };
 
-// The most bytes a stored project may take, checked before any of them is read. A load costs
-// memory in proportion to the bytes, and the shapes that cost the most for each byte stored take
-// 14 to 16 times the entry while it is read (measured in bench/projectload.cpp): elements that
-// are never closed, all open at once, and empty slides, each a slide with its picture object. At
-// 64 MiB that was 0.9 GB; at 16 MiB it stays below 260 MiB, well below half a gigabyte whatever
-// a forged show holds. The bound is lowered rather than the elements counted against a budget:
-// the elements are not what costs the most (an empty slide is one element and 400 bytes of
-// slides), so a budget tight enough for every shape would count slides, objects and elements
-// alike and still miss the next shape, while the bound holds for all of them. A real show stores
-// about 3 KB a picture slide, so 16 MiB still holds more than 5,000 of them.
-inline constexpr int64_t KMaxProjectBytes = int64_t{16} << 20;
+// A project is bounded by what reading it and handing it over cost, not by the bytes a show
+// stores: a real show stores a few kilobytes a slide, a forged one can make a few bytes cost
+// hundreds. Each bound holds for every shape a text can take; bench/projectload.cpp measures the
+// real shows and the forged shapes at them: the forged shapes filled to the bounds peak below
+// 370 MB while read, the largest real show at 390 MB from its load through its hand-over.
+//
+// The most bytes a stored project may take, judged before any of them is read, and the most its
+// text may take once decoded, judged as it is: the text is held whole while the project is read.
+// A show stores its text as UTF-16, two bytes a character, so the largest real show (20,000
+// slides, each with a caption and two overlay layers on a panned photo, 200 MB) is well within.
+inline constexpr int64_t KMaxProjectBytes = int64_t{512} << 20;
+inline constexpr int64_t KMaxProjectTextBytes = int64_t{256} << 20;
 
-// The most slides, objects and music tracks together a project may hold, counted as it is read
-// (a slide's picture object too, which a slide stored without one is given). The bytes do not
-// bound what a show costs once loaded: the player saves it back to text for its renderer, and an
-// item is saved with all its values however few of them were stored. An empty slide stored in
-// 30 bytes is saved as 632 characters and a caption stored with its type alone as 430, so the
-// empty slides of a project within 16 MiB made 336 MiB of text, beyond the renderer's 256 MiB
-// message, and took 2.5 GB on the way. Real shows hold far fewer: the 5,000 picture slides with a
-// background and a caption that a project within the bound holds are 20,000 items, and slides of
-// a picture alone, stored with every value as shows are saved, 1.2 KB each, make 13,000 slides and
-// 27,000 items. At 50,000 the costliest shape (one slide of captions) hands the renderer 41 MB,
-// a sixth of a message, and the player holds at most 150 MB from load to hand-over (measured in
-// bench/projectload.cpp); what the stored texts add is bounded by the bytes they take.
-inline constexpr int64_t KMaxProjectItems = 50000;
+// The most elements the reader holds at once while it reads one part of a project (the settings,
+// a slide, a track): a part is read whole before it is taken in, so elements never closed, deep
+// nesting and a slide of a great many objects are bounded here, at some 7 MiB of elements and
+// 50,000 objects on one slide. A real slide holds a few hundred.
+inline constexpr size_t KMostProjectElementsHeld = 100000;
 
-// A stored project beyond KMaxProjectBytes, or one holding more than KMaxProjectItems items. The
-// message says so in English, with the figures.
+// The most bytes the project may take once handed to the renderer: saved back to text, with every
+// value of every item however few of them were stored, as UTF-16 in one message. Counted as the
+// project is read, so an item stored in a few bytes (an empty slide is saved as 632 characters)
+// cannot make the player build a text its renderer cannot take, nor hold the items that make
+// it: the model holds less than the text its items are saved as.
+inline constexpr int64_t KMaxProjectHandOverBytes = int64_t{256} << 20;
+
+// A project beyond one of the bounds above. The message says which, in English, with the bytes
+// the project takes (stored, or as a text for LoadFromText) and the bound.
 class EProjectSizeError : public std::runtime_error {
   public:
-    explicit EProjectSizeError(int64_t size);
-    static EProjectSizeError TooManyItems();
+    static EProjectSizeError Stored(int64_t size);
+    static EProjectSizeError Text(int64_t size);
+    static EProjectSizeError Elements(int64_t size);
+    static EProjectSizeError HandOver(int64_t size);
 
   private:
     explicit EProjectSizeError(const std::string& message) : std::runtime_error(message) {}
@@ -257,16 +259,17 @@ class TSlideShow : public TShowSettings {
     // has no root named LumivoProject or a root without children, or holds a value that does
     // not convert throws EProjectFormatError("Файл проекта имеет неверный формат.", with the
     // element and value that do not convert as its Detail) and leaves the project as it was, as
-    // does EProjectSizeError, thrown once the text holds more than KMaxProjectItems. A load
-    // cancelled through the progress dialog, or stopped by a termination signal
+    // does EProjectSizeError, thrown as the text is read once it goes beyond a bound (above). A
+    // load cancelled through the progress dialog, or stopped by a termination signal
     // (TerminationSignals.h), leaves a new empty project. Throws EProjectBusyError when called
     // while this show is loading.
     void LoadFromText(std::string text, const std::string& folder, TShowModeXML mode);
     // The rest of the stream as text: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8,
     // else the system ANSI code page. A rest of more than KMaxProjectBytes throws
-    // EProjectSizeError before anything is read, the project as it was. Otherwise as
-    // LoadFromText, which the text is given to; a text that does not start with "<?xml" throws
-    // once its first characters are read, and a termination signal stops the reading too.
+    // EProjectSizeError before anything is read, a text of more than KMaxProjectTextBytes as it
+    // is decoded, the project as it was. Otherwise as LoadFromText, which the text is given to;
+    // a text that does not start with "<?xml" throws once its first characters are read, and a
+    // termination signal stops the reading too.
     void LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode);
     // Loads a file; errorText is empty on success and the user's message otherwise, in which
     // case the project is as it was.
@@ -314,17 +317,18 @@ class TSlideShow : public TShowSettings {
 
     // Loading into a fresh show, which then trades its contents with this one.
     enum class TDocumentRead { Complete, Stopped, NotAProject };
-    // Stopped when the progress dialog or a termination signal stopped the reading. With a
-    // progress dialog the whole document is read first, for the dialog counts its root's
-    // children; without one each child is read as it comes and then forgotten.
+    // storedBytes: what the project takes as stored, for the messages of EProjectSizeError.
+    void LoadText(std::string text, const std::string& folder, TShowModeXML mode,
+                  int64_t storedBytes);
+    // Each child of the root is read as it comes and then forgotten; the progress dialog, when
+    // given, follows how far into the text the reading has come. Stopped when the dialog or a
+    // termination signal stopped the reading.
     TDocumentRead ReadDocument(std::string text, const std::string& folder, TShowModeXML mode,
-                               TProgressForm* progress);
-    TDocumentRead ReadWholeDocument(std::string text, const std::string& folder, TShowModeXML mode,
-                                    TProgressForm& progress);
-    // Adds what the child adds to the show's slides, objects and tracks to items, and throws
-    // EProjectSizeError once they are more than KMaxProjectItems.
+                               TProgressForm* progress, int64_t storedBytes);
+    // Adds what the child's items take once handed over to handedBytes, and throws
+    // EProjectSizeError once that is more than KMaxProjectHandOverBytes.
     void ReadChild(const TElementDocXML& child, const std::string& folder, TShowModeXML mode,
-                   int64_t& items);
+                   int64_t& handedBytes, int64_t storedBytes);
     void LoadSettingsFromXML(const TElementDocXML& element, const std::string& folder);
     int LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
                          TShowModeXML mode);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <sys/stat.h>
 
@@ -37,8 +38,19 @@ namespace {
 constexpr const char* KProjectRoot = "LumivoProject";
 // How every project text begins.
 constexpr std::string_view KProjectStart = "<?xml";
-// The bytes of a stored project read and decoded at a time.
+// The bytes of a stored project read and decoded at a time, and of a saved one written at a time.
 constexpr size_t KPieceBytes = size_t{1} << 20;
+
+// The bytes of the UTF-16 units a UTF-8 text makes: one unit a character, two beyond U+FFFF.
+int64_t Utf16Bytes(std::string_view text) {
+    int64_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        units += (byte & 0xC0) != 0x80; // every byte but a continuation starts a character
+        units += byte >= 0xF0;          // which takes two units
+    }
+    return 2 * units;
+}
 
 std::string Text(int row) {
     return std::string(BuiltinText(row));
@@ -130,22 +142,37 @@ void TSlideShow::SaveSettingsToXML(TElementDocXML& e, const std::string& folder,
 
 std::string TSlideShow::SaveToText(const std::string& folder, TShowModeXML mode) const {
     // The root's children are built and written one at a time: a whole document's elements take
-    // several times its text, one slide's hardly anything.
+    // several times its text, one slide's hardly anything. The text is written in blocks and
+    // joined once its length is known, so it is never copied into room twice its size as a
+    // string that grows would be, nor kept in such room.
     TVerovaXML doc;
     doc.CreateRoot(KProjectRoot);
-    std::string text = doc.AsString();
+    std::string start = doc.AsString();
     const std::string closing = fmt::format("</{}>", KProjectRoot);
-    text.resize(text.size() - closing.size()); // the root stays open for its children
+    start.resize(start.size() - closing.size()); // the root stays open for its children
+    std::vector<std::string> blocks;
+    blocks.push_back(std::move(start));
     const auto write = [&](const char* name, const auto& save) {
         TElementDocXML child(name);
         save(child);
-        XmlWriteElement(text, child);
+        if (blocks.back().size() >= KPieceBytes)
+            blocks.emplace_back().reserve(KPieceBytes + KPieceBytes / 4);
+        XmlWriteElement(blocks.back(), child);
     };
     write("Settings", [&](TElementDocXML& e) { SaveSettingsToXML(e, folder, mode); });
     for (const auto& track : FTracks)
         write("MusicTrack", [&](TElementDocXML& e) { track->SaveToXML(&e, folder, mode); });
     for (const auto& slide : FSlides)
         write("Slide", [&](TElementDocXML& e) { slide->SaveToXML(&e, folder, mode); });
+    size_t length = closing.size();
+    for (const std::string& block : blocks)
+        length += block.size();
+    std::string text;
+    text.reserve(length);
+    for (std::string& block : blocks) {
+        text += block;
+        std::string().swap(block);
+    }
     text += closing;
     return text;
 }
@@ -252,73 +279,76 @@ void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::stri
 }
 
 void TSlideShow::ReadChild(const TElementDocXML& child, const std::string& folder,
-                           TShowModeXML mode, int64_t& items) {
+                           TShowModeXML mode, int64_t& handedBytes, int64_t storedBytes) {
+    // An item is handed over saved with all its values, with the stored paths as they stand.
+    const auto handed = [&handedBytes, storedBytes](const char* name, const auto& save) {
+        TElementDocXML element(name);
+        save(element);
+        std::string text;
+        XmlWriteElement(text, element);
+        handedBytes += Utf16Bytes(text);
+        if (handedBytes > KMaxProjectHandOverBytes)
+            throw EProjectSizeError::HandOver(storedBytes);
+    };
     if (child.Name() == "Settings") {
         LoadSettingsFromXML(child, folder);
     } else if (child.Name() == "Slide") {
         if (const int index = LoadSlideFromXML(child, folder, mode); index >= 0)
-            items += 1 + FSlides[size_t(index)]->GetCountObjects();
+            handed("Slide", [&](TElementDocXML& e) {
+                FSlides[size_t(index)]->SaveToXML(&e, "", smxFileProject);
+            });
     } else if (child.Name() == "MusicTrack") {
         const size_t before = FTracks.size();
         LoadTrackFromXML(child, folder, mode);
-        items += int64_t(FTracks.size() - before);
+        if (FTracks.size() > before)
+            handed("MusicTrack",
+                   [&](TElementDocXML& e) { FTracks.back()->SaveToXML(&e, "", smxFileProject); });
     }
-    if (items > KMaxProjectItems)
-        throw EProjectSizeError::TooManyItems();
 }
 
 TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::string& folder,
-                                                   TShowModeXML mode, TProgressForm* progress) {
-    if (progress)
-        return ReadWholeDocument(std::move(text), folder, mode, *progress);
+                                                   TShowModeXML mode, TProgressForm* progress,
+                                                   int64_t storedBytes) {
+    if (progress) {
+        progress->SetSettingsDlg(nullptr, true);
+        progress->SetPosition(0);
+        progress->Show();
+    }
     // A project's document is a long list of slides: read one at a time, it takes hardly more
     // than its text, where whole it would take several times that.
     TVerovaXML doc;
+    doc.MostElementsHeld = KMostProjectElementsHeld;
+    const double length = std::max<double>(double(text.size()), 1);
     size_t children = 0;
-    int64_t items = 0;
-    bool notAProject = false;
-    (void)doc.ReadRootChildren(std::move(text), [&](const TElementDocXML& child) {
-        if (TerminationRequested())
-            return false;
-        if (doc.Root()->Name() != KProjectRoot) {
-            notAProject = true;
-            return false;
-        }
-        ++children;
-        ReadChild(child, folder, mode, items);
-        return true;
-    });
+    int64_t handedBytes = 0;
+    bool notAProject = false, stopped = false;
+    try {
+        (void)doc.ReadRootChildren(std::move(text), [&](const TElementDocXML& child) {
+            if (TerminationRequested())
+                return false;
+            if (doc.Root()->Name() != KProjectRoot) {
+                notAProject = true;
+                return false;
+            }
+            if (progress) {
+                progress->SetPosition(RoundInt(double(doc.ReadEnd()) / length * 100));
+                if (progress->Stop()) {
+                    stopped = true;
+                    return false;
+                }
+            }
+            ++children;
+            ReadChild(child, folder, mode, handedBytes, storedBytes);
+            return true;
+        });
+    } catch (const EXmlTooManyElements&) {
+        throw EProjectSizeError::Elements(storedBytes);
+    }
     // A program asked to end stops its load as the progress dialog's Stop does.
-    if (TerminationRequested())
+    if (stopped || TerminationRequested())
         return TDocumentRead::Stopped;
     if (notAProject || !doc.Root() || doc.Root()->Name() != KProjectRoot || children == 0)
         return TDocumentRead::NotAProject;
-    return TDocumentRead::Complete;
-}
-
-TSlideShow::TDocumentRead TSlideShow::ReadWholeDocument(std::string text, const std::string& folder,
-                                                        TShowModeXML mode,
-                                                        TProgressForm& progress) {
-    TVerovaXML doc;
-    (void)doc.LoadFromString(std::move(text)); // malformed text yields some tree; checked below
-    if (TerminationRequested())
-        return TDocumentRead::Stopped;
-    progress.SetSettingsDlg(nullptr, true);
-    progress.SetPosition(0);
-    progress.Show();
-    const TElementDocXML* root = doc.Root();
-    if (!root || root->Name() != KProjectRoot || root->Elements().empty())
-        return TDocumentRead::NotAProject;
-    const TBlockDocXML children = root->Elements();
-    int64_t items = 0;
-    for (size_t i = 0; i < children.size(); ++i) {
-        if (TerminationRequested())
-            return TDocumentRead::Stopped;
-        progress.SetPosition(RoundInt(static_cast<double>(i) / children.size() * 100));
-        if (progress.Stop())
-            return TDocumentRead::Stopped;
-        ReadChild(*children[i], folder, mode, items);
-    }
     return TDocumentRead::Complete;
 }
 
@@ -341,6 +371,12 @@ void TSlideShow::SwapProject(TSlideShow& other) {
 }
 
 void TSlideShow::LoadFromText(std::string text, const std::string& folder, TShowModeXML mode) {
+    const auto size = static_cast<int64_t>(text.size());
+    LoadText(std::move(text), folder, mode, size);
+}
+
+void TSlideShow::LoadText(std::string text, const std::string& folder, TShowModeXML mode,
+                          int64_t storedBytes) {
     if (!text.starts_with(KProjectStart))
         throw EProjectFormatError(Text(kTextBadProjectFormat));
     if (FLoading)
@@ -353,7 +389,7 @@ void TSlideShow::LoadFromText(std::string text, const std::string& folder, TShow
     loaded.NewProject();
     TDocumentRead read;
     try {
-        read = loaded.ReadDocument(std::move(text), folder, mode, FProgressForm);
+        read = loaded.ReadDocument(std::move(text), folder, mode, FProgressForm, storedBytes);
     } catch (const EConvertError& error) {
         throw EProjectFormatError(Text(kTextBadProjectFormat), error.what());
     }
@@ -368,27 +404,41 @@ void TSlideShow::LoadFromText(std::string text, const std::string& folder, TShow
         FTimeLine->ProjectLoaded();
 }
 
-EProjectSizeError::EProjectSizeError(int64_t size)
-    : std::runtime_error(
-          fmt::format("it takes {} bytes, more than the {} ({} MiB) a project may take", size,
-                      KMaxProjectBytes, KMaxProjectBytes >> 20)) {}
+EProjectSizeError EProjectSizeError::Stored(int64_t size) {
+    return EProjectSizeError(fmt::format("it takes {} bytes, more than the {} ({} MiB) a project "
+                                         "may take",
+                                         size, KMaxProjectBytes, KMaxProjectBytes >> 20));
+}
 
-EProjectSizeError EProjectSizeError::TooManyItems() {
-    return EProjectSizeError(
-        fmt::format("it holds more than the {} slides, objects and music tracks a project may hold",
-                    KMaxProjectItems));
+EProjectSizeError EProjectSizeError::Text(int64_t size) {
+    return EProjectSizeError(fmt::format("it takes {} bytes, which make more than the {} bytes "
+                                         "({} MiB) of text a project may take",
+                                         size, KMaxProjectTextBytes, KMaxProjectTextBytes >> 20));
+}
+
+EProjectSizeError EProjectSizeError::Elements(int64_t size) {
+    return EProjectSizeError(fmt::format("it takes {} bytes, and a slide or another part of it "
+                                         "holds more than the {} elements a part may hold",
+                                         size, KMostProjectElementsHeld));
+}
+
+EProjectSizeError EProjectSizeError::HandOver(int64_t size) {
+    return EProjectSizeError(fmt::format(
+        "it takes {} bytes, and its slides and tracks make more than the {} bytes ({} MiB) a "
+        "project may take handed to the renderer",
+        size, KMaxProjectHandOverBytes, KMaxProjectHandOverBytes >> 20));
 }
 
 void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TShowModeXML mode) {
     const int64_t size = std::max<int64_t>(stream.Size() - stream.Position(), 0);
     if (size > KMaxProjectBytes)
-        throw EProjectSizeError(size);
+        throw EProjectSizeError::Stored(size);
     if (FLoading)
         throw EProjectBusyError("The project is already being loaded.");
     // The bytes are decoded a piece at a time as they are read, so besides the text only one
     // piece is held (none for a stream in memory, whose bytes are decoded where they lie), and a
     // termination signal ends the reading between two pieces.
-    TTextDecoder text(TTextDecoder::TBreaks::CrLf, static_cast<size_t>(size));
+    std::optional<TTextDecoder> text;
     const auto* memory = dynamic_cast<const TMemoryStream*>(&stream);
     std::vector<uint8_t> piece(memory ? 0 : std::min<size_t>(size_t(size), KPieceBytes));
     for (int64_t done = 0; done < size;) {
@@ -406,14 +456,24 @@ void TSlideShow::LoadFromStream(TStream& stream, const std::string& folder, TSho
         }
         if (bytes.empty())
             break;
-        text.Add(bytes);
+        if (!text) {
+            // The text is given its room at once, as much as the bytes make within the bound a
+            // text is held to: a byte-order mark of UTF-16 says two bytes make a character.
+            const bool utf16 = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                                                     (bytes[0] == 0xFE && bytes[1] == 0xFF));
+            text.emplace(TTextDecoder::TBreaks::CrLf,
+                         size_t(std::min(size, (utf16 ? 2 : 1) * KMaxProjectTextBytes)));
+        }
+        text->Add(bytes);
         done += int64_t(bytes.size());
+        if (int64_t(text->Text().size()) > KMaxProjectTextBytes)
+            throw EProjectSizeError::Text(size);
         // A text that is no project shows it by its first characters: the rest is not read.
-        if (text.Text().size() >= KProjectStart.size() && !text.Text().starts_with(KProjectStart))
+        if (text->Text().size() >= KProjectStart.size() && !text->Text().starts_with(KProjectStart))
             throw EProjectFormatError(Text(kTextBadProjectFormat));
     }
     std::vector<uint8_t>().swap(piece); // the text alone goes on
-    LoadFromText(text.Finish(), folder, mode);
+    LoadText(text ? text->Finish() : std::string(), folder, mode, size);
 }
 
 void TSlideShow::LoadFromFile(const std::string& fileName, std::string& errorText) {

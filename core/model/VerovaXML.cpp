@@ -104,9 +104,10 @@ class TXmlTreeBuilder {
 
     // With onRootChild, each child of the root goes to it once complete and is then forgotten,
     // the memory it took given back; reading stops when it returns false.
-    TXmlTreeBuilder(std::string& text, TXmlArena& arena, TElementDocXML& holder,
-                    const TOnRootChild* onRootChild = nullptr)
-        : FText(text), FArena(arena), FOnRootChild(onRootChild), FOpen{{&holder, 0}} {}
+    TXmlTreeBuilder(std::string& text, TXmlArena& arena, TElementDocXML& holder, size_t mostHeld,
+                    size_t& readEnd, const TOnRootChild* onRootChild = nullptr)
+        : FText(text), FArena(arena), FOnRootChild(onRootChild), FMostHeld(mostHeld),
+          FReadEnd(readEnd), FOpen{{&holder, 0}} {}
 
     void Read();
 
@@ -132,6 +133,10 @@ class TXmlTreeBuilder {
     const TOnRootChild* FOnRootChild;
     bool FStopped = false;               // FOnRootChild asked to stop
     TXmlArena::TMark FRootChildMemory{}; // the arena before the root's child being read
+    const size_t FMostHeld;
+    size_t& FReadEnd;            // the end of the tag being read
+    size_t FHeld = 0;            // the elements made and not yet forgotten
+    size_t FHeldBeforeChild = 0; // and those of them before the root's child being read
     std::vector<TOpen> FOpen;
     std::vector<TElementDocXML*> FChildren;
     bool FStarted = false; // a tag has come: text before the first is not read
@@ -183,6 +188,7 @@ void TXmlTreeBuilder::Read() {
         const size_t close = text.find('>', open + 1);
         if (close == std::string_view::npos)
             break; // so is an unfinished tag
+        FReadEnd = close + 1;
         if (!Token(true, open + 1, close - open - 1))
             return;
         pos = close + 1;
@@ -224,8 +230,10 @@ bool TXmlTreeBuilder::Build(bool isTag, std::string_view token) {
         return !FOpen.empty() && !FStopped;
     }
     // The holder is gone from the stack once the root came.
-    if (FOpen.size() == 1 && !current.Name().empty())
+    if (FOpen.size() == 1 && !current.Name().empty()) {
         FRootChildMemory = FArena.Mark();
+        FHeldBeforeChild = FHeld;
+    }
     TElementDocXML* child = NewElement(token);
     FChildren.push_back(child);
     // The unnamed holder is complete with its first child, the root.
@@ -236,6 +244,8 @@ bool TXmlTreeBuilder::Build(bool isTag, std::string_view token) {
 }
 
 TElementDocXML* TXmlTreeBuilder::NewElement(std::string_view name) {
+    if (++FHeld > FMostHeld)
+        throw EXmlTooManyElements(FMostHeld);
     auto* element = new (FArena.Allocate(sizeof(TElementDocXML))) TElementDocXML;
     element->FInBlock = 1;
     element->FName.Refer(name);
@@ -265,6 +275,7 @@ void TXmlTreeBuilder::HandOver(TElementDocXML& child) {
     // The elements made here hold nothing of their own (their names and texts lie in the text or
     // in place, their child lists in the block), so giving back the block is all their end takes.
     FArena.RollBack(FRootChildMemory);
+    FHeld = FHeldBeforeChild;
 }
 
 void* TXmlArena::Allocate(size_t size) {
@@ -386,13 +397,19 @@ bool TVerovaXML::Read(std::string text,
     try {
         if (!text.empty()) {
             FText = std::move(text);
-            TXmlTreeBuilder(FText, FArena, FDoc, onRootChild).Read();
+            TXmlTreeBuilder(FText, FArena, FDoc, MostElementsHeld, FReadEnd, onRootChild).Read();
             return true;
         }
     } catch (const EReadingStopped&) {
         // Nothing went wrong with the text: the program is ending.
         Clear();
         return false;
+    } catch (const EXmlTooManyElements&) {
+        // A reader of children is told why it stops, as by what its onChild throws.
+        if (onRootChild) {
+            Clear();
+            throw;
+        }
     } catch (const std::exception&) {
         // Exhausted memory fails the load like an empty text.
     }

@@ -29,10 +29,26 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/model/ElementDocXML.h"
+
+// The most elements a read holds at once unless its document is given another bound: the whole
+// tree of a document read whole, the root and the child being read of one read a child at a
+// time. Each costs some 70 bytes while read, so a text of elements never closed, or of a great
+// many, costs at most some 70 MiB however long it is, where a real settings document holds a few
+// hundred.
+inline constexpr size_t KMostXmlElementsHeld = size_t{1} << 20;
+
+// A read that would hold more elements at once than its document's bound.
+class EXmlTooManyElements : public std::runtime_error {
+  public:
+    explicit EXmlTooManyElements(size_t most)
+        : std::runtime_error("more elements at once than the " + std::to_string(most) +
+                             " a read may hold") {}
+};
 
 // Appends the element and everything below it to out, without recursion.
 void XmlWriteElement(std::string& out, const TElementDocXML& element);
@@ -75,6 +91,8 @@ class TVerovaXML {
 
     // Called with the document when LoadFromString fails, after the document was cleared.
     std::function<void(TVerovaXML& sender)> OnXMLError;
+    // The most elements a read of this document holds at once.
+    size_t MostElementsHeld = KMostXmlElementsHeld;
 
     // Empties the document.
     void Clear();
@@ -87,8 +105,9 @@ class TVerovaXML {
     // The document's text; empty when there is no root.
     std::string AsString() const;
 
-    // Replaces the tree by the one read from text. Only an empty text (or exhausted memory)
-    // fails: the document is then empty, OnXMLError is called and the result is false. Malformed
+    // Replaces the tree by the one read from text. Only an empty text, a tree of more than
+    // MostElementsHeld elements (or exhausted memory) fails: the document is then empty,
+    // OnXMLError is called and the result is false. Malformed
     // text is no failure; it yields whatever tree the reading rules give. A termination signal
     // that has come stops the reading too: the document is empty and the result false, without
     // OnXMLError. Never throws.
@@ -101,12 +120,16 @@ class TVerovaXML {
     // it is complete and forgets it once onChild returns, so besides the text only the root and
     // the child being read are held: a long document takes hardly more memory than its text.
     // The root keeps no children. Reading stops when onChild returns false; what onChild throws
-    // stops it too and is thrown on, the document as it then is.
+    // stops it too and is thrown on, the document as it then is, and so does
+    // EXmlTooManyElements once the root and the child being read are more than MostElementsHeld.
     // Forgetting a child gives its memory back at once, with no destructor run: onChild must keep
     // no reference into the child and leave it as it is (a name or text set on it, or an element
     // added below it, would own memory that is never freed).
     [[nodiscard]] bool ReadRootChildren(std::string text,
                                         const std::function<bool(const TElementDocXML&)>& onChild);
+    // During ReadRootChildren's onChild: how far into the text the reading has come, the end of
+    // the child's closing tag.
+    size_t ReadEnd() const { return FReadEnd; }
     // Reads a file: a byte-order mark chooses UTF-16LE, UTF-16BE or UTF-8, otherwise the bytes
     // are in the system ANSI code page; lines are joined with CR LF, one after every line. A file
     // that cannot be read leaves the document empty and gives false.
@@ -123,6 +146,7 @@ class TVerovaXML {
     // destroyed after it.
     std::string FText;
     TXmlArena FArena;
+    size_t FReadEnd = 0;
     // The unnamed holder; its first child is the root.
     TElementDocXML FDoc;
 };

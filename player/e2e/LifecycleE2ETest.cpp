@@ -550,21 +550,33 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
     const std::string gigabyte = Folder.Path() + "gigabyte.show";
     WriteSparseContainer(overBound, GreenProject(), KMaxProjectBytes + 1);
     WriteSparseContainer(gigabyte, GreenProject(), int64_t{1} << 30);
-    // Within the bound, but with more empty slides, each stored in a few bytes, than a project
-    // may hold.
+    // Within the bound, but with more empty slides, each stored in a few bytes and handed over
+    // as some 600 characters, than the renderer can be handed.
     const std::string manyItems = Folder.Path() + "many-items.show";
     std::string emptySlides = "<?xml version=\"1.0\"?><LumivoProject>";
-    for (int64_t i = 0; i <= KMaxProjectItems / 2; ++i)
+    for (int64_t i = 0; i <= KMaxProjectHandOverBytes / 1000; ++i)
         emptySlides += "<Slide></Slide>";
     const std::vector<uint8_t> itemsEntry = Utf16Bytes(emptySlides + "</LumivoProject>", false);
     WriteSparseContainer(manyItems, itemsEntry, int64_t(itemsEntry.size()));
+    // A slide of elements never closed, more than the reader holds for one.
+    const std::string unclosed = Folder.Path() + "unclosed.show";
+    std::string unclosedSlide = "<?xml version=\"1.0\"?><LumivoProject><Slide>";
+    for (size_t i = 0; i < KMostProjectElementsHeld; ++i)
+        unclosedSlide += "<a>";
+    const std::vector<uint8_t> unclosedEntry = Utf16Bytes(unclosedSlide, false);
+    WriteSparseContainer(unclosed, unclosedEntry, int64_t(unclosedEntry.size()));
     const std::string tooLarge = "the show's project is too large: it takes ";
     const std::vector<TCase> cases = {
-        {overBound, tooLarge + "16777217 bytes, more than the 16777216 (16 MiB) a project may "
-                               "take"},
+        {overBound, tooLarge + "536870913 bytes, more than the 536870912 (512 MiB) a project "
+                               "may take"},
         {gigabyte, tooLarge + "1073741824 bytes"},
-        {manyItems, "the show's project is too large: it holds more than the 50000 slides, "
-                    "objects and music tracks a project may hold"},
+        {manyItems, fmt::format("{}{} bytes, and its slides and tracks make more than the "
+                                "268435456 bytes (256 MiB) a project may take handed to the "
+                                "renderer",
+                                tooLarge, itemsEntry.size())},
+        {unclosed, fmt::format("{}{} bytes, and a slide or another part of it holds more than "
+                               "the 100000 elements a part may hold",
+                               tooLarge, unclosedEntry.size())},
         {Folder.Write("plain.txt", "not a show"), "holds no show"},
         {Folder.Write("cut.show", bytes.substr(0, bytes.size() - 30)), "holds no show"},
         {Folder.Write("empty.show", ""), "holds no show"},
@@ -572,7 +584,10 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
-        const int status = Wait(Start(REELRUNNER_PROGRAM, {c.File}, c.Temp), KPatience);
+        // The player reads some 200,000 slides before it finds they cannot be handed over, a
+        // minute's work for the checked build on a busy machine.
+        const auto patience = c.File == manyItems ? 4 * KPatience : KPatience;
+        const int status = Wait(Start(REELRUNNER_PROGRAM, {c.File}, c.Temp), patience);
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 1);
         const std::string log = Stderr();

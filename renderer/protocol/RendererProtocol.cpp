@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/model/SlideShow.h"
 #include "core/util/text/Strings.h"
+
+// A project the player reads is one whose text its renderer can be handed in one message.
+static_assert(KMaxProjectHandOverBytes <= int64_t(MaxCopyDataSize));
 
 static_assert(std::endian::native == std::endian::little,
               "pictures travel as the bytes of their pixels in memory");

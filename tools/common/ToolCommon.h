@@ -151,7 +151,8 @@ std::optional<int> WholeNumber(std::string_view Text);
 
 // Reads a project file as the player reads a show's project (the names of its media as stored,
 // Folder "") or as an editor does (Folder: the project's folder). Fails with "cannot read "PATH":
-// reason", ""PATH" is too large: reason" (beyond KMaxProjectBytes, judged before it is read) or
+// reason", ""PATH" is too large: reason" (beyond a bound of SlideShow.h, its bytes judged
+// before it is read, what reading and handing it over cost as it is read) or
 // ""PATH" is not a project: reason", the reason naming the element and the value when a value
 // does not convert.
 TStatus LoadProjectFile(const std::string& Path, const std::string& Folder, TSlideShow& Show);

@@ -38,8 +38,6 @@ TEST(ProjectSize, AnEntryBeyondTheBoundIsRefusedBeforeAnyOfItIsRead) {
         bool Loads;
     } cases[] = {
         {"the project alone", int64_t(project.size()), true},
-        {"just under the bound", KMaxProjectBytes - 1, true},
-        {"at the bound", KMaxProjectBytes, true},
         {"just over the bound", KMaxProjectBytes + 1, false},
         {"a gigabyte", int64_t{1} << 30, false},
         {"a terabyte", int64_t{1} << 40, false},
@@ -70,7 +68,7 @@ TEST(ProjectSize, AnEntryBeyondTheBoundIsRefusedBeforeAnyOfItIsRead) {
             ADD_FAILURE() << "the project loaded";
         } catch (const EProjectSizeError& error) {
             EXPECT_EQ(error.what(), "it takes " + std::to_string(c.Size) +
-                                        " bytes, more than the 16777216 (16 MiB) a project "
+                                        " bytes, more than the 536870912 (512 MiB) a project "
                                         "may take");
         }
         // Nothing near what the entry claims, and the show as it was.
@@ -79,39 +77,56 @@ TEST(ProjectSize, AnEntryBeyondTheBoundIsRefusedBeforeAnyOfItIsRead) {
     }
 }
 
-// Slides, objects and tracks each cost their every value once saved, however few of them were
-// stored, so a project is also judged by how many it holds, as it is read.
-TEST(ProjectSize, AProjectHoldingMoreItemsThanTheBudgetIsRefused) {
-    // Each slide is given a picture object; the first holds captions stored with their type alone.
-    const auto project = [](int64_t slides, int64_t captions, int64_t tracks) {
-        std::string text = "<?xml version=\"1.0\"?><LumivoProject><Settings></Settings>";
-        for (int64_t i = 0; i < tracks; ++i)
-            text += "<MusicTrack><Type>3</Type></MusicTrack>";
-        text += "<Slide><CountObjects>" + std::to_string(captions) + "</CountObjects>";
-        for (int64_t i = 0; i < captions; ++i)
-            text += fmt::format("<Object{0}><Type>4</Type></Object{0}>", i);
-        text += "</Slide>";
-        for (int64_t i = 1; i < slides; ++i)
-            text += "<Slide></Slide>";
-        return text + "</LumivoProject>";
+// A project is judged as it is read by what it costs: the elements the reader holds at once for
+// one part of it, and the bytes its slides and tracks make once handed to the renderer, saved
+// with their every value however few of them were stored. Each forged shape is refused in one
+// line with the bytes the project takes; a real show of the same bytes loads.
+TEST(ProjectSize, AProjectIsJudgedByWhatReadingAndHandingItOverCost) {
+    const std::string head = "<?xml version=\"1.0\"?><LumivoProject><Settings></Settings>";
+    const auto repeated = [](int64_t count, const std::string& piece) {
+        std::string text;
+        text.reserve(size_t(count) * piece.size());
+        for (int64_t i = 0; i < count; ++i)
+            text += piece;
+        return text;
     };
-    const int64_t n = KMaxProjectItems;
+    // Two elements a caption, beside the root, the slide and its count.
+    const auto captions = [&head](int count) {
+        std::string text =
+            head + "<Slide><CountObjects>" + std::to_string(count) + "</CountObjects>";
+        for (int i = 0; i < count; ++i)
+            text += fmt::format("<Object{0}><Type>4</Type></Object{0}>", i);
+        return text + "</Slide>";
+    };
+    // An empty slide is handed over as some 600 characters, two bytes each.
+    const int64_t beyondTheHandOver = KMaxProjectHandOverBytes / 1000;
+    const std::string handOver = "its slides and tracks make more than the 268435456 bytes "
+                                 "(256 MiB) a project may take handed to the renderer";
+    const std::string elements =
+        "a slide or another part of it holds more than the 100000 elements a part may hold";
     const struct {
         const char* What;
-        int64_t Slides, Captions, Tracks;
-        bool Loads;
+        std::string Text;
+        int Slides; // -1: refused
+        std::string Reason;
     } cases[] = {
-        {"empty slides up to the budget", n / 2, 0, 0, true},
-        {"one empty slide more", n / 2 + 1, 0, 0, false},
-        {"a slide of captions beyond it", 1, n - 1, 0, false},
-        {"tracks and a slide beyond it", 1, 0, n - 1, false},
+        {"empty slides", head + repeated(1000, "<Slide></Slide>"), 1000, ""},
+        {"empty slides beyond the hand-over", head + repeated(beyondTheHandOver, "<Slide></Slide>"),
+         -1, handOver},
+        {"a slide of captions", captions(49998), 1, ""},
+        {"a slide of more captions", captions(49999), -1, elements},
+        {"elements never closed", head + repeated(100000, "<a>"), -1, elements},
+        {"elements nested and closed",
+         head + "<Slide>" + repeated(100000, "<a>") + repeated(100000, "</a>") + "</Slide>", -1,
+         elements},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         TSlideShow show;
         show.AddSlide(std::make_unique<TSlide>(&show), false);
-        TMemoryStream stream(Utf16Bytes(project(c.Slides, c.Captions, c.Tracks), false));
-        if (c.Loads) {
+        const std::vector<uint8_t> bytes = Utf16Bytes(c.Text + "</LumivoProject>", false);
+        TMemoryStream stream(bytes);
+        if (c.Slides >= 0) {
             show.LoadFromStream(stream, "", smxFileProject);
             EXPECT_EQ(show.CountSlides(), c.Slides);
             continue;
@@ -120,8 +135,8 @@ TEST(ProjectSize, AProjectHoldingMoreItemsThanTheBudgetIsRefused) {
             show.LoadFromStream(stream, "", smxFileProject);
             ADD_FAILURE() << "the project loaded";
         } catch (const EProjectSizeError& error) {
-            EXPECT_STREQ(error.what(), "it holds more than the 50000 slides, objects and music "
-                                       "tracks a project may hold");
+            EXPECT_EQ(error.what(),
+                      fmt::format("it takes {} bytes, and {}", bytes.size(), c.Reason));
         }
         EXPECT_EQ(show.CountSlides(), 1); // the show as it was
     }

@@ -208,6 +208,42 @@ TEST(VerovaXML, RootChildrenAreHandedOverOneAtATime) {
     EXPECT_EQ(taken, 2);
 }
 
+// A read holds at most so many elements at once: a document read whole fails beyond them as an
+// empty text does, one read a child at a time says so once the root and one child are beyond.
+TEST(VerovaXML, AReadHoldsAtMostItsBoundOfElements) {
+    const struct {
+        const char* What;
+        std::string Text;
+        bool Whole;        // read whole within the bound of 4
+        bool ChildByChild; // read a child at a time within it
+    } cases[] = {
+        {"four", "<R><A><B>1</B></A><C></C></R>", true, true},
+        {"five, but two at once", "<R><A>1</A><B>2</B><C>3</C><D>4</D></R>", false, true},
+        {"one child of four", "<R><A><B><C><D></D></C></B></A></R>", false, false},
+        {"elements never closed", "<R><A><A><A><A><A>", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TVerovaXML whole;
+        whole.MostElementsHeld = 4;
+        TErrorRecorder errors;
+        errors.Attach(whole);
+        EXPECT_EQ(whole.LoadFromString(c.Text), c.Whole);
+        EXPECT_EQ(whole.Root() != nullptr, c.Whole);
+        EXPECT_EQ(errors.Calls, c.Whole ? 0 : 1);
+
+        TVerovaXML pieces;
+        pieces.MostElementsHeld = 4;
+        const auto read = [&] {
+            return pieces.ReadRootChildren(c.Text, [](const TElementDocXML&) { return true; });
+        };
+        if (c.ChildByChild)
+            EXPECT_TRUE(read());
+        else
+            EXPECT_THROW((void)read(), EXmlTooManyElements);
+    }
+}
+
 TEST(VerovaXML, DeepNestingLoadsWritesAndGoes) {
     constexpr int KDepth = 100000;
     std::string text = KDeclaration;

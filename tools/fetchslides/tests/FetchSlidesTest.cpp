@@ -234,7 +234,7 @@ TEST(FetchSlides, FailuresSayWhatWentWrongAndLeaveNothing) {
         {{tooLarge},
          1,
          "fetchslides: the show's project is too large: it takes 1073741824 bytes, more than "
-         "the 16777216 (16 MiB) a project may take"},
+         "the 536870912 (512 MiB) a project may take"},
         {{Container(emptyShow, 0, eesExit)}, 1, "fetchslides: the show has no slides"},
         {{Container(textRenderer, 2, eesExit, textRenderer.Write("renderer.txt", "not a program")),
           "--show-renderer", "--width", "64"},

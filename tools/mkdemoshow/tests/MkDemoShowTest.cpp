@@ -86,6 +86,36 @@ TEST(MkDemoShow, TheProjectToStartFromHoldsAnElementALine) {
     EXPECT_EQ(show.CountTracks(), 1);
 }
 
+// The most slides mkdemoshow writes make a show that mkshow packs and that plays: its renderer
+// is handed the whole project and returns the first slide.
+TEST(MkDemoShow, TheMostSlidesPackAndPlay) {
+    TTestFolder folder;
+    const std::string demo = folder.Path() + "demo";
+    const TToolRun made = MkDemoShow({demo, "10000"}, folder);
+    ASSERT_EQ(made.ExitCode, 0) << made.Output;
+    auto args = ReadWholeFile(demo + "/mkshow.args");
+    ASSERT_TRUE(args);
+    std::vector<std::string> mkshow = {
+        MKSHOW_PROGRAM,     "-o",         folder.Path() + "demo.show", "--player",
+        REELRUNNER_PROGRAM, "--renderer", FRAMEFEEDER_PROGRAM};
+    for (std::string& line : SplitString(std::string(args->begin(), args->end()), '\n'))
+        if (!line.empty())
+            mkshow.push_back(std::move(line));
+    const TToolRun packed = RunToolProgram(mkshow, folder.Path() + "mkshow.txt");
+    ASSERT_EQ(packed.ExitCode, 0) << packed.Output;
+    EXPECT_EQ(packed.Output,
+              "10000 slides and 1 track packed into \"" + folder.Path() + "demo.show\"\n");
+    const TToolRun played =
+        RunToolProgram({FETCHSLIDES_PROGRAM, folder.Path() + "demo.show", "--width", "64",
+                        "--count", "1", "--out", folder.Path() + "slides"},
+                       folder.Path() + "fetchslides.txt");
+    EXPECT_EQ(played.ExitCode, 0) << played.Output;
+    EXPECT_EQ(played.Output.find("fetchslides:"), std::string::npos) << played.Output;
+    EXPECT_NE(played.Output.find("1 picture fetched into \"" + folder.Path() + "slides\"\n"),
+              std::string::npos)
+        << played.Output;
+}
+
 TEST(MkDemoShow, AFailedRunSaysWhyInOneLine) {
     TTestFolder folder;
     const std::string file = folder.Write("taken", "a file, not a folder");

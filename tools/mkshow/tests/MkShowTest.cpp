@@ -508,8 +508,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
          },
          1,
-         {"{project?} is too large: it takes 16777217 bytes, more than the 16777216 (16 MiB) a "
-          "project may take"}},
+         {"{project?} is too large: it takes 536870913 bytes, more than the 536870912 (512 MiB) "
+          "a project may take"}},
         {"a value that does not convert",
          [](TShowFixture& s) {
              UseProjectText(s, ProjectText({{"0", "a.jpg"}}, "<FaderIn>2s</FaderIn>"), {"a.jpg"});
