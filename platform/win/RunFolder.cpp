@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/file.h>
@@ -232,6 +233,46 @@ void RemoveLeftWindowSocket(unsigned Handle) {
     bool read = false;
     if (!BoundSocketNames(read).contains(std::to_string(Handle)) && read)
         (void)::unlink(path.c_str());
+}
+
+namespace {
+
+// Never freed: a process that must end at once reads it from a thread of its own while the main
+// thread may be running the exit handlers.
+struct TStartedSockets {
+    std::mutex Lock;
+    std::vector<unsigned> Handles;
+};
+TStartedSockets& StartedSockets() {
+    static auto* sockets = new TStartedSockets;
+    return *sockets;
+}
+
+} // namespace
+
+void AddStartedWindowSocket(unsigned Handle) {
+    TStartedSockets& sockets = StartedSockets();
+    const std::lock_guard lock(sockets.Lock);
+    sockets.Handles.push_back(Handle);
+}
+
+void ForgetStartedWindowSocket(unsigned Handle) {
+    TStartedSockets& sockets = StartedSockets();
+    const std::lock_guard lock(sockets.Lock);
+    std::erase(sockets.Handles, Handle);
+}
+
+void RemoveLeftStartedSockets() {
+    std::vector<unsigned> handles;
+    {
+        TStartedSockets& sockets = StartedSockets();
+        const std::unique_lock lock(sockets.Lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return;
+        handles = sockets.Handles;
+    }
+    for (const unsigned handle : handles)
+        RemoveLeftWindowSocket(handle);
 }
 
 void RemoveSocketsBoundHere(const std::string& Folder) {

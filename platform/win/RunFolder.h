@@ -23,6 +23,16 @@ std::string WindowSocketPath(unsigned Handle);
 // before it could remove it.
 void RemoveLeftWindowSocket(unsigned Handle);
 
+// The sockets of windows that programs this process started published, which a process that must
+// end at once removes once it has ended those programs (RemoveLeftStartedSockets): a program
+// killed on the way out cannot remove its own. Add a window as soon as its program reports it;
+// forget it once its socket has been seen to. Thread-safe.
+void AddStartedWindowSocket(unsigned Handle);
+void ForgetStartedWindowSocket(unsigned Handle);
+// Removes each of those sockets that nobody holds bound any longer, as RemoveLeftWindowSocket
+// does. Passes over them all when another thread holds the list, which it may be stuck with.
+void RemoveLeftStartedSockets();
+
 // Removes the sockets in Folder that this process holds bound, for a process that must end at
 // once without closing its windows. Asks only this process's own descriptors what they are bound
 // to, so it is safe to call while another thread is stuck anywhere, and no name another process

@@ -293,9 +293,12 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
         args.empty() || FileExists(args[0]) ? std::nullopt : ModeLetter(args[0]);
     // Every mode but the saver's waits on the display, on its way out too; the saver waits only
     // for its copy, which it gives a grace of its own.
+    // The renderer is ended before the cleanup runs, so the socket it bound is nobody's then.
     if (mode != 'S')
-        BoundTheEndAfterTermination(KEndAfterTermination, 0,
-                                    [folder = RunFolder()] { RemoveSocketsBoundHere(folder); });
+        BoundTheEndAfterTermination(KEndAfterTermination, 0, [folder = RunFolder()] {
+            RemoveSocketsBoundHere(folder);
+            RemoveLeftStartedSockets();
+        });
     if (args.empty())
         return ShowAbout();
     if (!mode)

@@ -536,6 +536,61 @@ TEST_F(PlayerLifecycle, ASignalEndsEveryModeOnADisplayThatDoesNotAnswer) {
     }
 }
 
+// The renderer runs in a process group of its own, and every way out ends that group whole: the
+// helpers the renderer started go with it, also when the renderer had ended before, and also when
+// a display that froze cuts the way out short. A renderer that way out had to kill leaves no
+// socket behind.
+TEST_F(PlayerLifecycle, EveryWayOutEndsTheRenderersWholeGroupAndLeavesNoSocket) {
+    const std::string show = Show("group.show", GROUP_RENDERER_PROGRAM);
+    const struct {
+        const char* Name;
+        const char* Group; // what the renderer does (GroupRenderer.cpp)
+        bool Freeze;       // the display stops answering before the signal comes
+    } cases[] = {
+        {"a renderer that ignores SIGTERM", "stubborn", false},
+        {"a renderer that ignores SIGTERM, on a display that froze", "stubborn", true},
+        {"a renderer that died at once", "dies", false},
+        {"a renderer that died at once, on a display that froze", "dies", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TDisplayFor restore(std::getenv("DISPLAY"));
+        // Points DISPLAY at itself.
+        TXvfbServer server(KScreenWidth, KScreenHeight);
+        ASSERT_TRUE(server.Started());
+        const TXScreen screen;
+        const std::unique_ptr<void, std::function<void(void*)>> resume(
+            &server, [&](void*) { ::kill(server.Pid(), SIGCONT); });
+        const std::string pidsFile = Folder.Path() + "group.pids";
+        fs::remove(pidsFile);
+        const pid_t player =
+            Start(show, {show}, "", {std::string("E2E_GROUP=") + c.Group, "E2E_PIDS=" + pidsFile});
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return fs::exists(pidsFile); }, KPatience)) << Stderr();
+        std::vector<pid_t> group;
+        std::istringstream pids(ReadFile(pidsFile));
+        for (pid_t pid = 0; pids >> pid;)
+            group.push_back(pid);
+        ASSERT_EQ(group.size(), 3u) << ReadFile(pidsFile);
+        // The show plays on a renderer that works; one that died is told in a box.
+        const std::function<bool()> shown =
+            std::string(c.Group) == "stubborn"
+                ? std::function<bool()>(
+                      [&] { return Green(screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2)); })
+                : [&] { return Stderr().find("message box:") != std::string::npos; };
+        ASSERT_TRUE(TXScreen::WaitFor(shown, KPatience)) << Stderr();
+        if (c.Freeze)
+            ::kill(server.Pid(), SIGSTOP);
+        ::kill(player, SIGTERM);
+        const int status = Wait(player, KPatience);
+        ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: it waits on)\n" << Stderr();
+        for (const pid_t pid : group)
+            EXPECT_TRUE(TXScreen::WaitFor([&] { return !ProcessRuns(pid); }, KPatience))
+                << "process " << pid << " of the renderer's group runs on";
+        EXPECT_EQ(PublishedWindows(), 0) << "a window's socket stays";
+        EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers());
+    }
+}
+
 TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheCause) {
     const std::string good = Show("good.show");
     const std::string bytes = ReadFile(good);

@@ -75,11 +75,14 @@ TRendererClient::~TRendererClient() {
 }
 
 // A renderer that had to be killed could not remove its socket; once it is gone, nobody can
-// hold that socket any more.
+// hold that socket any more. Until then a way out that a signal cuts short removes it.
 void TRendererClient::EndRenderer() {
     FRenderer.End(KCloseGrace);
-    if (FRendererWindow != 0 && FRenderer.Ended())
-        RemoveLeftWindowSocket(unsigned(std::exchange(FRendererWindow, 0)));
+    if (FRendererWindow != 0 && FRenderer.Ended()) {
+        const unsigned window = unsigned(std::exchange(FRendererWindow, 0));
+        RemoveLeftWindowSocket(window);
+        ForgetStartedWindowSocket(window);
+    }
 }
 
 TStatus TRendererClient::Start(const TProgramFile& Program) {
@@ -312,6 +315,7 @@ void TRendererClient::Ready(WPARAM RendererWindow) {
         return;
     ExeHandle = FRendererWindow = HWND(RendererWindow);
     FRendererPid = *pid;
+    AddStartedWindowSocket(unsigned(FRendererWindow));
     FWindow->AcceptOnlyFrom(*pid);
     if (FOnConnected)
         FOnConnected();

@@ -47,9 +47,14 @@ TPathsToRemove& PathsToRemove() {
 }
 
 // Never freed, for the same reason. Each program is held by its owner's process descriptor.
+struct TProgramToEnd {
+    pid_t Pid;
+    int Fd;
+    bool OwnGroup;
+};
 struct TProgramsToEnd {
     std::mutex Lock;
-    std::vector<std::pair<pid_t, int>> Programs;
+    std::vector<TProgramToEnd> Programs;
 };
 TProgramsToEnd& ProgramsToEnd() {
     static auto* programs = new TProgramsToEnd;
@@ -58,6 +63,9 @@ TProgramsToEnd& ProgramsToEnd() {
 
 // How long the programs ended by a cut-short end have to go on their own.
 constexpr int KProgramGraceMilliseconds = 1000;
+// How long the killed ones may take to be gone: a kill takes effect at once, but a process stuck
+// in the kernel must not hold the end for ever.
+constexpr int KKilledGoneMilliseconds = 1000;
 
 void SignalProgram(int ProcessFd, int Number) {
 #ifdef SYS_pidfd_send_signal
@@ -68,29 +76,54 @@ void SignalProgram(int ProcessFd, int Number) {
 #endif
 }
 
+// A group is named by its leader's number, which stays the leader's while it is registered: its
+// owner forgets it before reaping it.
+void Signal(const TProgramToEnd& Program, int Number) {
+    if (Program.OwnGroup)
+        (void)::kill(-Program.Pid, Number);
+    else
+        SignalProgram(Program.Fd, Number);
+}
+
+// Waits up to Milliseconds for the descriptors of Running to become readable (their programs
+// ended), dropping those that did; the rest are left in Running.
+void AwaitEnds(std::vector<pollfd>& Running, int Milliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    while (!Running.empty()) {
+        // A poll that fails would only fail again.
+        if (PollUntil(Running.data(), Running.size(), deadline) <= 0)
+            return;
+        std::erase_if(Running, [](const pollfd& entry) { return entry.revents != 0; });
+    }
+}
+
 // Asks every registered program to end, waits up to the grace for them (a descriptor becomes
-// readable once its program has ended), then kills the rest.
+// readable once its program has ended), then kills the rest, and the groups whole, and waits a
+// moment for the killed to be gone.
 void EndPrograms() {
     TProgramsToEnd& programs = ProgramsToEnd();
     std::unique_lock lock(programs.Lock, std::try_to_lock);
     if (!lock.owns_lock())
         return;
     std::vector<pollfd> running;
-    for (const auto& [pid, fd] : programs.Programs) {
-        SignalProgram(fd, SIGTERM);
-        running.push_back({fd, POLLIN, 0});
+    for (const TProgramToEnd& program : programs.Programs) {
+        Signal(program, SIGTERM);
+        running.push_back({program.Fd, POLLIN, 0});
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(KProgramGraceMilliseconds);
-    while (!running.empty()) {
-        // Past the grace, or where the poll fails (it would only fail again), the rest are
-        // killed at once.
-        if (PollUntil(running.data(), running.size(), deadline) <= 0)
-            break;
-        std::erase_if(running, [](const pollfd& entry) { return entry.revents != 0; });
-    }
-    for (const pollfd& entry : running)
-        SignalProgram(entry.fd, SIGKILL);
+    AwaitEnds(running, KProgramGraceMilliseconds);
+    const auto ranOn = [&](const TProgramToEnd& program) {
+        return std::any_of(running.begin(), running.end(),
+                           [&](const pollfd& entry) { return entry.fd == program.Fd; });
+    };
+    // What a program of its own group left running goes too, even when the program ended in
+    // time.
+    for (const TProgramToEnd& program : programs.Programs)
+        if (program.OwnGroup || ranOn(program))
+            Signal(program, SIGKILL);
+    for (pollfd& entry : running)
+        entry.revents = 0;
+    AwaitEnds(running, KKilledGoneMilliseconds);
 }
 
 void SleepFor(std::chrono::milliseconds Span) {
@@ -207,17 +240,17 @@ int OpenProcessDescriptor(pid_t Pid) {
     return -1;
 }
 
-void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd) {
+void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd, bool OwnGroup) {
     if (ProcessFd < 0)
         return;
     TProgramsToEnd& programs = ProgramsToEnd();
     const std::lock_guard lock(programs.Lock);
-    programs.Programs.emplace_back(Pid, ProcessFd);
+    programs.Programs.push_back({Pid, ProcessFd, OwnGroup});
 }
 
 void ForgetProgramToEndAtEnd(pid_t Pid) {
     TProgramsToEnd& programs = ProgramsToEnd();
     const std::lock_guard lock(programs.Lock);
     std::erase_if(programs.Programs,
-                  [Pid](const std::pair<pid_t, int>& program) { return program.first == Pid; });
+                  [Pid](const TProgramToEnd& program) { return program.Pid == Pid; });
 }

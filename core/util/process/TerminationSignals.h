@@ -51,14 +51,18 @@ int OpenProcessDescriptor(pid_t Pid);
 
 // And the programs this process started that the normal way out would have ended: each is asked
 // to end (SIGTERM, so that it removes what it made) and killed when it has not ended within a
-// second. Register a child while it runs, by the process descriptor its owner holds, so a reaped
-// child's number taken by another process is never signalled; the descriptor stays the caller's,
-// who forgets the program before closing it (a cut-short end in progress holds the forgetting
-// until it is done). Thread-safe. `TChildProcess::EndWithThisProcess` does both for a program it
-// started.
+// second; one of a process group of its own (OwnGroup, named by its number) is asked and killed
+// with its whole group, and what it left running is killed even when it ended in time or had
+// ended before. The cut-short end then waits a moment for the killed to be gone, so that nothing
+// they held stays bound when the cleanup runs. Register a child while it runs, by the process
+// descriptor its owner holds, so a reaped child's number taken by another process is never
+// signalled; the descriptor stays the caller's, who forgets the program before reaping it or
+// closing the descriptor (a cut-short end in progress holds the forgetting until it is done), so
+// the number names it and its group for as long as it is registered. Thread-safe.
+// `TChildProcess::EndWithThisProcess` does all that for a program it started.
 //
 // Without process descriptors no program can be held so: there is nothing to register, and a
 // cut-short end neither signals nor kills it. It is then left to end on its own when this process
 // is gone (the renderer asks the system for a signal then).
-void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd);
+void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd, bool OwnGroup = false);
 void ForgetProgramToEndAtEnd(pid_t Pid);

@@ -26,6 +26,8 @@ extern char** environ;
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 // The started program must not inherit a signal mask or ignored signals from whichever thread
 // of ours starts it.
 class TSpawnAttributes {
@@ -76,10 +78,18 @@ std::vector<char*> ArgumentVector(const std::string& first, const std::vector<st
     return argv;
 }
 
-// Waiting blocks only this thread, which exists for nothing else; the caller goes on at once.
-void ReapInBackground(pid_t pid) {
+// Waiting blocks only this thread, which exists for nothing else; the caller goes on at once. A
+// program of its own group has what it left running killed before it is reaped, while its
+// number still names the group.
+void ReapInBackground(pid_t pid, bool OwnGroup) {
     try {
-        std::thread([pid] {
+        std::thread([pid, OwnGroup] {
+            if (OwnGroup) {
+                siginfo_t info{};
+                while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+                }
+                ::kill(-pid, SIGKILL);
+            }
             while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
         }).detach();
@@ -189,50 +199,57 @@ TChildProcess& TChildProcess::operator=(TChildProcess&& Other) noexcept {
 void TChildProcess::EndWithThisProcess() {
     if (FPid <= 0 || FEndFd < 0 || FEndsWithThisProcess)
         return;
-    AddProgramToEndAtEnd(FPid, FEndFd);
+    AddProgramToEndAtEnd(FPid, FEndFd, FOwnGroup);
     FEndsWithThisProcess = true;
 }
 
 void TChildProcess::Reset() {
     // Forgotten before its descriptor closes, which a cut-short end may be using.
-    if (std::exchange(FEndsWithThisProcess, false))
-        ForgetProgramToEndAtEnd(FPid);
+    ForgetAtEnd();
     if (FEndFd >= 0)
         ::close(FEndFd);
     FEndFd = -1;
     FPid = -1;
 }
 
+void TChildProcess::ForgetAtEnd() {
+    if (std::exchange(FEndsWithThisProcess, false))
+        ForgetProgramToEndAtEnd(FPid);
+}
+
+// Its number names the program, and its group, until the reaping: what the group still holds is
+// killed and a cut-short end forgets the program before the number is freed.
 bool TChildProcess::Ended() {
     if (FPid <= 0)
         return true;
+    siginfo_t info{};
+    int looked = 0;
+    while ((looked = ::waitid(P_PID, id_t(FPid), &info, WEXITED | WNOHANG | WNOWAIT)) != 0 &&
+           errno == EINTR) {
+    }
+    // No child of ours by that number any more: nothing is left to signal or reap.
+    if (looked != 0) {
+        FStatus = 128 + SIGKILL;
+        Reset();
+        return true;
+    }
+    if (info.si_pid != FPid)
+        return false;
+    if (FOwnGroup)
+        ::kill(-FPid, SIGKILL);
+    ForgetAtEnd();
     int status = 0;
     pid_t done = 0;
-    while ((done = ::waitpid(FPid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    while ((done = ::waitpid(FPid, &status, 0)) < 0 && errno == EINTR) {
     }
-    if (done == 0)
-        return false;
     FStatus = done == FPid ? ShellStatus(status) : 128 + SIGKILL;
     Reset();
     return true;
 }
 
 bool TChildProcess::WaitFor(std::chrono::milliseconds Timeout) {
-    return Await(Timeout, true);
-}
-
-bool TChildProcess::Exited() const {
-    siginfo_t info{};
-    while (::waitid(P_PID, id_t(FPid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-        if (errno != EINTR)
-            return true;
-    return info.si_pid == FPid;
-}
-
-bool TChildProcess::Await(std::chrono::milliseconds Timeout, bool Reap) {
-    using TClock = std::chrono::steady_clock;
     const TClock::time_point deadline = TClock::now() + Timeout;
-    while (Reap ? !Ended() : !Exited()) {
+    while (!Ended()) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
         if (left.count() <= 0)
@@ -253,10 +270,8 @@ void TChildProcess::Signal(int Number) const {
         ::kill(FOwnGroup ? -FPid : FPid, Number);
 }
 
-// A program of its own group is left unreaped when it ends by itself, so that what it left
-// running can still be reached through its number and killed with it.
 void TChildProcess::End(std::chrono::milliseconds Grace) {
-    if (FPid <= 0 || (Await(Grace, !FOwnGroup) && !FOwnGroup))
+    if (FPid <= 0 || WaitFor(Grace))
         return;
     // A stopped program never gets to its own end; a kill ends it all the same.
     Signal(SIGKILL);
@@ -266,8 +281,14 @@ void TChildProcess::End(std::chrono::milliseconds Grace) {
 }
 
 void TChildProcess::Detach() {
-    if (FPid > 0 && !Ended())
-        ReapInBackground(FPid);
+    if (FPid > 0 && !Ended()) {
+        const pid_t pid = FPid;
+        const bool ownGroup = FOwnGroup;
+        // Forgotten before anything else may reap it.
+        Reset();
+        ReapInBackground(pid, ownGroup);
+        return;
+    }
     Reset();
 }
 
@@ -424,6 +445,6 @@ TStatus OpenUrl(const std::string& address) {
     if (const int error =
             ::posix_spawnp(&pid, opener.c_str(), nullptr, attributes.Get(), argv.data(), environ))
         return SpawnFailure(opener, error);
-    ReapInBackground(pid);
+    ReapInBackground(pid, false);
     return {};
 }

@@ -18,7 +18,8 @@
 // A program this process started. The holder can wait for it, signal it and end it; a handle
 // that is dropped while the program runs lets it run on and reaps it in the background when it
 // ends, so it never lingers as a zombie. A program started in a process group of its own is
-// signalled and killed with the whole group, all it started among them, until it is reaped.
+// signalled and killed with the whole group, all it started among them; whatever of its group
+// still runs when it is reaped, however it ended and whoever reaps it, is killed first.
 class TChildProcess {
   public:
     TChildProcess() = default;
@@ -37,28 +38,25 @@ class TChildProcess {
     // Waits up to Timeout for the end; true when it has ended.
     bool WaitFor(std::chrono::milliseconds Timeout);
     // A descriptor that becomes readable when the program ends, or -1 where the system offers
-    // none (callers then look at Ended() now and then). Stays the handle's.
+    // none (callers then look at Ended() now and then). Stays the handle's until the reaping.
     int EndFd() const { return FEndFd; }
     void Signal(int Number) const;
-    // Waits up to Grace for the program to end on its own, then kills it (and, of its own group,
-    // kills what it left running even when it ended in time); it is reaped either way.
+    // Waits up to Grace for the program to end on its own, then kills it; it is reaped either
+    // way.
     void End(std::chrono::milliseconds Grace);
     // The exit status as a shell gives it (128 + the signal for a killed program); -1 while it
     // has not ended.
     int ExitStatus() const { return FStatus; }
     // Lets the program run on, to be reaped in the background.
     void Detach();
-    // A way out that a signal cuts short ends the program too (AddProgramToEndAtEnd), as long
-    // as this handle holds it; it is forgotten there once reaped or detached. Does nothing where
-    // the system offers no process descriptor.
+    // A way out that a signal cuts short ends the program too, and its group with it
+    // (AddProgramToEndAtEnd), as long as this handle holds it; it is forgotten there before it is
+    // reaped or detached. Does nothing where the system offers no process descriptor.
     void EndWithThisProcess();
 
   private:
     void Reset();
-    // Whether it has ended, leaving it unreaped.
-    bool Exited() const;
-    // Waits up to Timeout for the end, reaping the program when Reap holds.
-    bool Await(std::chrono::milliseconds Timeout, bool Reap);
+    void ForgetAtEnd();
     pid_t FPid = -1;
     int FEndFd = -1;
     int FStatus = -1;

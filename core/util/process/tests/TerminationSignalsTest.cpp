@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -76,6 +77,36 @@ void StartRegisteredProgram(const int Pipe[2], bool IgnoresTerm) {
     AddProgramToEndAtEnd(program, OpenProcessDescriptor(program));
 }
 
+// A program the child starts in a process group of its own and registers as such: it ignores
+// SIGTERM and starts a helper of its group that ignores it too and holds the write end of Pipe
+// as well; the program ends at once when EndsAtOnce holds, leaving its helper, and otherwise
+// waits. A helper nothing ends goes after twice the patience, and keeps nothing of the test's
+// output open meanwhile.
+void StartRegisteredGroup(const int Pipe[2], bool EndsAtOnce) {
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::setpgid(0, 0);
+        ::close(Pipe[0]);
+        ::signal(SIGTERM, SIG_IGN);
+        const int nowhere = ::open("/dev/null", O_RDWR);
+        for (const int output : {1, 2})
+            ::dup2(nowhere, output);
+        if (::fork() == 0) {
+            ::alarm(unsigned(KPatience.count() * 2));
+            for (;;)
+                ::pause();
+        }
+        if (EndsAtOnce)
+            ::_exit(0);
+        for (;;)
+            ::pause();
+    }
+    // Either of the two calls comes first; the other then changes nothing.
+    ::setpgid(program, program);
+    ::close(Pipe[1]);
+    AddProgramToEndAtEnd(program, OpenProcessDescriptor(program), true);
+}
+
 // What the registered program said before its end closed the pipe; "(runs)" when it still runs
 // after the patience.
 std::string WordsBeforeItsEnd(int Fd) {
@@ -109,6 +140,10 @@ TEST(CutShortEnd, EndsWithItsStatusAndEndsWhatItWasGiven) {
          [](const int Pipe[2]) { StartRegisteredProgram(Pipe, false); }, "T"},
         {"a registered program that ignores the request is killed after the grace",
          [](const int Pipe[2]) { StartRegisteredProgram(Pipe, true); }, ""},
+        {"a registered group that ignores the request is killed whole after the grace",
+         [](const int Pipe[2]) { StartRegisteredGroup(Pipe, false); }, ""},
+        {"a registered group whose program has ended has what it left killed",
+         [](const int Pipe[2]) { StartRegisteredGroup(Pipe, true); }, ""},
         {"a thread stuck on a lock another thread holds does not hold the end",
          [](const int[2]) {
              static std::mutex held;

@@ -151,14 +151,18 @@ TEST(RunProgram, AChildThatDoesNotEndIsKilledAfterItsGraceAndReaped) {
 }
 
 // A program of its own group takes what it started along when it is ended, whether it overran its
-// grace waiting for that or ended in time and left it running.
+// grace waiting for that or ended in time and left it running, and also when its end was found
+// (and it was reaped) before.
 TEST(RunProgram, AProgramOfItsOwnGroupEndsWithAllItStarted) {
     TTestFolder folder;
     const struct {
         std::string Name;
         std::string Tail;
         int Status;
-    } cases[] = {{"waits", "wait\n", 128 + SIGKILL}, {"leaves", "", 0}};
+        bool FoundEnded;
+    } cases[] = {{"waits", "wait\n", 128 + SIGKILL, false},
+                 {"leaves", "", 0, false},
+                 {"found ended", "", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string pidFile = folder.Path() + c.Name + ".pid";
@@ -172,6 +176,8 @@ TEST(RunProgram, AProgramOfItsOwnGroupEndsWithAllItStarted) {
         ASSERT_TRUE(started.Ok()) << started.Error();
         ASSERT_TRUE(WaitFor([&] { return FileExists(pidFile); }));
         const pid_t helper = pid_t(std::stol(ReadLines(pidFile).at(0)));
+        if (c.FoundEnded)
+            ASSERT_TRUE(WaitFor([&] { return started->Ended(); }));
         started->End(std::chrono::milliseconds(300));
         EXPECT_EQ(started->ExitStatus(), c.Status);
         EXPECT_TRUE(WaitFor([&] { return !ProcessRuns(helper); }));
