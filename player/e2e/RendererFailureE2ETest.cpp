@@ -269,6 +269,38 @@ TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
     }
 }
 
+// A renderer that dies before its handshake is met as soon as it is gone, not when the wait for
+// the handshake ends: one box, well within that wait, and the window stays until a key.
+TEST_F(RendererFailureE2E, ARendererThatDiesAtOnceIsToldWithoutWaitingForItsHandshake) {
+    const struct {
+        const char* Name;
+        const char* Script;
+    } cases[] = {
+        {"it exits", "#!/bin/sh\nexit 3\n"},
+        {"it is killed", "#!/bin/sh\nkill -SEGV $$\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string dying = Folder.Write("dying", c.Script);
+        ::chmod(dying.c_str(), 0700);
+        Play(Container(dying));
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return Boxes() == 1; },
+                                      std::chrono::milliseconds(KHandshakeMilliseconds) / 2))
+            << Stderr();
+        EXPECT_NE(Stderr().find("Frame Feeder module not found. (00000000)"), std::string::npos)
+            << Stderr();
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
+            << Stderr();
+        Screen.TapKey("Return");
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience)) << Stderr();
+        EXPECT_EQ(Boxes(), 1) << Stderr();
+        EXPECT_TRUE(Player.Running());
+        Screen.TapKey("space");
+        EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
+        TearDown();
+    }
+}
+
 TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     Play(Container());
     ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();

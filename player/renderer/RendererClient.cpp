@@ -61,6 +61,7 @@ TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds R
 // No renderer outlives its player: one that does not end on the close request (stopped, busy,
 // or never connected at all) is killed.
 TRendererClient::~TRendererClient() {
+    FEndWatch.reset();
     // One that has not reported yet has no window to ask: the signal closes it as the request
     // would, so it takes its socket with it instead of being killed in its start-up.
     if (Connected())
@@ -77,12 +78,25 @@ TRendererClient::~TRendererClient() {
 // A renderer that had to be killed could not remove its socket; once it is gone, nobody can
 // hold that socket any more. Until then a way out that a signal cuts short removes it.
 void TRendererClient::EndRenderer() {
+    // Its descriptor closes when it is reaped.
+    FEndWatch.reset();
     FRenderer.End(KCloseGrace);
     if (FRendererWindow != 0 && FRenderer.Ended()) {
         const unsigned window = unsigned(std::exchange(FRendererWindow, 0));
         RemoveLeftWindowSocket(window);
         ForgetStartedWindowSocket(window);
     }
+}
+
+// Reaped at once, so that what it left running goes with it, and met by every wait from now on.
+void TRendererClient::RendererEnded() {
+    FRendererEnded = true;
+    EndRenderer();
+}
+
+void TRendererClient::LookWhetherRendererEnded() {
+    if (!FEndWatch && FRenderer.Started() && FRenderer.Ended())
+        RendererEnded();
 }
 
 TStatus TRendererClient::Start(const TProgramFile& Program) {
@@ -123,18 +137,30 @@ TStatus TRendererClient::Launch(const TProgramFile& Program) {
     FRenderer = std::move(*started);
     // A way out that a signal cuts short still ends the renderer.
     FRenderer.EndWithThisProcess();
+    // A renderer that dies before its handshake is met at once, not at the handshake's deadline.
+    FRendererEnded = false;
+    if (FRenderer.EndFd() >= 0)
+        FEndWatch.emplace(FLoop, FRenderer.EndFd(), [this] { RendererEnded(); });
     return {};
 }
 
 TStatus TRendererClient::AwaitRenderer(std::chrono::milliseconds Timeout) {
     const TClock::time_point deadline = TClock::now() + Timeout;
     while (!Connected()) {
+        LookWhetherRendererEnded();
         const TClock::time_point now = TClock::now();
         if (FLoop.Terminated())
             return TStatus::Fail(KClosingText);
+        if (FRendererEnded)
+            return TStatus::Fail(
+                fmt::format("the renderer ended before it reported ready (exit status {})",
+                            FRenderer.ExitStatus()));
         if (now >= deadline)
             return TStatus::Fail("the renderer did not report ready");
-        FLoop.HandleMessage(deadline - now);
+        // Without a descriptor to watch, the renderer's end is looked for now and then.
+        FLoop.HandleMessage(FEndWatch
+                                ? deadline - now
+                                : std::min<TClock::duration>(deadline - now, KAliveCheckInterval));
     }
     return {};
 }
@@ -222,7 +248,8 @@ TRendererClient::TWaitEnd TRendererClient::ServeUntil(const std::function<bool()
             return TWaitEnd::Error;
         if (FLoop.Terminated())
             return TWaitEnd::Closing;
-        if (FBroken || TClock::now() >= nextCheck) {
+        if (FBroken || FRendererEnded || TClock::now() >= nextCheck) {
+            LookWhetherRendererEnded();
             if (RendererGone(deadline)) {
                 // Whatever was asked for is not coming.
                 DropPicturesAhead();
@@ -292,7 +319,7 @@ void TRendererClient::RendererBroken() {
 }
 
 bool TRendererClient::RendererGone(TClock::time_point Deadline) const {
-    return FBroken || TClock::now() >= Deadline || !IsWindow(ExeHandle);
+    return FBroken || FRendererEnded || TClock::now() >= Deadline || !IsWindow(ExeHandle);
 }
 
 LRESULT TRendererClient::WindowProc(const TMessage& Message) {

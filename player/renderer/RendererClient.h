@@ -8,7 +8,9 @@
 // that reports an error is closed and forgotten; a renderer that is gone, or that leaves a
 // request unanswered for the reply timeout, counts as missing. So does one that sends what the
 // exchange does not know (no message at all, a reply of another kind, a picture whose bytes do not
-// fit it), once it has been ended.
+// fit it), once it has been ended. The renderer process is watched from its start: its end, before
+// the handshake or after, is met by the next wait at once, and it is reaped with what it left
+// running.
 //
 // Threads: the loop's thread only.
 
@@ -24,6 +26,7 @@
 #include "core/util/basics/Result.h"
 #include "core/util/programs/RunProgram.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
 #include "renderer/protocol/RendererProtocol.h"
@@ -87,7 +90,8 @@ class TRendererClient {
     // Starts it the same way without waiting: the handshake is taken whenever the loop next
     // serves this window's messages. Clears an earlier error.
     TStatus Launch(const TProgramFile& Program);
-    // Waits for the handshake of a renderer started for this window.
+    // Waits for the handshake of a renderer started for this window; fails at once when the
+    // renderer ends first.
     TStatus AwaitRenderer(std::chrono::milliseconds Timeout);
     // The same, serving only messages sent to this thread's windows meanwhile (no timers, input
     // or posted messages), so that it can be called while the caller's windows are half made.
@@ -143,13 +147,21 @@ class TRendererClient {
     // Ends the renderer process (a close request must have been posted), killing it after a
     // grace, and removes what a killed one left.
     void EndRenderer();
+    // What the end of the renderer process does, whenever it comes: it is reaped and counts as
+    // missing.
+    void RendererEnded();
+    // Where the renderer's end cannot be watched: looks whether it has come.
+    void LookWhetherRendererEnded();
     void Ready(WPARAM RendererWindow);
     void Reply(WPARAM Code, const TCopyData& Data);
     bool RendererGone(std::chrono::steady_clock::time_point Deadline) const;
 
     TMessageLoop& FLoop;
     std::chrono::milliseconds FReplyTimeout;
-    TChildProcess FRenderer;        // the process Launch started
+    TChildProcess FRenderer; // the process Launch started
+    // Watches FRenderer's end from its start, where the system gives a descriptor for it.
+    std::optional<TFdWatch> FEndWatch;
+    bool FRendererEnded = false;    // FRenderer ended (and was reaped)
     std::optional<TWindow> FWindow; // from construction until the destructor ends the renderer
     HWND ExeHandle = 0;
     // The window of the renderer process FRenderer, kept after ExeHandle forgets it.

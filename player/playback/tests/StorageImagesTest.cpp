@@ -1,21 +1,39 @@
 // The renderer client's head start against a scripted renderer window in the test process: the
-// renderer is "started" ahead (a program that ends at once; the test's window reports ready in
-// its place), handed the show before the start and asked for the first pictures.
+// renderer is "started" ahead (a program that only lives, as a renderer does, until the client's
+// window is gone; the test's window reports ready in its place), handed the show before the start
+// and asked for the first pictures.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 #include "core/model/SlideShow.h"
 #include "core/util/language/MessageBox.h"
+#include "platform/win/RunFolder.h"
 #include "platform/win/Timer.h"
 #include "player/playback/StorageImages.h"
+#include "tests/TestSupport.h"
 
 using namespace std::chrono_literals;
 
 namespace {
+
+// The renderer process: it ends once the socket of the client's window (its second argument) is
+// gone, as the renderer's watchdog ends it, so the client's end waits no grace for it.
+const std::string& StandInRenderer() {
+    static const TTestFolder folder;
+    static const std::string program = [] {
+        const std::string script =
+            folder.Write("renderer", "#!/bin/sh\nwhile [ -S '" + RunFolder() +
+                                         "'/\"$2\" ]; do sleep 0.02; done\n");
+        ::chmod(script.c_str(), 0700);
+        return script;
+    }();
+    return program;
+}
 
 // Plays the renderer: counts the commands and answers each request with a picture one pixel wider
 // than the last, or as scripted.
@@ -82,7 +100,7 @@ class StorageImages : public testing::Test {
     TMessageLoop Loop;
     TSlideShow Show;
     TFakeRenderer Renderer{Loop};
-    TStorageImages Storage{Loop, "/bin/true", 300ms};
+    TStorageImages Storage{Loop, StandInRenderer(), 300ms};
     TRecordingSink Boxes;
     TScopedMessageSink BoxScope{Boxes};
     const std::vector<std::int32_t> Order{0, 1, 2};
