@@ -250,16 +250,13 @@ bool TChildProcess::Ended() {
 bool TChildProcess::WaitFor(std::chrono::milliseconds Timeout) {
     const TClock::time_point deadline = TClock::now() + Timeout;
     while (!Ended()) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
-        if (left.count() <= 0)
+        if (TClock::now() >= deadline)
             return false;
-        if (FEndFd >= 0) {
-            pollfd watch{FEndFd, POLLIN, 0};
-            (void)PollUntil(&watch, 1, deadline);
-        } else {
-            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(20)));
-        }
+        // Without a descriptor that tells the end, it is looked for now and then.
+        pollfd watch{FEndFd, POLLIN, 0};
+        if (FEndFd < 0 || PollUntil(&watch, 1, deadline) < 0)
+            std::this_thread::sleep_for(std::min<TClock::duration>(deadline - TClock::now(),
+                                                                   std::chrono::milliseconds(20)));
     }
     return true;
 }
