@@ -33,6 +33,11 @@ union SDL_Event;
 // inside the display library; the child runs only the display library and signal calls, so call
 // this where no other thread of the process may be holding a lock that the display library takes.
 std::string X11DisplayProblem(int InterruptFd = -1);
+// Starts that child now, before the program has started any thread, so that the display answers
+// while the program gets ready; the next X11DisplayProblem takes its answer instead of trying
+// again (the patience counts from then). A child never taken goes with this process. Call from
+// the thread that calls X11DisplayProblem.
+void StartDisplayProbe();
 
 class TUiSystem {
   public:

@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The system headers come last: Xlib's macros would spoil the declarations above.
@@ -114,15 +116,29 @@ void KeepGLDriversLoaded() {
 
 } // namespace
 
-std::string X11DisplayProblem(int InterruptFd) {
+namespace {
+
+// A probe under way: its child and the read end of its answer, or why it could not start.
+struct TDisplayProbe {
+    std::string Name; // the display it tries
+    pid_t Child = -1;
+    int Answer = -1;
+    std::string Problem; // it could not start
+};
+
+TDisplayProbe StartProbe() {
+    TDisplayProbe probe;
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-        return "DISPLAY is not set";
-    // The display library has no time limit of its own: a server that accepts the connection and
-    // never speaks keeps it waiting for ever, and signals only restart its wait.
+    if (!name || !*name) {
+        probe.Problem = "DISPLAY is not set";
+        return probe;
+    }
+    probe.Name = name;
     int answer[2] = {-1, -1};
-    if (::pipe2(answer, O_CLOEXEC) != 0)
-        return std::string("cannot wait for the display: ") + std::strerror(errno);
+    if (::pipe2(answer, O_CLOEXEC) != 0) {
+        probe.Problem = std::string("cannot wait for the display: ") + std::strerror(errno);
+        return probe;
+    }
     const pid_t parent = ::getpid();
     // No signal reaches the child before it has put back the default actions.
     sigset_t all, previous;
@@ -141,24 +157,52 @@ std::string X11DisplayProblem(int InterruptFd) {
     ::close(answer[1]);
     if (child < 0) {
         ::close(answer[0]);
-        return std::string("cannot wait for the display: ") + std::strerror(error);
+        probe.Problem = std::string("cannot wait for the display: ") + std::strerror(error);
+        return probe;
     }
-    pollfd watch[2] = {{answer[0], POLLIN, 0}, {InterruptFd, POLLIN, 0}};
+    probe.Child = child;
+    probe.Answer = answer[0];
+    return probe;
+}
+
+// The display library has no time limit of its own: a server that accepts the connection and
+// never speaks keeps it waiting for ever, and signals only restart its wait.
+std::string AwaitProbe(const TDisplayProbe& Probe, int InterruptFd) {
+    if (!Probe.Problem.empty())
+        return Probe.Problem;
+    pollfd watch[2] = {{Probe.Answer, POLLIN, 0}, {InterruptFd, POLLIN, 0}};
     const int ready = PollUntil(watch, InterruptFd >= 0 ? 2 : 1,
                                 std::chrono::steady_clock::now() +
                                     std::chrono::milliseconds(KDisplayPatienceMilliseconds));
     char answered = 0;
     const bool spoke = ready > 0 && (watch[0].revents & (POLLIN | POLLHUP)) &&
-                       ::read(answer[0], &answered, 1) == 1;
-    EndProbe(child);
-    ::close(answer[0]);
+                       ::read(Probe.Answer, &answered, 1) == 1;
+    EndProbe(Probe.Child);
+    ::close(Probe.Answer);
+    const std::string& name = Probe.Name;
     if (spoke)
-        return answered ? "" : std::string("no X server answers at ") + name;
+        return answered ? "" : "no X server answers at " + name;
     if (ready > 0 && (watch[1].revents & POLLIN))
         return "the wait for the display was interrupted";
     if (ready > 0)
-        return std::string("no X server answers at ") + name;
-    return std::string("the X server at ") + name + " does not answer";
+        return "no X server answers at " + name;
+    return "the X server at " + name + " does not answer";
+}
+
+// The probe StartDisplayProbe started, until X11DisplayProblem takes it.
+std::optional<TDisplayProbe> GStartedProbe;
+
+} // namespace
+
+void StartDisplayProbe() {
+    if (!GStartedProbe)
+        GStartedProbe = StartProbe();
+}
+
+std::string X11DisplayProblem(int InterruptFd) {
+    const TDisplayProbe probe =
+        GStartedProbe ? *std::exchange(GStartedProbe, std::nullopt) : StartProbe();
+    return AwaitProbe(probe, InterruptFd);
 }
 
 TUiSystem::TUiSystem(TMessageLoop& Loop, int InterruptFd) : FLoop(Loop) {

@@ -277,6 +277,8 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
     CatchTerminationSignals();
     if (saver && !saver->Alive)
         return 0;
+    // Every mode waits for the display's first answer: it comes while the program gets ready.
+    StartDisplayProbe();
     // Folders left by players that were killed; never one of a living process.
     (void)SweepStaleTempFolders();
     (void)SweepStaleSockets();
