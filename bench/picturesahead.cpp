@@ -231,29 +231,10 @@ BENCHMARK(BM_OneLargeEntryOnEightSlides)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// A JPEG 2000 codestream's header alone: 255 x 257 pixels in tiles of one pixel, five 8-bit
-// components, whose records OpenJPEG builds as it reads it. The tiles' data is missing, so the
-// decode fails after the header.
-TFileBytes TinyTilesCodestream() {
-    TFileBytes out;
-    const auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
-    const auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
-    constexpr uint16_t components = 5;
-    u16(0xFF4F);
-    u16(0xFF51), u16(38 + 3 * components), u16(0);
-    for (const uint32_t v : {255u, 257u, 0u, 0u, 1u, 1u, 0u, 0u})
-        u32(v);
-    u16(components);
-    for (uint16_t c = 0; c < components; ++c)
-        out.insert(out.end(), {7, 1, 1});
-    u16(0xFF52), u16(12), u16(0), u16(1), u16(0x0105), u16(0x0404), u16(0x0001); // COD
-    u16(0xFF5C), u16(4), u16(0x4040);                                            // QCD
-    u16(0xFFD9);
-    return out;
-}
-
 void BM_Jpeg2000TileRecords(benchmark::State& state) {
-    static const TPictureFiles files(TinyTilesCodestream(), 4);
+    // 255 x 257 pixels in tiles of one pixel, five components: OpenJPEG builds a record for each
+    // tile as it reads the header; the tiles' data is missing, so the decode fails after it.
+    static const TPictureFiles files(Jpeg2000Claiming(255, 257, 5, false, 1, 1), 4);
     Refill(state, files, false);
 }
 BENCHMARK(BM_Jpeg2000TileRecords)

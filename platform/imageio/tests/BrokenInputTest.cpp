@@ -25,19 +25,6 @@ TFileBytes Cut(TFileBytes bytes, size_t keep) {
     return bytes;
 }
 
-// A JPEG of 16 x 16 pixels whose frame header claims another size.
-TFileBytes JpegClaiming(uint16_t width, uint16_t height, TJpegColour colour = jcRgb,
-                        bool progressive = false, bool chromaHalved = false) {
-    TFileBytes jpeg = EncodeJpeg(Gradient(16, 16), 80, colour, {}, progressive, chromaHalved);
-    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
-            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
-            break;
-        }
-    return jpeg;
-}
-
 TFileBytes BmpClaiming(int32_t width, int32_t height) {
     TFileBytes bmp = BuildBmp(Gradient(4, 4), bk24);
     for (int i = 0; i < 4; ++i) {
@@ -52,31 +39,6 @@ TFileBytes GifClaiming(uint16_t width, uint16_t height) {
     gif[6] = uint8_t(width), gif[7] = uint8_t(width >> 8);
     gif[8] = uint8_t(height), gif[9] = uint8_t(height >> 8);
     return gif;
-}
-
-// A JPEG 2000 header alone: SIZ declaring 8-bit components over width x height in tiles of
-// tileWidth x tileHeight, COD and QCD; a bare codestream or in a JP2 file's boxes.
-TFileBytes J2kHeader(uint32_t width, uint32_t height, uint32_t tileWidth, uint32_t tileHeight,
-                     uint16_t components, bool jp2) {
-    TFileBytes out;
-    const auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
-    const auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
-    if (jp2) {
-        u32(12), u32(0x6A502020), u32(0x0D0A870A);                          // signature
-        u32(20), u32(0x66747970), u32(0x6A703220), u32(0), u32(0x6A703220); // ftyp "jp2 "
-        u32(0), u32(0x6A703263);                                            // jp2c, up to the end
-    }
-    u16(0xFF4F);
-    u16(0xFF51), u16(38 + 3 * components), u16(0);
-    for (const uint32_t v : {width, height, 0u, 0u, tileWidth, tileHeight, 0u, 0u})
-        u32(v);
-    u16(components);
-    for (uint16_t c = 0; c < components; ++c)
-        out.insert(out.end(), {7, 1, 1});
-    u16(0xFF52), u16(12), u16(0), u16(1), u16(0x0105), u16(0x0404), u16(0x0001); // COD
-    u16(0xFF5C), u16(4), u16(0x4040);                                            // QCD
-    u16(0xFFD9);
-    return out;
 }
 
 std::vector<uint8_t> Noise(size_t count) {
@@ -382,11 +344,13 @@ TEST(BrokenPictures, TinyJpeg2000TilesCountTowardsTheBudget) {
     TDecodeRequest request;
     request.PixelBudget = 1 << 22;
     for (const bool jp2 : {false, true}) {
-        const TDecodeResult tiny = DecodePicture(J2kHeader(4096, 960, 16, 12, 4, jp2), request);
+        const TDecodeResult tiny =
+            DecodePicture(Jpeg2000Claiming(4096, 960, 4, jp2, 16, 12), request);
         EXPECT_FALSE(tiny.Ok());
         EXPECT_NE(tiny.Error.find("too large"), std::string::npos) << jp2 << ": " << tiny.Error;
     }
-    const TDecodeResult whole = DecodePicture(J2kHeader(4096, 960, 4096, 960, 4, false), request);
+    const TDecodeResult whole =
+        DecodePicture(Jpeg2000Claiming(4096, 960, 4, false, 4096, 960), request);
     EXPECT_EQ(whole.Error.find("too large"), std::string::npos) << whole.Error;
 }
 
@@ -400,9 +364,9 @@ TEST(BrokenPictures, AJpeg2000IsAdmittedWholeBeforeItsHeaderIsRead) {
         TFileBytes Bytes;
         int64_t Declared; // tile records and samples, four bytes each, and the pixels
     } cases[] = {
-        {"tiles of one pixel", J2kHeader(255, 257, 1, 1, 5, false),
+        {"tiles of one pixel", Jpeg2000Claiming(255, 257, 5, false, 1, 1),
          4 * (65535 * 5 * 1024 + 65535 * 5) + 4 * 65535},
-        {"9990 x 10000 in one tile", J2kHeader(9990, 10000, 9990, 10000, 4, true),
+        {"9990 x 10000 in one tile", Jpeg2000Claiming(9990, 10000, 4, true, 9990, 10000),
          4 * (4 * 1024 + int64_t(4) * 99'900'000) + int64_t(4) * 99'900'000},
     };
     for (const auto& c : cases) {

@@ -35,27 +35,13 @@ const std::string KLanguage = "[Captions]\nCAPTION_LABEL_CAPTION1=Slide\n";
 const std::string KPicture = std::string("P6 1 1 255\n\x80\x80\x80", 14);
 constexpr int KTrackMs = 1000;
 
-// A WAV file of ms milliseconds of silence: 8000 Hz, mono, 16 bits.
-// A grey JPEG of 16 x 16 pixels whose frame header claims width x height.
-TFileBytes JpegClaiming(uint16_t width, uint16_t height, bool progressive) {
-    TBitmap32 picture;
-    picture.SetSize(16, 16);
-    TFileBytes jpeg = EncodeJpeg(picture, 80, jcGrey, {}, progressive);
-    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
-            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
-            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
-            break;
-        }
-    return jpeg;
-}
-
 // Several scans claiming 22000 x 22000: they would keep nearly a gigabyte that a few hundred bytes
 // never fill.
 TFileBytes ForgedJpeg() {
-    return JpegClaiming(22000, 22000, true);
+    return JpegClaiming(22000, 22000, jcGrey, true);
 }
 
+// A WAV file of ms milliseconds of silence: 8000 Hz, mono, 16 bits.
 std::string WavOf(int ms) {
     const uint32_t data = uint32_t(ms) * 16;
     std::string wav = "RIFF";
@@ -418,7 +404,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Folder.Write("media/big.png", PngWithHeader(12000, 9000));
              s.Folder.Write("media/forged.jpg", ForgedJpeg());
              // Decoded a band at a time; at 1/2 for a screen 2160 high, 130 megapixels.
-             s.Folder.Write("media/wide.jpg", JpegClaiming(65000, 8000, false));
+             s.Folder.Write("media/wide.jpg", JpegClaiming(65000, 8000, jcGrey));
          },
          0,
          {"big.png ({media}big.png) is no picture the player decodes (Picture of 12000 x 9000 "
