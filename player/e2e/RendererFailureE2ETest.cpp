@@ -187,6 +187,13 @@ class RendererFailureE2E : public testing::Test {
             ++count;
         return count;
     }
+    bool ShowHasTheKeys() const {
+        const unsigned long focused = Screen.FocusedWindow();
+        for (const auto& window : Screen.MappedWindows())
+            if (window.Id == focused && window.Name == KTitle)
+                return true;
+        return false;
+    }
     int WindowsShown() const {
         const auto names = Screen.MappedWindowNames();
         return int(std::count(names.begin(), names.end(), KTitle));
@@ -295,6 +302,8 @@ TEST_F(RendererFailureE2E, ARendererThatDiesAtOnceIsToldWithoutWaitingForItsHand
         ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience)) << Stderr();
         EXPECT_EQ(Boxes(), 1) << Stderr();
         EXPECT_TRUE(Player.Running());
+        // The key goes where the focus is: back on the show's window once the box has gone.
+        ASSERT_TRUE(TXScreen::WaitFor([&] { return ShowHasTheKeys(); }, KPatience)) << Stderr();
         Screen.TapKey("space");
         EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
         TearDown();
