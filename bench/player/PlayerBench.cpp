@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -218,6 +219,26 @@ BENCHMARK(BM_PlayerStartToFirstFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Waits for the first slide, then for another one, then for the first again after a whole pass
+// of Slides slides, calling Look at each look; a player that ends or a show that does not play
+// through within its bound skips the benchmark, saying so.
+bool PlayedThrough(benchmark::State& state, TPlayerProcess& player, int Slides,
+                   const std::function<void()>& Look) {
+    int phase = 0;
+    const bool passed = WaitUntil(
+        [&] {
+            Look();
+            if (phase == 1 ? OtherSlideShown() : FirstSlideShown())
+                ++phase;
+            return phase == 3 || !player.Running();
+        },
+        std::chrono::milliseconds(Slides * 2 * 1600) + 60s, 10ms);
+    if (passed && player.Running())
+        return true;
+    state.SkipWithError(("the show did not play through: " + player.Stderr()).c_str());
+    return false;
+}
+
 void BM_PlayerPeakMemory(benchmark::State& state) {
     const std::string* container = ContainerFor(state);
     if (!container)
@@ -231,22 +252,11 @@ void BM_PlayerPeakMemory(benchmark::State& state) {
             break;
         }
         TPlayerProcess player(PlayerProgram(), *container, Work->Path() + "run", *Screen);
-        // Waiting for the first slide, then for another one, then for the first again after a
-        // whole pass.
-        int phase = 0;
-        const bool passed = WaitUntil(
-            [&] {
+        if (!PlayedThrough(state, player, KSlides, [&] {
                 peakSum =
                     std::max(peakSum, player.PlayerMemory().Now + player.RendererMemory().Now);
-                if (phase == 1 ? OtherSlideShown() : FirstSlideShown())
-                    ++phase;
-                return phase == 3 || !player.Running();
-            },
-            std::chrono::milliseconds(KSlides * 2 * 1600) + 60s, 10ms);
-        if (!passed || !player.Running()) {
-            state.SkipWithError(("the show did not play through: " + player.Stderr()).c_str());
+            }))
             break;
-        }
         playerPeak = player.PlayerMemory();
         rendererPeak = player.RendererMemory();
     }
@@ -326,19 +336,8 @@ void BM_PlayerTransitionMask(benchmark::State& state) {
             break;
         }
         TPlayerProcess player(PlayerProgram(), container, Work->Path() + "run", *Screen);
-        int phase = 0;
-        const bool passed = WaitUntil(
-            [&] {
-                playerPeak = player.PlayerMemory();
-                if (phase == 1 ? OtherSlideShown() : FirstSlideShown())
-                    ++phase;
-                return phase == 3 || !player.Running();
-            },
-            std::chrono::milliseconds(KMaskSlides * 2 * 1600) + 60s, 10ms);
-        if (!passed || !player.Running()) {
-            state.SkipWithError(("the show did not play through: " + player.Stderr()).c_str());
+        if (!PlayedThrough(state, player, KMaskSlides, [&] { playerPeak = player.PlayerMemory(); }))
             break;
-        }
         // Well into the first slide again: the step to the next one, and its mask, come next.
         std::this_thread::sleep_for(900ms);
         playerPeak = player.PlayerMemory();
