@@ -72,6 +72,18 @@ std::vector<uint8_t> StringBytes(const std::string& text) {
     return stream.Bytes();
 }
 
+std::string WithEveryElementText(std::string Text, const std::string& Element,
+                                 const std::string& Value) {
+    const std::string open = "<" + Element + ">", close = "</" + Element + ">";
+    for (std::size_t at = Text.find(open); at != std::string::npos; at = Text.find(open, at + 1)) {
+        const std::size_t end = Text.find(close, at);
+        if (end == std::string::npos)
+            break;
+        Text.replace(at + open.size(), end - at - open.size(), Value);
+    }
+    return Text;
+}
+
 std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian) {
     std::vector<uint8_t> bytes =
         bigEndian ? std::vector<uint8_t>{0xFE, 0xFF} : std::vector<uint8_t>{0xFF, 0xFE};

@@ -48,6 +48,11 @@ std::vector<uint8_t> StringBytes(const std::string& text);
 // The text in UTF-16 after its byte-order mark.
 std::vector<uint8_t> Utf16Bytes(const std::string& text, bool bigEndian);
 
+// A project's text with the text of every element Element (written with no attributes) made
+// Value.
+std::string WithEveryElementText(std::string Text, const std::string& Element,
+                                 const std::string& Value);
+
 // A container file at Path whose only entry, project.xml, claims Size bytes: a program part, the
 // Entry's bytes, then a hole in the file up to the size claimed, then the directory. A hole costs
 // no disk, so a container may claim any size; its zeros follow the entry's bytes.

@@ -12,6 +12,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/files/Stream.h"
 #include "core/util/text/TextFile.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ constexpr int KTransitions[] = {0, 4, 11, 16, 21, 29, 38, 44};
 constexpr int KMaskTransition = 46;
 constexpr int KMask = 7;
 const char* const KStoredMask = "masks/7.jpg";
-
-// The project's text with every slide's mask stored under Name (a project names the mask a
-// slide had where it was made).
-std::string MasksNamed(std::string Text, const std::string& Name) {
-    const std::string open = "<MaskFileName>", close = "</MaskFileName>";
-    for (std::size_t at = Text.find(open); at != std::string::npos; at = Text.find(open, at + 1)) {
-        const std::size_t end = Text.find(close, at);
-        Text.replace(at + open.size(), end - at - open.size(), Name);
-    }
-    return Text;
-}
 
 void AddPhotoSlide(TSlideShow& Show, const std::string& Photo, int Index,
                    const TBenchShowSpec& Spec) {
@@ -78,7 +68,7 @@ TResult<std::string> BuildBenchShow(const std::string& Folder, const TBenchShowS
     }
     std::string text = show.SaveToText("", smxFileProject);
     if (!Spec.MaskFile.empty()) {
-        text = MasksNamed(std::move(text), KStoredMask);
+        text = WithEveryElementText(std::move(text), "MaskFileName", KStoredMask);
         options.Extra.emplace_back(KStoredMask, Spec.MaskFile);
     }
     const std::vector<uint8_t> project = EncodeUtf16LE(text, true);

@@ -117,6 +117,16 @@ bool PlayerWindowShown() {
 }
 
 // The container of the flat or the animated show, built once per run of this program.
+// The show the spec describes, built into the folder; nothing, saying why, when it cannot be.
+std::string BuiltShow(const std::string& Folder, const TBenchShowSpec& Spec) {
+    TResult<std::string> container = BuildBenchShow(Folder, Spec);
+    if (!container) {
+        fmt::print(stderr, "bench_player: {}\n", container.Error());
+        return "";
+    }
+    return container.Value();
+}
+
 const std::string& Container(bool animated) {
     static std::map<bool, std::string> built;
     std::string& path = built[animated];
@@ -129,12 +139,7 @@ const std::string& Container(bool animated) {
     spec.RendererProgram = RendererProgram();
     spec.Slides = KSlides;
     spec.Animated = animated;
-    TResult<std::string> container = BuildBenchShow(folder, spec);
-    if (!container) {
-        fmt::print(stderr, "bench_player: {}\n", container.Error());
-        return path;
-    }
-    path = container.Value();
+    path = BuiltShow(folder, spec);
     return path;
 }
 
@@ -312,12 +317,7 @@ const std::string& MaskContainer(int64_t Kind) {
     spec.MaskFile = MaskFile(Kind);
     if (spec.MaskFile.empty())
         return path;
-    TResult<std::string> container = BuildBenchShow(folder, spec);
-    if (!container) {
-        fmt::print(stderr, "bench_player: {}\n", container.Error());
-        return path;
-    }
-    path = container.Value();
+    path = BuiltShow(folder, spec);
     return path;
 }
 

@@ -64,16 +64,6 @@ class Engine : public testing::Test {
     std::optional<TPlayerSlideShow> Player;
 };
 
-// The project's text with every slide's mask stored under Name.
-std::string MasksNamed(std::string text, const std::string& name) {
-    const std::string open = "<MaskFileName>", close = "</MaskFileName>";
-    for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
-        const std::size_t end = text.find(close, at);
-        text.replace(at + open.size(), end - at - open.size(), name);
-    }
-    return text;
-}
-
 } // namespace
 
 TEST_F(Engine, SlidesStepWhenTheirTimeIsOverWhateverTheStepTook) {
@@ -195,8 +185,9 @@ TEST_F(Engine, AMaskCostsWhatItsDrawnSizeCostsAndOneBeyondIsRefused) {
             Show.AddSlide(MakeSlide(Show, 1000, 46, 500), false);
             Show.GetSlide(i)->EffectMask = 7;
         }
-        Show.LoadFromText(MasksNamed(Show.SaveToText("", smxFileProject), "masks/7.jpg"), "",
-                          smxFileProject);
+        Show.LoadFromText(WithEveryElementText(Show.SaveToText("", smxFileProject), "MaskFileName",
+                                               "masks/7.jpg"),
+                          "", smxFileProject);
         Catalogue.MaskTag = -2;
         Catalogue.Mask = TGrayBitmap();
         testing::internal::CaptureStderr();
