@@ -66,7 +66,7 @@ TResult<std::string> CachedCameraPhoto(int Index) {
     const TBitmap32 picture = CameraPicture(Index);
     if (picture.Empty())
         return TResult<std::string>::Fail("no memory for a camera picture");
-    const std::vector<uint8_t> jpeg = EncodeJpeg(picture, 90, jcRgb, {}, false, true);
+    const std::vector<uint8_t> jpeg = EncodeJpeg(picture, 90, jcRgb, {}, false, js420);
     const std::string partial = fmt::format("{}.{}.part", path, ::getpid());
     if (const TStatus written = WriteWholeFile(partial, jpeg.data(), jpeg.size()); !written)
         return TResult<std::string>::Fail(written.Error());

@@ -203,7 +203,7 @@ void PictureSeeds() {
     const std::vector<std::pair<std::string, TBytes>> files = {
         {"jpeg", EncodeJpeg(opaque, 80, jcRgb, ExifBlock(exif))},
         {"jpeg-progressive", EncodeJpeg(opaque, 60, jcGrey, {}, true)},
-        {"jpeg-cmyk", EncodeJpeg(opaque, 70, jcCmykAdobe, {}, false, true)},
+        {"jpeg-cmyk", EncodeJpeg(opaque, 70, jcCmykAdobe, {}, false, js420)},
         {"png", EncodePng(png)},
         {"gif",
          EncodeGif(4, 2, {0, 1, 2, 3, 3, 2, 1, 0}, {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}, 1)},

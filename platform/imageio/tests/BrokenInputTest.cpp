@@ -135,7 +135,7 @@ TEST(BrokenPictures, TheBudgetCountsWhatTheDecoderKeeps) {
         const char* Claimed;
     } cases[] = {
         {"progressive grey", JpegClaiming(22000, 22000, jcGrey, true), 0, "22000 x 22000"},
-        {"progressive 4:2:0", JpegClaiming(16000, 16000, jcRgb, true, true), 0, "16000 x 16000"},
+        {"progressive 4:2:0", JpegClaiming(16000, 16000, jcRgb, true, js420), 0, "16000 x 16000"},
         {"progressive, really 16 x 16", EncodeJpeg(Gradient(16, 16), 80, jcGrey, {}, true), 16, ""},
         {"one scan, decoded a band at a time", JpegClaiming(22000, 22000, jcGrey), 2750, ""},
         // Arithmetic codes spend far less than a bit on a block of one grey.
@@ -174,8 +174,10 @@ TEST(BrokenPictures, LargePhotosDecodeWhateverTheirDecoderKeeps) {
          EncodeJpeg(Gradient(1456, 1092), 95, jcRgb, {}, true), 240, 135, 364, 273},
         {"progressive 4:4:4 panorama, 12000 x 6000 at 1920",
          EncodeJpeg(Gradient(1500, 750), 90, jcRgb, {}, true), 240, 135, 375, 188},
+        {"progressive 4:2:2, 12000 x 8000 at 1920",
+         EncodeJpeg(Gradient(1500, 1000), 90, jcRgb, {}, true, js422), 240, 135, 375, 250},
         {"progressive 4:2:0, 12800 x 8000 at 3840",
-         EncodeJpeg(Gradient(1600, 1000), 90, jcRgb, {}, true, true), 480, 270, 800, 500},
+         EncodeJpeg(Gradient(1600, 1000), 90, jcRgb, {}, true, js420), 480, 270, 800, 500},
         {"TIFF of 12000 x 8000 in strips of 7000 rows",
          EncodeTiff(Gradient(1500, 1000), false, 875), 0, 0, 1500, 1000},
     };
