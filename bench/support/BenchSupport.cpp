@@ -27,7 +27,7 @@ TCameraFile::TCameraFile() {
     FPath = FFolder + "/camera.jpg";
     FBytes =
         EncodeJpeg(GrainyPicture({.Width = 6000, .Height = 4000, .BlueBase = 128, .Grain = 31}), 90,
-                   jcRgb, {}, false, true);
+                   jcRgb, {}, false, js420);
     FILE* f = std::fopen(FPath.c_str(), "wb");
     if (!f || std::fwrite(FBytes.data(), 1, FBytes.size(), f) != FBytes.size())
         std::abort();
