@@ -116,10 +116,9 @@ bool PlayerWindowShown() {
     return false;
 }
 
-// The container of the flat or the animated show, built once per run of this program.
-// The show the spec describes, built into the folder; nothing, saying why, when it cannot be.
-std::string BuiltShow(const std::string& Folder, const TBenchShowSpec& Spec) {
-    TResult<std::string> container = BuildBenchShow(Folder, Spec);
+// The show the settings describe, built into the folder; nothing, saying why, when it cannot be.
+std::string BuiltShow(const std::string& Folder, const TBenchShowSpec& Settings) {
+    TResult<std::string> container = BuildBenchShow(Folder, Settings);
     if (!container) {
         fmt::print(stderr, "bench_player: {}\n", container.Error());
         return "";
@@ -127,6 +126,7 @@ std::string BuiltShow(const std::string& Folder, const TBenchShowSpec& Spec) {
     return container.Value();
 }
 
+// The container of the flat or the animated show, built once per run of this program.
 const std::string& Container(bool animated) {
     static std::map<bool, std::string> built;
     std::string& path = built[animated];
