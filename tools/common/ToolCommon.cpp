@@ -292,6 +292,10 @@ TStatus TNumberedOutput::Open(const std::string& Folder, const std::string& Tool
             return refused("belongs to another user");
         if ((recordStat.st_mode & (S_IWGRP | S_IWOTH)) != 0)
             return refused("may be written by others");
+        // A second name of some file of the user's, which whoever may link in a shared folder
+        // can plant: the run would empty that file as it starts its record anew.
+        if (recordStat.st_nlink != 1)
+            return refused("has other names");
         if (recordStat.st_size > KMaxRecordBytes)
             return refused(fmt::format("is {} bytes, more than the {} a run writes at most",
                                        recordStat.st_size, KMaxRecordBytes));

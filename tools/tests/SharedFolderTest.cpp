@@ -234,6 +234,12 @@ TEST(SharedFolder, OnlyTheUsersOwnRecordCounts) {
         {"a named pipe", true,
          [](const TSharedFolder& f) { return ::mkfifo(f.Record().c_str(), 0666) == 0; },
          "the record {record} is not a regular file" + keeps},
+        {"a second name of a file of the user's, planted where the system lets others link to it",
+         false,
+         [](const TSharedFolder& f) {
+             return ::link((f.Root.Path() + "home/record.txt").c_str(), f.Record().c_str()) == 0;
+         },
+         "the record {record} has other names" + keeps},
         {"the user's record that anyone may write", false,
          [](const TSharedFolder& f) { return WriteAs(f.Record(), "0007.png\n", 0666); },
          "the record {record} may be written by others" + keeps},
