@@ -325,10 +325,15 @@ class TSlideShow : public TShowSettings {
     // termination signal stopped the reading.
     TDocumentRead ReadDocument(std::string text, const std::string& folder, TShowModeXML mode,
                                TProgressForm* progress, int64_t storedBytes);
-    // Adds what the child's items take once handed over to handedBytes, and throws
-    // EProjectSizeError once that is more than KMaxProjectHandOverBytes.
+    // What a project read so far takes once handed over: the text around the root's children,
+    // the settings as the last read left them, and every slide and track.
+    struct THandedBytes {
+        int64_t Frame = 0, Settings = 0, Items = 0;
+    };
+    // Adds what the child takes once handed over to Handed, and throws EProjectSizeError once
+    // the whole is more than KMaxProjectHandOverBytes.
     void ReadChild(const TElementDocXML& child, const std::string& folder, TShowModeXML mode,
-                   int64_t& handedBytes, int64_t storedBytes);
+                   THandedBytes& Handed, int64_t storedBytes);
     void LoadSettingsFromXML(const TElementDocXML& element, const std::string& folder);
     int LoadSlideFromXML(const TElementDocXML& element, const std::string& folder,
                          TShowModeXML mode);

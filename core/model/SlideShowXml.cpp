@@ -279,30 +279,40 @@ void TSlideShow::LoadTrackFromXML(const TElementDocXML& element, const std::stri
 }
 
 void TSlideShow::ReadChild(const TElementDocXML& child, const std::string& folder,
-                           TShowModeXML mode, int64_t& handedBytes, int64_t storedBytes) {
+                           TShowModeXML mode, THandedBytes& handed, int64_t storedBytes) {
     // An item is handed over saved with all its values, with the stored paths as they stand.
-    const auto handed = [&handedBytes, storedBytes](const char* name, const auto& save) {
+    const auto measured = [](const char* name, const auto& save) {
         TElementDocXML element(name);
         save(element);
         std::string text;
         XmlWriteElement(text, element);
-        handedBytes += Utf16Bytes(text);
-        if (handedBytes > KMaxProjectHandOverBytes)
+        return Utf16Bytes(text);
+    };
+    const auto check = [&handed, storedBytes] {
+        if (handed.Frame + handed.Settings + handed.Items > KMaxProjectHandOverBytes)
             throw EProjectSizeError::HandOver(storedBytes);
+    };
+    const auto item = [&](const char* name, const auto& save) {
+        handed.Items += measured(name, save);
+        check();
     };
     if (child.Name() == "Settings") {
         LoadSettingsFromXML(child, folder);
+        // Handed over once, as the last settings read left them.
+        handed.Settings = measured(
+            "Settings", [&](TElementDocXML& e) { SaveSettingsToXML(e, "", smxFileProject); });
+        check();
     } else if (child.Name() == "Slide") {
         if (const int index = LoadSlideFromXML(child, folder, mode); index >= 0)
-            handed("Slide", [&](TElementDocXML& e) {
+            item("Slide", [&](TElementDocXML& e) {
                 FSlides[size_t(index)]->SaveToXML(&e, "", smxFileProject);
             });
     } else if (child.Name() == "MusicTrack") {
         const size_t before = FTracks.size();
         LoadTrackFromXML(child, folder, mode);
         if (FTracks.size() > before)
-            handed("MusicTrack",
-                   [&](TElementDocXML& e) { FTracks.back()->SaveToXML(&e, "", smxFileProject); });
+            item("MusicTrack",
+                 [&](TElementDocXML& e) { FTracks.back()->SaveToXML(&e, "", smxFileProject); });
     }
 }
 
@@ -320,7 +330,13 @@ TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::
     doc.MostElementsHeld = KMostProjectElementsHeld;
     const double length = std::max<double>(double(text.size()), 1);
     size_t children = 0;
-    int64_t handedBytes = 0;
+    // What the text holds besides its root's children: the declaration and the root.
+    THandedBytes handed;
+    {
+        TVerovaXML frame;
+        frame.CreateRoot(KProjectRoot);
+        handed.Frame = Utf16Bytes(frame.AsString());
+    }
     bool notAProject = false, stopped = false;
     try {
         (void)doc.ReadRootChildren(std::move(text), [&](const TElementDocXML& child) {
@@ -338,7 +354,7 @@ TSlideShow::TDocumentRead TSlideShow::ReadDocument(std::string text, const std::
                 }
             }
             ++children;
-            ReadChild(child, folder, mode, handedBytes, storedBytes);
+            ReadChild(child, folder, mode, handed, storedBytes);
             return true;
         });
     } catch (const EXmlTooManyElements&) {
@@ -424,7 +440,8 @@ EProjectSizeError EProjectSizeError::Elements(int64_t size) {
 
 EProjectSizeError EProjectSizeError::HandOver(int64_t size) {
     return EProjectSizeError(fmt::format(
-        "it takes {} bytes, and its slides and tracks make more than the {} bytes ({} MiB) a "
+        "it takes {} bytes, and its settings, slides and tracks make more than the {} bytes ({} "
+        "MiB) a "
         "project may take handed to the renderer",
         size, KMaxProjectHandOverBytes, KMaxProjectHandOverBytes >> 20));
 }

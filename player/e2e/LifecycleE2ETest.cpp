@@ -625,10 +625,11 @@ TEST_F(PlayerLifecycle, AFailedLoadEndsWithAStatusAndOneLineNamingTheFileAndTheC
         {overBound, tooLarge + "536870913 bytes, more than the 536870912 (512 MiB) a project "
                                "may take"},
         {gigabyte, tooLarge + "1073741824 bytes"},
-        {manyItems, fmt::format("{}{} bytes, and its slides and tracks make more than the "
-                                "268435456 bytes (256 MiB) a project may take handed to the "
-                                "renderer",
-                                tooLarge, itemsEntry.size())},
+        {manyItems,
+         fmt::format("{}{} bytes, and its settings, slides and tracks make more than the "
+                     "268435456 bytes (256 MiB) a project may take handed to the "
+                     "renderer",
+                     tooLarge, itemsEntry.size())},
         {unclosed, fmt::format("{}{} bytes, and a slide or another part of it holds more than "
                                "the 100000 elements a part may hold",
                                tooLarge, unclosedEntry.size())},

@@ -100,8 +100,19 @@ TEST(ProjectSize, AProjectIsJudgedByWhatReadingAndHandingItOverCost) {
     };
     // An empty slide is handed over as some 600 characters, two bytes each.
     const int64_t beyondTheHandOver = KMaxProjectHandOverBytes / 1000;
-    const std::string handOver = "its slides and tracks make more than the 268435456 bytes "
-                                 "(256 MiB) a project may take handed to the renderer";
+    // An empty slide as the renderer is handed it.
+    const int64_t emptySlideBytes = [] {
+        TSlideShow one;
+        one.AddSlide(std::make_unique<TSlide>(&one), false);
+        const std::string text = one.SaveToText("", smxFileProject);
+        const size_t from = text.find("<Slide>"), to = text.find("</Slide>");
+        return 2 * int64_t(to + std::string_view("</Slide>").size() - from);
+    }();
+    constexpr int64_t KLittle = int64_t{2} << 20;
+    const int64_t withinByALittle = (KMaxProjectHandOverBytes - KLittle) / emptySlideBytes;
+    const std::string handOver =
+        "its settings, slides and tracks make more than the 268435456 bytes "
+        "(256 MiB) a project may take handed to the renderer";
     const std::string elements =
         "a slide or another part of it holds more than the 100000 elements a part may hold";
     const struct {
@@ -112,6 +123,13 @@ TEST(ProjectSize, AProjectIsJudgedByWhatReadingAndHandingItOverCost) {
     } cases[] = {
         {"empty slides", head + repeated(1000, "<Slide></Slide>"), 1000, ""},
         {"empty slides beyond the hand-over", head + repeated(beyondTheHandOver, "<Slide></Slide>"),
+         -1, handOver},
+        // The settings are handed over too: empty slides within the bound by a little, and a
+        // title that takes more than that little.
+        {"empty slides and a title beyond the hand-over",
+         "<?xml version=\"1.0\"?><LumivoProject><Settings><WindowTitle>" +
+             std::string(size_t(KLittle), 't') + "</WindowTitle></Settings>" +
+             repeated(withinByALittle, "<Slide></Slide>"),
          -1, handOver},
         {"a slide of captions", captions(49998), 1, ""},
         {"a slide of more captions", captions(49999), -1, elements},
