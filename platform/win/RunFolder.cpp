@@ -220,19 +220,30 @@ std::unordered_set<std::string> BoundSocketNames(bool& Read) {
     return names;
 }
 
+// Removes the sockets of the windows Handles in Folder that are there and that nobody holds
+// bound, the kernel's list read once for them all.
+void RemoveLeftSocketsIn(const std::string& Folder, const std::vector<unsigned>& Handles) {
+    if (Folder.empty() || Handles.empty())
+        return;
+    // Another process may have taken a number since the window's own process removed it.
+    bool read = false;
+    const std::unordered_set<std::string> bound = BoundSocketNames(read);
+    if (!read)
+        return;
+    for (const unsigned handle : Handles) {
+        const std::string name = std::to_string(handle);
+        const std::string path = Folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid() &&
+            !bound.contains(name))
+            (void)::unlink(path.c_str());
+    }
+}
+
 } // namespace
 
 void RemoveLeftWindowSocket(unsigned Handle) {
-    if (RunFolder().empty())
-        return;
-    const std::string path = WindowSocketPath(Handle);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-        return;
-    // Another process may have taken the number since the window's own process removed it.
-    bool read = false;
-    if (!BoundSocketNames(read).contains(std::to_string(Handle)) && read)
-        (void)::unlink(path.c_str());
+    RemoveLeftSocketsIn(RunFolder(), {Handle});
 }
 
 namespace {
@@ -262,7 +273,7 @@ void ForgetStartedWindowSocket(unsigned Handle) {
     std::erase(sockets.Handles, Handle);
 }
 
-void RemoveLeftStartedSockets() {
+void RemoveLeftStartedSockets(const std::string& Folder) {
     std::vector<unsigned> handles;
     {
         TStartedSockets& sockets = StartedSockets();
@@ -271,8 +282,7 @@ void RemoveLeftStartedSockets() {
             return;
         handles = sockets.Handles;
     }
-    for (const unsigned handle : handles)
-        RemoveLeftWindowSocket(handle);
+    RemoveLeftSocketsIn(Folder, handles);
 }
 
 void RemoveSocketsBoundHere(const std::string& Folder) {

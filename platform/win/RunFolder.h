@@ -29,9 +29,11 @@ void RemoveLeftWindowSocket(unsigned Handle);
 // forget it once its socket has been seen to. Thread-safe.
 void AddStartedWindowSocket(unsigned Handle);
 void ForgetStartedWindowSocket(unsigned Handle);
-// Removes each of those sockets that nobody holds bound any longer, as RemoveLeftWindowSocket
-// does. Passes over them all when another thread holds the list, which it may be stuck with.
-void RemoveLeftStartedSockets();
+// Removes each of those sockets in Folder (the run folder, taken before the way out began: the
+// exit handlers may have gone past it) that nobody holds bound any longer, as
+// RemoveLeftWindowSocket does. Passes over them all when another thread holds the list, which it
+// may be stuck with.
+void RemoveLeftStartedSockets(const std::string& Folder);
 
 // Removes the sockets in Folder that this process holds bound, for a process that must end at
 // once without closing its windows. Asks only this process's own descriptors what they are bound

@@ -299,7 +299,7 @@ int PlayerMain(int argc, char** argv, std::vector<TShowUnpacker::TEmbeddedLibrar
     if (mode != 'S')
         BoundTheEndAfterTermination(KEndAfterTermination, 0, [folder = RunFolder()] {
             RemoveSocketsBoundHere(folder);
-            RemoveLeftStartedSockets();
+            RemoveLeftStartedSockets(folder);
         });
     if (args.empty())
         return ShowAbout();

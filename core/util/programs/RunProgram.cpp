@@ -86,9 +86,14 @@ void ReapInBackground(pid_t pid, bool OwnGroup) {
         std::thread([pid, OwnGroup] {
             if (OwnGroup) {
                 siginfo_t info{};
-                while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+                int waited;
+                while ((waited = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT)) < 0 &&
+                       errno == EINTR) {
                 }
-                ::kill(-pid, SIGKILL);
+                // Only while the number is still this child's, unreaped: else it may name
+                // another group by now.
+                if (waited == 0)
+                    ::kill(-pid, SIGKILL);
             }
             while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
