@@ -292,9 +292,9 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     // Checked again on what OpenJPEG read, in case its reading differs from the check above: it
     // may keep no more than was admitted.
     const int64_t samples = SampleCount(*image);
-    if (samples > (known ? declared.Samples : sampleLimit))
+    if (const int64_t allowed = known ? declared.Samples : sampleLimit; samples > allowed)
         return TDecodeResult::Fail(
-            TooLarge({width, height, declared.Tiles, samples}, samples, sampleLimit));
+            TooLarge({width, height, declared.Tiles, samples}, samples, allowed));
     // A header the check above could not read but OpenJPEG could: asked for now.
     if (!known && !AdmitDecode(request, 4 * samples))
         return TDecodeResult::Fail(kCalledOff);
