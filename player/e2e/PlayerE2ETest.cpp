@@ -607,11 +607,8 @@ TEST_F(PlayerE2E, HostileTransitionMasksAreRefusedAndAKeyStillEndsTheShowAtOnce)
             AddSlide(project, colour, 1000, 46, 1000);
             project.GetSlide(project.CountSlides() - 1)->EffectMask = 7;
         }
-        std::string text = SaveProject(project);
-        for (std::size_t at = 0; (at = text.find("<MaskFileName>", at)) != std::string::npos;) {
-            at += std::strlen("<MaskFileName>");
-            text.replace(at, text.find("</MaskFileName>", at) - at, "masks/7.jpg");
-        }
+        const std::string text =
+            WithEveryElementText(SaveProject(project), "MaskFileName", "masks/7.jpg");
         const std::string show =
             Container("masks.show", text, FRAMEFEEDER_PROGRAM, {{"masks/7.jpg", mask}});
         TProcess player;

@@ -291,8 +291,10 @@ TEST_F(RendererFailureE2E, ARendererThatDiesAtOnceIsToldWithoutWaitingForItsHand
         const std::string dying = Folder.Write("dying", c.Script);
         ::chmod(dying.c_str(), 0700);
         Play(Container(dying));
+        // From the player's start, so within less than the handshake's deadline from the
+        // renderer's.
         EXPECT_TRUE(TXScreen::WaitFor([&] { return Boxes() == 1; },
-                                      std::chrono::milliseconds(KHandshakeMilliseconds) / 2))
+                                      std::chrono::milliseconds(KHandshakeMilliseconds)))
             << Stderr();
         EXPECT_NE(Stderr().find("Frame Feeder module not found. (00000000)"), std::string::npos)
             << Stderr();

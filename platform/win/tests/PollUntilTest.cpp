@@ -96,14 +96,16 @@ TEST(PollUntil, EndsWhenADescriptorIsReadyOrTheDeadlineHasPassed) {
              pipe.CloseWrite();
          },
          1, POLLHUP},
-        {"signals keep interrupting", 200ms,
-         [waiter](TPipe&, const std::atomic<bool>& Done) {
-             while (!Done) {
+        // The answer comes only after several signals have come: the wait went on through them.
+        {"signals keep interrupting, then a byte comes", KPatience,
+         [waiter](TPipe& pipe, const std::atomic<bool>& Done) {
+             while (!Done && GInterruptions < 3) {
                  ::pthread_kill(waiter, SIGUSR1);
                  std::this_thread::sleep_for(10ms);
              }
+             (void)!::write(pipe.Write, "x", 1);
          },
-         0, 0, true},
+         1, POLLIN, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

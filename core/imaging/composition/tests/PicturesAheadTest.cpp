@@ -188,9 +188,11 @@ TEST(PicturesAhead, AnEntrysBytesCountInTheBudgetBeforeTheyAreRead) {
 // asks for it and the budget is never exceeded, where two pictures each holding its bytes would
 // wait for each other until a load came.
 TEST(PicturesAhead, APictureWaitingForTheBudgetHoldsNothing) {
-    constexpr size_t region = 1'000'000;
+    constexpr size_t region = 900'000;
     constexpr int64_t pixels = 600 * 400 * 4, budget = 2'500'000;
     static_assert(2 * int64_t(region) <= budget && 2 * int64_t(region) + pixels > budget);
+    // Both pictures' stored bytes alone must not look like one picture's whole cost.
+    static_assert(2 * int64_t(region) < int64_t(region) + pixels);
     TSharedRegionArchive archive(NoisyJpeg(600, 400, 1), region, 2);
     FileArchive = &archive.Reader();
     {
@@ -201,6 +203,8 @@ TEST(PicturesAhead, APictureWaitingForTheBudgetHoldsNothing) {
         while (ahead.MostHeld() < int64_t(region) + pixels &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(ahead.MostHeld(), int64_t(region) + pixels)
+            << "the first picture never came to its whole cost on its own";
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(Loaded(TSharedRegionArchive::Name(i), 0, 0).Width(), 600) << i;
         EXPECT_EQ(ahead.Taken(), 2);
