@@ -1,11 +1,17 @@
 #include "tools/drawstoryboard/DrawStoryboard.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fmt/format.h>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string_view>
+#include <sys/stat.h>
 
 #include "core/imaging/composition/SlideView.h"
+#include "core/imaging/composition/ThemeFrame.h"
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/model/Slide.h"
@@ -73,6 +79,46 @@ std::vector<std::string> PicturesShown(const TSlideShow& Show) {
     return pictures;
 }
 
+// While it lives, a project's theme frame loads without the programs' message box, and what
+// failed is kept for the tool's own line.
+class TQuietThemeFrames {
+  public:
+    TQuietThemeFrames() {
+        SetThemeFrameLoader(
+            [errors = FErrors](TThemeObject& theme) { *errors = LoadThemeFrameQuietly(theme); });
+    }
+    ~TQuietThemeFrames() { InstallThemeFrameLoader(); }
+    TQuietThemeFrames(const TQuietThemeFrames&) = delete;
+    TQuietThemeFrames& operator=(const TQuietThemeFrames&) = delete;
+
+    // Fails naming the frame's file that could not be loaded, and why.
+    TStatus Check(const std::string& Frame) const {
+        if (!FErrors->Failed())
+            return {};
+        if (!FErrors->Frame.empty())
+            return Failure("theme frame", Frame, FErrors->Frame);
+        return Failure("theme frame's mask", ThemeMaskFileName(Frame), FErrors->Mask);
+    }
+
+  private:
+    static TStatus Failure(const char* Role, const std::string& Path, const std::string& Error) {
+        struct stat status {};
+        if (::stat(Path.c_str(), &status) != 0)
+            return TStatus::Fail(
+                fmt::format("cannot read the {} {:?}: {}", Role, Path, std::strerror(errno)));
+        if (!S_ISREG(status.st_mode))
+            return TStatus::Fail(
+                fmt::format("cannot read the {} {:?}: is not a regular file", Role, Path));
+        // A file whose data broke off says where; any other gives only the loader's own word.
+        constexpr std::string_view broken = "LoadPictureToBitmap32: ";
+        return TStatus::Fail(fmt::format(
+            "the {} {:?} is not a picture the player decodes{}", Role, Path,
+            Error.starts_with(broken) ? ": " + Error.substr(broken.size()) : std::string()));
+    }
+
+    std::shared_ptr<TThemeFrameErrors> FErrors = std::make_shared<TThemeFrameErrors>();
+};
+
 } // namespace
 
 TResult<TDrawStoryboardOptions> ParseDrawStoryboardArguments(const std::vector<std::string>& Args) {
@@ -131,11 +177,14 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     if (TStatus checked = CheckInputsAndOutputs({Options.Project}, {Options.Out}); !checked)
         return TResult<int>::Fail(checked.Error());
     InstallSlideComposition();
+    const TQuietThemeFrames themeFrames;
     TSlideShow show;
     // The project's own folder, as an editor opens it: its pictures are found beside it.
     const std::string folder = IncludeTrailingSlash(FolderOf(Options.Project, "."));
     if (TStatus loaded = LoadProjectFile(Options.Project, folder, show); !loaded)
         return TResult<int>::Fail(loaded.Error());
+    if (TStatus theme = themeFrames.Check(show.ThemeName()); !theme)
+        return TResult<int>::Fail(theme.Error());
     if (TStatus none = CheckOutputIsNotRead(Options.Out, PicturesShown(show)); !none)
         return TResult<int>::Fail(none.Error());
 

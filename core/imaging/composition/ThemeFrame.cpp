@@ -50,27 +50,26 @@ void ReadDescription(TThemeObject& theme, const std::string& path, TPoint stored
     theme.AllEffectsUsed = ini.ReadInteger("Frame", "E", 0) != 0;
 }
 
-void LoadFrameAndMask(TThemeObject& theme) {
+// The load itself; the box is the caller's. Empty errors: the frame loaded (or names nothing
+// drawable), and the theme keeps it.
+TThemeFrameErrors LoadFrameAndMask(TThemeObject& theme) {
     auto frame = std::make_shared<TBitmap32>();
     theme.Bitmap = frame;
     TBitmap32 mask;
     TIOParamsVals params;
     const TPoint screen = PrimaryScreenSize();
-    const std::string frameError =
-        LoadPictureToBitmap32(frame.get(), theme.FileName, &params, screen.X, screen.Y);
-    const std::string maskError = LoadPictureToBitmap32(&mask, ThemeMaskFileName(theme.FileName),
-                                                        &params, screen.X, screen.Y);
-    if (!frameError.empty() || !maskError.empty()) {
-        ShowMessageBox(std::string(BuiltinText(kTextCannotLoadTheme)) + "\r\n" + frameError +
-                           "\r\n" + maskError,
-                       mbIconWarning);
+    TThemeFrameErrors errors;
+    errors.Frame = LoadPictureToBitmap32(frame.get(), theme.FileName, &params, screen.X, screen.Y);
+    errors.Mask = LoadPictureToBitmap32(&mask, ThemeMaskFileName(theme.FileName), &params, screen.X,
+                                        screen.Y);
+    if (errors.Failed()) {
         theme.FreeBitmap();
-        return;
+        return errors;
     }
     // params now holds the mask's stored size.
     const TPoint stored{params.OriginalWidth, params.OriginalHeight};
     if (frame->Empty() || stored.X <= 0 || stored.Y <= 0)
-        return;
+        return errors;
     frame->SetDrawMode(dmBlend);
     if (frame->Width() != mask.Width() || frame->Height() != mask.Height())
         ResizeBitmap32(frame.get(), mask.Width(), mask.Height(), false, rtDraft);
@@ -82,6 +81,7 @@ void LoadFrameAndMask(TThemeObject& theme) {
     const std::string description = ThemeDescriptionFileName(theme.FileName);
     if (FileArchive == nullptr && FileExists(description))
         ReadDescription(theme, description, stored, sx, sy);
+    return errors;
 }
 
 // A usable frame: loaded and not empty, for a theme that names one.
@@ -102,12 +102,20 @@ std::string ThemeDescriptionFileName(const std::string& frameName) {
     return ReplaceLastThree(frameName, "ini");
 }
 
-void LoadThemeFrame(TThemeObject& theme) {
+TThemeFrameErrors LoadThemeFrameQuietly(TThemeObject& theme) {
     try {
-        LoadFrameAndMask(theme);
+        return LoadFrameAndMask(theme);
     } catch (const std::exception&) {
         theme.FreeBitmap();
+        return {};
     }
+}
+
+void LoadThemeFrame(TThemeObject& theme) {
+    if (const TThemeFrameErrors errors = LoadThemeFrameQuietly(theme); errors.Failed())
+        ShowMessageBox(std::string(BuiltinText(kTextCannotLoadTheme)) + "\r\n" + errors.Frame +
+                           "\r\n" + errors.Mask,
+                       mbIconWarning);
 }
 
 void DrawThemeFrame(const TThemeObject& theme, TImgView32& view) {

@@ -24,6 +24,14 @@ std::string ThemeMaskFileName(const std::string& frameName);
 // frame.png -> frame.ini.
 std::string ThemeDescriptionFileName(const std::string& frameName);
 
+// What LoadPictureToBitmap32 said of the frame picture and of its mask, each empty when that
+// picture loaded.
+struct TThemeFrameErrors {
+    std::string Frame;
+    std::string Mask;
+    bool Failed() const { return !Frame.empty() || !Mask.empty(); }
+};
+
 // Loads theme.FileName and its mask into theme.Bitmap (a new bitmap replacing any earlier one),
 // each decoded no larger than the primary screen needs. The mask's luminance becomes the
 // frame's alpha, the frame taking the mask's size when they differ; the bitmap draws blended.
@@ -32,6 +40,9 @@ std::string ThemeDescriptionFileName(const std::string& frameName);
 // the project set them. When either picture cannot be read the user is told (ShowMessageBox,
 // warning, the two error texts on their own lines) and the theme has no frame bitmap.
 void LoadThemeFrame(TThemeObject& theme);
+// The same load without telling anyone: the caller learns what failed and says it its own way.
+// An exception during the loads (memory) frees the frame and reports no error texts.
+TThemeFrameErrors LoadThemeFrameQuietly(TThemeObject& theme);
 
 // Lays the frame over everything the view shows: the view's picture so far, painted at the
 // view bitmap's size, is shrunk onto the smallest rectangle of its aspect that covers the

@@ -42,6 +42,13 @@ std::string WriteProject(const TTestFolder& folder) {
                                         slides + "</LumivoProject>");
 }
 
+// A project of one slide with the theme frame Frame, named as it lies beside the project.
+std::string WriteThemedProject(const TTestFolder& folder, const std::string& frame) {
+    return folder.Write("themed-" + frame + ".xml",
+                        "<?xml version=\"1.0\"?><LumivoProject><Settings><ThemeName>" + frame +
+                            "</ThemeName></Settings><Slide><Name>a</Name></Slide></LumivoProject>");
+}
+
 } // namespace
 
 TEST(DrawStoryboardArguments, ReadTheOptionsAndRefuseWhatIsWrong) {
@@ -131,6 +138,11 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
     const std::string project = WriteProject(folder);
     const std::string text = folder.Write("notes.xml", "<?xml version=\"1.0\"?><Notes/>");
     const std::string out = folder.Path() + "b.png";
+    // A frame whose mask is missing, and a frame that is no picture.
+    TBitmap32 frame;
+    ASSERT_TRUE(frame.SetSize(40, 30));
+    ASSERT_TRUE(WritePng(folder.Path() + "frame.png", frame));
+    folder.Write("notes.txt", "not a picture");
     const struct {
         std::vector<std::string> Args;
         int Status;
@@ -145,6 +157,14 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
          "drawstoryboard: \"" + text +
              "\" is not a project: its first element is <Notes/>, not "
              "<LumivoProject>\n"},
+        {{WriteThemedProject(folder, "frame.png"), "--width", "400"},
+         1,
+         "drawstoryboard: cannot read the theme frame's mask \"" + folder.Path() +
+             "frame.mask\": No such file or directory\n"},
+        {{WriteThemedProject(folder, "notes.txt"), "--width", "400"},
+         1,
+         "drawstoryboard: the theme frame \"" + folder.Path() +
+             "notes.txt\" is not a picture the player decodes\n"},
         {{project, "--width", "--select", "1"}, 2, "drawstoryboard: --width needs a value\nusage:"},
         {{project, "--width", "0"},
          2,
@@ -157,7 +177,11 @@ TEST(DrawStoryboardRun, TheProgramRefusesWhatItCannotDraw) {
         args.insert(args.end(), {"--out", out});
         const TToolRun run = RunToolProgram(args, folder.Path() + "run.log");
         EXPECT_EQ(run.ExitCode, c.Status) << run.Output;
-        EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
+        // A failed run says it in one line; a refused command line adds the usage.
+        if (c.Status == 1)
+            EXPECT_EQ(run.Output, c.Message);
+        else
+            EXPECT_TRUE(run.Output.starts_with(c.Message)) << run.Output;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
     // A photo the project shows is read for its slide's preview: the board never replaces it.
