@@ -54,7 +54,7 @@ TStatus RegisterSources(std::vector<TSource>& sources, TFileArchive& archive) {
         }
         if (!archive.AddFileAs(source.Stored, source.Path))
             return Fail(
-                fmt::format("the stored name \"{}\" is given twice", LowerCase(source.Stored)));
+                fmt::format("the stored name {:?} is given twice", LowerCase(source.Stored)));
     }
     return {};
 }
@@ -108,7 +108,7 @@ TStatus CheckStoredNames(const TShowOptions& options) {
     for (const TSource& source : ArchiveSources(options))
         if (!stored.insert(LowerCase(source.Stored)).second)
             return Fail(
-                fmt::format("the stored name \"{}\" is given twice", LowerCase(source.Stored)));
+                fmt::format("the stored name {:?} is given twice", LowerCase(source.Stored)));
     return {};
 }
 

@@ -482,6 +482,19 @@ TStatus CheckOutputIsNotRead(const std::string& Output, const std::vector<std::s
     return OutputIsNoneOf(Output, Read, identities);
 }
 
+std::string OneLine(std::string_view Text) {
+    std::string line;
+    for (const char c : Text) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+            line += c;
+            continue;
+        }
+        const std::string quoted = fmt::format("{:?}", std::string_view(&c, 1));
+        line.append(quoted, 1, quoted.size() - 2);
+    }
+    return line;
+}
+
 std::optional<int> WholeNumber(std::string_view Text) {
     int value = 0;
     const char* end = Text.data() + Text.size();
@@ -524,7 +537,7 @@ std::string NoProjectCause(const TStream& Text, int64_t Start) {
         if (tag.starts_with("?xml"))
             continue;
         if (tag != "LumivoProject")
-            return fmt::format("its first element is <{}>, not <LumivoProject>", tag);
+            return fmt::format("its first element is <{}>, not <LumivoProject>", OneLine(tag));
         break;
     }
     return "its text is no project document";

@@ -145,6 +145,11 @@ TResult<std::vector<uint8_t>> ReadInputFile(const std::string& Path);
 // which need neither exist nor be regular files.
 TStatus CheckOutputIsNotRead(const std::string& Output, const std::vector<std::string>& Read);
 
+// Text from a file for a message, such as a tag of a project, on one line: its control
+// characters escaped as a name's are in double quotes ("\n" for a line break), nothing else
+// changed.
+std::string OneLine(std::string_view Text);
+
 // A whole decimal number and nothing else (no sign but "-", no spaces); none when Text is not
 // one or lies beyond int.
 std::optional<int> WholeNumber(std::string_view Text);

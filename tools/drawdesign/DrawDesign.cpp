@@ -23,6 +23,9 @@
 #include "design/core/FgeClass.h"
 #include "design/core/FgeXml.h"
 #include "design/files/FgeManagerFolder.h"
+#include "design/graphics/paint/FgeFileNames.h"
+#include "design/graphics/paint/FgeGradient.h"
+#include "design/graphics/paint/FgeImage.h"
 #include "design/graphics/paint/PictureFiles.h"
 #include "design/page/FgePage.h"
 #include "design/page/layers/FgeClusterNotes.h"
@@ -186,6 +189,19 @@ size_t DrawnCharacters(const TFgeXml& Xml) {
     return total;
 }
 
+// The files the design's objects name, as the engine finds them when it loads them: its pictures
+// (images, textures, masks, frames) and its gradient files.
+void CollectDesignFiles(const TFgeXmlNote& Note, std::vector<std::string>& Files) {
+    const std::string name = Note.Name();
+    const bool picture = FindFgeClassOf(name, TFgeImage::StaticClass()) != nullptr;
+    if (picture || FindFgeClassOf(name, TFgeGradient::StaticClass()))
+        if (const std::string stored = Note.GetProperty("FileName", std::string()); !stored.empty())
+            Files.push_back(FgeRestoreFileName(stored, picture ? TFgeFileKind::Picture
+                                                               : TFgeFileKind::Gradient));
+    for (const TFgeXmlNote& child : Note.Notes())
+        CollectDesignFiles(child, Files);
+}
+
 bool WithinLimit(const TFloatRect& R) {
     constexpr float limit = TFgeGraphic1::kLocationLimit;
     for (const float v : {R.Left, R.Top, R.Right, R.Bottom})
@@ -276,7 +292,8 @@ TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::stri
     return options;
 }
 
-TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale) {
+TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale,
+                                    const std::string& Out) {
     const auto bytes = ReadInputFile(Design);
     if (!bytes)
         return TResult<TBitmap32>::Fail(
@@ -294,6 +311,13 @@ TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float S
     if (!xml.LoadFromBytes(bytes.Value()))
         return TResult<TBitmap32>::Fail(
             fmt::format("{:?} is not a design: it holds no saved editor view", Design));
+    // Before the engine reads any of them: loading reads gradient files already.
+    if (!Out.empty()) {
+        std::vector<std::string> files;
+        CollectDesignFiles(xml.Root(), files);
+        if (TStatus none = CheckOutputIsNotRead(Out, files); !none)
+            return TResult<TBitmap32>::Fail(none.Error());
+    }
     if (const size_t points = DrawnPoints(xml); points > kMaxDrawnPoints)
         return TResult<TBitmap32>::Fail(
             fmt::format("the curves and polygons of {:?} draw more than {} points, the most "
@@ -337,7 +361,7 @@ TResult<std::string> DrawDesign(const TDrawDesignOptions& Options) {
         return TDrawn::Fail(checked.Error());
     TResult<TBitmap32> picture = [&] {
         const TSignalEndsAtOnce rendering;
-        return RenderDesignPage(Options.Design, Options.Page, Options.Scale);
+        return RenderDesignPage(Options.Design, Options.Page, Options.Scale, Options.Out);
     }();
     if (!picture)
         return TDrawn::Fail(picture.Error());

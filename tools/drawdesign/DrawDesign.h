@@ -23,8 +23,10 @@ extern const char* const kDrawDesignUsage;
 TResult<TDrawDesignOptions> ParseDrawDesignArguments(const std::vector<std::string>& Args);
 
 // The page's picture; an error text when the design cannot be loaded, has no such page or the
-// picture would be too large.
-TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale);
+// picture would be too large, and, before any of the files the design names is read, when Out
+// (unless empty) is one of them.
+TResult<TBitmap32> RenderDesignPage(const std::string& Design, int Page, float Scale,
+                                    const std::string& Out = "");
 
 // Renders the page into the output file; the line that says what was drawn, or why not.
 TResult<std::string> DrawDesign(const TDrawDesignOptions& Options);

@@ -12,9 +12,6 @@
 
 #include "core/imaging/composition/SlideView.h"
 #include "core/imaging/composition/ThemeFrame.h"
-#include "core/model/BackgroundObject.h"
-#include "core/model/ImageObject.h"
-#include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
 #include "core/util/files/FileSystem.h"
 #include "core/util/text/Strings.h"
@@ -25,6 +22,7 @@
 #include "storyboard/SlideShowTimeLine.h"
 #include "storyboard/StoryboardSkin.h"
 #include "storyboard/TimeLine.h"
+#include "tools/common/ProjectFiles.h"
 #include "tools/common/ToolCommon.h"
 
 const char* const kDrawStoryboardUsage =
@@ -59,25 +57,6 @@ struct TTransitionIcons {
             }
     }
 };
-
-// The pictures the slides' previews are drawn from: photos and picture backgrounds, their names
-// resolved as the project was loaded.
-std::vector<std::string> PicturesShown(const TSlideShow& Show) {
-    std::vector<std::string> pictures;
-    for (int i = 0; i < Show.CountSlides(); ++i) {
-        const TSlide& slide = *Show.GetSlide(i);
-        for (int j = 0; j < slide.GetCountObjects(); ++j) {
-            const TSlideObject* object = slide.GetObject(j);
-            if (const auto* image = dynamic_cast<const TImageObject*>(object))
-                pictures.push_back(image->FileName);
-            else if (const auto* background = dynamic_cast<const TBackgroundObject*>(object);
-                     background && background->FillStyle.IsValid() &&
-                     background->FillStyle.Value() == fsPicture)
-                pictures.push_back(background->PictureName);
-        }
-    }
-    return pictures;
-}
 
 // While it lives, a project's theme frame loads without the programs' message box, and what
 // failed is kept for the tool's own line.
@@ -183,10 +162,11 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     const std::string folder = IncludeTrailingSlash(FolderOf(Options.Project, "."));
     if (TStatus loaded = LoadProjectFile(Options.Project, folder, show); !loaded)
         return TResult<int>::Fail(loaded.Error());
+    if (TStatus none = CheckOutputIsNotRead(Options.Out, ProjectFilesOnDisk(show, Options.Project));
+        !none)
+        return TResult<int>::Fail(none.Error());
     if (TStatus theme = themeFrames.Check(show.ThemeName()); !theme)
         return TResult<int>::Fail(theme.Error());
-    if (TStatus none = CheckOutputIsNotRead(Options.Out, PicturesShown(show)); !none)
-        return TResult<int>::Fail(none.Error());
 
     TUiHeadlessHost host({Options.Width, KStoryboardHeight});
     TTimeLine line(host);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -9,18 +10,15 @@
 
 #include <fmt/format.h>
 
-#include "core/imaging/composition/ThemeFrame.h"
-#include "core/model/BackgroundObject.h"
-#include "core/model/ImageObject.h"
 #include "core/model/Slide.h"
 #include "core/model/SlideShow.h"
-#include "core/model/SoundObject.h"
-#include "core/model/TextObject.h"
 #include "core/model/TransitionTables.h"
 #include "core/util/files/IniFile.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
+#include "core/util/text/CodePages.h"
 #include "core/util/text/Strings.h"
+#include "tools/common/ProjectFiles.h"
 #include "tools/common/ToolCommon.h"
 #include "tools/mkshow/ShowWarnings.h"
 
@@ -49,41 +47,6 @@ const TOption kOptions[] = {
     {"--project", &TShowOptions::ProjectPath, true},
     {"--lang", &TShowOptions::LangPath, false},
 };
-
-// The files a player opens from the show's archive, under the names the project gives them.
-std::vector<std::string> FilesUsed(const TSlideShow& show) {
-    std::vector<std::string> files;
-    const auto use = [&files](const std::string& name) {
-        if (!name.empty())
-            files.push_back(name);
-    };
-    for (int i = 0; i < show.CountSlides(); ++i) {
-        const TSlide& slide = *show.GetSlide(i);
-        for (int j = 0; j < slide.GetCountObjects(); ++j) {
-            const TSlideObject* object = slide.GetObject(j);
-            if (const auto* image = dynamic_cast<const TImageObject*>(object))
-                use(image->FileName);
-            else if (const auto* background = dynamic_cast<const TBackgroundObject*>(object);
-                     background && background->FillStyle.IsValid() &&
-                     background->FillStyle.Value() == fsPicture)
-                use(background->PictureName);
-            else if (const auto* sound = dynamic_cast<const TSoundObject*>(object))
-                use(sound->Params.FileName);
-            else if (const auto* text = dynamic_cast<const TTextObject*>(object);
-                     text && text->BkgndStyle.Value() == bgTexture)
-                use(text->TextureName);
-        }
-        if (slide.EffectIndex() == KMaskTransition && slide.EffectMask != -1)
-            use(slide.MaskFileName());
-    }
-    for (int i = 0; i < show.CountTracks(); ++i)
-        use(show.GetTrack(i)->Params.FileName);
-    if (!show.ThemeName().empty()) {
-        use(show.ThemeName());
-        use(ThemeMaskFileName(show.ThemeName()));
-    }
-    return files;
-}
 
 // A program holds the text of its role; the other program's role means the two were swapped.
 TStatus CheckProgram(const std::string& path, const std::string& role, const std::string& other) {
@@ -182,6 +145,11 @@ bool IsUnmarkedUtf8(const TStream& project) {
     return scan.Utf8BeyondAscii();
 }
 
+// The command that gives a project its byte-order mark.
+std::string AddMarkCommand(const std::string& project) {
+    return fmt::format("sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {:?}", project);
+}
+
 // What loads without a word and then plays otherwise than the project's author meant.
 // unmarkedUtf8: the project's bytes are UTF-8 beyond ASCII without a byte-order mark.
 std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmarkedUtf8,
@@ -189,10 +157,9 @@ std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmar
     std::vector<std::string> warnings;
     if (unmarkedUtf8)
         warnings.push_back(fmt::format(
-            "{0:?} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
-            "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
-            "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {0:?}",
-            options.ProjectPath));
+            "{:?} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+            "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: {}",
+            options.ProjectPath, AddMarkCommand(options.ProjectPath)));
     for (int i = 0; i < show.CountSlides(); ++i)
         if (const int32_t effect = show.GetSlide(i)->EffectIndex();
             effect < -1 || effect > KMaskTransition)
@@ -201,6 +168,80 @@ std::vector<std::string> SilentSurprises(const TShowOptions& options, bool unmar
                 "show picks one at random each time it leaves the slide",
                 i + 1, effect, KMaskTransition));
     return warnings;
+}
+
+// A file the show plays that was not added. AddedAs: the added name that is this name read as
+// UTF-8, when the project is UTF-8 without a byte-order mark (and so read in the Windows Cyrillic
+// code page).
+struct TMissingFile {
+    std::string Name;
+    std::string AddedAs;
+};
+
+// The project's files against the added ones, by lower-cased names as the player looks them up.
+struct TFileUse {
+    std::set<std::string> Named;  // every file the project names, and the added ones it misreads
+    std::set<std::string> Played; // those the show opens
+    std::vector<TMissingFile> Missing;
+};
+
+TFileUse FileUse(const TSlideShow& show, const TShowOptions& options, bool unmarkedUtf8) {
+    std::set<std::string> added;
+    // An added name beyond ASCII as the player reads the project's names without a mark.
+    std::map<std::string, std::string> misread;
+    for (const auto& [stored, path] : options.Extra) {
+        added.insert(LowerCase(stored));
+        if (unmarkedUtf8)
+            if (std::string read = LowerCase(CodePageToUnicode(stored, SystemAnsiCodePage()));
+                read != LowerCase(stored))
+                misread.emplace(std::move(read), stored);
+    }
+    TFileUse use;
+    for (const TNamedFile& file : ProjectFiles(show)) {
+        const std::string name = LowerCase(file.Name);
+        const auto meant = misread.find(name);
+        use.Named.insert(meant != misread.end() ? LowerCase(meant->second) : name);
+        use.Named.insert(name);
+        if (file.Played && use.Played.insert(name).second && !added.contains(name))
+            use.Missing.push_back(
+                {file.Name, meant != misread.end() ? meant->second : std::string()});
+    }
+    return use;
+}
+
+std::string QuotedList(const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += fmt::format("{}{:?}",
+                            i == 0                  ? ""
+                            : i + 1 == names.size() ? " and "
+                                                    : ", ",
+                            names[i]);
+    return list;
+}
+
+// Why the show is not built without the files: a name the missing byte-order mark turned into
+// another is mended by the mark, not by building without it.
+std::string MissingFailure(const TFileUse& use, const std::string& project) {
+    std::vector<std::string> meant, read, missing;
+    for (const TMissingFile& file : use.Missing)
+        if (file.AddedAs.empty()) {
+            missing.push_back(file.Name);
+        } else {
+            meant.push_back(file.AddedAs);
+            read.push_back(file.Name);
+        }
+    if (!meant.empty())
+        return fmt::format("{:?} names {} (added), but it is UTF-8 without a byte-order mark, so "
+                           "the player reads {} in the Windows Cyrillic code page as {}, which {} "
+                           "not added; add the mark: {}",
+                           project, QuotedList(meant), meant.size() == 1 ? "that name" : "them",
+                           QuotedList(read), read.size() == 1 ? "was" : "were",
+                           AddMarkCommand(project));
+    return fmt::format(
+        "{:?} uses {} not added with --add: {} (--allow-missing builds the show without {})",
+        project, missing.size() == 1 ? "a file" : "files", QuotedList(missing),
+        missing.size() == 1 ? "it" : "them");
 }
 
 } // namespace
@@ -280,35 +321,35 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
     for (std::string& warning : markup)
         warning = fmt::format("{:?} {}", options.ProjectPath, warning);
 
-    std::set<std::string> used;
-    std::vector<std::string> missing;
-    std::set<std::string> added;
-    for (const auto& [stored, path] : options.Extra)
-        added.insert(LowerCase(stored));
-    for (const std::string& name : FilesUsed(show))
-        if (used.insert(LowerCase(name)).second && !added.contains(LowerCase(name)))
-            missing.push_back(name);
-    if (!missing.empty() && !options.AllowMissing) {
-        std::string names;
-        for (const std::string& name : missing)
-            names += (names.empty() ? "" : ", ") + name;
-        return TChecked::Fail(fmt::format(
-            "{:?} uses {} not added with --add: {} (--allow-missing builds the show without {})",
-            options.ProjectPath, missing.size() == 1 ? "a file" : "files", names,
-            missing.size() == 1 ? "it" : "them"));
-    }
+    // The files the project names are the user's too, whether or not they were added.
+    if (TStatus none =
+            CheckOutputIsNotRead(options.OutPath, ProjectFilesOnDisk(show, options.ProjectPath));
+        !none)
+        return TChecked::Fail(none.Error());
+
+    const bool unmarkedUtf8 = IsUnmarkedUtf8(**project);
+    const TFileUse use = FileUse(show, options, unmarkedUtf8);
+    if (!use.Missing.empty() && !options.AllowMissing)
+        return TChecked::Fail(MissingFailure(use, options.ProjectPath));
     TShowCheck check{show.CountSlides(), show.CountTracks(),
-                     SilentSurprises(options, IsUnmarkedUtf8(**project), show)};
+                     SilentSurprises(options, unmarkedUtf8, show)};
     check.Warnings.insert(check.Warnings.end(), markup.begin(), markup.end());
-    const std::vector<std::string> playback = PlaybackWarnings(show, options, used);
+    const std::vector<std::string> playback = PlaybackWarnings(show, options, use.Played);
     check.Warnings.insert(check.Warnings.end(), playback.begin(), playback.end());
-    for (const std::string& name : missing)
-        check.Warnings.push_back(fmt::format("the project uses {}, which was not added: the "
-                                             "show plays without it",
-                                             name));
+    for (const TMissingFile& file : use.Missing)
+        check.Warnings.push_back(
+            file.AddedAs.empty()
+                ? fmt::format("the project uses {:?}, which was not added: the show plays "
+                              "without it",
+                              file.Name)
+                : fmt::format("the project uses {:?}, which was not added: the show plays "
+                              "without it; {:?} was added, the name the project gives read as "
+                              "UTF-8, which it is without a byte-order mark (add the mark as "
+                              "said above)",
+                              file.Name, file.AddedAs));
     for (const auto& [stored, path] : options.Extra)
-        if (!used.contains(LowerCase(stored)))
+        if (!use.Named.contains(LowerCase(stored)))
             check.Warnings.push_back(
-                fmt::format("{} was added, but the project never uses it", stored));
+                fmt::format("{:?} was added, but the project never uses it", stored));
     return check;
 }

@@ -23,16 +23,18 @@
 #include "platform/bass/BassApi.h"
 #include "platform/bass/FFmpegDecoder.h"
 #include "platform/imageio/PictureDecoder.h"
+#include "tools/common/ToolCommon.h"
 
 namespace {
 
 constexpr std::string_view KCDataOpen = "<![CDATA[";
 constexpr size_t KShownTag = 60; // characters of a long tag a warning quotes
 
+// A tag as a warning shows it, on one line.
 std::string Quoted(std::string_view tag) {
     if (tag.size() <= KShownTag)
-        return fmt::format("<{}>", tag);
-    return fmt::format("<{}...>", tag.substr(0, KShownTag));
+        return fmt::format("<{}>", OneLine(tag));
+    return fmt::format("<{}...>", OneLine(tag.substr(0, KShownTag)));
 }
 
 // Walks the decoded text by the reader's rules (a tag from "<" to the next ">", CDATA sections
@@ -66,7 +68,7 @@ class TMarkupScan {
 
   private:
     std::string Where() const {
-        return FOpen.empty() ? "before the first element" : "in <" + FOpen.back() + ">";
+        return FOpen.empty() ? "before the first element" : "in " + Quoted(FOpen.back());
     }
     int LineOf(size_t at) const {
         return 1 + static_cast<int>(std::count(FText.begin(), FText.begin() + at, '\n'));
@@ -102,8 +104,11 @@ class TMarkupScan {
             FOpen.push_back(name);
             return;
         }
-        if (!tag.ends_with("/"))
-            FOpen.push_back(std::string(tag));
+        if (tag.ends_with("/")) {
+            Say(at, fmt::format("the empty-element tag {} {} {}", Quoted(tag), Where(), swallows));
+            return;
+        }
+        FOpen.push_back(std::string(tag));
     }
 
     void CheckText(size_t from, size_t to) {
@@ -179,7 +184,7 @@ void TrackWarnings(const TSlideShow& show, const std::map<std::string, std::stri
                    std::vector<std::string>& warnings) {
     for (int i = 0; i < show.CountTracks(); ++i) {
         const TSoundParams& track = show.GetTrack(i)->Params;
-        const std::string which = fmt::format("track {} ({})", i + 1, track.FileName);
+        const std::string which = fmt::format("track {} ({:?})", i + 1, track.FileName);
         if (track.CutEnd <= track.CutBegin) {
             if (track.Duration <= 0 && track.CutEnd == track.Duration)
                 warnings.push_back(fmt::format("{} has no Duration: it stays silent", which));
@@ -195,9 +200,10 @@ void TrackWarnings(const TSlideShow& show, const std::map<std::string, std::stri
             continue;
         const auto length = EngineLengthMs(source->second);
         if (!length) {
-            warnings.push_back(fmt::format("{}: the player cannot play {} ({}), so the music ends "
-                                           "there until the show starts again",
-                                           which, source->second, length.Error()));
+            warnings.push_back(
+                fmt::format("{}: the player cannot play {:?} ({}), so the music ends "
+                            "there until the show starts again",
+                            which, source->second, length.Error()));
             continue;
         }
         const std::optional<int64_t> found = length.Value();
@@ -281,7 +287,7 @@ void MaskWarning(const std::string& stored, const std::string& path, int slide,
             why = checked.Error;
     }
     if (!why.empty())
-        warnings.push_back(fmt::format("the transition mask {} ({}) of slide {} is refused by "
+        warnings.push_back(fmt::format("the transition mask {:?} ({:?}) of slide {} is refused by "
                                        "the player on a screen of {} x {} ({}): the slide leaves "
                                        "by a cut",
                                        stored, path, slide, KLeastMaskScreen.X, KLeastMaskScreen.Y,
@@ -322,13 +328,14 @@ std::vector<std::string> PlaybackWarnings(const TSlideShow& show, const TShowOpt
         request.MaxWidth = request.MaxHeight = 1; // a JPEG at its smallest scale
         const TDecodeResult decoded = DecodePicture(*bytes, request);
         if (!decoded.Ok())
-            warnings.push_back(fmt::format("{} ({}) is no picture the player decodes ({}): it "
+            warnings.push_back(fmt::format("{:?} ({:?}) is no picture the player decodes ({}): it "
                                            "shows as the \"cannot be opened\" card",
                                            stored, path, decoded.Error));
         else if (const std::string refused = RefusedOnAScreen(*bytes); !refused.empty())
-            warnings.push_back(fmt::format("{} ({}) {}: it shows as the \"cannot be opened\" card "
-                                           "there",
-                                           stored, path, refused));
+            warnings.push_back(
+                fmt::format("{:?} ({:?}) {}: it shows as the \"cannot be opened\" card "
+                            "there",
+                            stored, path, refused));
     }
     return warnings;
 }

@@ -14,7 +14,8 @@
 
 class TSlideShow;
 
-// Each comment, processing instruction (the declaration aside), attribute and entity reference
+// Each comment, processing instruction (the declaration aside), attribute, empty-element tag
+// (<Name/>) and entity reference
 // (&lt; and &gt; aside, and &#60; and &#62; in the photo-effect string <Eff>, which the effects
 // chain decodes) in the project's stored bytes, with its line ("line 3: ...") and the element it
 // lies in.

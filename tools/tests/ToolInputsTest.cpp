@@ -17,12 +17,61 @@
 #include "core/model/ShowBuilder.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
+#include "core/util/text/Strings.h"
+#include "platform/imageio/PictureEncoder.h"
 #include "tests/TestSupport.h"
 #include "tools/common/tests/ToolRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A picture's file in the format its name's extension says; a theme's mask is a JPEG whatever
+// its name.
+std::vector<uint8_t> PictureFile(const std::string& Name) {
+    TBitmap32 picture;
+    EXPECT_TRUE(picture.SetSize(16, 16));
+    picture.Clear(Color32(40, 90, 160));
+    const TPictureFormat format = Name.ends_with(".png") ? pfPng : pfJpeg;
+    const TEncodeResult encoded = EncodePicture(picture, format, {});
+    EXPECT_TRUE(encoded.Ok()) << Name;
+    return encoded.Bytes;
+}
+
+// The photo-effect string of a vignette over the picture vign.jpg, with an overlay layer that
+// shows logo.png.
+const std::string KEffects =
+    ReplaceAll(ReplaceAll("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><Effects>"
+                          "<TVignetteEffect><E>-1</E><F>vign.jpg</F></TVignetteEffect>"
+                          "<TVideoWaterMarksAndTexts><Count>1</Count><Layer0><Type>3</Type>"
+                          "<FileName>logo.png</FileName></Layer0></TVideoWaterMarksAndTexts>"
+                          "</Effects></Settings>",
+                          "<", "&#60;"),
+               ">", "&#62;");
+
+// A project beside the files it names, one of each kind: the kind, and the file's name.
+const std::pair<const char*, const char*> KNamedFiles[] = {
+    {"photo", "beach.jpg"},         {"background", "back.jpg"},
+    {"theme frame", "frame.png"},   {"theme mask", "frame.mask"},
+    {"texture", "tex.png"},         {"transition mask", "wipe.jpg"},
+    {"effect picture", "vign.jpg"}, {"overlay picture", "logo.png"},
+    {"music", "song.wav"},
+};
+const std::string KNamingProject =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumivoProject>\n"
+    "<Settings><ThemeName>frame.png</ThemeName></Settings>\n"
+    "<MusicTrack><Type>3</Type><Duration>1000</Duration><FileName>song.wav</FileName>"
+    "</MusicTrack>\n"
+    "<Slide><Effect>46</Effect><EffectMask>1</EffectMask><MaskFileName>wipe.jpg</MaskFileName>"
+    "<CountObjects>3</CountObjects>\n"
+    "<Object0><Type>1</Type><FillStyle>2</FillStyle><PictureName>back.jpg</PictureName>"
+    "</Object0>\n"
+    "<Object1><Type>2</Type><FileName>beach.jpg</FileName><Effs><Def>0</Def><Eff>" +
+    KEffects +
+    "</Eff></Effs></Object1>\n"
+    "<Object2><Type>4</Type><Text>Beach</Text><Bkgnd>2</Bkgnd><TextureName>tex.png</TextureName>"
+    "</Object2>\n"
+    "</Slide>\n</LumivoProject>\n";
 
 // A refusal needs no more than the program's start; a run held by a pipe never ends by itself.
 constexpr std::chrono::seconds KRefusalPatience{30};
@@ -32,6 +81,8 @@ constexpr std::chrono::seconds KRefusalPatience{30};
 struct TInputs {
     TTestFolder Folder;
     std::string Player, Renderer, Project, Photo, Container, From, To, Design;
+    // A project in a folder of its own that names a file of every kind (KNamedFiles).
+    std::string NamingProject;
     TInputs() {
         const std::vector<uint8_t> project = OneSlideProject();
         EXPECT_FALSE(project.empty());
@@ -54,6 +105,9 @@ struct TInputs {
         EXPECT_TRUE(WritePng(From, picture) && WritePng(To, picture));
         fs::copy(fs::path(EXAMPLE_DESIGN).parent_path(), Folder.Path() + "design");
         Design = Folder.Path() + "design/" + fs::path(EXAMPLE_DESIGN).filename().string();
+        NamingProject = Folder.Write("named/project.xml", KNamingProject);
+        for (const auto& [kind, name] : KNamedFiles)
+            Folder.Write(std::string("named/") + name, PictureFile(name));
     }
     std::vector<std::string> MkShow(const std::string& Out, const std::string& Project) const {
         return {MKSHOW_PROGRAM, "-o",     Out,         "--player", Player,
@@ -131,6 +185,42 @@ TEST(ToolInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
         EXPECT_EQ(run.Output, fmt::format("{}: the output {} is the same file as the input {}\n",
                                           c.Tool, Quoted(c.Output), Quoted(c.Input)));
         EXPECT_EQ(ReadWholeFile(c.Input).Value(), before.Value());
+    }
+}
+
+// The files a project or a design names are the user's as much as the files a run is given: a
+// drawing or a show is never written over one of them, whatever kind it is and whether or not
+// the show would carry it.
+TEST(ToolInputs, AnOutputThatIsAFileTheInputNamesIsRefusedAndTheFileKept) {
+    TInputs in;
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Named, Tool;
+    };
+    std::vector<TCase> cases = {
+        {{DRAWDESIGN_PROGRAM, in.Design, "--out", in.Folder.Path() + "design/quarters.png"},
+         in.Folder.Path() + "design/quarters.png",
+         "drawdesign"}};
+    for (const auto& [kind, name] : KNamedFiles) {
+        const std::string named = in.Folder.Path() + "named/" + name;
+        cases.push_back(
+            {{DRAWSTORYBOARD_PROGRAM, in.NamingProject, "--width", "300", "--out", named},
+             named,
+             "drawstoryboard"});
+        auto mkshow = in.MkShow(named, in.NamingProject);
+        mkshow.push_back("--allow-missing");
+        cases.push_back({mkshow, named, "mkshow"});
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Tool + " over " + c.Named);
+        const auto before = ReadWholeFile(c.Named);
+        ASSERT_TRUE(before);
+        const TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+        EXPECT_TRUE(run.Ended);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Output, fmt::format("{}: the output {} is the same file as the input {}\n",
+                                          c.Tool, Quoted(c.Named), Quoted(c.Named)));
+        EXPECT_EQ(ReadWholeFile(c.Named).Value(), before.Value());
     }
 }
 

@@ -13,6 +13,11 @@ namespace {
 constexpr std::string_view KEffectsTag = "Effects";
 constexpr std::string_view KSettingsTag = "Settings";
 
+// The settings document a photo-effect string stores, its angle brackets written back.
+void ParseEffectsString(TProjectFile& file, std::string_view text) {
+    (void)file.VerovaXML().LoadFromString(ReplaceAll(ReplaceAll(text, "&#60;", "<"), "&#62;", ">"));
+}
+
 // The model's photo-effect questions answered by a chain read from the string.
 class TChainReader final : public IPhotoEffectsReader {
   public:
@@ -153,6 +158,21 @@ std::string TEffectsManager::SaveToString() const {
 void TEffectsManager::LoadFromString(std::string_view text) {
     TProjectFile file;
     // An empty text reads as an empty document, which the reading below turns into no filters.
-    (void)file.VerovaXML().LoadFromString(ReplaceAll(ReplaceAll(text, "&#60;", "<"), "&#62;", ">"));
+    ParseEffectsString(file, text);
     LoadFromXML(file, file.GetRoot());
+}
+
+TPhotoEffectFiles PhotoEffectFiles(std::string_view effectsValues) {
+    TPhotoEffectFiles files;
+    TProjectFile file;
+    ParseEffectsString(file, effectsValues);
+    const TElementDocXML* root = file.GetRoot();
+    const TElementDocXML* effects = root ? file.GetElementXML(KEffectsTag, root) : nullptr;
+    if (!effects)
+        return files;
+    files.Filters = MaskEffectFiles(file, effects);
+    TVideoWaterMarksAndTexts layers;
+    layers.LoadFromXML(file, effects);
+    files.Layers = layers.PictureFiles();
+    return files;
 }

@@ -96,3 +96,12 @@ class TEffectsManager {
     std::unique_ptr<TVideoWaterMarksAndTexts> FLayers;
     TRect FEffectRect;
 };
+
+// The files a photo-effect string names: the overlay pictures of its vignette and old photo
+// (MaskEffectFiles: not the stock ones), which the composition reads, and those of its overlay
+// layers (TVideoWaterMarksAndTexts::PictureFiles), which it carries but never draws. As stored.
+struct TPhotoEffectFiles {
+    std::vector<std::string> Filters;
+    std::vector<std::string> Layers;
+};
+TPhotoEffectFiles PhotoEffectFiles(std::string_view effectsValues);

@@ -24,15 +24,37 @@ constexpr TColor32 KOldPhotoColor = 0xFF000000;
 // Keeps the vignette's grown rectangle well inside what drawing accepts, whatever the scale.
 constexpr int64_t KMostGrowth = int64_t(1) << 28;
 
+std::string StoredMaskFile(const TProjectFile& file, const TElementDocXML* element) {
+    return file.ReadString(element, "F", std::string(KFirstStockMask));
+}
+
 std::string ReadMaskFile(const TProjectFile& file, const TElementDocXML* element,
                          std::string_view stockFolder) {
-    return StockMaskFile(file.ReadString(element, "F", std::string(KFirstStockMask)), stockFolder);
+    return StockMaskFile(StoredMaskFile(file, element), stockFolder);
+}
+
+bool IsStockMask(const std::string& stored) {
+    return Utf8ToUtf16(stored).size() == 1;
 }
 
 } // namespace
 
+std::vector<std::string> MaskEffectFiles(const TProjectFile& file, const TElementDocXML* effects) {
+    std::vector<std::string> files;
+    if (!effects)
+        return files;
+    const TVignetteEffect vignette;
+    const TOldPhotoEffect oldPhoto;
+    for (const TImageEffect* effect :
+         {static_cast<const TImageEffect*>(&vignette), static_cast<const TImageEffect*>(&oldPhoto)})
+        if (const TElementDocXML* element = file.GetElementXML(effect->ClassName(), effects))
+            if (std::string stored = StoredMaskFile(file, element); !IsStockMask(stored))
+                files.push_back(std::move(stored));
+    return files;
+}
+
 std::string StockMaskFile(const std::string& stored, std::string_view stockFolder) {
-    if (Utf8ToUtf16(stored).size() != 1)
+    if (!IsStockMask(stored))
         return stored;
     return GetProgramFolder() + std::string(stockFolder) + stored + ".jpg";
 }

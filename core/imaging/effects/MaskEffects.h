@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TVignetteEffect final : public TImageEffect {
   public:
@@ -62,3 +63,8 @@ class TOldPhotoEffect final : public TImageEffect {
 // The mask file a stored F names: a single character c becomes the stock overlay
 // GetProgramFolder() + stockFolder + c + ".jpg"; anything else stays.
 std::string StockMaskFile(const std::string& stored, std::string_view stockFolder);
+
+// The overlay pictures that the vignette's and the old photo's elements under effects name, as
+// stored, the vignette's first. A stock overlay (a single character, or no F at all) is the
+// program's own and is left out, as is an element that is not there.
+std::vector<std::string> MaskEffectFiles(const TProjectFile& file, const TElementDocXML* effects);

@@ -89,6 +89,26 @@ void TVideoWaterMarksAndTexts::LoadFromXML(TProjectFile& file, const TElementDoc
     XMLData = layers.AsString();
 }
 
+std::vector<std::string> TVideoWaterMarksAndTexts::PictureFiles() const {
+    std::vector<std::string> files;
+    if (XMLData.empty())
+        return files;
+    TProjectFile file;
+    (void)file.VerovaXML().LoadFromString(XMLData);
+    const TElementDocXML* root = file.GetRoot();
+    if (!root)
+        return files;
+    for (const auto& [i, name] : PresentLayers(*root, file.ReadInteger(root, "Count", 0))) {
+        const TElementDocXML* layer = file.GetElementXML(name, root);
+        if (file.ReadInteger(layer, "Type", 0) != kImageLayerType)
+            continue;
+        for (const char* tag : {"FileName", "MaskFileName", "BorderFileName"})
+            if (std::string named = file.ReadString(layer, tag, ""); !named.empty())
+                files.push_back(std::move(named));
+    }
+    return files;
+}
+
 void TVideoWaterMarksAndTexts::PasteLayersTo(TImgView32& image) const {
     if (XMLData.empty())
         return;

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TVideoWaterMarksAndTexts {
   public:
@@ -48,6 +49,9 @@ class TVideoWaterMarksAndTexts {
     // XMLData := a layer document (root Layers) holding the two levels below root's child named
     // exactly TVideoWaterMarksAndTexts; empty when there is no such child.
     void LoadFromXML(TProjectFile& file, const TElementDocXML* root);
+    // The files the picture layers that PasteLayersTo would build name (their pictures, masks
+    // and frames), as stored, in layer order; empty names left out.
+    std::vector<std::string> PictureFiles() const;
 
     // Adds a layer to image for each LayerI (0 <= I < Count) of the document that holds a known
     // Type, in the order of I, placed for the size of image's bitmap. Missing LayerI elements

@@ -157,6 +157,21 @@ void UseTracks(TShowFixture& show, const std::string& tracks,
         show.Options.Extra.push_back({name, show.Folder.Write("media/" + name, content)});
 }
 
+// The project text of one photo, a.jpg, with a vignette over the picture vignette names and the
+// old photo's scratches from oldPhoto (one character: a stock picture of the program's own).
+std::string ProjectWithPhotoEffects(const std::string& vignette, const std::string& oldPhoto) {
+    const std::string effects =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><Settings><Effects><TVignetteEffect><E>-1</E>"
+        "<F>" +
+        vignette + "</F></TVignetteEffect><TOldPhotoEffect><E>-1</E><F>" + oldPhoto +
+        "</F></TOldPhotoEffect></Effects></Settings>";
+    std::string text = ProjectText({{"0", "a.jpg"}});
+    text.insert(text.find("</Object0>"),
+                "<Effs><Def>0</Def><Eff>" +
+                    ReplaceAll(ReplaceAll(effects, "<", "&#60;"), ">", "&#62;") + "</Eff></Effs>");
+    return text;
+}
+
 std::string Track(const std::string& elements, const std::string& file) {
     return "<MusicTrack><Type>3</Type>" + elements + "<FileName>" + file +
            "</FileName></MusicTrack>\n";
@@ -271,7 +286,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Options.Extra.push_back({"Photos\\Spare.JPG", s.Folder.Write("spare.jpg", "JPEG")});
          },
          0,
-         {"Photos\\Spare.JPG was added, but the project never uses it"},
+         {"\"Photos\\\\Spare.JPG\" was added, but the project never uses it"},
          "1 slide and 1 track"},
         {"a mistyped closing tag takes the slides after it",
          [](TShowFixture& s) {
@@ -280,8 +295,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              UseProjectText(s, text, {"a.jpg", "b.jpg", "c.jpg"});
          },
          0,
-         {"b.jpg was added, but the project never uses it",
-          "c.jpg was added, but the project never uses it"},
+         {"\"b.jpg\" was added, but the project never uses it",
+          "\"c.jpg\" was added, but the project never uses it"},
          "1 slide and 0 tracks"},
         {"UTF-8 beyond ASCII without a byte-order mark",
          [](TShowFixture& s) {
@@ -349,9 +364,72 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
           "element named by the whole tag, which takes in everything after it",
           "{project?} line 17: the processing instruction <?render fast?> in <LumivoProject> is "
           "read as an element named by the whole tag, which takes in everything after it",
-          "b.jpg was added, but the project never uses it",
-          "c.jpg was added, but the project never uses it"},
+          "\"b.jpg\" was added, but the project never uses it",
+          "\"c.jpg\" was added, but the project never uses it"},
          "1 slide and 0 tracks"},
+        {"an empty-element tag takes the rest of the project",
+         [](TShowFixture& s) {
+             std::string text = ProjectText({{"0", "a.jpg"}, {"0", "b.jpg"}});
+             text.insert(text.find("<Effect>"), "<Name/>\n    ");
+             UseProjectText(s, text, {"a.jpg", "b.jpg"});
+         },
+         0,
+         {"{project?} line 5: the empty-element tag <Name/> in <Slide> is read as an element "
+          "named by the whole tag, which takes in everything after it",
+          "\"a.jpg\" was added, but the project never uses it",
+          "\"b.jpg\" was added, but the project never uses it"},
+         "1 slide and 0 tracks"},
+        {"the picture a photo effect overlays, added",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectWithPhotoEffects("frames\\vign.jpg", "3"),
+                            {"a.jpg", "frames\\vign.jpg"});
+         },
+         0,
+         {},
+         "1 slide and 0 tracks"},
+        {"the pictures photo effects overlay, not added",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectWithPhotoEffects("vign.jpg", "old.jpg"), {"a.jpg"});
+         },
+         1,
+         {"{project?} uses files not added with --add: \"vign.jpg\" and \"old.jpg\" "
+          "(--allow-missing builds the show without them)\n"}},
+        {"a name beyond ASCII in UTF-8 without a byte-order mark",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "café.png"}}), {"café.png"});
+         },
+         1,
+         {"{project?} names \"café.png\" (added), but it is UTF-8 without a byte-order mark, so "
+          "the player reads that name in the Windows Cyrillic code page as \"cafГ©.png\", which "
+          "was not added; add the mark: sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' "
+          "{project?}\n"}},
+        {"a name beyond ASCII in UTF-8 without a byte-order mark, built without it",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "café.png"}}), {"café.png"});
+             s.Options.AllowMissing = true;
+         },
+         0,
+         {"{project?} is UTF-8 without a byte-order mark, so the player reads it in the Windows "
+          "Cyrillic code page and every letter beyond ASCII comes out garbled; add the mark: "
+          "sed -i '1s/^\\(\\xEF\\xBB\\xBF\\)*/\\xEF\\xBB\\xBF/' {project?}",
+          "the project uses \"cafГ©.png\", which was not added: the show plays without it; "
+          "\"café.png\" was added, the name the project gives read as UTF-8, which it is without "
+          "a byte-order mark (add the mark as said above)"},
+         "1 slide and 0 tracks"},
+        {"a line break in a name the project uses",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "a.jpg\nmkshow: forged"}}), {});
+         },
+         1,
+         {"{project?} uses a file not added with --add: \"a.jpg\\r\\nmkshow: forged\" "
+          "(--allow-missing builds the show without it)\n"}},
+        {"a line break in a name added",
+         [](TShowFixture& s) {
+             s.Options.Extra.push_back({"spare\nmkshow: forged", s.Folder.Write("spare.jpg", "")});
+         },
+         0,
+         {"\"spare\\nmkshow: forged\" was added, but the project never uses it"},
+         "1 slide and 1 track"},
         {"tracks that stay silent",
          [](TShowFixture& s) {
              UseTracks(s,
@@ -363,10 +441,11 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
                        {{"a.wav", WavOf(1000)}, {"notes.mp3", "Songs to add"}});
          },
          0,
-         {"track 1 (a.wav) has no Duration: it stays silent",
-          "track 2 (a.wav) has CutBegin 900, which is not before its CutEnd 300: it stays silent",
-          "track 3 (notes.mp3): the player cannot play {media}notes.mp3 (it is no music the "
-          "player decodes), so the music ends there until the show starts again"},
+         {"track 1 (\"a.wav\") has no Duration: it stays silent",
+          "track 2 (\"a.wav\") has CutBegin 900, which is not before its CutEnd 300: it stays "
+          "silent",
+          "track 3 (\"notes.mp3\"): the player cannot play \"{media}notes.mp3\" (it is no music "
+          "the player decodes), so the music ends there until the show starts again"},
          "1 slide and 3 tracks"},
         {"a Duration that is not the track's length",
          [](TShowFixture& s) {
@@ -376,7 +455,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
                        {{"a.wav", WavOf(1000)}, {"b.wav", WavOf(1000)}});
          },
          0,
-         {"track 2 (b.wav) has the Duration 1500 ms, but the player's audio engine finds it "
+         {"track 2 (\"b.wav\") has the Duration 1500 ms, but the player's audio engine finds it "
           "1000 ms long: write <Duration>1000</Duration>, and <CutBegin> and <CutEnd> to play a "
           "part of it"},
          "1 slide and 2 tracks"},
@@ -389,12 +468,12 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Folder.Write("media/c.jpg", "Photos to take");
          },
          0,
-         {"a.webp ({media}a.webp) is no picture the player decodes (Unknown picture format): it "
-          "shows as the \"cannot be opened\" card",
-          "b.jpg ({media}b.jpg) is no picture the player decodes (Unknown picture format): it "
-          "shows as the \"cannot be opened\" card",
-          "c.jpg ({media}c.jpg) is no picture the player decodes (Unknown picture format): it "
-          "shows as the \"cannot be opened\" card"},
+         {"\"a.webp\" (\"{media}a.webp\") is no picture the player decodes (Unknown picture "
+          "format): it shows as the \"cannot be opened\" card",
+          "\"b.jpg\" (\"{media}b.jpg\") is no picture the player decodes (Unknown picture "
+          "format): it shows as the \"cannot be opened\" card",
+          "\"c.jpg\" (\"{media}c.jpg\") is no picture the player decodes (Unknown picture "
+          "format): it shows as the \"cannot be opened\" card"},
          "3 slides and 0 tracks"},
         {"pictures too large for the player",
          [](TShowFixture& s) {
@@ -407,15 +486,18 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Folder.Write("media/wide.jpg", JpegClaiming(65000, 8000, jcGrey));
          },
          0,
-         {"big.png ({media}big.png) is no picture the player decodes (Picture of 12000 x 9000 "
+         {"\"big.png\" (\"{media}big.png\") is no picture the player decodes (Picture of 12000 x "
+          "9000 "
           "pixels is too large: a picture may have 100000000 pixels): it shows as the \"cannot "
           "be opened\" card",
-          fmt::format("forged.jpg ({{media}}forged.jpg) is no picture the player decodes (JPEG of "
-                      "22000 x 22000 pixels is too large for its {} bytes: its scans would keep "
-                      "968 MB that so few bytes cannot fill): it shows as the \"cannot be "
-                      "opened\" card",
-                      ForgedJpeg().size()),
-          "wide.jpg ({media}wide.jpg) is too large for the player on a screen of 3840 x 2160 "
+          fmt::format(
+              "\"forged.jpg\" (\"{{media}}forged.jpg\") is no picture the player decodes (JPEG of "
+              "22000 x 22000 pixels is too large for its {} bytes: its scans would keep "
+              "968 MB that so few bytes cannot fill): it shows as the \"cannot be "
+              "opened\" card",
+              ForgedJpeg().size()),
+          "\"wide.jpg\" (\"{media}wide.jpg\") is too large for the player on a screen of 3840 x "
+          "2160 "
           "(JPEG of 65000 x 8000 pixels is too large: decoded at 1/2 it has 32500 x 4000, and a "
           "picture may have 100000000 pixels): it shows as the \"cannot be opened\" card there"},
          "3 slides and 0 tracks"},
@@ -435,7 +517,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
                   s.Folder.Write("media/scans.jpg", std::string(scans.begin(), scans.end()))});
          },
          0,
-         {"the transition mask masks\\2.jpg ({media}scans.jpg) of slide 2 is refused by the "
+         {"the transition mask \"masks\\\\2.jpg\" (\"{media}scans.jpg\") of slide 2 is refused by "
+          "the "
           "player on a screen of 1920 x 1080 (decoding it takes 142 MB, more than the 31 MB a "
           "mask may take): the slide leaves by a cut"},
          "2 slides and 0 tracks"},
@@ -505,8 +588,8 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
         {"a picture not added",
          [](TShowFixture& s) { s.Options.Extra.erase(s.Options.Extra.begin()); },
          1,
-         {"{project?} uses a file not added with --add: C:\\Фото\\Лето.JPG (--allow-missing "
-          "builds the show without it)"}},
+         {"{project?} uses a file not added with --add: \"C:\\\\Фото\\\\Лето.JPG\" "
+          "(--allow-missing builds the show without it)"}},
         {"no added file",
          [](TShowFixture& s) { s.Options.Extra[1].second += ".missing"; },
          1,
@@ -528,7 +611,7 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
              s.Options.AllowMissing = true;
          },
          1,
-         {"the stored name \"c:\\фото\\лето.jpg\" is given twice"}},
+         {"the stored name \"c:\\\\фото\\\\лето.jpg\" is given twice"}},
         {"a picture as the language file",
          [](TShowFixture& s) {
              s.Options.LangPath = s.Folder.Write("lang/photo.jpg", "\xFF\xD8\xFF\xE0\x00\x10JFIF");
@@ -715,8 +798,9 @@ TEST(MkShow, BuildsWithoutAFileOnlyWhenAskedAndAnswersHelp) {
     args.push_back("--allow-missing");
     const TToolRun built = RunToolProgram(args, show.Folder.Path() + "run.log");
     EXPECT_EQ(built.ExitCode, 0) << built.Output;
-    EXPECT_EQ(built.Output, "mkshow: warning: the project uses Music\\Empty.MP3, which was not "
-                            "added: the show plays without it\n1 slide and 1 track packed into \"" +
+    EXPECT_EQ(built.Output, "mkshow: warning: the project uses \"Music\\\\Empty.MP3\", which was "
+                            "not added: the show plays without it\n1 slide and 1 track packed "
+                            "into \"" +
                                 show.Out() + "\"\n");
     EXPECT_TRUE(FileExists(show.Out()));
 
