@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <utility>
 
 #include <fmt/format.h>
@@ -116,12 +118,6 @@ std::string StoredName(std::u16string_view units) {
     return LowerCase(Utf16ToUtf8(units));
 }
 
-// The open error without the file name that TFileStream puts in front of it.
-std::string OpenFailureReason(const std::string& error, const std::string& fileName) {
-    const std::string prefix = fileName + ": ";
-    return StartsWith(error, prefix) ? error.substr(prefix.size()) : error;
-}
-
 } // namespace
 
 TFileArchive::TFileArchive() = default;
@@ -208,14 +204,21 @@ bool TFileArchive::ReadDirectory(TStream& stream) {
 }
 
 bool TFileArchive::LoadFromFile(const std::string& fileName) {
-    auto opened = TFileStream::Open(fileName, TFileStream::TMode::Read);
-    if (!opened) {
+    // Only a regular file: a pipe put in the show's place would hold the open, and the program,
+    // for as long as nothing writes to it.
+    struct stat status {};
+    const int fd = OpenRegularFile(AT_FDCWD, fileName, O_RDONLY, status);
+    if (fd < 0) {
+        const int error = errno;
         Clear();
         ShowPlainMessage(fmt::format("EFileOpenError: {} ({})",
-                                     OpenFailureReason(opened.Error(), fileName), fileName));
+                                     error != 0                ? std::strerror(error)
+                                     : S_ISDIR(status.st_mode) ? "is a folder"
+                                                               : "is not a regular file",
+                                     fileName));
         return false;
     }
-    std::unique_ptr<TStream> stream = std::move(*opened);
+    std::unique_ptr<TStream> stream = TFileStream::Adopt(fd, fileName);
     if (!LoadFromStream(stream.get()))
         return false;
     FOwnedStream = std::move(stream);

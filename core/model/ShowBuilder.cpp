@@ -25,19 +25,29 @@ TStatus Fail(std::string message) {
 // One archive entry to be: its stored name, the file that supplies it and that file's size.
 struct TSource {
     std::string Stored;
-    std::string Path; // empty: an empty entry
+    std::string Path;     // empty: an empty entry
+    std::string ReadPath; // where its bytes are read
     int64_t Size = 0;
 };
 
 std::vector<TSource> ArchiveSources(const TShowOptions& options) {
-    std::vector<TSource> sources = {{"project.xml", options.ProjectPath},
-                                    {FileNameOf(options.RendererPath), options.RendererPath},
-                                    {"", ""}};
+    const auto source = [&options](std::string Stored, const std::string& Path) {
+        return TSource{std::move(Stored), Path, Path.empty() ? "" : options.ReadPath(Path)};
+    };
+    std::vector<TSource> sources = {source("project.xml", options.ProjectPath),
+                                    source(FileNameOf(options.RendererPath), options.RendererPath),
+                                    source("", "")};
     if (!options.LangPath.empty())
-        sources.push_back({FileNameOf(options.LangPath), options.LangPath});
+        sources.push_back(source(FileNameOf(options.LangPath), options.LangPath));
     for (const auto& [stored, path] : options.Extra)
-        sources.push_back({stored, path});
+        sources.push_back(source(stored, path));
     return sources;
+}
+
+// The open error without the file name that TFileStream puts in front of it.
+std::string OpenFailureReason(const std::string& Error, const std::string& Path) {
+    const std::string prefix = Path + ": ";
+    return Error.starts_with(prefix) ? Error.substr(prefix.size()) : Error;
 }
 
 // Checks every source and registers it, so that missing files fail the build before anything is
@@ -47,12 +57,13 @@ TStatus RegisterSources(std::vector<TSource>& sources, TFileArchive& archive) {
         if (TStatus going = NotStopped(); !going)
             return going;
         if (!source.Path.empty()) {
-            auto file = TFileStream::Open(source.Path, TFileStream::TMode::Read);
+            auto file = TFileStream::Open(source.ReadPath, TFileStream::TMode::Read);
             if (!file)
-                return Fail("cannot read " + file.Error());
+                return Fail(fmt::format("cannot read {:?}: {}", source.Path,
+                                        OpenFailureReason(file.Error(), source.ReadPath)));
             source.Size = (*file)->Size();
         }
-        if (!archive.AddFileAs(source.Stored, source.Path))
+        if (!archive.AddFileAs(source.Stored, source.ReadPath))
             return Fail(
                 fmt::format("the stored name {:?} is given twice", LowerCase(source.Stored)));
     }
@@ -117,19 +128,22 @@ TStatus BuildShow(const TShowOptions& options) {
     TFileArchive archive;
     if (TStatus registered = RegisterSources(sources, archive); !registered)
         return registered;
-    auto player = TFileStream::Open(options.PlayerPath, TFileStream::TMode::Read);
+    const std::string playerPath = options.ReadPath(options.PlayerPath);
+    auto player = TFileStream::Open(playerPath, TFileStream::TMode::Read);
     if (!player)
-        return Fail("cannot read " + player.Error());
+        return Fail(fmt::format("cannot read {:?}: {}", options.PlayerPath,
+                                OpenFailureReason(player.Error(), playerPath)));
 
-    // A link stays a link: the file it leads to is the one replaced. The show is a program.
+    // A link of the user's stays a link: the file it leads to is the one replaced. A new show
+    // is a program; a replaced one keeps its mode (one made private stays private).
     TAtomicFile out;
     errno = 0;
     if (TStatus opened = out.Open(options.OutPath, 0777, false); !opened) {
-        if (errno == EISDIR)
-            return Fail(
-                fmt::format("cannot write {:?}: {}", options.OutPath, std::strerror(errno)));
+        if (errno == EISDIR || errno == 0)
+            return Fail(fmt::format("cannot write {:?}: {}", options.OutPath,
+                                    WriteFailureReason(options.OutPath, opened)));
         return Fail(fmt::format("cannot create a file beside {:?}: {}", options.OutPath,
-                                errno != 0 ? std::strerror(errno) : opened.Error()));
+                                std::strerror(errno)));
     }
     {
         TStoppingStream stopping(out.Stream());

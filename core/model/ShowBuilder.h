@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/util/basics/Result.h"
+#include "core/util/files/FileIdentity.h"
 
 struct TShowOptions {
     std::string OutPath;
@@ -20,14 +21,22 @@ struct TShowOptions {
     // --allow-missing: files the project uses but that were not added are warned of, not refused.
     // Only mkshow's check of the inputs reads it; the container is the same either way.
     bool AllowMissing = false;
+    // Where the files named above were opened when they were checked (not owned); none: they
+    // are read by their names.
+    const TOpenedFiles* Opened = nullptr;
+
+    // The name to read the file Path by: the checked file's own when there is one.
+    std::string ReadPath(const std::string& Path) const {
+        return Opened ? Opened->ReadPath(Path) : Path;
+    }
 };
 
 // Refuses a stored name given twice (names compare lower-cased), before anything is read.
 TStatus CheckStoredNames(const TShowOptions& options);
 
-// Writes the container to OutPath, a program (0777 less the umask). It is built under a temporary
-// name in the same folder and renamed at the end, so on failure OutPath is left as it was and
-// nothing else stays; so too when a termination signal comes, which stops the writing within a
-// few megabytes. An OutPath that is a symbolic link stays one: the file it leads to is
-// replaced.
+// Writes the container to OutPath, a program: a new one gets 0777 less the umask, a replaced one
+// keeps its mode. It is built under a temporary name in the same folder and renamed at the end,
+// so on failure OutPath is left as it was and nothing else stays; so too when a termination
+// signal comes, which stops the writing within a few megabytes. An OutPath that is a symbolic
+// link of the user's stays one: the file it leads to is replaced; another user's is refused.
 TStatus BuildShow(const TShowOptions& options);

@@ -1,5 +1,6 @@
 #include "player/demo/DemoShow.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -181,8 +182,10 @@ class TStagedFiles {
         using TStaged = TResult<std::string>;
         const std::string path = (std::filesystem::path(FFolder) / Name).string();
         auto file = std::make_unique<TAtomicFile>();
+        errno = 0;
         if (TStatus opened = file->Open(path); !opened)
-            return TStaged::Fail("cannot write " + opened.Error());
+            return TStaged::Fail(
+                fmt::format("cannot write {:?}: {}", path, WriteFailureReason(path, opened)));
         if (!file->Stream().WriteExact(Bytes, Size))
             return TStaged::Fail(
                 fmt::format("cannot write {:?}: the file could not be written", path));

@@ -116,9 +116,8 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
     if (!encoded.Ok())
         return TStatus::Fail(encoded.Error);
     const auto failed = [&Path](const TStatus& status) {
-        const int error = errno;
-        return TStatus::Fail(fmt::format("cannot write {:?}: {}", Path,
-                                         error != 0 ? std::strerror(error) : status.Error()));
+        return TStatus::Fail(
+            fmt::format("cannot write {:?}: {}", Path, WriteFailureReason(Path, status)));
     };
     TMadeFolders folders;
     if (const std::string folder = FolderOf(Path); !folder.empty())
@@ -257,6 +256,11 @@ std::vector<std::string> TNumberedOutput::Replaced(const std::string& Folder,
     std::vector<std::string> paths = {Folder + "/" + RecordName(Tool)};
     for (const std::string& name : NumberedPicturesIn(Folder, error))
         paths.push_back(Folder + "/" + name);
+    // What is no regular file is no input either; Open refuses it in words of its own.
+    std::erase_if(paths, [](const std::string& Path) {
+        struct stat st {};
+        return ::stat(Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    });
     return paths;
 }
 
@@ -437,6 +441,9 @@ TStatus OutputIsNoneOf(const std::string& Output, const std::vector<std::string>
     // that it is busy.
     if (S_ISDIR(st.st_mode))
         return TStatus::Fail(fmt::format("cannot write {:?}: {}", Output, std::strerror(EISDIR)));
+    // A device or a pipe would be replaced by a file of the same name, or would hold the run.
+    if (!S_ISREG(st.st_mode))
+        return TStatus::Fail(fmt::format("cannot write {:?}: {}", Output, KNotRegularFile));
     for (size_t i = 0; i < Names.size(); ++i)
         if (Read[i] == TFileIdentity{st.st_dev, st.st_ino})
             return TStatus::Fail(fmt::format("the output {:?} is the same file as the input {:?}",
@@ -447,13 +454,15 @@ TStatus OutputIsNoneOf(const std::string& Output, const std::vector<std::string>
 } // namespace
 
 TStatus CheckInputsAndOutputs(const std::vector<std::string>& Inputs,
-                              const std::vector<std::string>& Outputs) {
+                              const std::vector<std::string>& Outputs, TOpenedFiles* Opened) {
+    TOpenedFiles forgotten;
+    TOpenedFiles& kept = Opened ? *Opened : forgotten;
     std::vector<std::optional<TFileIdentity>> read;
     for (const std::string& input : Inputs) {
-        auto opened = OpenIdentifiedFile(input);
-        if (!opened)
-            return TStatus::Fail(fmt::format("cannot read {:?}: {}", input, opened.Error()));
-        read.push_back(opened->Identity);
+        auto identity = kept.Add(input);
+        if (!identity)
+            return TStatus::Fail(fmt::format("cannot read {:?}: {}", input, identity.Error()));
+        read.push_back(*identity);
     }
     for (const std::string& output : Outputs)
         if (TStatus none = OutputIsNoneOf(output, Inputs, read); !none)

@@ -13,6 +13,7 @@
 // WriteOutputFile, which writes every output file, lives beside the atomic file it is built on.
 #include "core/util/basics/Result.h"
 #include "core/util/files/AtomicFile.h"
+#include "core/util/files/FileIdentity.h"
 // NotStopped, which a tool's long loops poll, lives beside the signals it answers.
 #include "core/util/process/TerminationSignals.h"
 
@@ -99,7 +100,8 @@ class TNumberedOutput {
     TNumberedOutput& operator=(const TNumberedOutput&) = delete;
 
     static std::string RecordName(const std::string& Tool);
-    // The numbered pictures in Folder now and its record: what a run there would replace.
+    // The numbered pictures in Folder now and its record that are regular files (links
+    // followed): what a run there would replace, and what could be an input.
     static std::vector<std::string> Replaced(const std::string& Folder, const std::string& Tool);
 
     TStatus Open(const std::string& Folder, const std::string& Tool);
@@ -133,9 +135,14 @@ class TNumberedOutput {
 // mistake is refused at once ("cannot read "PATH": is not a regular file"). No output may be
 // one of the inputs, the same file by device and inode whatever names or links lead to them
 // ("the output "OUT" is the same file as the input "IN""); an output that does not exist yet is
-// none. An output that is a folder is refused too ("cannot write "OUT": Is a directory").
+// none. An output that is a folder is refused too ("cannot write "OUT": Is a directory"), and
+// so is one that is no regular file, a device or a pipe ("cannot write "OUT": is not a regular
+// file").
+// With Opened, the inputs stay open there, for the run to read what was checked
+// (Opened->ReadPath) whatever becomes of their names.
 TStatus CheckInputsAndOutputs(const std::vector<std::string>& Inputs,
-                              const std::vector<std::string>& Outputs);
+                              const std::vector<std::string>& Outputs,
+                              TOpenedFiles* Opened = nullptr);
 
 // The whole of an input that must be a regular file, opened as CheckInputsAndOutputs opens it;
 // fails with the cause alone.

@@ -49,8 +49,9 @@ const TOption kOptions[] = {
 };
 
 // A program holds the text of its role; the other program's role means the two were swapped.
-TStatus CheckProgram(const std::string& path, const std::string& role, const std::string& other) {
-    auto bytes = ReadWholeFile(path);
+TStatus CheckProgram(const TShowOptions& options, const std::string& path, const std::string& role,
+                     const std::string& other) {
+    auto bytes = ReadWholeFile(options.ReadPath(path));
     if (!bytes)
         return TStatus::Fail(fmt::format("cannot read the {} {:?}", role, path));
     const auto holds = [&bytes](const std::string& text) {
@@ -69,10 +70,11 @@ TStatus CheckProgram(const std::string& path, const std::string& role, const std
 
 // A show reads only the auto-text captions from its language file, in these two sections; a
 // file without either (a picture given by mistake, say) would change nothing.
-TStatus CheckLanguageFile(const std::string& path) {
+TStatus CheckLanguageFile(const TShowOptions& options) {
+    const std::string& path = options.LangPath;
     if (path.empty())
         return {};
-    auto ini = TIniFile::LoadFromFile(path);
+    auto ini = TIniFile::LoadFromFile(options.ReadPath(path));
     if (!ini)
         return TStatus::Fail(fmt::format("cannot read {:?}", path));
     if (!ini->SectionExists("Captions") && !ini->SectionExists("VERSION300"))
@@ -291,16 +293,18 @@ TResult<TShowOptions> ParseShowArguments(const std::vector<std::string>& args) {
 
 TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
     using TChecked = TResult<TShowCheck>;
-    if (TStatus player = CheckProgram(options.PlayerPath, "player", "renderer"); !player)
+    if (TStatus player = CheckProgram(options, options.PlayerPath, "player", "renderer"); !player)
         return TChecked::Fail(player.Error());
-    if (TStatus renderer = CheckProgram(options.RendererPath, "renderer", "player"); !renderer)
+    if (TStatus renderer = CheckProgram(options, options.RendererPath, "renderer", "player");
+        !renderer)
         return TChecked::Fail(renderer.Error());
     if (TStatus names = CheckStoredNames(options); !names)
         return TChecked::Fail(names.Error());
-    if (TStatus language = CheckLanguageFile(options.LangPath); !language)
+    if (TStatus language = CheckLanguageFile(options); !language)
         return TChecked::Fail(language.Error());
     // The file opened is the one loaded and the one whose encoding is judged.
-    auto project = TFileStream::Open(options.ProjectPath, TFileStream::TMode::Read);
+    auto project =
+        TFileStream::Open(options.ReadPath(options.ProjectPath), TFileStream::TMode::Read);
     if (!project)
         return TChecked::Fail(fmt::format("cannot read {:?}", options.ProjectPath));
     TSlideShow show;

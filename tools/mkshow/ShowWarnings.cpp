@@ -180,7 +180,8 @@ TResult<std::optional<int64_t>> EngineLengthMs(const std::string& path) {
     return TLength::Fail(EngineRefusal(firstError));
 }
 
-void TrackWarnings(const TSlideShow& show, const std::map<std::string, std::string>& sources,
+void TrackWarnings(const TSlideShow& show, const TShowOptions& options,
+                   const std::map<std::string, std::string>& sources,
                    std::vector<std::string>& warnings) {
     for (int i = 0; i < show.CountTracks(); ++i) {
         const TSoundParams& track = show.GetTrack(i)->Params;
@@ -198,7 +199,7 @@ void TrackWarnings(const TSlideShow& show, const std::map<std::string, std::stri
         const auto source = sources.find(LowerCase(track.FileName));
         if (source == sources.end())
             continue;
-        const auto length = EngineLengthMs(source->second);
+        const auto length = EngineLengthMs(options.ReadPath(source->second));
         if (!length) {
             warnings.push_back(
                 fmt::format("{}: the player cannot play {:?} ({}), so the music ends "
@@ -310,14 +311,14 @@ std::vector<std::string> PlaybackWarnings(const TSlideShow& show, const TShowOpt
     std::map<std::string, std::string> sources;
     for (const auto& [stored, path] : options.Extra)
         sources.emplace(LowerCase(stored), path);
-    TrackWarnings(show, sources, warnings);
+    TrackWarnings(show, options, sources, warnings);
     const std::set<std::string> music = MusicNames(show);
     const std::map<std::string, int> masks = MaskNames(show);
     for (const auto& [stored, path] : options.Extra) {
         const std::string name = LowerCase(stored);
         if (!used.contains(name) || music.contains(name))
             continue;
-        auto bytes = ReadWholeFile(path);
+        auto bytes = ReadWholeFile(options.ReadPath(path));
         if (!bytes)
             continue; // the container writer names it
         if (const auto mask = masks.find(name); mask != masks.end()) {

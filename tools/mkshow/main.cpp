@@ -14,8 +14,11 @@ int main(int argc, char** argv) {
                 inputs.push_back(options.LangPath);
             for (const auto& [stored, source] : options.Extra)
                 inputs.push_back(source);
-            if (TStatus files = CheckInputsAndOutputs(inputs, {options.OutPath}); !files)
+            // Everything is read from the files checked here, whatever becomes of their names.
+            TOpenedFiles opened;
+            if (TStatus files = CheckInputsAndOutputs(inputs, {options.OutPath}, &opened); !files)
                 return files;
+            options.Opened = &opened;
             auto checked = CheckShowInputs(options);
             if (!checked)
                 return TStatus::Fail(checked.Error());

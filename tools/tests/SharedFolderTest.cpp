@@ -15,6 +15,7 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -326,10 +327,12 @@ TEST(SharedFolder, ARecordLargerThanARunWritesIsRefusedUnread) {
     }
 }
 
-// A link named as a tool's output file is followed as the system follows it for the user: a
-// link to a file not yet there makes that file but no folder on the way, and where the system
-// protects links in shared folders, another user's link there leads nowhere.
-TEST(SharedFolder, AnOutputLinkIsFollowedOnlyAsTheSystemFollowsIt) {
+// A link of the user's own named as a tool's output file is followed as the system follows it:
+// one to a file not yet there makes that file but no folder on the way. A link another user
+// made is never followed, in a sticky folder as /tmp is and in a folder that user made for
+// everyone to write (no sticky bit, where the system's own protection does not hold): the run
+// fails naming it, and the user's file it leads to stays as it was.
+TEST(SharedFolder, AnOutputLinkIsFollowedOnlyWhenItIsTheUsersOwn) {
     TSharedFolder f;
     const std::vector<uint8_t> project = OneSlideProject();
     ASSERT_FALSE(project.empty());
@@ -347,9 +350,13 @@ TEST(SharedFolder, AnOutputLinkIsFollowedOnlyAsTheSystemFollowsIt) {
     const auto drawdesign = [&](const std::string& Out) {
         return std::vector<std::string>{DRAWDESIGN_PROGRAM, design, "--out", Out};
     };
+    const auto drawstoryboard = [&](const std::string& Out) {
+        return std::vector<std::string>{
+            DRAWSTORYBOARD_PROGRAM, projectFile, "--width", "300", "--out", Out};
+    };
     using TCommand = std::function<std::vector<std::string>(const std::string&)>;
-    const std::pair<const char*, TCommand> tools[] = {{"mkshow", mkshow},
-                                                      {"drawdesign", drawdesign}};
+    const std::pair<const char*, TCommand> tools[] = {
+        {"mkshow", mkshow}, {"drawdesign", drawdesign}, {"drawstoryboard", drawstoryboard}};
     for (const auto& [tool, command] : tools) {
         SCOPED_TRACE(tool);
         // The user's own links: one into folders that are not there fails and makes none.
@@ -371,20 +378,53 @@ TEST(SharedFolder, AnOutputLinkIsFollowedOnlyAsTheSystemFollowsIt) {
     const auto other = OtherUser();
     if (!other)
         GTEST_SKIP() << KNoSecondUser;
-    const auto protection = ReadWholeFile("/proc/sys/fs/protected_symlinks");
-    if (!protection || protection.Value().empty() || protection.Value().front() != '1')
-        GTEST_SKIP() << "this system follows another user's links in shared folders for anyone "
-                        "(fs.protected_symlinks is not 1): the system's protection cannot be seen";
-    for (const auto& [tool, command] : tools) {
-        SCOPED_TRACE(tool);
-        const std::string planted = f.In(fmt::format("{}-out", tool));
-        ASSERT_TRUE(AsOtherUser(
-            *other, [&] { return ::symlink(f.Precious.c_str(), planted.c_str()) == 0; }));
-        const TToolRun run = RunToolProgram(command(planted), f.Root.Path() + "output.txt");
-        EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_NE(run.Output.find("Permission denied"), std::string::npos) << run.Output;
-        EXPECT_EQ(Content(f.Precious), "the user's only copy");
-        EXPECT_TRUE(fs::is_symlink(planted));
+    // The other user's folder, which everyone may write to.
+    const std::string open = f.Root.Path() + "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(open.c_str(), other->Uid, other->Gid), 0);
+    ASSERT_TRUE(AsOtherUser(*other, [&] { return ::chmod(open.c_str(), 0777) == 0; }));
+    // mkdemoshow writes a folder's files: FOLDER/mkshow.args is the one the other user took.
+    const auto mkdemoshow = [&](const std::string& Out) {
+        return std::vector<std::string>{MKDEMOSHOW_PROGRAM, fs::path(Out).parent_path().string(),
+                                        "2"};
+    };
+    const std::string home = f.Root.Path() + "home";
+    for (const std::string& folder : {f.Path, open}) {
+        for (const auto& [tool, command] :
+             {tools[0], tools[1], tools[2],
+              std::pair<const char*, TCommand>("mkdemoshow", mkdemoshow)}) {
+            const bool demo = std::string_view(tool) == "mkdemoshow";
+            // The output itself a link to the user's file, or a folder on its way one to the
+            // user's folder.
+            const std::string planted = folder + fmt::format("/{}-out", tool);
+            const std::string out = demo ? folder + "/mkshow.args" : planted;
+            const std::string through = folder + fmt::format("/{}-home", tool);
+            const struct {
+                std::string Out, Link, Leads, Named;
+            } cases[] = {
+                {out, out, f.Precious, "it is"},
+                {through + "/precious.txt", through, home, fmt::format("{:?} is", through)},
+            };
+            for (const auto& c : cases) {
+                if (demo && c.Out != out)
+                    continue;
+                SCOPED_TRACE(fmt::format("{} {}", tool, c.Out));
+                ASSERT_TRUE(AsOtherUser(
+                    *other, [&] { return ::symlink(c.Leads.c_str(), c.Link.c_str()) == 0; }));
+                const TToolRun run = RunToolProgram(command(c.Out), f.Root.Path() + "output.txt");
+                EXPECT_EQ(run.ExitCode, 1);
+                // The first line: a checked build's leak check may tell of its suppressions.
+                EXPECT_EQ(run.Output.substr(0, run.Output.find('\n') + 1),
+                          fmt::format("{}: cannot write {:?}: {} another user's link, which is "
+                                      "not followed\n",
+                                      tool, c.Out, c.Named));
+                EXPECT_EQ(Content(f.Precious), "the user's only copy");
+                EXPECT_TRUE(fs::is_symlink(c.Link));
+                EXPECT_EQ(fs::remove(c.Link), true);
+            }
+        }
+        // Nothing the runs made stays in the folder.
+        EXPECT_TRUE(fs::is_empty(folder));
     }
 }
 

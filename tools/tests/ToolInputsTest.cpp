@@ -9,12 +9,19 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/imaging/pictures/PngWriter.h"
+#include "core/model/FileArchive.h"
+#include "core/model/ImageObject.h"
 #include "core/model/ShowBuilder.h"
+#include "core/model/Slide.h"
+#include "core/model/SlideShow.h"
 #include "core/util/files/Stream.h"
 #include "core/util/process/ProgramRole.h"
 #include "core/util/text/Strings.h"
@@ -292,6 +299,200 @@ TEST(ToolInputs, APipeIsRefusedAtOnce) {
         EXPECT_FALSE(fs::exists(out) || fs::exists(out + ".show") || fs::exists(out + ".png"));
     }
     ::close(writer);
+}
+
+// An output that is there and is no regular file (a device, a pipe) is named and refused before
+// anything is written, and stays what it was; a tool that writes a folder refuses such a folder.
+TEST(ToolInputs, AnOutputThatIsNoRegularFileIsRefusedNamingIt) {
+    TInputs in;
+    struct TNode {
+        const char* What;
+        std::function<bool(const std::string&)> Make;
+        bool (*Is)(const struct stat&);
+    };
+    const bool root = ::geteuid() == 0;
+    std::vector<TNode> nodes = {
+        {"a named pipe", [](const std::string& Path) { return ::mkfifo(Path.c_str(), 0666) == 0; },
+         [](const struct stat& St) { return S_ISFIFO(St.st_mode); }}};
+    // What /dev/null is; only root may make one.
+    if (root)
+        nodes.push_back({"a device",
+                         [](const std::string& Path) {
+                             return ::mknod(Path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+                         },
+                         [](const struct stat& St) { return S_ISCHR(St.st_mode); }});
+    for (const TNode& node : nodes) {
+        SCOPED_TRACE(node.What);
+        const std::string folder = in.Folder.Path() + "out/";
+        fs::create_directory(folder);
+        const std::string out = folder + "node";
+        const std::string demo = in.Folder.Path() + "demo";
+        const struct {
+            std::vector<std::string> Args;
+            std::string Node, Refusal;
+        } cases[] = {
+            {in.MkShow(out, in.Project), out, "cannot write {}: is not a regular file"},
+            {{DRAWSTORYBOARD_PROGRAM, in.Project, "--width", "300", "--out", out},
+             out,
+             "cannot write {}: is not a regular file"},
+            {{DRAWDESIGN_PROGRAM, in.Design, "--out", out},
+             out,
+             "cannot write {}: is not a regular file"},
+            {{MKDEMOSHOW_PROGRAM, demo, "1"},
+             demo + "/mkshow.args",
+             "cannot write {}: is not a regular file"},
+            {{FETCHSLIDES_PROGRAM, in.Container, "--width", "64", "--out", out},
+             out,
+             "cannot make {}: a file of that name is in the way"},
+            {{TRANSITIONFRAMES_PROGRAM, "--from", in.From, "--to", in.To, "--width", "8",
+              "--height", "8", "--out", out},
+             out,
+             "cannot make {}: a file of that name is in the way"},
+        };
+        for (const auto& c : cases) {
+            const std::string tool = fs::path(c.Args[0]).filename().string();
+            SCOPED_TRACE(tool);
+            fs::create_directory(demo);
+            ASSERT_TRUE(node.Make(c.Node));
+            const TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+            EXPECT_TRUE(run.Ended);
+            EXPECT_EQ(run.Status, 1);
+            EXPECT_EQ(run.Output,
+                      fmt::format("{}: {}\n", tool,
+                                  fmt::format(fmt::runtime(c.Refusal), Quoted(c.Node))));
+            struct stat st {};
+            EXPECT_TRUE(::lstat(c.Node.c_str(), &st) == 0 && node.Is(st));
+            // Nothing beside it either, the run's folders and temporary files gone.
+            const std::string holder = fs::path(c.Node).parent_path().string();
+            EXPECT_EQ(std::distance(fs::directory_iterator(holder), fs::directory_iterator()), 1);
+            fs::remove(c.Node);
+            fs::remove_all(demo);
+        }
+    }
+    if (!root)
+        GTEST_SKIP() << "the devices were left out: only root may make one";
+}
+
+// A file a run replaces keeps its mode, a show made private too; a new one gets what the umask
+// leaves of a program's mode (a show) or of a file's (a picture).
+TEST(ToolInputs, AReplacedOutputKeepsItsModeAndANewOneFollowsTheUmask) {
+    TInputs in;
+    const mode_t umask = ::umask(022);
+    const std::string show = in.Folder.Path() + "trip.show";
+    const std::string card = in.Folder.Path() + "card.png";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out;
+        mode_t Made, Private;
+    } cases[] = {
+        {in.MkShow(show, in.Project), show, 0755, 0700},
+        {{DRAWDESIGN_PROGRAM, in.Design, "--out", card}, card, 0644, 0600},
+    };
+    const auto mode = [](const std::string& Path) {
+        struct stat st {};
+        return ::stat(Path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Out);
+        TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+        EXPECT_EQ(run.Status, 0) << run.Output;
+        EXPECT_EQ(mode(c.Out), c.Made);
+        ASSERT_EQ(::chmod(c.Out.c_str(), c.Private), 0);
+        run = RunBounded(c.Args, in.Folder.Path() + "run.log");
+        EXPECT_EQ(run.Status, 0) << run.Output;
+        EXPECT_EQ(mode(c.Out), c.Private);
+    }
+    ::umask(umask);
+}
+
+namespace {
+
+// The bytes this process has read so far, as the system counts them.
+int64_t BytesRead(pid_t Pid) {
+    // The system's own files tell no size: they are read to their end.
+    std::ifstream io(fmt::format("/proc/{}/io", Pid));
+    for (std::string name; io >> name;) {
+        int64_t value = 0;
+        io >> value;
+        if (name == "rchar:")
+            return value;
+    }
+    return 0;
+}
+
+bool HasOpen(pid_t Pid, const std::string& Path) {
+    std::error_code error;
+    for (fs::directory_iterator fd(fmt::format("/proc/{}/fd", Pid), error), end;
+         !error && fd != end; fd.increment(error))
+        if (fs::read_symlink(fd->path(), error) == Path)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Another user who may write an input's folder renames a named pipe onto the input once mkshow
+// has checked it: mkshow reads what it checked, neither waiting on the pipe nor taking the new
+// name for something else, and packs the photo as it was.
+TEST(ToolInputs, AnInputRenamedToAPipeAfterTheCheckIsReadAsChecked) {
+    TInputs in;
+    // Programs large enough that reading them tells the check is over, and a project whose load
+    // leaves time to rename the photo before mkshow reads it.
+    const std::string bulk(size_t(16) << 20, 'x');
+    const std::string player =
+        in.Folder.Write("big-player", "PLAYER " + ProgramRoleText("player") + bulk);
+    const std::string renderer =
+        in.Folder.Write("big-renderer", "RENDERER " + ProgramRoleText("renderer") + bulk);
+    TSlideShow show;
+    for (int i = 0; i < 5000; ++i) {
+        auto slide = std::make_unique<TSlide>(&show);
+        slide->SetEffectIndex(0);
+        slide->EffectMask = -1;
+        if (i == 0) {
+            auto photo = std::make_unique<TImageObject>();
+            photo->FileName = "beach.jpg";
+            slide->AddObject(std::move(photo));
+        }
+        show.AddSlide(std::move(slide), false);
+    }
+    TMemoryStream text;
+    ASSERT_TRUE(show.SaveToStream(text, "", smxFileProject));
+    const std::string project = in.Folder.Write("large.xml", text.Bytes());
+    const std::string pipe = in.Folder.Path() + "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto before = ReadWholeFile(in.Photo);
+    ASSERT_TRUE(before);
+
+    const std::string out = in.Folder.Path() + "trip.show";
+    const std::string log = in.Folder.Path() + "run.log";
+    const pid_t pid =
+        StartToolProgram({MKSHOW_PROGRAM, "-o", out, "--player", player, "--renderer", renderer,
+                          "--project", project, "--add", "beach.jpg=" + in.Photo},
+                         log);
+    ASSERT_GT(pid, 0);
+    const int64_t programs = int64_t(2 * bulk.size());
+    ASSERT_TRUE(WaitUntil([&] { return HasOpen(pid, project) && BytesRead(pid) >= programs; }));
+    ASSERT_EQ(::rename(pipe.c_str(), in.Photo.c_str()), 0);
+    int status = 0;
+    const bool ended = WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        // Held by the pipe: a termination signal must still end it.
+        const TToolStop stop = StopToolProgram(pid, SIGTERM, log);
+        EXPECT_TRUE(WIFSIGNALED(stop.Status) && WTERMSIG(stop.Status) == SIGTERM)
+            << "SIGTERM did not end mkshow waiting on the pipe";
+        FAIL() << "mkshow waited on the pipe put in the photo's place: " << stop.Output;
+    }
+    auto output = ReadWholeFile(log);
+    const std::string said = output ? std::string(output->begin(), output->end()) : "";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+    EXPECT_NE(said.find(fmt::format("5000 slides and 0 tracks packed into {}", Quoted(out))),
+              std::string::npos)
+        << said;
+    TFileArchive archive;
+    ASSERT_TRUE(archive.LoadFromFile(out));
+    TMemoryStream packed;
+    ASSERT_TRUE(archive.GetFileToStream("beach.jpg", packed));
+    EXPECT_EQ(packed.Bytes(), before.Value());
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -349,4 +352,32 @@ TEST(FileArchive, LoadFromFileNamesTheFailureOnlyWhenTheFileCannotBeOpened) {
         folder.Write("show", Concat({Bytes("PRGx"), kMagic, Record("x", 3, 4), Int64Bytes(4)}));
     ASSERT_TRUE(archive.LoadFromFile(show));
     EXPECT_EQ(Entry(archive, "X"), Bytes("x"));
+}
+
+// The renderer opens the show by the name the player hands it: a pipe renamed onto that name
+// meanwhile is refused at once, named, instead of holding the renderer until someone writes.
+TEST(FileArchive, LoadFromFileRefusesAPipeAtOnce) {
+    TTestFolder folder;
+    const std::string pipe = folder.Path() + "show";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TRecordingSink sink;
+    TScopedMessageSink scoped(sink);
+    TFileArchive archive;
+    std::atomic<bool> done = false;
+    bool loaded = true;
+    std::thread load([&] {
+        loaded = archive.LoadFromFile(pipe);
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool held = !done;
+    if (held) // a writer lets the open go on, to an empty read
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    load.join();
+    ASSERT_FALSE(held) << "the open waited for a writer of the pipe";
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, "EFileOpenError: is not a regular file (" + pipe + ")");
 }
