@@ -85,11 +85,16 @@ opj_stream_t* MakeStream(TJ2kReader& reader) {
     return stream;
 }
 
+int64_t CeilShift(int64_t value, uint32_t shift) {
+    return (value + (int64_t(1) << shift) - 1) >> shift;
+}
+
 // Reads one component at picture pixel (x, y) as 0..255.
 class TComponentSampler {
   public:
-    TComponentSampler(const opj_image_t& image, const opj_image_comp_t& comp)
-        : FComp(comp), FX0(int64_t(image.x0)), FY0(int64_t(image.y0)) {
+    // reduce: the resolution levels the picture was decoded short of its full size.
+    TComponentSampler(const opj_image_t& image, const opj_image_comp_t& comp, uint32_t reduce)
+        : FComp(comp), FX0(CeilShift(image.x0, reduce)), FY0(CeilShift(image.y0, reduce)) {
         const int prec = int(std::clamp<OPJ_UINT32>(comp.prec, 1, 31));
         FOffset = comp.sgnd ? int64_t(1) << (prec - 1) : 0;
         FMax = (int64_t(1) << prec) - 1;
@@ -130,14 +135,14 @@ TColor32 ToColor(const opj_image_t& image, const uint8_t v[4], uint32_t count) {
     return Color32(v[0], v[1], v[2], alpha);
 }
 
-bool Convert(const opj_image_t& image, TBitmap32& bitmap) {
+bool Convert(const opj_image_t& image, uint32_t reduce, TBitmap32& bitmap) {
     const uint32_t count = std::min<uint32_t>(image.numcomps, 4);
     for (uint32_t c = 0; c < count; ++c)
         if (!image.comps[c].data || image.comps[c].w == 0 || image.comps[c].h == 0)
             return false;
     std::vector<TComponentSampler> samplers;
     for (uint32_t c = 0; c < count; ++c)
-        samplers.emplace_back(image, image.comps[c]);
+        samplers.emplace_back(image, image.comps[c], reduce);
     for (int32_t y = 0; y < bitmap.Height(); ++y) {
         TColor32* row = bitmap.Row(y).data();
         for (int32_t x = 0; x < bitmap.Width(); ++x) {
@@ -150,10 +155,14 @@ bool Convert(const opj_image_t& image, TBitmap32& bitmap) {
     return true;
 }
 
-int64_t SampleCount(const opj_image_t& image) {
+// As the header gives them, before the decode reduces the components.
+int64_t SampleCount(const opj_image_t& image, uint32_t reduce) {
     int64_t total = 0;
-    for (uint32_t c = 0; c < image.numcomps; ++c)
-        total += int64_t(image.comps[c].w) * image.comps[c].h;
+    for (uint32_t c = 0; c < image.numcomps; ++c) {
+        const opj_image_comp_t& comp = image.comps[c];
+        total += (CeilShift(int64_t(comp.x0) + comp.w, reduce) - CeilShift(comp.x0, reduce)) *
+                 (CeilShift(int64_t(comp.y0) + comp.h, reduce) - CeilShift(comp.y0, reduce));
+    }
     return total;
 }
 
@@ -200,9 +209,51 @@ struct TDeclared {
     int64_t Height = 0;
     int64_t Tiles = 0;
     int64_t Samples = -1;
+    // The size decoded, at the resolution level asked for.
+    int64_t DecodedWidth = 0;
+    int64_t DecodedHeight = 0;
 };
 
-TDeclared Declared(TBytes data) {
+// The decomposition levels of the main header's COD marker: the resolution levels below the full
+// size that every component has, unless a COC marker gives one fewer; 0 when it cannot be read.
+uint32_t DeclaredLevels(TBytes data) {
+    TByteReader reader(Codestream(data));
+    if (reader.U16BE() != 0xFF4F)
+        return 0;
+    uint32_t levels = 0;
+    bool found = false;
+    while (!reader.Failed() && reader.Remaining() >= 4) {
+        const uint32_t marker = reader.U16BE();
+        const size_t length = reader.U16BE();
+        if (reader.Failed() || marker < 0xFF30 || length < 2 || marker == 0xFF90)
+            break;
+        const size_t start = reader.Position();
+        if (marker == 0xFF52 && length >= 12) { // COD: Scod, SGcod (4), levels
+            reader.Skip(5);
+            levels = reader.U8();
+            found = !reader.Failed();
+        } else if (marker == 0xFF53) { // COC: another component's own levels
+            return 0;
+        }
+        reader.Seek(start + length - 2);
+    }
+    return found ? levels : 0;
+}
+
+// The resolution levels to decode short of the full size: the most at which the picture still
+// covers the request's box, when the request reduces to its box.
+uint32_t ReduceFor(TBytes data, int64_t width, int64_t height, const TDecodeRequest& request) {
+    if (!request.ReduceToBox || request.MaxWidth <= 0 || request.MaxHeight <= 0)
+        return 0;
+    const uint32_t levels = std::min<uint32_t>(DeclaredLevels(data), 16);
+    uint32_t reduce = 0;
+    while (reduce < levels && CeilShift(width, reduce + 1) >= request.MaxWidth &&
+           CeilShift(height, reduce + 1) >= request.MaxHeight)
+        ++reduce;
+    return reduce;
+}
+
+TDeclared Declared(TBytes data, uint32_t reduce) {
     TByteReader reader(Codestream(data));
     if (reader.U16BE() != 0xFF4F || reader.U16BE() != 0xFF51)
         return {};
@@ -225,11 +276,17 @@ TDeclared Declared(TBytes data) {
         if (reader.Failed() || dx == 0 || dy == 0)
             return {};
         // Sides held below 2^30, so the sum cannot overflow; any of them is beyond every budget.
-        const int64_t width = std::min(CeilDiv(x1, dx) - CeilDiv(x0, dx), KLongSide);
-        const int64_t height = std::min(CeilDiv(y1, dy) - CeilDiv(y0, dy), KLongSide);
+        const int64_t width =
+            std::min(CeilShift(CeilDiv(x1, dx), reduce) - CeilShift(CeilDiv(x0, dx), reduce),
+                     KLongSide);
+        const int64_t height =
+            std::min(CeilShift(CeilDiv(y1, dy), reduce) - CeilShift(CeilDiv(y0, dy), reduce),
+                     KLongSide);
         total = std::min(total + width * height, KLongSide * KLongSide);
     }
-    return {x1 - x0, y1 - y0, across * down, total};
+    return {x1 - x0, y1 - y0, across * down, total,
+            CeilShift(x1, reduce) - CeilShift(x0, reduce),
+            CeilShift(y1, reduce) - CeilShift(y0, reduce)};
 }
 
 std::string TooLarge(const TDeclared& d, int64_t samples, int64_t limit) {
@@ -254,16 +311,20 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     // from the header on: all of it, and the pixels, are checked and admitted before OpenJPEG
     // reads the header.
     const int64_t sampleLimit = 4 * request.PixelBudget;
-    const TDeclared declared = Declared(data);
+    const TDeclared full = Declared(data, 0);
+    const uint32_t reduce = ReduceFor(data, full.Width, full.Height, request);
+    const TDeclared declared = reduce > 0 ? Declared(data, reduce) : full;
     const bool known = declared.Samples >= 0;
     TDecodeRequest allocation = request;
     if (known) {
         if (declared.Samples > sampleLimit)
             return TDecodeResult::Fail(TooLarge(declared, declared.Samples, sampleLimit));
-        if (std::string failure = CheckPictureSize(declared.Width, declared.Height, request);
+        if (std::string failure =
+                CheckPictureSize(declared.DecodedWidth, declared.DecodedHeight, request);
             !failure.empty())
             return TDecodeResult::Fail(std::move(failure));
-        if (!AdmitDecode(request, 4 * declared.Samples + 4 * declared.Width * declared.Height))
+        if (!AdmitDecode(request, 4 * declared.Samples +
+                                      4 * declared.DecodedWidth * declared.DecodedHeight))
             return TDecodeResult::Fail(kCalledOff);
         allocation.Admit = nullptr;
     }
@@ -288,10 +349,13 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     std::unique_ptr<opj_image_t, TImageFree> image(header);
     if (image->numcomps == 0)
         return TDecodeResult::Fail("JPEG 2000 without components");
-    const int64_t width = int64_t(image->x1) - image->x0, height = int64_t(image->y1) - image->y0;
+    if (reduce > 0 && !opj_set_decoded_resolution_factor(codec.get(), reduce))
+        return TDecodeResult::Fail(reader.Message[0] ? reader.Message : "Invalid JPEG 2000");
+    const int64_t width = CeilShift(image->x1, reduce) - CeilShift(image->x0, reduce),
+                  height = CeilShift(image->y1, reduce) - CeilShift(image->y0, reduce);
     // Checked again on what OpenJPEG read, in case its reading differs from the check above: it
     // may keep no more than was admitted.
-    const int64_t samples = SampleCount(*image);
+    const int64_t samples = SampleCount(*image, reduce);
     if (const int64_t allowed = known ? declared.Samples : sampleLimit; samples > allowed)
         return TDecodeResult::Fail(
             TooLarge({width, height, declared.Tiles, samples}, samples, allowed));
@@ -301,7 +365,7 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     TDecodeResult result = AllocateResult(width, height, allocation);
     if (!result.Ok())
         return result;
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !Convert(*image, result.Bitmap))
+    if (!opj_decode(codec.get(), stream.get(), image.get()) || !Convert(*image, reduce, result.Bitmap))
         return TDecodeResult::Fail(reader.Message[0] ? reader.Message : "Invalid JPEG 2000");
     return result;
 }

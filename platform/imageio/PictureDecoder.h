@@ -47,9 +47,17 @@ constexpr int64_t kDefaultPixelBudget = 100'000'000;
 struct TDecodeRequest {
     // A JPEG is decoded at the smallest of the scales 1/8, 1/4, 1/2 and 1 at which the picture,
     // upright, is still at least MaxWidth x MaxHeight. Full size when either is 0 or less. Other
-    // formats are always decoded at full size.
+    // formats are decoded at full size unless ReduceToBox is set.
     int32_t MaxWidth = 0;
     int32_t MaxHeight = 0;
+    // With a box: a JPEG 2000 is decoded at the smallest of its resolution levels that still
+    // covers the box, and the formats without a scaled decode (PNG, BMP, TIFF, GIF, PCX, PNM,
+    // TGA, WBMP) are reduced as their rows are read, each side on its own by the largest whole
+    // factor that still covers the box, each pixel the mean of the pixels it stands for: the
+    // full-size picture is never held, and only the reduced one counts against PixelBudget.
+    // The stored picture may then have up to kDefaultPixelBudget pixels. Meant for pictures
+    // that are drawn stretched over the box whatever their shape.
+    bool ReduceToBox = false;
     // Turn and mirror JPEG photos upright by their EXIF orientation.
     bool AutoOrient = true;
     int64_t PixelBudget = kDefaultPixelBudget;

@@ -6,6 +6,7 @@
 // frame that calls setjmp creates no object with a destructor after it.
 
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
 #include <png.h>
 
@@ -62,15 +63,17 @@ void SetTransforms(png_structp png, png_infop info) {
     png_set_bgr(png);
 }
 
-bool Allocate(TPngSession& s, TBitmap32& bitmap, const TDecodeRequest& request) {
-    const std::string error = AllocatePicture(bitmap, png_get_image_width(s.Png, s.Info),
-                                              png_get_image_height(s.Png, s.Info), request);
+bool Allocate(TPngSession& s, TPictureRows& rows, const TDecodeRequest& request) {
+    const bool interlaced = png_get_interlace_type(s.Png, s.Info) != PNG_INTERLACE_NONE;
+    const std::string error =
+        rows.Allocate(png_get_image_width(s.Png, s.Info), png_get_image_height(s.Png, s.Info),
+                      request, 0, interlaced);
     std::snprintf(s.Message, sizeof s.Message, "%s", error.c_str());
     return error.empty();
 }
 
 // False when libpng stopped before any row was read; the session's message says why.
-bool Run(TPngSession& s, const TDecodeRequest& request, TBitmap32& bitmap) {
+bool Run(TPngSession& s, const TDecodeRequest& request, TPictureRows& rows) {
     if (setjmp(png_jmpbuf(s.Png)))
         return s.RowsRead > 0;
     png_set_user_limits(s.Png, kMaxBitmapSide, kMaxBitmapSide);
@@ -85,18 +88,23 @@ bool Run(TPngSession& s, const TDecodeRequest& request, TBitmap32& bitmap) {
     png_set_compression_buffer_size(s.Png, kReadPieceBytes);
     png_set_read_fn(s.Png, &s, OnRead);
     png_read_info(s.Png, s.Info);
-    if (!Allocate(s, bitmap, request))
+    if (!Allocate(s, rows, request))
         return false;
     SetTransforms(s.Png, s.Info);
     const int passes = png_set_interlace_handling(s.Png);
     png_read_update_info(s.Png, s.Info);
-    s.RowsWanted = int64_t(passes) * bitmap.Height();
-    if (png_get_rowbytes(s.Png, s.Info) != size_t(bitmap.Width()) * 4)
+    s.RowsWanted = int64_t(passes) * rows.Height();
+    if (png_get_rowbytes(s.Png, s.Info) != size_t(rows.Width()) * 4)
         png_error(s.Png, "Unexpected PNG row size");
     for (int pass = 0; pass < passes; ++pass)
-        for (int32_t y = 0; y < bitmap.Height(); ++y) {
-            png_read_row(s.Png, reinterpret_cast<png_bytep>(bitmap.Row(y).data()), nullptr);
+        for (int32_t y = 0; y < rows.Height(); ++y) {
+            png_read_row(s.Png, reinterpret_cast<png_bytep>(rows.Row(y)), nullptr);
             ++s.RowsRead;
+            // An interlaced row of a pass holds only that pass's pixels.
+            if (passes == 1)
+                rows.Done(y);
+            else if (int32_t(y % PNG_PASS_ROW_OFFSET(pass)) == int32_t(PNG_PASS_START_ROW(pass)))
+                rows.Done(y, int32_t(PNG_PASS_START_COL(pass)), int32_t(PNG_PASS_COL_OFFSET(pass)));
         }
     return true;
 }
@@ -115,8 +123,10 @@ TDecodeResult DecodePng(TBytes data, const TDecodeRequest& request) {
         return TDecodeResult::Fail("Not enough memory for the PNG decoder");
     session.Info = png_create_info_struct(session.Png);
     TDecodeResult result;
-    const bool decoded = session.Info && Run(session, request, result.Bitmap);
+    TPictureRows rows(result.Bitmap);
+    const bool decoded = session.Info && Run(session, request, rows);
     png_destroy_read_struct(&session.Png, &session.Info, nullptr);
+    rows.Finish();
     if (!decoded)
         return TDecodeResult::Fail(session.Message[0] ? session.Message : "Invalid PNG");
     if (session.RowsRead < session.RowsWanted)

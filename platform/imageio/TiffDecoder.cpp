@@ -4,6 +4,7 @@
 // place afterwards. The first page is decoded.
 
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
 #include <fmt/format.h>
 #include <tiffio.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -88,18 +90,16 @@ TIFF* Open(TTiffSession& session) {
 }
 
 // R, G, B, A bytes with premultiplied alpha to B, G, R, A with straight alpha.
-void ToStraightBgra(TBitmap32& bitmap, bool hasAlpha) {
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-        for (uint8_t *p = reinterpret_cast<uint8_t*>(bitmap.Row(y).data()),
-                     *end = p + size_t(bitmap.Width()) * 4;
-             p < end; p += 4) {
-            std::swap(p[0], p[2]);
-            const uint32_t a = p[3];
-            if (!hasAlpha || a == 255)
-                continue;
-            for (int c = 0; c < 3; ++c)
-                p[c] = a == 0 ? 0 : uint8_t(std::min<uint32_t>(255, (p[c] * 255 + a / 2) / a));
-        }
+void ToStraightBgra(TColor32* row, int32_t width, bool hasAlpha) {
+    for (uint8_t *p = reinterpret_cast<uint8_t*>(row), *end = p + size_t(width) * 4; p < end;
+         p += 4) {
+        std::swap(p[0], p[2]);
+        const uint32_t a = p[3];
+        if (!hasAlpha || a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            p[c] = a == 0 ? 0 : uint8_t(std::min<uint32_t>(255, (p[c] * 255 + a / 2) / a));
+    }
 }
 
 // What the RGBA interface keeps while it decodes: a strip or a tile at the stored depth, one for
@@ -144,18 +144,50 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
             "the decoder's {} MB",
             image.width, image.height, bands.Band / 1'000'000, kTiffMaxSingleAlloc / 1'000'000));
     }
-    TDecodeResult result = AllocateResult(image.width, image.height, request, bands.Kept);
-    if (!result.Ok()) {
+    // Reduced, the picture is read a strip's or a tile's rows at a time, each of them once.
+    uint32_t chunkRows = image.height;
+    if (request.ReduceToBox) {
+        uint32_t rows = 0;
+        if (TIFFIsTiled(tif.get()) ? TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &rows)
+                                   : TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &rows))
+            chunkRows = std::clamp<uint32_t>(rows, 1, image.height);
+    }
+    TDecodeResult result;
+    TPictureRows rows(result.Bitmap);
+    std::vector<TColor32> chunk;
+    const int64_t chunkBytes = int64_t(image.width) * chunkRows * 4;
+    std::string failure = rows.Allocate(image.width, image.height, request,
+                                        bands.Kept + (chunkRows < image.height ? chunkBytes : 0));
+    if (failure.empty() && rows.Reduced())
+        chunk.resize(size_t(image.width) * chunkRows);
+    if (!failure.empty()) {
         TIFFRGBAImageEnd(&image);
-        return result;
+        return TDecodeResult::Fail(std::move(failure));
     }
     image.req_orientation = ORIENTATION_TOPLEFT;
-    const bool complete =
-        TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(result.Bitmap.Bits()), image.width,
-                         image.height) != 0;
     const bool hasAlpha = image.alpha != 0;
+    bool complete = true;
+    if (!rows.Reduced()) {
+        complete = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(result.Bitmap.Bits()),
+                                    image.width, image.height) != 0;
+        for (int32_t y = 0; y < result.Bitmap.Height(); ++y)
+            ToStraightBgra(result.Bitmap.Row(y).data(), result.Bitmap.Width(), hasAlpha);
+    } else {
+        for (uint32_t first = 0; first < image.height && complete; first += chunkRows) {
+            const uint32_t count = std::min(chunkRows, image.height - first);
+            image.row_offset = int(first);
+            complete = TIFFRGBAImageGet(&image, reinterpret_cast<uint32_t*>(chunk.data()),
+                                        image.width, count) != 0;
+            for (uint32_t i = 0; i < count; ++i) {
+                TColor32* row = rows.Row(int32_t(first + i));
+                std::copy_n(chunk.data() + size_t(i) * image.width, image.width, row);
+                ToStraightBgra(row, int32_t(image.width), hasAlpha);
+                rows.Done(int32_t(first + i));
+            }
+        }
+        rows.Finish();
+    }
     TIFFRGBAImageEnd(&image);
-    ToStraightBgra(result.Bitmap, hasAlpha);
     if (!complete)
         result.Meta.Warning = session.Message[0] ? session.Message : kDataEnded;
     return result;

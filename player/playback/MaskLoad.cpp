@@ -9,6 +9,13 @@
 #include "core/imaging/pictures/TransitionMask.h"
 #include "core/util/files/Stream.h"
 
+struct TMaskLoad::TState {
+    std::mutex Lock;
+    bool Ready = false;
+    std::optional<TResult<TGrayBitmap>> Result;
+    std::function<void()> OnReady;
+};
+
 namespace {
 
 // What the decodes under way hold, over every mask.
@@ -23,31 +30,48 @@ TMaskMemory& MaskMemory() {
     return *memory;
 }
 
-} // namespace
 
-struct TMaskLoad::TState {
-    std::mutex Lock;
-    bool Ready = false;
-    std::optional<TResult<TGrayBitmap>> Result;
-    std::function<void()> OnReady;
+
+// What one decode holds of the masks' memory, given back when the hold ends.
+class TMaskHold {
+  public:
+    TMaskHold() = default;
+    TMaskHold(const TMaskHold&) = delete;
+    TMaskHold& operator=(const TMaskHold&) = delete;
+    ~TMaskHold() {
+        TMaskMemory& memory = MaskMemory();
+        const std::lock_guard lock(memory.Lock);
+        memory.Held -= FHeld;
+    }
+    // False, taking nothing, when Want does not fit beside what every decode holds.
+    bool Take(int64_t Want) {
+        TMaskMemory& memory = MaskMemory();
+        const std::lock_guard lock(memory.Lock);
+        if (memory.Held + Want > KMaskBytes)
+            return false;
+        memory.Held += Want;
+        FHeld += Want;
+        return true;
+    }
+
+  private:
+    int64_t FHeld = 0;
 };
+
+} // namespace
 
 TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
     : FState(std::make_shared<TState>()) {
     auto decode = [state = FState, bytes = std::move(Bytes), DrawSize]() mutable {
-        int64_t admitted = 0;
+        // Declared first, so it ends last: the memory stays counted until everything the decode
+        // took is given back, whether or not anyone still waits for the mask.
+        TMaskHold hold;
         bool crowded = false;
         // A mask that does not fit beside the others is refused rather than waited for: the
         // show goes on without it.
-        const auto admit = [&admitted, &crowded](int64_t Want) {
-            TMaskMemory& memory = MaskMemory();
-            const std::lock_guard lock(memory.Lock);
-            crowded = memory.Held + Want > KMaskBytes;
-            if (crowded)
-                return false;
-            memory.Held += Want;
-            admitted += Want;
-            return true;
+        const auto admit = [&hold, &crowded](int64_t Want) {
+            crowded = !hold.Take(Want);
+            return !crowded;
         };
         TGrayBitmap mask;
         std::string error;
@@ -58,11 +82,6 @@ TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
         }
         if (!error.empty() && crowded)
             error = "the masks being decoded already hold the memory masks may take";
-        {
-            TMaskMemory& memory = MaskMemory();
-            const std::lock_guard lock(memory.Lock);
-            memory.Held -= admitted;
-        }
         const std::lock_guard lock(state->Lock);
         state->Result = error.empty() ? TResult<TGrayBitmap>(std::move(mask))
                                       : TResult<TGrayBitmap>::Fail(std::move(error));

@@ -1,7 +1,7 @@
 #pragma once
 // A transition mask decoded away from the window's thread, at the cost TransitionMask.h allows,
 // and refused when it would not fit beside the masks still decoding: whatever the file claims, a
-// mask costs the window nothing and the process at most KMaskBytes.
+// mask costs the window nothing and the process at most KMaskBytes, over every object.
 //
 // Threads: made, asked and destroyed on one thread. The decode runs on a thread of its own that
 // owns everything it uses: an object destroyed while its decode runs leaves it to end by itself
@@ -18,8 +18,6 @@
 
 class TMaskLoad {
   public:
-    // What the masks being decoded may hold at once, over every object.
-    static constexpr int64_t KMaskBytes = int64_t(256) << 20;
     // Starts decoding the mask file's bytes for a picture of DrawSize.
     TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize);
     ~TMaskLoad();

@@ -274,18 +274,10 @@ void MaskWarning(const std::string& stored, const std::string& path, int slide,
     if (int64_t(bytes.size()) > KMaxMaskFileBytes) {
         why = fmt::format("its file is larger than {} MB", KMaxMaskFileBytes >> 20);
     } else {
-        // As for a photo: a mask that passes the decoder's checks is called off where its
-        // memory would be taken.
-        bool asked = false;
-        TDecodeRequest request = TransitionMaskRequest({});
-        request.Admit = [&asked, &why](int64_t Bytes) {
-            asked = true;
-            why = TransitionMaskRefusal({}, Bytes);
-            return false;
-        };
-        const TDecodeResult checked = DecodePicture(bytes, request);
-        if (!asked)
-            why = checked.Error;
+        // Decoded as the player decodes it alone: a mask whose data ends early is known only
+        // once it is read to its end.
+        TGrayBitmap mask;
+        why = LoadTransitionMask(TMemoryStream(bytes), mask, {});
     }
     if (!why.empty())
         warnings.push_back(fmt::format("the transition mask {:?} ({:?}) of slide {} is refused by "

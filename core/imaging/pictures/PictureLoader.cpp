@@ -156,10 +156,12 @@ std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName
 }
 
 std::string LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap,
-                           const TDecodeRequest& request) {
+                           const TDecodeRequest& request, std::string* warning) {
     TDecodeResult decoded = DecodePicture(stream.Bytes(), request);
     if (!decoded.Ok())
         return decoded.Error;
+    if (warning)
+        *warning = decoded.Meta.Warning;
     const TBitmap32& picture = decoded.Bitmap;
     TGrayBitmap grey{picture.Width(), picture.Height(), {}};
     grey.Pixels.resize(size_t(picture.Width()) * size_t(picture.Height()));

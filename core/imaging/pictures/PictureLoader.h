@@ -74,6 +74,8 @@ struct TGrayBitmap {
 
 // Decodes the picture file held in stream (format from the content, whole stream) into bitmap
 // as grey levels by the imaging luminance, under the request's budget, scale and admission. On
-// any failure bitmap is left as it was and the result says why; empty on success.
+// any failure bitmap is left as it was and the result says why; empty on success. warning, when
+// given, receives why the data ended before the picture's last pixel (the rest then transparent,
+// or grey for JPEG), else empty.
 std::string LoadGrayBitmap(const TMemoryStream& stream, TGrayBitmap& bitmap,
-                           const TDecodeRequest& request = {});
+                           const TDecodeRequest& request = {}, std::string* warning = nullptr);

@@ -1,11 +1,14 @@
 #pragma once
-// What a transition mask may cost. A mask is drawn stretched over the picture, so it may cost
-// what a picture of about that size costs: a JPEG decodes at the smallest scale that still covers
-// the draw size, and a mask of more than four times the pixels drawn, or whose decoding would
-// take more than four bytes for each of those (what the decoder keeps of the stored picture
-// counted too), is refused before the decoder reads its pixels. The pixels drawn are counted for
-// a screen of at least 1920 x 1080, so a mask made for a larger screen than the one it plays on
-// still plays.
+// What a transition mask may cost. A mask is drawn stretched over the picture, so it is decoded
+// at about the size it is drawn at: a JPEG at the smallest scale that still covers the draw
+// size, a JPEG 2000 at the smallest resolution level that does, and the other formats reduced
+// as their rows are read, so a mask made from a photo (up to a photo's 100 megapixels) or in a
+// paint program costs about what the screen's pixels cost. The decoded mask may have four times
+// the pixels drawn, counted for a screen of at least 1920 x 1080 so that a mask made for a larger
+// screen than the one it plays on still plays. What the decoder keeps besides (the coefficients
+// of a progressive JPEG, a TIFF's strip) has the decoder's own bound, as for a photo, and the
+// whole decode must fit in the memory all masks decoding at once may take. A mask whose data
+// ends before its last pixel is refused: its bytes do not hold the picture it claims.
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +27,9 @@ inline constexpr int64_t KMaxMaskFileBytes = int64_t(64) << 20;
 // The least draw size a mask's budget is counted for.
 inline constexpr TPoint KLeastMaskScreen{1920, 1080};
 
+// What the masks being decoded at once may take, their pixels and their decoders' own memory.
+inline constexpr int64_t KMaskBytes = int64_t(256) << 20;
+
 // The decode of a mask drawn at DrawSize (none or empty: the least screen).
 inline TDecodeRequest TransitionMaskRequest(TPoint DrawSize) {
     constexpr int64_t KPixelsPerDrawn = 4;
@@ -31,23 +37,18 @@ inline TDecodeRequest TransitionMaskRequest(TPoint DrawSize) {
     TDecodeRequest request;
     request.MaxWidth = DrawSize.X > 0 ? DrawSize.X : KLeastMaskScreen.X;
     request.MaxHeight = DrawSize.Y > 0 ? DrawSize.Y : KLeastMaskScreen.Y;
+    request.ReduceToBox = true;
     request.PixelBudget =
         KPixelsPerDrawn * std::max(drawn, int64_t(KLeastMaskScreen.X) * KLeastMaskScreen.Y);
     return request;
 }
 
-// The most a mask's decode may take at once, its pixels and its decoder's own memory.
-inline int64_t TransitionMaskBytes(TPoint DrawSize) {
-    return 4 * TransitionMaskRequest(DrawSize).PixelBudget;
-}
-
-// Why a decode that asks for Bytes is refused as a mask drawn at DrawSize; empty when it may.
-inline std::string TransitionMaskRefusal(TPoint DrawSize, int64_t Bytes) {
-    const int64_t most = TransitionMaskBytes(DrawSize);
-    if (Bytes <= most)
+// Why a decode that asks for Bytes is refused as a mask; empty when it may.
+inline std::string TransitionMaskRefusal(int64_t Bytes) {
+    if (Bytes <= KMaskBytes)
         return {};
-    return fmt::format("decoding it takes {} MB, more than the {} MB a mask may take", Bytes >> 20,
-                       most >> 20);
+    return fmt::format("decoding it takes {} MB, more than the {} MB masks may take", Bytes >> 20,
+                       KMaskBytes >> 20);
 }
 
 // Decodes the mask file held in Stream as grey levels (LoadGrayBitmap) for drawing at DrawSize,
@@ -57,10 +58,17 @@ inline std::string LoadTransitionMask(const TMemoryStream& Stream, TGrayBitmap& 
                                       const std::function<bool(int64_t Bytes)>& Admit = {}) {
     std::string refusal;
     TDecodeRequest request = TransitionMaskRequest(DrawSize);
-    request.Admit = [&refusal, &Admit, DrawSize](int64_t Bytes) {
-        refusal = TransitionMaskRefusal(DrawSize, Bytes);
+    request.Admit = [&refusal, &Admit](int64_t Bytes) {
+        refusal = TransitionMaskRefusal(Bytes);
         return refusal.empty() && (!Admit || Admit(Bytes));
     };
-    std::string error = LoadGrayBitmap(Stream, Mask, request);
-    return error.empty() || refusal.empty() ? error : refusal;
+    TGrayBitmap decoded;
+    std::string broken;
+    std::string error = LoadGrayBitmap(Stream, decoded, request, &broken);
+    if (!error.empty())
+        return refusal.empty() ? error : refusal;
+    if (!broken.empty())
+        return fmt::format("its data ends before its last pixel ({})", broken);
+    Mask = std::move(decoded);
+    return {};
 }

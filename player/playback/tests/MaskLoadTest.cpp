@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/imaging/pictures/TransitionMask.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
+#include "player/playback/MaskLoad.h"
+
+namespace {
+
+// Only a hang reaches it, in a sanitized build on a loaded machine.
+constexpr std::chrono::minutes KHang{5};
+
+// A picture with something of every level in it: a diagonal ramp crossed by soft bands, as a
+// mask drawn in a paint program or made from a photo has.
+TBitmap32 MaskPicture(int32_t Width, int32_t Height, bool Colour) {
+    TBitmap32 picture;
+    EXPECT_TRUE(picture.SetSize(Width, Height));
+    for (int32_t y = 0; y < Height; ++y) {
+        TColor32* row = picture.Row(y).data();
+        for (int32_t x = 0; x < Width; ++x) {
+            const uint8_t ramp = uint8_t((int64_t(x) * 255 / Width + int64_t(y) * 255 / Height) / 2);
+            const uint8_t level = uint8_t(ramp * 3 / 4 + ((x / 64 + y / 48) % 2 ? 40 : 0));
+            row[x] = Colour ? Color32(level, uint8_t(ramp * 3 / 4), uint8_t(255 - ramp))
+                            : Gray32(level);
+        }
+    }
+    return picture;
+}
+
+TFileBytes GreyPng(const TBitmap32& Picture) {
+    TPngSpec spec;
+    spec.Width = Picture.Width(), spec.Height = Picture.Height(), spec.ColorType = 0;
+    for (int32_t y = 0; y < Picture.Height(); ++y)
+        for (const TColor32 c : Picture.Row(y))
+            spec.Pixels.push_back(uint8_t(c));
+    return EncodePng(spec);
+}
+
+TFileBytes ColourPng(const TBitmap32& Picture) {
+    TPngSpec spec;
+    spec.Width = Picture.Width(), spec.Height = Picture.Height(), spec.ColorType = 2;
+    for (int32_t y = 0; y < Picture.Height(); ++y)
+        for (const TColor32 c : Picture.Row(y))
+            spec.Pixels.insert(spec.Pixels.end(),
+                               {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    return EncodePng(spec);
+}
+
+struct TMaskFile {
+    const char* Name;
+    std::function<TFileBytes()> Make;
+};
+
+// The masks people make: from photos (JPEG, baseline or progressive, up to a camera's size) and
+// in paint programs (PNG, JPEG 2000, TIFF), grey or colour.
+const TMaskFile KMasks[] = {
+    {"a colour JPEG 2000 of 1920 x 1080",
+     [] { return EncodeJpeg2000(MaskPicture(1920, 1080, true), false, true, 6); }},
+    {"a grey JPEG 2000 of 3840 x 2160",
+     [] { return EncodeJpeg2000(MaskPicture(3840, 2160, false), false, true, 6); }},
+    {"a progressive grey JPEG of 3264 x 2448",
+     [] { return EncodeJpeg(MaskPicture(3264, 2448, false), 90, jcGrey, {}, true); }},
+    {"a grey PNG of 4000 x 3000", [] { return GreyPng(MaskPicture(4000, 3000, false)); }},
+    {"a colour PNG of 6000 x 4000", [] { return ColourPng(MaskPicture(6000, 4000, true)); }},
+    {"a progressive grey JPEG of 6000 x 4000",
+     [] { return EncodeJpeg(MaskPicture(6000, 4000, false), 90, jcGrey, {}, true); }},
+    {"a progressive colour JPEG of 6000 x 4000",
+     [] {
+         return EncodeJpeg(MaskPicture(6000, 4000, true), 90, jcRgb, {}, true, js420);
+     }},
+    {"a baseline colour JPEG of 6000 x 4000",
+     [] { return EncodeJpeg(MaskPicture(6000, 4000, true), 90, jcRgb, {}, false, js420); }},
+    {"a colour TIFF of 6000 x 4000",
+     [] { return EncodeTiff(MaskPicture(6000, 4000, true), false, 16); }},
+    {"an interlaced grey PNG of 4000 x 3000",
+     [] {
+         const TBitmap32 picture = MaskPicture(4000, 3000, false);
+         TPngSpec spec;
+         spec.Width = 4000, spec.Height = 3000, spec.ColorType = 0, spec.Interlaced = true;
+         for (int32_t y = 0; y < 3000; ++y)
+             for (const TColor32 c : picture.Row(y))
+                 spec.Pixels.push_back(uint8_t(c));
+         return EncodePng(spec);
+     }},
+};
+
+// Decodes through the player's mask load and waits for it.
+TResult<TGrayBitmap> LoadAsThePlayerDoes(TFileBytes Bytes, TPoint Screen) {
+    TMaskLoad load(std::move(Bytes), Screen);
+    std::mutex lock;
+    std::condition_variable ready;
+    bool done = false;
+    load.SetOnReady([&] {
+        const std::lock_guard hold(lock);
+        done = true;
+        ready.notify_all();
+    });
+    std::unique_lock hold(lock);
+    if (!ready.wait_for(hold, KHang, [&] { return done; }))
+        return TResult<TGrayBitmap>::Fail("the decode never ended");
+    hold.unlock();
+    return load.Take();
+}
+
+} // namespace
+
+// Every mask made from a photo or in a paint program plays on a full-HD and on a 4K screen,
+// decoded at about the size it is drawn at: no side comes out below the screen's unless it was
+// stored smaller, the whole within what a mask may have, and its levels are the picture's.
+TEST(MaskLoad, EveryRealMaskPlaysOnEveryScreen) {
+    for (const TMaskFile& file : KMasks) {
+        SCOPED_TRACE(file.Name);
+        const TFileBytes bytes = file.Make();
+        for (const TPoint screen : {TPoint{1920, 1080}, TPoint{3840, 2160}}) {
+            SCOPED_TRACE(testing::Message() << screen.X << " x " << screen.Y);
+            const TResult<TGrayBitmap> mask = LoadAsThePlayerDoes(bytes, screen);
+            if (!mask) {
+                ADD_FAILURE() << mask.Error();
+                continue;
+            }
+            const TGrayBitmap& grey = mask.Value();
+            EXPECT_LE(int64_t(grey.Width) * grey.Height,
+                      TransitionMaskRequest(screen).PixelBudget);
+            EXPECT_GE(grey.Width, 1920);
+            EXPECT_GE(grey.Height, 1080);
+            // The ramp runs from dark at the top left to light at the bottom right.
+            const auto at = [&](double u, double v) {
+                return int(grey.Pixels[size_t(int32_t(v * (grey.Height - 1))) * grey.Width +
+                                       size_t(int32_t(u * (grey.Width - 1)))]);
+            };
+            EXPECT_LT(at(0.02, 0.02), 60);
+            EXPECT_GT(at(0.97, 0.97), 150);
+        }
+    }
+}
