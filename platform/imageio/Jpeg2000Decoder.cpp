@@ -276,15 +276,16 @@ TDeclared Declared(TBytes data, uint32_t reduce) {
         if (reader.Failed() || dx == 0 || dy == 0)
             return {};
         // Sides held below 2^30, so the sum cannot overflow; any of them is beyond every budget.
-        const int64_t width =
-            std::min(CeilShift(CeilDiv(x1, dx), reduce) - CeilShift(CeilDiv(x0, dx), reduce),
-                     KLongSide);
-        const int64_t height =
-            std::min(CeilShift(CeilDiv(y1, dy), reduce) - CeilShift(CeilDiv(y0, dy), reduce),
-                     KLongSide);
+        const int64_t width = std::min(
+            CeilShift(CeilDiv(x1, dx), reduce) - CeilShift(CeilDiv(x0, dx), reduce), KLongSide);
+        const int64_t height = std::min(
+            CeilShift(CeilDiv(y1, dy), reduce) - CeilShift(CeilDiv(y0, dy), reduce), KLongSide);
         total = std::min(total + width * height, KLongSide * KLongSide);
     }
-    return {x1 - x0, y1 - y0, across * down, total,
+    return {x1 - x0,
+            y1 - y0,
+            across * down,
+            total,
             CeilShift(x1, reduce) - CeilShift(x0, reduce),
             CeilShift(y1, reduce) - CeilShift(y0, reduce)};
 }
@@ -323,8 +324,8 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
                 CheckPictureSize(declared.DecodedWidth, declared.DecodedHeight, request);
             !failure.empty())
             return TDecodeResult::Fail(std::move(failure));
-        if (!AdmitDecode(request, 4 * declared.Samples +
-                                      4 * declared.DecodedWidth * declared.DecodedHeight))
+        if (!AdmitDecode(request,
+                         4 * declared.Samples + 4 * declared.DecodedWidth * declared.DecodedHeight))
             return TDecodeResult::Fail(kCalledOff);
         allocation.Admit = nullptr;
     }
@@ -365,7 +366,8 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     TDecodeResult result = AllocateResult(width, height, allocation);
     if (!result.Ok())
         return result;
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !Convert(*image, reduce, result.Bitmap))
+    if (!opj_decode(codec.get(), stream.get(), image.get()) ||
+        !Convert(*image, reduce, result.Bitmap))
         return TDecodeResult::Fail(reader.Message[0] ? reader.Message : "Invalid JPEG 2000");
     return result;
 }

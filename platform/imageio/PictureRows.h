@@ -26,9 +26,8 @@ class TPictureRows {
     // decoderBytes (AllocatePicture); the error, else empty. scattered: the decoder fills the
     // bands in no order (interlaced rows), so every band may be open at once, and their sums are
     // admitted too.
-    [[nodiscard]] std::string Allocate(int64_t width, int64_t height,
-                                       const TDecodeRequest& request, int64_t decoderBytes = 0,
-                                       bool scattered = false);
+    [[nodiscard]] std::string Allocate(int64_t width, int64_t height, const TDecodeRequest& request,
+                                       int64_t decoderBytes = 0, bool scattered = false);
 
     bool Reduced() const { return FKx > 1 || FKy > 1; }
     // The stored size.

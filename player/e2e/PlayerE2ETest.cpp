@@ -594,9 +594,8 @@ TEST_F(PlayerE2E, HostileTransitionMasksAreRefusedAndAKeyStillEndsTheShowAtOnce)
     } cases[] = {
         {"a JPEG 2000 file of 130 bytes claiming 10000 x 10000 pixels in four components",
          [] { return Jpeg2000Claiming(10000, 10000, 4, true); }},
-        // Every scan walks every block of the stored picture: the window was held for seconds.
-        {"a progressive JPEG of 188 KB in 496 scans over 8160 x 8160 pixels",
-         [] { return JpegOfManyScans(8160, 8160, 496); }},
+        {"a progressive JPEG of 290 bytes claiming 8160 x 8160 pixels",
+         [] { return JpegClaiming(8160, 8160, jcGrey, true); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -30,8 +30,6 @@ TMaskMemory& MaskMemory() {
     return *memory;
 }
 
-
-
 // What one decode holds of the masks' memory, given back when the hold ends.
 class TMaskHold {
   public:

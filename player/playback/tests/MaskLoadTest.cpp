@@ -25,10 +25,11 @@ TBitmap32 MaskPicture(int32_t Width, int32_t Height, bool Colour) {
     for (int32_t y = 0; y < Height; ++y) {
         TColor32* row = picture.Row(y).data();
         for (int32_t x = 0; x < Width; ++x) {
-            const uint8_t ramp = uint8_t((int64_t(x) * 255 / Width + int64_t(y) * 255 / Height) / 2);
+            const uint8_t ramp =
+                uint8_t((int64_t(x) * 255 / Width + int64_t(y) * 255 / Height) / 2);
             const uint8_t level = uint8_t(ramp * 3 / 4 + ((x / 64 + y / 48) % 2 ? 40 : 0));
-            row[x] = Colour ? Color32(level, uint8_t(ramp * 3 / 4), uint8_t(255 - ramp))
-                            : Gray32(level);
+            row[x] =
+                Colour ? Color32(level, uint8_t(ramp * 3 / 4), uint8_t(255 - ramp)) : Gray32(level);
         }
     }
     return picture;
@@ -48,8 +49,7 @@ TFileBytes ColourPng(const TBitmap32& Picture) {
     spec.Width = Picture.Width(), spec.Height = Picture.Height(), spec.ColorType = 2;
     for (int32_t y = 0; y < Picture.Height(); ++y)
         for (const TColor32 c : Picture.Row(y))
-            spec.Pixels.insert(spec.Pixels.end(),
-                               {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+            spec.Pixels.insert(spec.Pixels.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
     return EncodePng(spec);
 }
 
@@ -72,9 +72,7 @@ const TMaskFile KMasks[] = {
     {"a progressive grey JPEG of 6000 x 4000",
      [] { return EncodeJpeg(MaskPicture(6000, 4000, false), 90, jcGrey, {}, true); }},
     {"a progressive colour JPEG of 6000 x 4000",
-     [] {
-         return EncodeJpeg(MaskPicture(6000, 4000, true), 90, jcRgb, {}, true, js420);
-     }},
+     [] { return EncodeJpeg(MaskPicture(6000, 4000, true), 90, jcRgb, {}, true, js420); }},
     {"a baseline colour JPEG of 6000 x 4000",
      [] { return EncodeJpeg(MaskPicture(6000, 4000, true), 90, jcRgb, {}, false, js420); }},
     {"a colour TIFF of 6000 x 4000",
@@ -126,8 +124,7 @@ TEST(MaskLoad, EveryRealMaskPlaysOnEveryScreen) {
                 continue;
             }
             const TGrayBitmap& grey = mask.Value();
-            EXPECT_LE(int64_t(grey.Width) * grey.Height,
-                      TransitionMaskRequest(screen).PixelBudget);
+            EXPECT_LE(int64_t(grey.Width) * grey.Height, TransitionMaskRequest(screen).PixelBudget);
             EXPECT_GE(grey.Width, 1920);
             EXPECT_GE(grey.Height, 1080);
             // The ramp runs from dark at the top left to light at the bottom right.

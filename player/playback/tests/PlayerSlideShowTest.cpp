@@ -141,8 +141,8 @@ TEST_F(Engine, MaskTransitionTakesItsMaskFromTheArchiveAndMask43RunsSharp) {
     }
 }
 
-// A mask is decoded at about the size it is drawn at, and one that would cost far more is
-// refused whatever it claims: its slide leaves by a cut, and the user is told once.
+// A mask is decoded at about the size it is drawn at, and one whose bytes cannot hold what it
+// claims is refused: its slide leaves by a cut, and the user is told once.
 TEST_F(Engine, AMaskCostsWhatItsDrawnSizeCostsAndOneBeyondIsRefused) {
     TBitmap32 stripes;
     ASSERT_TRUE(stripes.SetSize(3200, 1800));
@@ -164,13 +164,13 @@ TEST_F(Engine, AMaskCostsWhatItsDrawnSizeCostsAndOneBeyondIsRefused) {
         // 1/4 is the smallest JPEG scale that still covers the 800 x 450 control.
         {"a large JPEG", EncodeJpeg(stripes, 90, jcGrey), 800, 450, ""},
         {"a JPEG 2000 header claiming 10000 x 10000 in four components",
-         Jpeg2000Claiming(10000, 10000, 4, true), 0, 0, "too large"},
-        {"a progressive JPEG of 496 scans over 8160 x 8160 pixels",
-         JpegOfManyScans(8160, 8160, 496), 0, 0, "more than the 31 MB a mask may take"},
-        // Decoded at 1/4 it has few pixels, but its decoder keeps every coefficient of the
-        // stored picture, 32 MB.
-        {"a progressive JPEG of 4096 x 4096 pixels", EncodeJpeg(noise, 90, jcGrey, {}, true), 0, 0,
-         "more than the 31 MB a mask may take"},
+         Jpeg2000Claiming(10000, 10000, 4, true), 0, 0, "codestream"},
+        {"a progressive JPEG of 16 x 16 pixels claiming 8160 x 8160",
+         JpegClaiming(8160, 8160, jcGrey, true), 0, 0, "too large for its"},
+        // Decoded at 1/4, while its decoder keeps every coefficient of the stored picture (32 MB),
+        // as it does for a photo.
+        {"a progressive JPEG of 4096 x 4096 pixels", EncodeJpeg(noise, 90, jcGrey, {}, true), 1024,
+         1024, ""},
     };
     for (TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -511,16 +511,16 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
                                      "</MaskFileName>");
              }
              UseProjectText(s, text, {"a.jpg", "b.jpg", "masks\\1.jpg"});
-             const TFileBytes scans = JpegOfManyScans(8160, 8160, 496);
+             const TFileBytes claim = JpegClaiming(8160, 8160, jcGrey, true);
              s.Options.Extra.push_back(
                  {"masks\\2.jpg",
-                  s.Folder.Write("media/scans.jpg", std::string(scans.begin(), scans.end()))});
+                  s.Folder.Write("media/claim.jpg", std::string(claim.begin(), claim.end()))});
          },
          0,
-         {"the transition mask \"masks\\\\2.jpg\" (\"{media}scans.jpg\") of slide 2 is refused by "
-          "the "
-          "player on a screen of 1920 x 1080 (decoding it takes 142 MB, more than the 31 MB a "
-          "mask may take): the slide leaves by a cut"},
+         {"the transition mask \"masks\\\\2.jpg\" (\"{media}claim.jpg\") of slide 2 is refused by "
+          "the player on a screen of 1920 x 1080 (JPEG of 8160 x 8160 pixels is too large for its "
+          "290 bytes: its scans would keep 133 MB that so few bytes cannot fill): the slide "
+          "leaves by a cut"},
          "2 slides and 0 tracks"},
         {"a slide canvas out of range",
          [](TShowFixture& s) {

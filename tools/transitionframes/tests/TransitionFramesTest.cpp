@@ -159,21 +159,45 @@ TEST_F(TransitionFramesRun, TheMaskRevealsFromItsBrightestPixels) {
     EXPECT_EQ(frame.Pixel(31, 8), Color32(200, 30, 30));
 }
 
-// As the player plays it: a mask it would refuse (a JPEG whose decoder would keep far more than
-// a mask may take) is told, and the run is a cut straight to the new picture.
+// As the player plays it: a mask it would refuse (a JPEG of a few hundred bytes whose header
+// claims 8160 x 8160 pixels in several scans) is told, and the run is a cut straight to the new
+// picture.
 TEST_F(TransitionFramesRun, AMaskThePlayerRefusesRunsAsACut) {
     TFramesOptions options = Options(TFramesEffect::Mask, 32, 1);
-    const TFileBytes scans = JpegOfManyScans(8160, 8160, 496);
-    options.MaskPath = FFolder.Write("scans.jpg", std::string(scans.begin(), scans.end()));
+    const TFileBytes claim = JpegClaiming(8160, 8160, jcGrey, true);
+    options.MaskPath = FFolder.Write("claim.jpg", std::string(claim.begin(), claim.end()));
     testing::internal::CaptureStderr();
     const auto frames = WriteTransitionFrames(options);
     const std::string told = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(frames) << frames.Error();
     EXPECT_EQ(told, "transitionframes: warning: the player refuses the mask \"" + options.MaskPath +
-                        "\" (decoding it takes 130 MB, more than the 31 MB a mask may take): the "
+                        "\" (JPEG of 8160 x 8160 pixels is too large for its " +
+                        std::to_string(claim.size()) +
+                        " bytes: its scans would keep 133 MB that so few bytes cannot fill): the "
                         "transition runs as a cut\n");
     EXPECT_EQ(frames.Value(), 1);
     EXPECT_EQ(Frame("0000.png").Pixel(16, 8), Color32(20, 40, 220));
+}
+
+// A mask made from a photo, a progressive JPEG of 24 megapixels, runs over a full-HD picture as
+// the player runs it: every frame of the smooth reveal, from the mask's bright bottom to its dark
+// top.
+TEST_F(TransitionFramesRun, APhotosMaskRunsAtAScreensSize) {
+    TBitmap32 photo;
+    ASSERT_TRUE(photo.SetSize(6000, 4000));
+    for (int32_t y = 0; y < 4000; ++y)
+        photo.FillRect({0, y, 6000, y + 1}, Gray32(uint8_t(y * 255 / 3999)));
+    const TFileBytes jpeg = EncodeJpeg(photo, 90, jcGrey, {}, true);
+    TFramesOptions options = Options(TFramesEffect::Mask, 32, 1000);
+    options.Width = 1920;
+    options.Height = 1080;
+    options.MaskPath = FFolder.Write("photo.jpg", std::string(jpeg.begin(), jpeg.end()));
+    testing::internal::CaptureStderr();
+    const auto frames = WriteTransitionFrames(options);
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(frames) << frames.Error();
+    EXPECT_EQ(told, "");
+    EXPECT_EQ(frames.Value(), 254 + 127 + 1);
 }
 
 TEST_F(TransitionFramesRun, ACatalogueItemRunsWithItsSettings) {
