@@ -165,10 +165,11 @@ TEST(ToolInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
 
     auto mkshowOverPhoto = in.MkShow(photoLink, in.Project);
     mkshowOverPhoto.insert(mkshowOverPhoto.end(), {"--add", "beach.jpg=" + in.Photo});
-    const struct {
+    struct TCase {
         std::vector<std::string> Args;
         std::string Input, Output, Tool;
-    } cases[] = {
+    };
+    std::vector<TCase> cases = {
         {in.MkShow(in.Project, in.Project), in.Project, in.Project, "mkshow"},
         {mkshowOverPhoto, in.Photo, photoLink, "mkshow"},
         {{DRAWSTORYBOARD_PROGRAM, in.Project, "--width", "300", "--out", in.Project},
@@ -181,7 +182,24 @@ TEST(ToolInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
          frame,
          frame,
          "transitionframes"},
+        // The files a design or a project names count as much as those a run is given, whether
+        // or not a show would carry them.
+        {{DRAWDESIGN_PROGRAM, in.Design, "--out", in.Folder.Path() + "design/quarters.png"},
+         in.Folder.Path() + "design/quarters.png",
+         in.Folder.Path() + "design/quarters.png",
+         "drawdesign"},
     };
+    for (const auto& [kind, name] : KNamedFiles) {
+        const std::string named = in.Folder.Path() + "named/" + name;
+        cases.push_back(
+            {{DRAWSTORYBOARD_PROGRAM, in.NamingProject, "--width", "300", "--out", named},
+             named,
+             named,
+             "drawstoryboard"});
+        auto mkshow = in.MkShow(named, in.NamingProject);
+        mkshow.push_back("--allow-missing");
+        cases.push_back({mkshow, named, named, "mkshow"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args[0] + " " + c.Output);
         const auto before = ReadWholeFile(c.Input);
@@ -192,42 +210,6 @@ TEST(ToolInputs, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
         EXPECT_EQ(run.Output, fmt::format("{}: the output {} is the same file as the input {}\n",
                                           c.Tool, Quoted(c.Output), Quoted(c.Input)));
         EXPECT_EQ(ReadWholeFile(c.Input).Value(), before.Value());
-    }
-}
-
-// The files a project or a design names are the user's as much as the files a run is given: a
-// drawing or a show is never written over one of them, whatever kind it is and whether or not
-// the show would carry it.
-TEST(ToolInputs, AnOutputThatIsAFileTheInputNamesIsRefusedAndTheFileKept) {
-    TInputs in;
-    struct TCase {
-        std::vector<std::string> Args;
-        std::string Named, Tool;
-    };
-    std::vector<TCase> cases = {
-        {{DRAWDESIGN_PROGRAM, in.Design, "--out", in.Folder.Path() + "design/quarters.png"},
-         in.Folder.Path() + "design/quarters.png",
-         "drawdesign"}};
-    for (const auto& [kind, name] : KNamedFiles) {
-        const std::string named = in.Folder.Path() + "named/" + name;
-        cases.push_back(
-            {{DRAWSTORYBOARD_PROGRAM, in.NamingProject, "--width", "300", "--out", named},
-             named,
-             "drawstoryboard"});
-        auto mkshow = in.MkShow(named, in.NamingProject);
-        mkshow.push_back("--allow-missing");
-        cases.push_back({mkshow, named, "mkshow"});
-    }
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Tool + " over " + c.Named);
-        const auto before = ReadWholeFile(c.Named);
-        ASSERT_TRUE(before);
-        const TEnded run = RunBounded(c.Args, in.Folder.Path() + "run.log");
-        EXPECT_TRUE(run.Ended);
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Output, fmt::format("{}: the output {} is the same file as the input {}\n",
-                                          c.Tool, Quoted(c.Named), Quoted(c.Named)));
-        EXPECT_EQ(ReadWholeFile(c.Named).Value(), before.Value());
     }
 }
 
