@@ -279,9 +279,25 @@ BENCHMARK(BM_PlayerPeakMemory)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
+// A colour ramp of width x height across, with soft bands, as a photo made into a mask has.
+TBitmap32 MaskPhoto(int32_t Width, int32_t Height) {
+    TBitmap32 picture;
+    if (!picture.SetSize(Width, Height))
+        return picture;
+    for (int32_t y = 0; y < Height; ++y) {
+        TColor32* row = picture.Row(y).data();
+        for (int32_t x = 0; x < Width; ++x) {
+            const uint8_t ramp = uint8_t(int64_t(x) * 191 / Width + ((y / 97) % 2) * 40);
+            row[x] = Color32(ramp, uint8_t(ramp / 2 + 60), uint8_t(255 - ramp));
+        }
+    }
+    return picture;
+}
+
 // The masks of the mask benchmark, made once into the work folder: 0 a grey ramp made for the
 // screen, 1 a JPEG 2000 header claiming far more than a screen, 2 a progressive JPEG of many
-// scans over a large picture.
+// scans over a large picture, 3 a photo of 24 megapixels as a progressive colour JPEG, 4 a colour
+// JPEG 2000 of the screen's size in six resolution levels.
 std::string MaskFile(int64_t Kind) {
     const std::string path = Work->Path() + fmt::format("mask{}.jpg", Kind);
     if (FileExists(path))
@@ -291,6 +307,10 @@ std::string MaskFile(int64_t Kind) {
         bytes = Jpeg2000Claiming(10000, 10000, 1, true);
     } else if (Kind == 2) {
         bytes = JpegOfManyScans(8160, 8160, 496);
+    } else if (Kind == 3) {
+        bytes = EncodeJpeg(MaskPhoto(6000, 4000), 90, jcRgb, {}, true, js420);
+    } else if (Kind == 4) {
+        bytes = EncodeJpeg2000(MaskPhoto(KScreenWidth, KScreenHeight), false, true, 6);
     } else {
         TBitmap32 picture;
         if (!picture.SetSize(KScreenWidth, KScreenHeight))
@@ -350,9 +370,10 @@ void BM_PlayerTransitionMask(benchmark::State& state) {
     }
     state.counters["player_hwm_MiB"] = double(playerPeak.Peak) / KMiB;
     state.counters["key_to_end_ms"] = endMs;
-    constexpr const char* KKinds[] = {"a mask made for the screen",
-                                      "a JPEG 2000 header claiming 10000 x 10000",
-                                      "a JPEG of 496 scans over 8160 x 8160"};
+    constexpr const char* KKinds[] = {
+        "a mask made for the screen", "a JPEG 2000 header claiming 10000 x 10000",
+        "a JPEG of 496 scans over 8160 x 8160", "a progressive colour JPEG of 6000 x 4000",
+        "a colour JPEG 2000 of the screen's size"};
     state.SetLabel(fmt::format("{} slides left through {}, {}x{}", KMaskSlides,
                                KKinds[state.range(0)], KScreenWidth, KScreenHeight));
 }
@@ -361,6 +382,8 @@ BENCHMARK(BM_PlayerTransitionMask)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

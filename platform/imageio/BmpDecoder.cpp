@@ -8,10 +8,12 @@
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
 #include <fmt/format.h>
 
 #include <bit>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,31 +120,36 @@ std::vector<TColor32> ReadPalette(TBytes dib, const TDibHeader& h) {
 
 class TDibDecoder {
   public:
-    TDibDecoder(TBytes dib, const TDibHeader& h, size_t pixelStart, TBitmap32& bitmap)
-        : FDib(dib), FHeader(h), FPixelStart(pixelStart), FBitmap(bitmap),
+    TDibDecoder(TBytes dib, const TDibHeader& h, size_t pixelStart, TPictureRows& rows)
+        : FDib(dib), FHeader(h), FPixelStart(pixelStart), FRows(rows),
           FPalette(ReadPalette(dib, h)), FFormat(FormatOf(h)) {}
 
-    size_t Stride() const { return (size_t(FBitmap.Width()) * FHeader.Bpp + 31) / 32 * 4; }
+    size_t Stride() const { return (size_t(FRows.Width()) * FHeader.Bpp + 31) / 32 * 4; }
     // The bytes of a row that hold pixels: the stride less the padding.
-    size_t PixelBytes() const { return (size_t(FBitmap.Width()) * FHeader.Bpp + 7) / 8; }
+    size_t PixelBytes() const { return (size_t(FRows.Width()) * FHeader.Bpp + 7) / 8; }
     // The bitmap row that file row i (counted from the start of the pixels) lands on.
-    int32_t TargetRow(int32_t i) const { return FHeader.Height < 0 ? i : FBitmap.Height() - 1 - i; }
+    int32_t TargetRow(int32_t i) const { return FHeader.Height < 0 ? i : FRows.Height() - 1 - i; }
 
     // Uncompressed rows; the number of rows whose pixels were all there. A row needs only its
     // pixels: writers often leave out the padding of the file's last row.
     int32_t ReadRows() {
-        size_t offset = FPixelStart;
         const size_t stride = Stride(), pixels = PixelBytes();
-        int32_t y = 0;
-        for (; y < FBitmap.Height(); ++y) {
-            if (offset > FDib.size() || FDib.size() - offset < pixels)
-                break;
-            DecodeRow(FDib.subspan(offset, pixels), FBitmap.Row(TargetRow(y)).data());
-            offset += stride;
+        const auto whole = [&](size_t offset) {
+            return offset <= FDib.size() && FDib.size() - offset >= pixels;
+        };
+        int32_t rows = 0;
+        while (rows < FRows.Height() && whole(FPixelStart + size_t(rows) * stride))
+            ++rows;
+        if (FHeader.Bpp == 32 && !FFormat.UseAlpha && AnyStoredAlpha(rows)) {
+            FFormat.A = TMaskChannel(0xFF000000u);
+            FFormat.UseAlpha = true;
         }
-        if (FHeader.Bpp == 32 && !FFormat.UseAlpha)
-            ReviveAlpha(y);
-        return y;
+        for (int32_t y = 0; y < rows; ++y) {
+            const int32_t target = TargetRow(y);
+            DecodeRow(FDib.subspan(FPixelStart + size_t(y) * stride, pixels), FRows.Row(target));
+            FRows.Done(target);
+        }
+        return rows;
     }
 
     // Run-length rows; false when the data ended before the last row was filled. Data that ends
@@ -151,7 +158,7 @@ class TDibDecoder {
         TByteReader r(FDib, FPixelStart);
         const bool four = FHeader.Compression == biRle4;
         int32_t x = 0, y = 0;
-        while (!r.Failed() && y < FBitmap.Height()) {
+        while (!r.Failed() && y < FRows.Height()) {
             const uint8_t count = r.U8(), value = r.U8();
             if (r.Failed())
                 break;
@@ -175,17 +182,30 @@ class TDibDecoder {
                     r.U8();
             }
         }
-        return y >= FBitmap.Height() || (y == FBitmap.Height() - 1 && x >= FBitmap.Width());
+        EndRow();
+        return y >= FRows.Height() || (y == FRows.Height() - 1 && x >= FRows.Width());
     }
 
   private:
+    // Run-length data goes down the rows, skipping some: one row is written at a time.
     void Put(int32_t x, int32_t y, uint8_t index) {
-        if (x < FBitmap.Width() && y < FBitmap.Height())
-            FBitmap.Pixel(x, TargetRow(y)) = FPalette[index];
+        if (x >= FRows.Width() || y >= FRows.Height())
+            return;
+        if (y != FRowY) {
+            EndRow();
+            FRow = FRows.Row(TargetRow(y));
+            FRowY = y;
+        }
+        FRow[x] = FPalette[index];
+    }
+    void EndRow() {
+        if (FRowY >= 0)
+            FRows.Done(TargetRow(FRowY));
+        FRowY = -1;
     }
 
     void DecodeRow(TBytes src, TColor32* dst) const {
-        const int32_t width = FBitmap.Width();
+        const int32_t width = FRows.Width();
         const uint32_t bpp = FHeader.Bpp;
         if (bpp <= 8) {
             const uint32_t mask = (1u << bpp) - 1;
@@ -212,18 +232,12 @@ class TDibDecoder {
     }
 
     // 32-bit pixels without an alpha mask: the fourth byte is alpha when any pixel sets it.
-    void ReviveAlpha(int32_t rows) {
-        bool any = false;
-        for (int32_t y = 0; y < rows && !any; ++y)
-            for (int32_t x = 0; x < FBitmap.Width() && !any; ++x)
-                any = StoredAlpha(x, y) != 0;
-        if (!any)
-            return;
-        for (int32_t y = 0; y < rows; ++y) {
-            TColor32* row = FBitmap.Row(TargetRow(y)).data();
-            for (int32_t x = 0; x < FBitmap.Width(); ++x)
-                row[x] = SetAlpha(row[x], StoredAlpha(x, y));
-        }
+    bool AnyStoredAlpha(int32_t rows) const {
+        for (int32_t y = 0; y < rows; ++y)
+            for (int32_t x = 0; x < FRows.Width(); ++x)
+                if (StoredAlpha(x, y) != 0)
+                    return true;
+        return false;
     }
     uint8_t StoredAlpha(int32_t x, int32_t y) const {
         return FDib[FPixelStart + size_t(y) * Stride() + size_t(x) * 4 + 3];
@@ -232,9 +246,11 @@ class TDibDecoder {
     TBytes FDib;
     const TDibHeader& FHeader;
     size_t FPixelStart;
-    TBitmap32& FBitmap;
+    TPictureRows& FRows;
     std::vector<TColor32> FPalette;
     TPixelFormat FFormat;
+    TColor32* FRow = nullptr;
+    int32_t FRowY = -1;
 };
 
 bool ValidDepth(const TDibHeader& h) {
@@ -289,25 +305,30 @@ TDecodeResult DecodeDib(TBytes dib, size_t pixelOffset, bool icon, const TDecode
     }
     if (h.Height < 0 && (h.Compression == biRle4 || h.Compression == biRle8))
         return TDecodeResult::Fail("Invalid bitmap header");
-    TDecodeResult result = AllocateResult(h.Width, height, request);
-    if (!result.Ok())
-        return result;
+    TDecodeResult result;
+    TPictureRows rows(result);
+    // An icon's mask is laid over its colours afterwards, at full size; icons are small.
+    TDecodeRequest sized = request;
+    sized.ReduceToBox = sized.ReduceToBox && !icon;
+    if (std::string failure = rows.Allocate(h.Width, height, sized); !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
     const size_t paletteBytes =
         h.Bpp <= 8
             ? (h.ColorsUsed > 0 && h.ColorsUsed < (1u << h.Bpp) ? h.ColorsUsed : 1u << h.Bpp) *
                   h.PaletteEntrySize
             : 0;
     const size_t start = pixelOffset ? pixelOffset : h.PaletteOffset + paletteBytes;
-    TDibDecoder decoder(dib, h, start, result.Bitmap);
+    TDibDecoder decoder(dib, h, start, rows);
     bool complete;
     if (h.Compression == biRle4 || h.Compression == biRle8) {
         complete = decoder.ReadRle();
     } else {
-        const int32_t rows = decoder.ReadRows();
-        complete = rows == result.Bitmap.Height();
+        const int32_t read = decoder.ReadRows();
+        complete = read == rows.Height();
         if (icon && complete && !(h.Bpp == 32 && HasAnyAlpha(result.Bitmap)))
-            ApplyIconMask(dib, start + decoder.Stride() * size_t(rows), result.Bitmap);
+            ApplyIconMask(dib, start + decoder.Stride() * size_t(read), result.Bitmap);
     }
+    rows.Finish();
     if (!complete)
         result.Meta.Warning = kDataEnded;
     return result;

@@ -2,12 +2,14 @@
 // transparent colour index from the graphic control extension that precedes it.
 
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -104,15 +106,16 @@ std::vector<TColor32> Palette(const ColorMapObject* map, int transparent) {
 }
 
 // Decodes the frame's rows onto the canvas; false when the data broke off.
-bool ReadFrame(GifFileType* gif, TBitmap32& canvas, const std::vector<TColor32>& palette) {
+bool ReadFrame(GifFileType* gif, TPictureRows& canvas, const std::vector<TColor32>& palette) {
     const GifImageDesc& frame = gif->Image;
     std::vector<GifPixelType> line(size_t(frame.Width));
     for (int32_t y : RowOrder(frame.Height, frame.Interlace)) {
         if (DGifGetLine(gif, line.data(), frame.Width) == GIF_ERROR)
             return false;
-        TColor32* row = canvas.Row(frame.Top + y).data() + frame.Left;
+        TColor32* row = canvas.Row(frame.Top + y) + frame.Left;
         for (int32_t x = 0; x < frame.Width; ++x)
             row[x] = palette[line[size_t(x)]];
+        canvas.Done(frame.Top + y);
     }
     return true;
 }
@@ -144,10 +147,13 @@ TDecodeResult DecodeGif(TBytes data, const TDecodeRequest& request) {
     // A frame reaching beyond the logical screen widens the canvas rather than being cut.
     const int64_t width = std::max<int64_t>(gif->SWidth, int64_t(frame.Left) + frame.Width);
     const int64_t height = std::max<int64_t>(gif->SHeight, int64_t(frame.Top) + frame.Height);
-    TDecodeResult result = AllocateResult(width, height, request);
-    if (!result.Ok())
-        return result;
-    if (!ReadFrame(gif.get(), result.Bitmap, Palette(map, transparent)))
+    TDecodeResult result;
+    TPictureRows canvas(result);
+    if (std::string failure = canvas.Allocate(width, height, request, 0, frame.Interlace);
+        !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
+    if (!ReadFrame(gif.get(), canvas, Palette(map, transparent)))
         result.Meta.Warning = GifError(gif.get());
+    canvas.Finish();
     return result;
 }

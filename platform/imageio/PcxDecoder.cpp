@@ -5,7 +5,9 @@
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,19 +132,22 @@ TDecodeResult DecodePcx(TBytes data, const TDecodeRequest& request) {
         return TDecodeResult::Fail("Invalid or unsupported PCX header");
     if (int64_t(h.BytesPerLine) * 8 < h.Width * h.BitsPerPixel)
         return TDecodeResult::Fail("Invalid PCX line length");
-    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
-    if (!result.Ok())
-        return result;
+    TDecodeResult result;
+    TPictureRows rows(result);
+    if (std::string failure = rows.Allocate(h.Width, h.Height, request); !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
     const std::vector<TColor32> palette = Palette(data, h);
     std::vector<uint8_t> line(size_t(h.BytesPerLine) * h.Planes);
     TPcxUnpacker unpacker(data, h.Encoding == 1);
-    for (int32_t y = 0; y < result.Bitmap.Height(); ++y) {
+    for (int32_t y = 0; y < rows.Height(); ++y) {
         if (!unpacker.Line(line)) {
             result.Meta.Warning = kDataEnded;
             break;
         }
-        DecodeLine(line, h, palette, result.Bitmap.Row(y).data(), result.Bitmap.Width());
+        DecodeLine(line, h, palette, rows.Row(y), rows.Width());
+        rows.Done(y);
     }
+    rows.Finish();
     return result;
 }
 

@@ -12,7 +12,8 @@ namespace {
 int32_t CoveringFactor(int64_t stored, int64_t box) {
     if (box <= 0 || stored <= box)
         return 1;
-    int64_t k = stored / box;
+    // A factor covers while stored / k > box - 1: the first candidate is just beyond that.
+    int64_t k = box > 1 ? stored / (box - 1) + 1 : stored;
     while (k > 1 && (stored + k - 1) / k < box)
         --k;
     return int32_t(k);
@@ -37,6 +38,7 @@ std::string TPictureRows::Allocate(int64_t width, int64_t height, const TDecodeR
     if (std::string failure = CheckPictureSize(width, height, stored); !failure.empty())
         return failure;
     FWidth = int32_t(width), FHeight = int32_t(height);
+    FMeta.NativeWidth = FWidth, FMeta.NativeHeight = FHeight;
     const int64_t outWidth = (width + FKx - 1) / FKx, outHeight = (height + FKy - 1) / FKy;
     const int64_t bandBytes = outWidth * 4 * int64_t(sizeof(uint32_t));
     const int64_t ownBytes =

@@ -20,7 +20,8 @@
 
 class TPictureRows {
   public:
-    explicit TPictureRows(TBitmap32& bitmap) : FBitmap(bitmap) {}
+    // Sizes result's bitmap, and gives its meta the stored size.
+    explicit TPictureRows(TDecodeResult& result) : FBitmap(result.Bitmap), FMeta(result.Meta) {}
 
     // Sizes the bitmap for a stored picture of width x height, reduced or not, and admits it with
     // decoderBytes (AllocatePicture); the error, else empty. scattered: the decoder fills the
@@ -50,6 +51,7 @@ class TPictureRows {
     void Flush(int32_t band, TBand& sums);
 
     TBitmap32& FBitmap;
+    TPictureMeta& FMeta;
     int32_t FWidth = 0, FHeight = 0;
     int32_t FKx = 1, FKy = 1;
     std::vector<TColor32> FScratch;

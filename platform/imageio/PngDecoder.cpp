@@ -123,7 +123,7 @@ TDecodeResult DecodePng(TBytes data, const TDecodeRequest& request) {
         return TDecodeResult::Fail("Not enough memory for the PNG decoder");
     session.Info = png_create_info_struct(session.Png);
     TDecodeResult result;
-    TPictureRows rows(result.Bitmap);
+    TPictureRows rows(result);
     const bool decoded = session.Info && Run(session, request, rows);
     png_destroy_read_struct(&session.Png, &session.Info, nullptr);
     rows.Finish();

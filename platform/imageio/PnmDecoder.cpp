@@ -4,8 +4,10 @@
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
 #include <cctype>
+#include <string>
 
 namespace {
 
@@ -111,15 +113,20 @@ TDecodeResult DecodePnm(TBytes data, const TDecodeRequest& request) {
         layout.MaxValue = text.Number();
     if (width <= 0 || height <= 0 || layout.MaxValue < 1 || layout.MaxValue > 65535)
         return TDecodeResult::Fail("Invalid PNM header");
-    TDecodeResult result = AllocateResult(width, height, request);
-    if (!result.Ok())
-        return result;
+    TDecodeResult result;
+    TPictureRows rows(result);
+    if (std::string failure = rows.Allocate(width, height, request); !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
     // Raw samples follow exactly one white-space byte after the header.
     TByteReader raw(data, text.Position() + 1);
-    for (int32_t y = 0; y < result.Bitmap.Height(); ++y)
-        if (!ReadRow(layout, text, raw, result.Bitmap.Row(y).data(), result.Bitmap.Width())) {
+    for (int32_t y = 0; y < rows.Height(); ++y) {
+        const bool whole = ReadRow(layout, text, raw, rows.Row(y), rows.Width());
+        rows.Done(y);
+        if (!whole) {
             result.Meta.Warning = kDataEnded;
             break;
         }
+    }
+    rows.Finish();
     return result;
 }

@@ -4,7 +4,10 @@
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,21 +123,72 @@ void StoreRow(const TPsdHeader& h, int channel, const std::vector<uint8_t>& samp
     }
 }
 
-void Finish(const TPsdHeader& h, TBitmap32& bitmap) {
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-        for (TColor32& c : bitmap.Row(y)) {
-            if (h.Mode == modeIndexed) {
-                c = h.Palette[BlueComponent(c)];
-            } else if (h.Mode == modeCmyk) {
-                // Stored inverted: 255 is no ink.
-                const uint32_t cy = BlueComponent(c), m = GreenComponent(c), ye = RedComponent(c),
-                               k = AlphaComponent(c);
-                c = Color32(uint8_t((cy * k + 127) / 255), uint8_t((m * k + 127) / 255),
-                            uint8_t((ye * k + 127) / 255));
-            } else {
-                c = SetAlpha(c, 255);
-            }
+void FinishRow(const TPsdHeader& h, std::span<TColor32> row) {
+    for (TColor32& c : row) {
+        if (h.Mode == modeIndexed) {
+            c = h.Palette[BlueComponent(c)];
+        } else if (h.Mode == modeCmyk) {
+            // Stored inverted: 255 is no ink.
+            const uint32_t cy = BlueComponent(c), m = GreenComponent(c), ye = RedComponent(c),
+                           k = AlphaComponent(c);
+            c = Color32(uint8_t((cy * k + 127) / 255), uint8_t((m * k + 127) / 255),
+                        uint8_t((ye * k + 127) / 255));
+        } else {
+            c = SetAlpha(c, 255);
         }
+    }
+}
+
+// A channel's rows one after the other, channel after channel.
+void ReadPlanes(const TPsdHeader& h, TByteReader& r, uint16_t compression,
+                const std::vector<uint16_t>& counts, TBitmap32& bitmap, bool& complete) {
+    const size_t rowBytes = size_t(bitmap.Width()) * (h.Depth / 8);
+    std::vector<uint8_t> samples(rowBytes);
+    for (int c = 0; c < ColourChannels(h.Mode) && complete; ++c)
+        for (int32_t y = 0; y < bitmap.Height() && complete; ++y) {
+            const size_t stored = compression == 1
+                                      ? counts[size_t(c) * size_t(bitmap.Height()) + size_t(y)]
+                                      : rowBytes;
+            complete = ReadRow(r, compression, stored, samples);
+            if (complete)
+                StoreRow(h, c, samples, bitmap.Row(y).data(), bitmap.Width());
+        }
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        FinishRow(h, bitmap.Row(y));
+}
+
+// Reduced as they are read, the rows go down the picture, each with its channels gathered from
+// their planes: where each stored row starts is known from the byte counts.
+void ReadRowsAcross(const TPsdHeader& h, TByteReader& r, uint16_t compression,
+                    const std::vector<uint16_t>& counts, TPictureRows& rows, bool& complete) {
+    const size_t rowBytes = size_t(rows.Width()) * (h.Depth / 8);
+    const size_t planeRows = size_t(rows.Height());
+    if (!complete) {
+        rows.Finish();
+        return;
+    }
+    std::vector<size_t> starts(size_t(ColourChannels(h.Mode)) * planeRows);
+    size_t at = r.Position();
+    for (size_t i = 0; i < starts.size(); ++i) {
+        starts[i] = at;
+        at += compression == 1 ? counts[i] : rowBytes;
+    }
+    std::vector<uint8_t> samples(rowBytes);
+    for (int32_t y = 0; y < rows.Height() && complete; ++y) {
+        TColor32* row = rows.Row(y);
+        for (int c = 0; c < ColourChannels(h.Mode) && complete; ++c) {
+            r.Seek(starts[size_t(c) * planeRows + size_t(y)]);
+            const size_t stored =
+                compression == 1 ? counts[size_t(c) * planeRows + size_t(y)] : rowBytes;
+            complete = ReadRow(r, compression, stored, samples);
+            if (complete)
+                StoreRow(h, c, samples, row, rows.Width());
+        }
+        if (complete)
+            FinishRow(h, {row, size_t(rows.Width())});
+        rows.Done(y);
+    }
+    rows.Finish();
 }
 
 } // namespace
@@ -148,32 +202,27 @@ TDecodeResult DecodePsd(TBytes data, const TDecodeRequest& request) {
     TPsdHeader h;
     if (!ReadHeader(data, h))
         return TDecodeResult::Fail("Invalid or unsupported Photoshop document");
-    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
-    if (!result.Ok())
-        return result;
-    TBitmap32& bitmap = result.Bitmap;
+    TDecodeResult result;
+    TPictureRows rows(result);
+    if (std::string failure =
+            rows.Allocate(h.Width, h.Height, request,
+                          int64_t(ColourChannels(h.Mode)) * h.Height * int64_t(sizeof(size_t)));
+        !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
     TByteReader r(data, h.DataOffset);
     const uint16_t compression = r.U16BE();
     if (compression > 1)
         return TDecodeResult::Fail("Unsupported Photoshop compression");
-    const size_t rowBytes = size_t(bitmap.Width()) * (h.Depth / 8);
     // PackBits rows are preceded by the byte count of every row of every channel.
     std::vector<uint16_t> counts;
     if (compression == 1)
-        for (int64_t i = 0; i < int64_t(h.Channels) * bitmap.Height() && !r.Failed(); ++i)
+        for (int64_t i = 0; i < int64_t(h.Channels) * rows.Height() && !r.Failed(); ++i)
             counts.push_back(r.U16BE());
-    std::vector<uint8_t> samples(rowBytes);
     bool complete = !r.Failed();
-    for (int c = 0; c < ColourChannels(h.Mode) && complete; ++c)
-        for (int32_t y = 0; y < bitmap.Height() && complete; ++y) {
-            const size_t stored = compression == 1
-                                      ? counts[size_t(c) * size_t(bitmap.Height()) + size_t(y)]
-                                      : rowBytes;
-            complete = ReadRow(r, compression, stored, samples);
-            if (complete)
-                StoreRow(h, c, samples, bitmap.Row(y).data(), bitmap.Width());
-        }
-    Finish(h, bitmap);
+    if (rows.Reduced())
+        ReadRowsAcross(h, r, compression, counts, rows, complete);
+    else
+        ReadPlanes(h, r, compression, counts, result.Bitmap, complete);
     if (!complete)
         result.Meta.Warning = kDataEnded;
     return result;

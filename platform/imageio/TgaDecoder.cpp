@@ -7,7 +7,9 @@
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,23 +149,27 @@ TDecodeResult DecodeTga(TBytes data, const TDecodeRequest& request) {
     const TTgaHeader h = ReadHeader(data);
     if (data.size() <= 18 || !Plausible(h, data.size()))
         return TDecodeResult::Fail("Invalid or unsupported TGA header");
-    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
-    if (!result.Ok())
-        return result;
+    TDecodeResult result;
+    TPictureRows rows(result);
+    if (std::string failure = rows.Allocate(h.Width, h.Height, request); !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
     const size_t mapBytes = h.ColorMapType ? size_t(h.MapLength) * ((h.MapEntryBits + 7) / 8) : 0;
     TTgaPixelSource source(data, h, 18 + size_t(h.IdLength) + mapBytes);
-    TBitmap32& bitmap = result.Bitmap;
-    for (int32_t i = 0; i < bitmap.Height() && result.Meta.Warning.empty(); ++i) {
-        TColor32* row = bitmap.Row(h.TopDown() ? i : bitmap.Height() - 1 - i).data();
-        for (int32_t j = 0; j < bitmap.Width(); ++j) {
+    for (int32_t i = 0; i < rows.Height() && result.Meta.Warning.empty(); ++i) {
+        const int32_t y = h.TopDown() ? i : rows.Height() - 1 - i;
+        TColor32* row = rows.Row(y);
+        for (int32_t j = 0; j < rows.Width(); ++j) {
             const TColor32 c = source.Next();
             if (source.Failed()) {
                 result.Meta.Warning = kDataEnded;
                 break;
             }
-            row[h.RightToLeft() ? bitmap.Width() - 1 - j : j] = c;
+            row[h.RightToLeft() ? rows.Width() - 1 - j : j] = c;
         }
+        rows.Done(y);
     }
+    rows.Finish();
+    TBitmap32& bitmap = result.Bitmap;
     if (h.Bits == 32 && result.Meta.Warning.empty() && AllAlphaZero(bitmap))
         bitmap.ResetAlpha(255);
     return result;

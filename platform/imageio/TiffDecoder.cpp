@@ -153,7 +153,7 @@ TDecodeResult DecodeTiff(TBytes data, const TDecodeRequest& request) {
             chunkRows = std::clamp<uint32_t>(rows, 1, image.height);
     }
     TDecodeResult result;
-    TPictureRows rows(result.Bitmap);
+    TPictureRows rows(result);
     std::vector<TColor32> chunk;
     const int64_t chunkBytes = int64_t(image.width) * chunkRows * 4;
     std::string failure = rows.Allocate(image.width, image.height, request,

@@ -4,6 +4,9 @@
 
 #include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/PictureRows.h"
+
+#include <string>
 
 namespace {
 
@@ -49,20 +52,23 @@ TDecodeResult DecodeWbmp(TBytes data, const TDecodeRequest& request) {
     TWbmpHeader h;
     if (!ReadHeader(data, h))
         return TDecodeResult::Fail("Invalid WBMP header");
-    TDecodeResult result = AllocateResult(h.Width, h.Height, request);
-    if (!result.Ok())
-        return result;
+    TDecodeResult result;
+    TPictureRows rows(result);
+    if (std::string failure = rows.Allocate(h.Width, h.Height, request); !failure.empty())
+        return TDecodeResult::Fail(std::move(failure));
     TByteReader r(data, h.DataOffset);
     const size_t stride = size_t(h.Width + 7) / 8;
-    for (int32_t y = 0; y < result.Bitmap.Height(); ++y) {
+    for (int32_t y = 0; y < rows.Height(); ++y) {
         const auto bytes = r.Bytes(stride);
         if (r.Failed()) {
             result.Meta.Warning = kDataEnded;
             break;
         }
-        TColor32* row = result.Bitmap.Row(y).data();
-        for (int32_t x = 0; x < result.Bitmap.Width(); ++x)
+        TColor32* row = rows.Row(y);
+        for (int32_t x = 0; x < rows.Width(); ++x)
             row[x] = Gray32((bytes[size_t(x) / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
+        rows.Done(y);
     }
+    rows.Finish();
     return result;
 }

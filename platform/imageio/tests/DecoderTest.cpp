@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -263,4 +264,100 @@ TEST(PictureDecoder, EachFormatDecodesATinyPictureToItsPixels) {
         EXPECT_EQ(result.Meta.NativeWidth, expected.Width()) << c.Name;
         ExpectPixels(result.Bitmap, expected, c.Tolerance, c.Name);
     }
+}
+
+// A picture of few colours (so the palette formats hold it) whose sides are no multiple of the
+// factors it is reduced by.
+TBitmap32 Checks(bool alpha) {
+    TBitmap32 p;
+    EXPECT_TRUE(p.SetSize(61, 45));
+    constexpr TColor32 KColours[] = {Color32(250, 10, 10),  Color32(10, 200, 30),
+                                     Color32(20, 30, 240),  Color32(240, 240, 240),
+                                     Color32(0, 0, 0),      Color32(128, 64, 32),
+                                     Color32(90, 180, 200), Color32(200, 100, 150, 255)};
+    for (int32_t y = 0; y < p.Height(); ++y)
+        for (int32_t x = 0; x < p.Width(); ++x) {
+            const TColor32 c = KColours[size_t((x / 2 + y / 5 + x * y % 3) % 8)];
+            p.Pixel(x, y) = alpha && (x + y) % 7 == 0 ? SetAlpha(c, 0) : c;
+        }
+    return p;
+}
+
+// Each pixel of a picture reduced by kx x ky: the mean of the pixels it stands for, rounded.
+TBitmap32 BlockMeans(const TBitmap32& full, int32_t kx, int32_t ky) {
+    TBitmap32 out;
+    EXPECT_TRUE(out.SetSize((full.Width() + kx - 1) / kx, (full.Height() + ky - 1) / ky));
+    for (int32_t oy = 0; oy < out.Height(); ++oy)
+        for (int32_t ox = 0; ox < out.Width(); ++ox) {
+            uint32_t sums[4] = {}, count = 0;
+            for (int32_t y = oy * ky; y < std::min(full.Height(), (oy + 1) * ky); ++y)
+                for (int32_t x = ox * kx; x < std::min(full.Width(), (ox + 1) * kx); ++x, ++count)
+                    for (int i = 0; i < 4; ++i)
+                        sums[i] += (full.Pixel(x, y) >> (8 * i)) & 0xFF;
+            TColor32 c = 0;
+            for (int i = 0; i < 4; ++i)
+                c |= TColor32((sums[i] + count / 2) / count) << (8 * i);
+            out.Pixel(ox, oy) = c;
+        }
+    return out;
+}
+
+// A picture asked for reduced to a box is the full-size picture's block means, each side by the
+// largest factor that still covers the box, in every format without a scaled decode and whatever
+// order its rows come in; a JPEG 2000 comes at the resolution level that covers the box.
+TEST(PictureDecoder, APictureReducedAsItsRowsAreReadIsTheMeanOfTheFullPicture) {
+    const TBitmap32 plain = Checks(false), holed = Checks(true);
+    const auto pngOf = [](const TBitmap32& p, bool interlaced) {
+        TPngSpec spec = PngOf(p, 6, 8);
+        spec.Interlaced = interlaced;
+        return EncodePng(spec);
+    };
+    const struct {
+        const char* Name;
+        TFileBytes File;
+    } cases[] = {
+        {"png", pngOf(holed, false)},
+        {"png interlaced", pngOf(holed, true)},
+        {"png palette", EncodePng(PngOf(plain, 3, 8))},
+        {"gif", GifOf(holed, false)},
+        {"gif interlaced", GifOf(holed, true)},
+        {"tiff in strips", EncodeTiff(holed, true, 4)},
+        {"bmp 24", BuildBmp(plain, bk24)},
+        {"bmp 24 top-down", BuildBmp(plain, bk24, true)},
+        {"bmp 32 alpha", BuildBmp(holed, bk32Alpha)},
+        {"bmp rle8", BuildBmp(plain, bkRle8)},
+        {"tga", BuildTga(plain, tk24BottomUp)},
+        {"tga rle top-down", BuildTga(holed, tk32RleTopDown)},
+        {"pcx", BuildPcx(plain, true)},
+        {"ppm", BuildPpm(plain, false, 255)},
+        {"psd", BuildPsd(plain, false)},
+        {"psd packbits", BuildPsd(plain, true)},
+    };
+    TDecodeRequest reduce;
+    reduce.MaxWidth = 20, reduce.MaxHeight = 12, reduce.ReduceToBox = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TDecodeResult full = DecodePicture(c.File);
+        ASSERT_TRUE(full.Ok()) << full.Error;
+        const TDecodeResult reduced = DecodePicture(c.File, reduce);
+        ASSERT_TRUE(reduced.Ok()) << reduced.Error;
+        EXPECT_EQ(reduced.Meta.NativeWidth, 61);
+        // 61 / 3 still covers 20 pixels, 61 / 4 does not; 45 / 4 covers 12, 45 / 5 does not.
+        const TBitmap32 expected = BlockMeans(full.Bitmap, 3, 4);
+        ASSERT_EQ(reduced.Bitmap.Width(), expected.Width());
+        ASSERT_EQ(reduced.Bitmap.Height(), expected.Height());
+        for (int32_t y = 0; y < expected.Height(); ++y)
+            for (int32_t x = 0; x < expected.Width(); ++x)
+                ASSERT_EQ(reduced.Bitmap.Pixel(x, y), expected.Pixel(x, y)) << x << ", " << y;
+    }
+    // Its resolution levels halve a JPEG 2000: 61 x 45, 31 x 23, 16 x 12, 8 x 6.
+    const TDecodeResult jp2 = DecodePicture(EncodeJpeg2000(plain, false, true, 4), reduce);
+    ASSERT_TRUE(jp2.Ok()) << jp2.Error;
+    EXPECT_EQ(jp2.Bitmap.Width(), 31);
+    EXPECT_EQ(jp2.Bitmap.Height(), 23);
+    reduce.MaxWidth = 16;
+    const TDecodeResult smaller = DecodePicture(EncodeJpeg2000(plain, false, true, 4), reduce);
+    ASSERT_TRUE(smaller.Ok()) << smaller.Error;
+    EXPECT_EQ(smaller.Bitmap.Width(), 16);
+    EXPECT_EQ(smaller.Bitmap.Height(), 12);
 }
