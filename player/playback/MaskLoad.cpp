@@ -124,3 +124,9 @@ TResult<TGrayBitmap> TMaskLoad::Take() {
     FState->Result.reset();
     return result;
 }
+
+int64_t TMaskLoad::HeldBytes() {
+    TMaskMemory& memory = MaskMemory();
+    const std::lock_guard lock(memory.Lock);
+    return memory.Held;
+}

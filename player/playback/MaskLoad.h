@@ -30,6 +30,9 @@ class TMaskLoad {
     void SetOnReady(std::function<void()> OnReady);
     // The mask, or why it was refused; a failure until Ready.
     TResult<TGrayBitmap> Take();
+    // What the decodes under way hold of KMaskBytes now, over every object, those whose objects
+    // are gone included.
+    static int64_t HeldBytes();
 
   private:
     struct TState;

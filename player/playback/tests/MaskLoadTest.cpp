@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/imaging/pictures/TransitionMask.h"
@@ -136,4 +137,34 @@ TEST(MaskLoad, EveryRealMaskPlaysOnEveryScreen) {
             EXPECT_GT(at(0.97, 0.97), 150);
         }
     }
+}
+
+// The step that started a mask's decode may be long gone when the decode ends (a slide shown
+// for less than the decode takes, a show ended): what the decode holds stays counted until it
+// ends, so the same mask on the next slides cannot decode beside it past what masks may take.
+TEST(MaskLoad, ADecodeLeftByItsStepIsCountedUntilItEnds) {
+    // Its decoder keeps 133 MB of coefficients and walks them all in each of its 496 scans: the
+    // decode takes seconds, and two of them do not fit in what masks may take.
+    const TFileBytes scans = JpegOfManyScans(8160, 8160, 496);
+    const TPoint screen{1920, 1080};
+    const auto waitFor = [](const std::function<bool()>& Done) {
+        const auto deadline = std::chrono::steady_clock::now() + KHang;
+        while (!Done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Done();
+    };
+    ASSERT_EQ(TMaskLoad::HeldBytes(), 0);
+    {
+        TMaskLoad left(scans, screen);
+        ASSERT_TRUE(waitFor([] { return TMaskLoad::HeldBytes() > 0; }));
+    }
+    const int64_t held = TMaskLoad::HeldBytes();
+    EXPECT_GT(held, KMaskBytes / 2) << "still counted once its object is gone";
+    const TResult<TGrayBitmap> beside = LoadAsThePlayerDoes(scans, screen);
+    ASSERT_FALSE(beside);
+    EXPECT_EQ(beside.Error(), "the masks being decoded already hold the memory masks may take");
+    ASSERT_TRUE(waitFor([] { return TMaskLoad::HeldBytes() == 0; }));
+    const TResult<TGrayBitmap> after = LoadAsThePlayerDoes(scans, screen);
+    ASSERT_TRUE(after) << after.Error();
+    EXPECT_EQ(after.Value().Width, 2040);
 }
