@@ -1,6 +1,7 @@
 #include "storyboard/SlideShowTimeLine.h"
 
 #include "core/model/SlideShow.h"
+#include "core/util/process/TerminationSignals.h"
 #include "storyboard/StoryBoardBlock.h"
 #include "storyboard/TimeLine.h"
 
@@ -127,7 +128,9 @@ void TSlideShowTimeLine::ProjectLoaded() {
     FTimeLine.Clear();
     FTimeLine.TrackList().Clear();
     SetRatio();
-    for (int i = 0; i < FShow.CountSlides(); ++i)
+    // Each frame takes a drawing of its slide, which for a long show adds up to minutes: a
+    // program asked to end stops here, as the show's own load does, its storyboard left short.
+    for (int i = 0; i < FShow.CountSlides() && !TerminationRequested(); ++i)
         SlideAdded(i);
     for (int i = 0; i < FShow.CountTracks(); ++i)
         TrackAdded(i);

@@ -18,7 +18,8 @@ class TTimeLine;
 
 class TSlideShowTimeLine : public ISlideShowObserver {
   public:
-    // Mirrors what the show holds now.
+    // Mirrors what the show holds now; once a termination signal has come, no more slides
+    // (TerminationSignals.h).
     TSlideShowTimeLine(TSlideShow& Show, TTimeLine& TimeLine);
     ~TSlideShowTimeLine() override;
     TSlideShowTimeLine(const TSlideShowTimeLine&) = delete;

@@ -178,6 +178,9 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     for (int group = 1; group <= 3; ++group)
         line.SetEffectBitmaps(group, &icons.Lists[size_t(group - 1)]);
     const TSlideShowTimeLine link(show, line);
+    // A signal stops the link's drawing of the slides; the board it left is not written.
+    if (TStatus going = NotStopped(); !going)
+        return TResult<int>::Fail(going.Error());
     for (const int index : Options.Select)
         if (index >= line.FrameList().Count())
             return TResult<int>::Fail(

@@ -1,5 +1,5 @@
-// The tools that run long, stopped by SIGTERM, SIGINT or SIGHUP while they write: each ends by
-// that signal, leaves nothing it made and keeps what was there before.
+// The tools that run long, stopped by SIGTERM, SIGINT or SIGHUP while they write or build what
+// they write: each ends by that signal, leaves nothing it made and keeps what was there before.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,12 +109,62 @@ std::vector<std::string> TransitionFrames(const TTestFolder& Folder, const std::
             Folder.Path() + Out};
 }
 
+// Tells when a file is read: the first read after the watch began, which the first call of
+// Seen begins.
+class TReadWatch {
+  public:
+    explicit TReadWatch(std::string Path) : FPath(std::move(Path)) {}
+    ~TReadWatch() { ::close(FFd); }
+    TReadWatch(const TReadWatch&) = delete;
+    TReadWatch& operator=(const TReadWatch&) = delete;
+
+    bool Seen() {
+        if (FFd < 0) {
+            FFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            EXPECT_GE(::inotify_add_watch(FFd, FPath.c_str(), IN_ACCESS), 0);
+        }
+        alignas(inotify_event) char events[4096];
+        FSeen = FSeen || ::read(FFd, events, sizeof events) > 0;
+        return FSeen;
+    }
+
+  private:
+    std::string FPath;
+    int FFd = -1;
+    bool FSeen = false;
+};
+
+// A storyboard of thousands of slides, each showing a camera's photo: drawn whole, the slides'
+// previews take many times the tests' patience. Nothing but a slide's preview reads the photo
+// once the run has started, and each preview reads it anew: a read seen then is the board
+// being built.
+struct TLargeStoryboard {
+    std::unique_ptr<TReadWatch> Photo;
+
+    std::vector<std::string> Prepare(const TTestFolder& Folder) {
+        std::string slides;
+        for (int i = 0; i < 3000; ++i)
+            slides += "<Slide><Name>s</Name><CountObjects>1</CountObjects><Object0><Type>2</Type>"
+                      "<FileName>photo.png</FileName></Object0></Slide>";
+        const std::string project =
+            Folder.Write("in/project.xml",
+                         "<?xml version=\"1.0\"?><LumivoProject>" + slides + "</LumivoProject>");
+        TBitmap32 photo;
+        EXPECT_TRUE(photo.SetSize(4000, 3000));
+        photo.Clear(Color32(30, 120, 200));
+        EXPECT_TRUE(WritePng(Folder.Path() + "in/photo.png", photo));
+        Photo = std::make_unique<TReadWatch>(Folder.Path() + "in/photo.png");
+        return {DRAWSTORYBOARD_PROGRAM,     project, "--width", "800", "--out",
+                Folder.Path() + "board.png"};
+    }
+};
+
 struct TSignalCase {
     const char* Name;
     int Signal;
     // Makes the inputs and what is there before the run; gives the command line.
     std::function<std::vector<std::string>(const TTestFolder&)> Prepare;
-    // True once the run writes.
+    // True once the run is at its long work: writing, or building what it writes.
     std::function<bool(const TTestFolder&)> Writing;
 };
 
@@ -130,6 +182,7 @@ TEST(ToolSignals, AToolStoppedWhileItWritesEndsByTheSignalAndLeavesNothing) {
             return fs::exists(folder.Path() + out + "/0000.png");
         };
     };
+    const auto storyboard = std::make_shared<TLargeStoryboard>();
     const TSignalCase cases[] = {
         {"mkshow", SIGTERM, MkShow, showBeingWritten},
         {"mkshow", SIGINT, MkShow, showBeingWritten},
@@ -153,6 +206,9 @@ TEST(ToolSignals, AToolStoppedWhileItWritesEndsByTheSignalAndLeavesNothing) {
              return std::vector<std::string>{MKDEMOSHOW_PROGRAM, folder.Path() + "demo"};
          },
          [](const TTestFolder& folder) { return AnyBelow(folder.Path() + "demo", ".saving"); }},
+        {"drawstoryboard drawing a long show's slides", SIGTERM,
+         [storyboard](const TTestFolder& folder) { return storyboard->Prepare(folder); },
+         [storyboard](const TTestFolder&) { return storyboard->Photo->Seen(); }},
     };
     for (const TSignalCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Name << ", signal " << c.Signal);
@@ -171,8 +227,9 @@ TEST(ToolSignals, AToolStoppedWhileItWritesEndsByTheSignalAndLeavesNothing) {
     }
 }
 
-// drawdesign and drawstoryboard run too briefly to be caught writing; the writer they share
-// gives up once a signal has come, keeping the earlier picture and making no folder.
+// drawdesign, and drawstoryboard once it has built its board, write too briefly to be caught
+// writing; the writer they share gives up once a signal has come, keeping the earlier picture
+// and making no folder.
 TEST(ToolSignals, NoPictureIsWrittenOnceASignalHasCome) {
     TTestFolder folder;
     const std::string earlier = folder.Write("earlier.png", "an earlier picture");
