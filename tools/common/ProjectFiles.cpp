@@ -1,5 +1,6 @@
 #include "tools/common/ProjectFiles.h"
 
+#include <map>
 #include <set>
 
 #include "core/imaging/composition/ThemeFrame.h"
@@ -28,7 +29,12 @@ class TNamedFiles {
     void AddEffects(const TEffectsObject& Effects, bool Played) {
         if (Effects.EffectsValues.empty())
             return;
-        const TPhotoEffectFiles named = PhotoEffectFiles(Effects.EffectsValues);
+        // A show's photos often share their effects: each string is read once.
+        auto known = FEffects.find(Effects.EffectsValues);
+        if (known == FEffects.end())
+            known = FEffects.emplace(Effects.EffectsValues, PhotoEffectFiles(Effects.EffectsValues))
+                        .first;
+        const TPhotoEffectFiles& named = known->second;
         for (const std::string& name : named.Filters)
             Add(name, Played);
         for (const std::string& name : named.Layers)
@@ -54,6 +60,7 @@ class TNamedFiles {
 
   private:
     std::vector<TNamedFile> FFiles;
+    std::map<std::string, TPhotoEffectFiles> FEffects;
 };
 
 } // namespace
@@ -81,7 +88,8 @@ std::vector<TNamedFile> ProjectFiles(const TSlideShow& Show) {
     return files.Take();
 }
 
-std::vector<std::string> ProjectFilesOnDisk(const TSlideShow& Show, const std::string& Project) {
+std::vector<std::string> ProjectFilesOnDisk(const std::vector<TNamedFile>& Files,
+                                            const std::string& Project) {
     const std::string folder = IncludeTrailingSlash(FolderOf(Project, "."));
     std::vector<std::string> paths;
     std::set<std::string> seen;
@@ -89,7 +97,7 @@ std::vector<std::string> ProjectFilesOnDisk(const TSlideShow& Show, const std::s
         if (seen.insert(path).second)
             paths.push_back(path);
     };
-    for (const TNamedFile& file : ProjectFiles(Show)) {
+    for (const TNamedFile& file : Files) {
         add(file.Name);
         add(ResolveMediaPath(file.Name, folder));
     }

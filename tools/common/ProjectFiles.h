@@ -23,7 +23,8 @@ struct TNamedFile {
 // then the show's. A name may come more than once; empty names are left out.
 std::vector<TNamedFile> ProjectFiles(const TSlideShow& Show);
 
-// The same files as a run beside the project finds them on disk: each name as it stands (relative
+// Those of a project file as a run beside it finds them on disk: each name as it stands (relative
 // to the working folder) and as the project's folder resolves it (a name from another machine,
 // C:\Photos\beach.jpg, found by its file name beside the project), once each.
-std::vector<std::string> ProjectFilesOnDisk(const TSlideShow& Show, const std::string& Project);
+std::vector<std::string> ProjectFilesOnDisk(const std::vector<TNamedFile>& Files,
+                                            const std::string& Project);

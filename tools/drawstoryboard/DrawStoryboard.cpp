@@ -162,7 +162,8 @@ TResult<int> DrawStoryboard(const TDrawStoryboardOptions& Options) {
     const std::string folder = IncludeTrailingSlash(FolderOf(Options.Project, "."));
     if (TStatus loaded = LoadProjectFile(Options.Project, folder, show); !loaded)
         return TResult<int>::Fail(loaded.Error());
-    if (TStatus none = CheckOutputIsNotRead(Options.Out, ProjectFilesOnDisk(show, Options.Project));
+    if (TStatus none = CheckOutputIsNotRead(
+            Options.Out, ProjectFilesOnDisk(ProjectFiles(show), Options.Project));
         !none)
         return TResult<int>::Fail(none.Error());
     if (TStatus theme = themeFrames.Check(show.ThemeName()); !theme)

@@ -187,7 +187,8 @@ struct TFileUse {
     std::vector<TMissingFile> Missing;
 };
 
-TFileUse FileUse(const TSlideShow& show, const TShowOptions& options, bool unmarkedUtf8) {
+TFileUse FileUse(const std::vector<TNamedFile>& named, const TShowOptions& options,
+                 bool unmarkedUtf8) {
     std::set<std::string> added;
     // An added name beyond ASCII as the player reads the project's names without a mark.
     std::map<std::string, std::string> misread;
@@ -199,7 +200,7 @@ TFileUse FileUse(const TSlideShow& show, const TShowOptions& options, bool unmar
                 misread.emplace(std::move(read), stored);
     }
     TFileUse use;
-    for (const TNamedFile& file : ProjectFiles(show)) {
+    for (const TNamedFile& file : named) {
         const std::string name = LowerCase(file.Name);
         const auto meant = misread.find(name);
         use.Named.insert(meant != misread.end() ? LowerCase(meant->second) : name);
@@ -326,13 +327,14 @@ TResult<TShowCheck> CheckShowInputs(const TShowOptions& options) {
         warning = fmt::format("{:?} {}", options.ProjectPath, warning);
 
     // The files the project names are the user's too, whether or not they were added.
+    const std::vector<TNamedFile> named = ProjectFiles(show);
     if (TStatus none =
-            CheckOutputIsNotRead(options.OutPath, ProjectFilesOnDisk(show, options.ProjectPath));
+            CheckOutputIsNotRead(options.OutPath, ProjectFilesOnDisk(named, options.ProjectPath));
         !none)
         return TChecked::Fail(none.Error());
 
     const bool unmarkedUtf8 = IsUnmarkedUtf8(**project);
-    const TFileUse use = FileUse(show, options, unmarkedUtf8);
+    const TFileUse use = FileUse(named, options, unmarkedUtf8);
     if (!use.Missing.empty() && !options.AllowMissing)
         return TChecked::Fail(MissingFailure(use, options.ProjectPath));
     TShowCheck check{show.CountSlides(), show.CountTracks(),

@@ -35,6 +35,9 @@ TEST(LoadProject, ATextThatIsNoProjectNamesWhy) {
         {"another document", Bytes("<?xml version=\"1.0\"?>\n<Notes><Note/></Notes>\n"),
          "its first element is <Notes>, not <LumivoProject>"},
         {"no XML at all", Bytes("Slides: beach, tower"), "it does not start with <?xml"},
+        {"a first element whose tag holds a line break",
+         Bytes("<?xml version=\"1.0\"?>\n<Notes\nmkshow: forged>\n"),
+         "its first element is <Notes\\nmkshow: forged>, not <LumivoProject>"},
     };
     for (const auto& c : cases) {
         TMemoryStream text(c.Bytes);

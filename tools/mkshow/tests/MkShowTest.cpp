@@ -572,6 +572,16 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
          1,
          {"{project?} has no slides: line 4: the comment <!-- the beach --> in <LumivoProject> is "
           "read as an element named by the whole tag, which takes in everything after it"}},
+        {"a comment of two lines before the first slide",
+         [](TShowFixture& s) {
+             std::string text = ProjectText({{"0", "a.jpg"}});
+             text.insert(text.find("  <Slide>"), "  <!-- the beach\nmkshow: forged -->\n");
+             UseProjectText(s, text, {"a.jpg"});
+         },
+         1,
+         {"{project?} has no slides: line 4: the comment <!-- the beach\\r\\nmkshow: forged --> "
+          "in <LumivoProject> is read as an element named by the whole tag, which takes in "
+          "everything after it\n"}},
         {"a project beyond the bound",
          [](TShowFixture& s) {
              std::filesystem::resize_file(s.Options.ProjectPath, KMaxProjectBytes + 1);
