@@ -13,6 +13,7 @@
 #include "core/model/ScreenProportion.h"
 #include "core/model/SlideShow.h"
 #include "core/util/files/FileSystem.h"
+#include "core/util/files/Stream.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/language/AutoText.h"
 #include "core/util/language/MessageBox.h"
@@ -138,6 +139,8 @@ int PlayContainer(const std::string& Container,
     if (const std::string unreachable = storage->Unreachable(); !unreachable.empty())
         return ShowFailed(unpacker.ContainerFileName(),
                           "there is no usable temporary folder: " + unreachable);
+    // The renderer reads the file checked here, whatever is renamed onto its name meanwhile.
+    storage->HandOverContainer(unpacker.ContainerStream()->Fd());
     storage->Launch();
     int status = 0;
     {

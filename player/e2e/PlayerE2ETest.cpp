@@ -16,6 +16,7 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -680,5 +681,96 @@ TEST_F(PlayerE2E, FontsBesideTheShowThatOthersCouldChangeAreLeftUnread) {
         EXPECT_NE(Stderr().find("The font " + planted + " is not used: "), std::string::npos)
             << Stderr();
         EXPECT_NE(Stderr().find(c.Reason), std::string::npos) << Stderr();
+    }
+}
+
+// Whether the process holds the file at Path open, by that name.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+    std::error_code error;
+    for (fs::directory_iterator fd("/proc/" + std::to_string(pid) + "/fd", error), end;
+         !error && fd != end; fd.increment(error))
+        if (fs::read_symlink(fd->path(), error) == path)
+            return true;
+    return false;
+}
+
+// Someone who may write the show's folder renames the show away and puts a named pipe in its
+// place: before the player has looked at it, the player names the file and fails; at any moment
+// after, the show plays from the file the player checked, its photo and all (the renderer reads
+// that file too, never the pipe), and what ends it leaves nothing behind.
+TEST_F(PlayerE2E, AShowRenamedToAPipeOnceChecked) {
+    const std::string photo = Folder.Path() + "blue.png";
+    ASSERT_TRUE(WritePng(photo, SquarePhoto(KBlue, false)));
+    TSlideShow project;
+    AddSlide(project, KGreen, 1000, 45, 0, "blue.png");
+    const std::string text = SaveProject(project);
+    enum class TSwap { BeforeTheStart, OnceHeldOpen, AsTheRendererStarts };
+    const struct {
+        const char* Name;
+        TSwap When;
+        bool ByKey; // else by SIGTERM
+    } cases[] = {
+        {"before the player's start", TSwap::BeforeTheStart, true},
+        {"once the player holds the show open", TSwap::OnceHeldOpen, false},
+        {"as the renderer starts", TSwap::AsTheRendererStarts, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = std::string("swap-") + std::to_string(int(c.When)) + ".show";
+        const std::string show = Folder.Path() + name, moved = show + ".moved";
+        // The swap made at the very moment the renderer starts, by the renderer the show carries:
+        // the player has checked the show long before.
+        const std::string swapper = Folder.Write(
+            name + ".renderer", "#!/bin/sh\nPATH=/usr/bin:/bin\nmv -- '" + show + "' '" + moved +
+                                    "' && mkfifo -- '" + show + "' || exit 1\nexec '" +
+                                    FRAMEFEEDER_PROGRAM + "' \"$@\"\n");
+        ASSERT_EQ(::chmod(swapper.c_str(), 0755), 0);
+        Container(name, text, c.When == TSwap::AsTheRendererStarts ? swapper : FRAMEFEEDER_PROGRAM,
+                  {{"blue.png", photo}});
+        const auto swap = [&] {
+            ASSERT_EQ(::rename(show.c_str(), moved.c_str()), 0);
+            ASSERT_EQ(::mkfifo(show.c_str(), 0600), 0);
+        };
+        TProcess player;
+        if (c.When == TSwap::BeforeTheStart) {
+            swap();
+            // The show's program runs from its new name, asked to play the old one.
+            Start(player, moved, {show});
+            ASSERT_TRUE(player.WaitExit(KPatience)) << "held by the pipe\n" << Stderr();
+            EXPECT_TRUE(WIFEXITED(player.Status) && WEXITSTATUS(player.Status) == 1)
+                << player.Status;
+            EXPECT_EQ(Stderr(), "reelrunner: \"" + show + "\": is not a regular file\n");
+        } else {
+            // The show plays itself, so the renderer it carries runs.
+            Start(player, show, {show});
+            if (c.When == TSwap::OnceHeldOpen) {
+                ASSERT_TRUE(
+                    TXScreen::WaitFor([&] { return HoldsOpen(player.Pid, show); }, KPatience))
+                    << Stderr();
+                swap();
+            }
+            // A renderer that took the pipe for the show would say so and leave the photo out.
+            ASSERT_TRUE(TXScreen::WaitFor(
+                [&] {
+                    return Near(Centre(), KBlue) ||
+                           Stderr().find("Frame Feeder") != std::string::npos;
+                },
+                KPatience))
+                << Stderr();
+            EXPECT_TRUE(Near(Centre(), KBlue)) << Stderr();
+            EXPECT_EQ(Stderr().find("Frame Feeder"), std::string::npos) << Stderr();
+            EXPECT_EQ(fs::status(show).type(), fs::file_type::fifo);
+            if (c.ByKey)
+                Screen.TapKey("space");
+            else
+                ::kill(player.Pid, SIGTERM);
+            ASSERT_TRUE(player.WaitExit(KPatience)) << Stderr();
+            EXPECT_TRUE(WIFEXITED(player.Status)) << player.Status;
+            if (c.ByKey)
+                EXPECT_EQ(WEXITSTATUS(player.Status), 0) << Stderr();
+        }
+        EXPECT_TRUE(
+            TXScreen::WaitFor([&] { return CountProcesses("framefeeder") == 0; }, KPatience));
+        EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
     }
 }

@@ -42,6 +42,9 @@ class TStorageImages : public IStorageImages {
     TStorageImages(TMessageLoop& Loop, TProgramFile Program,
                    std::chrono::milliseconds ReplyTimeout = TRendererClient::KReplyTimeout);
 
+    // The container this process holds open, handed to the renderer to read in place of its
+    // name (TRendererClient::HandOverContainer); before Launch.
+    void HandOverContainer(int Fd) { FClient.HandOverContainer(Fd); }
     // Starts the renderer program now, without waiting for it. A renderer that cannot be
     // started is left to CreateStorage, which tries again and says why.
     void Launch();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 
+#include "core/util/files/FileSystem.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/programs/RunProgram.h"
 #include "platform/win/RunFolder.h"
@@ -130,11 +131,15 @@ TStatus TRendererClient::Launch(const TProgramFile& Program) {
         if (Program.FromDescriptor())
             start.Folder = temp;
     }
+    FRendererContainerFd = -1;
+    if (FContainerFd >= 0)
+        start.PassedOn = {FContainerFd};
     auto started =
         RunProgram(Program, {std::string(KRendererStartSwitch), std::to_string(Handle())}, start);
     if (!started)
         return TStatus::Fail(started.Error());
     FRenderer = std::move(*started);
+    FRendererContainerFd = FContainerFd;
     // A way out that a signal cuts short still ends the renderer.
     FRenderer.EndWithThisProcess();
     // A renderer that dies before its handshake is met at once, not at the handshake's deadline.
@@ -190,7 +195,9 @@ TStatus TRendererClient::SendShow(const TRendererShow& Show) {
     // nothing there.
     std::string container = Show.ContainerPath;
     std::error_code error;
-    if (!container.empty())
+    if (FRendererContainerFd >= 0)
+        container = DescriptorPath(FRendererContainerFd);
+    else if (!container.empty())
         if (const auto whole = std::filesystem::absolute(container, error); !error)
             container = whole.string();
     const struct {

@@ -34,7 +34,8 @@
 // What the four commands carry.
 struct TRendererShow {
     // The container file, bytes as the file system has them; a relative path counts from this
-    // process's working folder.
+    // process's working folder. A renderer that was handed the container open
+    // (TRendererClient::HandOverContainer) is sent that open file's name instead.
     std::string ContainerPath;
     TRenderSettings Settings;
     std::vector<int32_t> Order; // slide indices in play order
@@ -82,6 +83,14 @@ class TRendererClient {
     // (ErrorReported), or a picture request found it gone or silent for the reply timeout.
     bool IsError() const { return FIsError; }
     bool ErrorReported() const { return FIsError && FErrorReported; }
+
+    // The container this process holds open as Fd, checked and read already: every renderer
+    // started from now on gets it open under the same number, and the shows sent to it name it by
+    // that descriptor (/proc/self/fd/N in the renderer), so that the renderer reads this very
+    // file whatever its name leads to by then (a pipe renamed onto it, say). The descriptor
+    // stays the caller's and must stay open while renderers are started. -1: the shows' paths
+    // go as they are.
+    void HandOverContainer(int Fd) { FContainerFd = Fd; }
 
     // Starts the renderer program with the arguments "/start" and this window's handle and
     // waits for its handshake, up to about 10 s. Clears an earlier error. A program started from
@@ -167,7 +176,10 @@ class TRendererClient {
     // The window of the renderer process FRenderer, kept after ExeHandle forgets it.
     HWND FRendererWindow = 0;
     pid_t FRendererPid = 0; // the process of ExeHandle
-    bool FBroken = false;   // the renderer broke the exchange and was ended
+    int FContainerFd = -1;  // handed over to each renderer started
+    // The container's descriptor as the running renderer got it; -1: it got none.
+    int FRendererContainerFd = -1;
+    bool FBroken = false; // the renderer broke the exchange and was ended
     bool FIsError = false;
     bool FErrorReported = false; // the error came from the renderer's report
     std::string FErrorText;

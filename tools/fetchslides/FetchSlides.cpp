@@ -1,7 +1,6 @@
 #include "tools/fetchslides/FetchSlides.h"
 
 #include <chrono>
-#include <filesystem>
 #include <fmt/format.h>
 #include <stdexcept>
 
@@ -156,13 +155,14 @@ TResult<TFetchOptions> ParseFetchArguments(const std::vector<std::string>& args)
 
 TResult<int> FetchSlides(const TFetchOptions& options) {
     using TFetched = TResult<int>;
+    TOpenedFiles checkedFiles;
     if (TStatus checked = CheckInputsAndOutputs(
-            {options.ContainerPath}, TNumberedOutput::Replaced(options.OutDir, "fetchslides"));
+            {options.ContainerPath}, TNumberedOutput::Replaced(options.OutDir, "fetchslides"),
+            &checkedFiles);
         !checked)
         return TFetched::Fail(checked.Error());
-    std::error_code error;
-    const std::string container = std::filesystem::absolute(options.ContainerPath, error);
-    auto opened = OpenIdentifiedFile(container);
+    // The file checked, whatever is renamed onto its name meanwhile; the renderer reads it too.
+    auto opened = OpenIdentifiedFile(checkedFiles.ReadPath(options.ContainerPath));
     if (!opened)
         return TFetched::Fail(fmt::format("cannot read the container {:?}: {}",
                                           options.ContainerPath, opened.Error()));
@@ -192,10 +192,11 @@ TResult<int> FetchSlides(const TFetchOptions& options) {
             loop.Quit(1);
         });
     TRendererClient client(loop);
+    client.HandOverContainer(opened->Stream->Fd());
     if (TStatus started = client.Start(program->Program()); !started)
         return TFetched::Fail("cannot start the renderer: " + started.Error());
     TRendererShow sent;
-    sent.ContainerPath = container;
+    sent.ContainerPath = options.ContainerPath;
     sent.Settings =
         MakeRenderSettings(options.Width, show.ScreenProportion(), false, options.OpenGL);
     for (int i = 0; i < show.CountSlides(); ++i)

@@ -93,6 +93,9 @@ class TFileStream final : public TStream {
     int64_t Size() const override;
     size_t ReadAt(int64_t offset, void* buffer, size_t count) const override;
     const std::string& Path() const { return FPath; }
+    // The open file, the stream's own: for handing this very file on (to a program this process
+    // starts, say), never to be closed.
+    int Fd() const { return FFd; }
     // Flushes to the disk; false when the system reports an error.
     [[nodiscard]] bool Sync();
 

@@ -313,6 +313,9 @@ TResult<TChildProcess> RunProgram(const TProgramFile& Program,
         if (const int error =
                 ::posix_spawn_file_actions_adddup2(actions.Get(), Program.Fd(), Program.Fd()))
             return TStarted::Fail(SpawnFailure(program, error).Error());
+    for (const int fd : Options.PassedOn)
+        if (const int error = ::posix_spawn_file_actions_adddup2(actions.Get(), fd, fd))
+            return TStarted::Fail(SpawnFailure(program, error).Error());
     const TSpawnAttributes attributes(Options.OwnGroup);
     std::vector<char*> argv = ArgumentVector(path, arguments);
     std::vector<std::string> storage;

@@ -70,14 +70,19 @@ struct TProgramStart {
     // In a process group of its own, so that what it starts ends with it (TChildProcess). A
     // terminal's Ctrl+C then reaches only the process that started it, which has to end it.
     bool OwnGroup = false;
+    // Descriptors of this process the program gets open under the same numbers, so that it reads
+    // the very files this process opened (through DescriptorPath), whatever their names lead to
+    // by then. They stay this process's: they must be open until the program has been started.
+    std::vector<int> PassedOn;
 };
 
 // Starts the program file with the given arguments, with this process's environment and
 // Options' changes, in the program's own folder unless Options name another (give one for a
 // program from a descriptor). A program from a descriptor is started from that descriptor, which
-// it keeps open; the others' descriptors close as it starts. Returns as soon as the program has
-// been started. Fails with an error text when the program cannot be started (missing, not
-// executable, not a regular file, on a file system that runs no programs).
+// it keeps open, as it keeps those Options pass on; the others' descriptors close as it starts.
+// Returns as soon as the program has been started. Fails with an error text when the program
+// cannot be started (missing, not executable, not a regular file, on a file system that runs no
+// programs).
 TResult<TChildProcess> RunProgram(const TProgramFile& program,
                                   const std::vector<std::string>& arguments,
                                   const TProgramStart& Options = {});

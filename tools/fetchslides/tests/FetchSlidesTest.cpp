@@ -195,6 +195,31 @@ TEST(FetchSlides, ContainerInAFolderNamedInLatin1) {
         sampleshow::ExpectFlatPicture(ReadPng(fmt::format("{}/{:04}.png", out, slide)), slide, 320);
 }
 
+// Someone who may write the container's folder renames it away and puts a named pipe in its
+// place once fetchslides has checked it, here as the renderer starts: the renderer reads the
+// file fetchslides checked, never the pipe, and every picture comes whole.
+TEST(FetchSlides, AContainerRenamedToAPipeOnceCheckedIsReadAsChecked) {
+    TTestFolder folder;
+    const std::string container = folder.Path() + "sample.show";
+    const std::string moved = container + ".moved";
+    const std::string swapper = folder.Write(
+        "swapper", fmt::format("#!/bin/sh\nPATH=/usr/bin:/bin\nmv -- '{}' '{}' && mkfifo -- '{}' "
+                               "|| exit 1\nexec '{}' \"$@\"\n",
+                               container, moved, container, FRAMEFEEDER_PROGRAM));
+    const sampleshow::TSampleShow sample = sampleshow::MakeSampleShow(eesExit);
+    ASSERT_EQ(
+        rendertest::BuildContainer(folder, "sample", sample.ProjectText, swapper, sample.Media),
+        container);
+    const std::string out = folder.Path() + "out";
+    const TToolRun run =
+        Fetch({container, "--width", "320", "--show-renderer", "--out", out}, folder);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(std::filesystem::status(container).type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(run.Output.find("Frame Feeder"), std::string::npos) << run.Output;
+    for (int slide = 0; slide < sampleshow::KSlideCount; ++slide)
+        sampleshow::ExpectFlatPicture(ReadPng(fmt::format("{}/{:04}.png", out, slide)), slide, 320);
+}
+
 // A 16:9 output 6016 pixels wide, as a 6K display asks for.
 TEST(FetchSlides, PicturesOfA6KDisplay) {
     TTestFolder folder;
