@@ -110,16 +110,18 @@ std::string TempBase() {
 
 // A folder under the temporary folder's name that is foreseeable (so another user can make it
 // first) is passed over for a fresh one whose name is not; the programs this process starts
-// are told where it is.
-bool MakeFreshFolder(TRunFolder& folder, const std::string& prefix) {
+// are told where it is. Empty when it was made, else why not.
+std::string MakeFreshFolder(TRunFolder& folder, const std::string& prefix) {
     std::string path = prefix + "-XXXXXX";
-    if (path.size() > MaxFolderLength || !::mkdtemp(path.data()))
-        return false;
+    if (path.size() > MaxFolderLength)
+        return "path too long for a socket";
+    if (!::mkdtemp(path.data()))
+        return std::strerror(errno);
     folder.Path = path;
     folder.Fresh = true;
     HoldFreshFolder(path);
     ::setenv(InheritedVariable, path.c_str(), 1);
-    return true;
+    return "";
 }
 
 TRunFolder MakeRunFolder() {
@@ -145,10 +147,10 @@ TRunFolder MakeRunFolder() {
         folder.Path = path;
         return folder;
     }
-    if (MakeFreshFolder(folder, path))
+    if (const std::string fresh = MakeFreshFolder(folder, path); fresh.empty())
         folder.Error.clear();
     else
-        folder.Error += std::string("; no fresh folder beside it: ") + std::strerror(errno);
+        folder.Error += "; no fresh folder beside it: " + fresh;
     return folder;
 }
 

@@ -142,6 +142,8 @@ int PlayContainer(const std::string& Container,
     // The renderer reads the file checked here, whatever is renamed onto its name meanwhile.
     storage->HandOverContainer(unpacker.ContainerStream()->Fd());
     storage->Launch();
+    // The window owns it from here, and outlives the loop.
+    const TStorageImages& renderer = *storage;
     int status = 0;
     {
         TFormView view(desktop.Ui, SlideShow(), unpacker.ContainerArchive(),
@@ -155,6 +157,10 @@ int PlayContainer(const std::string& Container,
         if (view.Window().Valid()) {
             view.Show();
             loop.Run();
+            // A show its renderer failed (it ended, never reported ready, stopped answering or
+            // reported an error) did not play, however its window was closed then.
+            if (renderer.IsError())
+                status = 1;
         } else {
             fmt::print(stderr, "reelrunner: no window for the show: {}\n", view.Window().Error());
             status = 1;
@@ -182,8 +188,11 @@ std::optional<unsigned long> WindowId(std::string_view Text) {
 }
 
 int ShowPreview(const std::vector<std::string>& Args) {
-    if (Args.size() < 2)
-        return 0;
+    if (Args.size() < 2) {
+        fmt::print(stderr, "reelrunner: {:?} needs the id of the window to show the preview in\n",
+                   Args[0]);
+        return 1;
+    }
     const std::string& text = Args[1];
     const std::optional<unsigned long> parent = WindowId(text);
     if (!parent) {

@@ -37,6 +37,8 @@ TResult<int> RunSaverCopy(const TProgramFile& Copy, const std::string& Container
     TProgramStart start{
         error ? "/" : here,
         {{KSaverParentVariable, std::to_string(::getpid())}, {KSaverOriginVariable, origin}}};
+    // The copy plays in our place: a signal we were handed ignored (nohup) must not end it.
+    start.KeepIgnoredTermination = true;
     auto started = RunProgram(Copy, {Container}, start);
     if (!started)
         return TResult<int>::Fail(started.Error());

@@ -233,6 +233,63 @@ TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerAndItsRendererAndLeave
     }
 }
 
+// Whether the process ignores the signal, as the kernel tells.
+bool Ignores(pid_t pid, int signal) {
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("SigIgn:\t");
+    return at != std::string::npos &&
+           (std::stoull(status.substr(at + 8, 16), nullptr, 16) >> (signal - 1) & 1) != 0;
+}
+
+// A signal the player is handed ignored stays ignored, as nohup and a shell's background job
+// hand them over: the show goes on past it (its slides keep changing), and the others still end
+// it as they do.
+TEST_F(PlayerLifecycle, ASignalHandedOverIgnoredLeavesTheShowPlaying) {
+    TSlideShow project;
+    project.SetScreenProportion(sp4_3);
+    project.AddSlide(ColourSlide(project, KGreen, 1000), false);
+    project.AddSlide(ColourSlide(project, 0xFFE01010, 1000), false);
+    const std::string show = Show("ignored.show", FRAMEFEEDER_PROGRAM, false, "",
+                                  Utf16File(project.SaveToText("", smxFileProject)));
+    const auto shows = [&](bool green) {
+        return TXScreen::WaitFor(
+            [&] { return Green(Screen.PixelAt(KScreenWidth / 2, KScreenHeight / 2)) == green; },
+            KPatience);
+    };
+    const struct {
+        const char* Name;
+        std::string Program;
+        std::vector<std::string> Args;
+        int Signal;
+    } cases[] = {
+        {"nohup", "/usr/bin/nohup", {REELRUNNER_PROGRAM, show}, SIGHUP},
+        {"a shell's background job",
+         "/bin/sh",
+         {"-c", fmt::format("'{}' '{}' & wait", REELRUNNER_PROGRAM, show)},
+         SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const pid_t started = Start(c.Program, c.Args);
+        ASSERT_TRUE(shows(true)) << Stderr();
+        const std::vector<pid_t> players = Processes("reelrunner");
+        ASSERT_EQ(players.size(), 1u);
+        const pid_t player = players.front();
+        EXPECT_TRUE(Ignores(player, c.Signal));
+        ASSERT_EQ(::kill(player, c.Signal), 0);
+        // Two changes of slide after the signal.
+        ASSERT_TRUE(shows(false)) << Stderr();
+        ASSERT_TRUE(shows(true)) << Stderr();
+        ASSERT_TRUE(Processes("reelrunner") == players);
+        ::kill(player, SIGTERM);
+        const int status = Wait(started, KPatience);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << Stderr();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+        EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
+        EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers()) << "\n" << Stderr();
+    }
+}
+
 TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerWhateverBoxItShows) {
     const std::string theme = Show("theme.show", FRAMEFEEDER_PROGRAM, false, "c:\\gone\\frame.png");
     const std::string failing = Show("failing.show", ERROR_RENDERER_PROGRAM);
@@ -247,11 +304,13 @@ TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerWhateverBoxItShows) {
         std::string Program;
         std::vector<std::string> Args;
         std::function<bool()> Shown;
+        int Status = 0;
     } cases[] = {
         // The load of the show tells that its theme frame is missing.
         {"a box while the show loads", REELRUNNER_PROGRAM, {theme}, boxShown},
-        // The container plays itself: its renderer entry reports an error.
-        {"a box while the show plays", failing, {failing}, boxShown},
+        // The container plays itself: its renderer entry reports an error, and the show that
+        // never played says so however it is ended.
+        {"a box while the show plays", failing, {failing}, boxShown, 1},
         {"the About box", theme, {}, aboutShown},
     };
     for (const auto& c : cases)
@@ -262,7 +321,7 @@ TEST_F(PlayerLifecycle, EachTerminationSignalEndsThePlayerWhateverBoxItShows) {
             ::kill(player, signal);
             const int status = Wait(player, KPatience);
             ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: the player stays)\n" << Stderr();
-            EXPECT_EQ(WEXITSTATUS(status), 0) << Stderr();
+            EXPECT_EQ(WEXITSTATUS(status), c.Status) << Stderr();
             EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
             EXPECT_TRUE(Leftovers().empty()) << Describe(Leftovers()) << "\n" << Stderr();
         }
@@ -696,8 +755,14 @@ TEST_F(PlayerLifecycle, AShowThatCannotBindInItsRunFolderEndsWithAStatusAndOneLi
         std::string Temp;
         std::function<bool()> Prepare;
         std::function<void()> WhileLoading;
+        std::string Cause = ""; // besides the unusable folder
     } cases[] = {
-        {"a temporary folder's path too long for a socket's name", show, longTemp, {}, {}},
+        {"a temporary folder's path too long for a socket's name",
+         show,
+         longTemp,
+         {},
+         {},
+         "path too long for a socket; no fresh folder beside it: path too long for a socket"},
         {"a run folder removed while the show loads",
          boxed,
          TempRoot,
@@ -747,6 +812,7 @@ TEST_F(PlayerLifecycle, AShowThatCannotBindInItsRunFolderEndsWithAStatusAndOneLi
             EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << Stderr();
             EXPECT_EQ(log.rfind(fmt::format("reelrunner: {:?}: ", c.Show), 0), 0u) << Stderr();
             EXPECT_NE(log.find("no usable temporary folder"), std::string::npos) << Stderr();
+            EXPECT_NE(log.find(c.Cause), std::string::npos) << Stderr();
             EXPECT_TRUE(NoneLeft("framefeeder", KPatience));
             EXPECT_TRUE(Leftovers(c.Temp).empty()) << Describe(Leftovers(c.Temp));
         }

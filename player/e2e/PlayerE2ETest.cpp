@@ -16,6 +16,7 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -452,6 +453,46 @@ TEST_F(PlayerE2E, ATrackThatCannotBePlayedIsSilentAndPutsUpNoBox) {
 
     Screen.TapKey("space");
     EXPECT_TRUE(player.WaitExit(KPatience));
+    EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
+}
+
+// A temporary folder on a full file system: the track's copy cannot be written there, and the
+// line that says so names the folder and the system's reason, not the track, which is fine. The
+// show plays on in silence and leaves nothing.
+TEST_F(PlayerE2E, ATrackWhoseCopyFindsTheTemporaryFolderFullIsToldSo) {
+    // Room for the player's small files, not for the track.
+    if (::mount("tmpfs", TempRoot.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") !=
+        0)
+        GTEST_SKIP() << "this machine allows no mount: " << std::strerror(errno);
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{TempRoot};
+    const std::string tuneFile = Folder.Path() + "tune.wav";
+    WriteMusic(tuneFile, 3.0, Tone());
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder.Path());
+    const std::string project = MusicProject("tune.wav", 3000, 1000);
+    fs::current_path(previous);
+    const std::string show =
+        Container("full.show", project, FRAMEFEEDER_PROGRAM, {{"tune.wav", tuneFile}});
+    TProcess player;
+    Start(player, REELRUNNER_PROGRAM, {show});
+    ASSERT_TRUE(
+        TXScreen::WaitFor([&] { return Stderr().find("music:") != std::string::npos; }, KPatience));
+    const std::string said = Stderr();
+    EXPECT_NE(said.find("music: the temporary copy of \"tune.wav\" in \"" + TempRoot + "/"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("could not be written: No space left on device; the show goes on "
+                        "without music\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("cannot be played"), std::string::npos) << said;
+    ASSERT_TRUE(WaitForColour(KGreen, KPatience)) << said;
+    Screen.TapKey("space");
+    ASSERT_TRUE(player.WaitExit(KPatience));
+    EXPECT_TRUE(WIFEXITED(player.Status) && WEXITSTATUS(player.Status) == 0) << player.Status;
     EXPECT_EQ(LeftAfterWaiting([&] { return TempLeftovers(); }), std::vector<std::string>{});
 }
 

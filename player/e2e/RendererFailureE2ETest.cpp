@@ -1,7 +1,7 @@
-// The player end to end when its renderer fails it: stopped, killed or never ready. Real
-// containers played under a private X server, the renderer process met with real signals; only
-// whether the player answers the user, and does so before its renderer's time-outs would have
-// ended the wait, is judged.
+// The player end to end when its renderer fails it: stopped, killed, never ready, slow or
+// wordy. Real containers played under a private X server, the renderer process met with real
+// signals; whether the player answers the user, and does so before its renderer's time-outs would
+// have ended the wait, how it tells what happened, and the status it ends with are judged.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,8 @@
 #include "core/util/text/Strings.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Timer.h"
 #include "player/e2e/E2EProcess.h"
 #include "player/e2e/E2EShows.h"
 #include "player/renderer/RendererClient.h"
@@ -187,6 +189,11 @@ class RendererFailureE2E : public testing::Test {
             ++count;
         return count;
     }
+    // Ended by itself with Status.
+    bool EndedWith(int status) const {
+        return Player.Status != -1 && WIFEXITED(Player.Status) &&
+               WEXITSTATUS(Player.Status) == status;
+    }
     bool ShowHasTheKeys() const {
         const unsigned long focused = Screen.FocusedWindow();
         for (const auto& window : Screen.MappedWindows())
@@ -264,9 +271,9 @@ TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
         }
         ASSERT_TRUE(Player.Running()) << Stderr();
         Screen.TapKey("space");
-        // Well before the wait would end by itself: a picture's reply time-out, the
+        // Well before the wait would end by itself: a stopped renderer's patience, the
         // handshake's time-out.
-        const auto wait = stopped ? TRendererClient::KReplyTimeout
+        const auto wait = stopped ? TRendererClient::KStoppedPatience
                                   : std::chrono::milliseconds(KHandshakeMilliseconds);
         EXPECT_TRUE(Player.WaitExit(wait / 2)) << Stderr();
         EXPECT_EQ(Boxes(), 0) << Stderr();
@@ -279,12 +286,19 @@ TEST_F(RendererFailureE2E, KeyEndsThePlayerPromptlyWhileItsRendererHangs) {
 // A renderer that dies before its handshake is met as soon as it is gone, not when the wait for
 // the handshake ends: one box, well within that wait, and the window stays until a key.
 TEST_F(RendererFailureE2E, ARendererThatDiesAtOnceIsToldWithoutWaitingForItsHandshake) {
+    // A renderer that never reports in is told once the handshake's deadline has passed.
     const struct {
         const char* Name;
         const char* Script;
+        const char* Why;
+        std::chrono::milliseconds Within;
     } cases[] = {
-        {"it exits", "#!/bin/sh\nexit 3\n"},
-        {"it is killed", "#!/bin/sh\nkill -SEGV $$\n"},
+        {"it exits", "#!/bin/sh\nexit 3\n", "The renderer ended (exit status 3).",
+         std::chrono::milliseconds(KHandshakeMilliseconds)},
+        {"it is killed", "#!/bin/sh\nkill -SEGV $$\n", "The renderer ended (exit status 139).",
+         std::chrono::milliseconds(KHandshakeMilliseconds)},
+        {"it never reports in", "#!/bin/sh\nexec sleep 600\n", "The renderer never reported ready.",
+         KPatience},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -293,10 +307,9 @@ TEST_F(RendererFailureE2E, ARendererThatDiesAtOnceIsToldWithoutWaitingForItsHand
         Play(Container(dying));
         // From the player's start, so within less than the handshake's deadline from the
         // renderer's.
-        EXPECT_TRUE(TXScreen::WaitFor([&] { return Boxes() == 1; },
-                                      std::chrono::milliseconds(KHandshakeMilliseconds)))
-            << Stderr();
-        EXPECT_NE(Stderr().find("Frame Feeder module not found. (00000000)"), std::string::npos)
+        EXPECT_TRUE(TXScreen::WaitFor([&] { return Boxes() == 1; }, c.Within)) << Stderr();
+        EXPECT_NE(Stderr().find(std::string("Frame Feeder module not found. (00000000) ") + c.Why),
+                  std::string::npos)
             << Stderr();
         ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
             << Stderr();
@@ -308,6 +321,8 @@ TEST_F(RendererFailureE2E, ARendererThatDiesAtOnceIsToldWithoutWaitingForItsHand
         ASSERT_TRUE(TXScreen::WaitFor([&] { return ShowHasTheKeys(); }, KPatience)) << Stderr();
         Screen.TapKey("space");
         EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
+        // The show never played: a script sees that.
+        EXPECT_TRUE(EndedWith(1)) << Player.Status << "\n" << Stderr();
         TearDown();
     }
 }
@@ -324,6 +339,8 @@ TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(Boxes(), 1) << Stderr();
     EXPECT_NE(Stderr().find("Frame Feeder module not found."), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("The renderer ended (exit status 137)."), std::string::npos)
+        << Stderr();
     ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
         << Stderr();
     Screen.TapKey("Return"); // closes the box
@@ -335,6 +352,7 @@ TEST_F(RendererFailureE2E, KilledRendererIsToldOnceAndTheWindowStaysUntilAKey) {
     EXPECT_EQ(WindowsShown(), 1);
     Screen.TapKey("space");
     EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
+    EXPECT_TRUE(EndedWith(1)) << Player.Status << "\n" << Stderr();
 }
 
 // A renderer whose frames turn to garbage mid-show is ended and met as one that died: one box,
@@ -346,9 +364,10 @@ TEST_F(RendererFailureE2E, GarbageFromTheRendererEndsItAsIfItHadDied) {
         ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
         ASSERT_GT(Renderer(), 0);
         EXPECT_TRUE(
-            TXScreen::WaitFor([&] { return Boxes() == 1; }, TRendererClient::KReplyTimeout / 2))
+            TXScreen::WaitFor([&] { return Boxes() == 1; }, TRendererClient::KStoppedPatience / 2))
             << Stderr();
         EXPECT_NE(Stderr().find("Frame Feeder module not found."), std::string::npos) << Stderr();
+        EXPECT_NE(Stderr().find("The renderer broke the exchange"), std::string::npos) << Stderr();
         EXPECT_TRUE(TXScreen::WaitFor([&] { return Renderer() < 0; }, KPatience));
         ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
             << Stderr();
@@ -359,8 +378,30 @@ TEST_F(RendererFailureE2E, GarbageFromTheRendererEndsItAsIfItHadDied) {
         EXPECT_TRUE(Player.Running());
         Screen.TapKey("space");
         EXPECT_TRUE(Player.WaitExit(KPatience)) << Stderr();
+        EXPECT_TRUE(EndedWith(1)) << Player.Status << "\n" << Stderr();
         TearDown();
     }
+}
+
+// A renderer gone wrong that reports an error of millions of characters: the player takes a
+// bounded part of it, tells it in one box without delay, and a key ends the show.
+TEST_F(RendererFailureE2E, AnErrorTextOfMillionsOfCharactersIsCutShort) {
+    Play(Container(ERROR_RENDERER_PROGRAM), {"E2E_ERROR_UNITS=8000000"});
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return Boxes() == 1; }, KPatience)) << Stderr().size();
+    const std::string log = Stderr();
+    const std::size_t box = log.find("message box:");
+    const std::size_t line = log.find('\n', box);
+    ASSERT_NE(line, std::string::npos);
+    EXPECT_LT(line - box, 3 * TRendererClient::KMostErrorUnits) << log.size();
+    EXPECT_NE(log.find("more characters)", box), std::string::npos) << log.substr(box, 200);
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return BoxHasTheKeys(Screen, KTitle); }, KPatience))
+        << Stderr().size();
+    Screen.TapKey("Return");
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return WindowsShown() == 1; }, KPatience));
+    ASSERT_TRUE(TXScreen::WaitFor([&] { return ShowHasTheKeys(); }, KPatience));
+    Screen.TapKey("space");
+    EXPECT_TRUE(Player.WaitExit(KPatience));
+    EXPECT_TRUE(EndedWith(1)) << Player.Status;
 }
 
 TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlays) {
@@ -401,4 +442,64 @@ TEST_F(RendererFailureE2E, RunFolderTakenBySomeoneElseIsPassedOverAndTheShowPlay
         EXPECT_TRUE(TXScreen::WaitFor([&] { return freshFolders() == 0; }, KPatience));
         TearDown();
     }
+}
+
+// The renderer client against a real renderer process that is slow, with a stopped renderer's
+// patience scaled down from a minute: a picture that takes several times that patience still
+// comes, while a quit ends the wait at once; a stopped renderer and one that ended are told as
+// such.
+TEST(RendererClientE2E, AWorkingRendererIsWaitedForAndAStoppedOrEndedOneIsToldAsSuch) {
+    TTestFolder folder;
+    ::setenv("TMPDIR", folder.Path().c_str(), 1);
+    constexpr auto patience = 300ms;
+    ::setenv("E2E_LATE_MS", "1500", 1);
+    TMessageLoop loop;
+    const auto connected = [&](std::optional<TRendererClient>& client) {
+        client.emplace(loop, patience);
+        ASSERT_TRUE(client->Start(LATE_RENDERER_PROGRAM));
+        TRendererShow show;
+        show.Settings = {64, 48, 0, 0};
+        show.Order = {0};
+        ASSERT_TRUE(client->SendShow(show));
+    };
+    std::optional<TRendererClient> client;
+    connected(client);
+    ASSERT_TRUE(client->Connected());
+    const auto asked = std::chrono::steady_clock::now();
+    TResult<TBitmap32> picture = client->NextImage();
+    ASSERT_TRUE(picture) << picture.Error();
+    EXPECT_EQ(picture->Width(), 64);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 1500ms);
+
+    const struct {
+        const char* Name;
+        int Signal;
+        const char* Why;
+    } cases[] = {
+        {"stopped", SIGSTOP, "The renderer stopped answering: its process has been stopped"},
+        {"killed", SIGKILL, "The renderer ended (exit status 137)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        connected(client);
+        const HWND handle = client->RendererHandle();
+        const std::optional<pid_t> renderer = WindowProcess(handle);
+        ASSERT_TRUE(renderer);
+        ASSERT_EQ(::kill(*renderer, c.Signal), 0);
+        const TResult<TBitmap32> none = client->NextImage();
+        ASSERT_FALSE(none);
+        EXPECT_EQ(none.Error().rfind(MissingRendererText(handle), 0), 0u) << none.Error();
+        EXPECT_NE(none.Error().find(c.Why), std::string::npos) << none.Error();
+        (void)::kill(*renderer, SIGCONT);
+    }
+
+    // A quit that comes while a renderer at work is waited for ends the wait at once.
+    ::setenv("E2E_LATE_MS", "600000", 1);
+    connected(client);
+    TTimer quit(loop, 50, [&] { loop.Quit(0); });
+    quit.SetEnabled(true);
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_EQ(client->NextImage().Error(), TRendererClient::KClosingText);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, KPatience);
+    client.reset();
 }

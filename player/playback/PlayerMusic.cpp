@@ -1,6 +1,8 @@
 #include "player/playback/PlayerMusic.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fmt/format.h>
 
@@ -99,34 +101,76 @@ void TPlayerMusic::OnEndTrack(bool FromComponent, bool PreviewMode) {
     }
 }
 
-std::string TPlayerMusic::WriteTrackFile(int Index) const {
+namespace {
+
+// A file being written that keeps why a write fell short: the system's reason is gone by the
+// time the copy reports that it failed.
+class TWriteWatch final : public TStream {
+  public:
+    explicit TWriteWatch(TFileStream& File) : FFile(File) {}
+    int64_t Size() const override { return FFile.Size(); }
+    size_t ReadAt(int64_t offset, void* buffer, size_t count) const override {
+        return FFile.ReadAt(offset, buffer, count);
+    }
+    // 0 while every write went through.
+    int Error() const { return FError; }
+
+  protected:
+    size_t WriteAt(int64_t offset, const void* buffer, size_t count) override {
+        FFile.Seek(offset);
+        errno = 0;
+        const size_t written = FFile.Write(buffer, count);
+        if (written != count && FError == 0)
+            FError = errno != 0 ? errno : EIO;
+        return written;
+    }
+
+  private:
+    TFileStream& FFile;
+    int FError = 0;
+};
+
+} // namespace
+
+TResult<std::string> TPlayerMusic::WriteTrackFile(int Index) const {
+    using TWritten = TResult<std::string>;
     const std::string& stored = FTracks[Index].Track->Params.FileName;
     // Without the private folder there is no place for the file: a name in no folder would land
     // in the working folder, a file of the user's perhaps.
     const std::string folder = GetTempFolder();
     if (folder.empty())
-        return "";
+        return TWritten::Fail(
+            fmt::format("no temporary copy of {:?} can be made: there is no usable temporary "
+                        "folder: {}",
+                        stored, TempFolderError()));
     const std::string path =
         UniqueFileName(folder, "Audio", SafeExtension(StoredExtension(stored)));
     if (path.empty())
-        return "";
+        return TWritten::Fail(fmt::format(
+            "no temporary copy of {:?} can be made: no free name in {:?}", stored, folder));
     // Straight into the file, in pieces: a track may be larger than the memory it should take.
     auto file = TFileStream::Open(path, TFileStream::TMode::CreateExclusive);
     if (!file)
-        return "";
-    if (!FArchive.GetFileToStream(stored, **file)) {
-        file->reset();
-        std::remove(path.c_str());
-        return "";
-    }
-    return path;
+        return TWritten::Fail(
+            fmt::format("no temporary copy of {:?} can be made: {}", stored, file.Error()));
+    TWriteWatch copy(**file);
+    const bool copied = FArchive.GetFileToStream(stored, copy);
+    file->reset();
+    if (copied)
+        return path;
+    std::remove(path.c_str());
+    if (copy.Error() != 0)
+        return TWritten::Fail(fmt::format("the temporary copy of {:?} in {:?} could not be "
+                                          "written: {}",
+                                          stored, folder, std::strerror(copy.Error())));
+    return TWritten::Fail("");
 }
 
 bool TPlayerMusic::OpenTrack(int Index, const TTrackList::TCut& Cut) {
-    const std::string file = WriteTrackFile(Index);
-    if (!file.empty()) {
+    const TResult<std::string> file = WriteTrackFile(Index);
+    if (file) {
         FComponent.SetFaders(FShow.FaderIn, FShow.FaderOut);
-        FComponent.SetFileName(file);
+        FComponent.SetFileName(file.Value());
         FComponent.SetRange(Cut.Begin, Cut.End);
         FComponent.Open();
         if (FComponent.IsOpen())
@@ -134,7 +178,12 @@ bool TPlayerMusic::OpenTrack(int Index, const TTrackList::TCut& Cut) {
         CloseTrack();
     }
     // A termination signal stops the writing: the end asked for, not a track that fails.
-    if (!TerminationRequested())
+    if (TerminationRequested())
+        return false;
+    // A copy that could not be written says nothing of the track itself.
+    if (!file && !file.Error().empty())
+        fmt::print(stderr, "music: {}; the show goes on without music\n", file.Error());
+    else
         fmt::print(stderr, "music: {:?} cannot be played; the show goes on without music\n",
                    FTracks[Index].Track->Params.FileName);
     return false;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/util/basics/Result.h"
 #include "player/playback/TrackList.h"
 
 class IMusicComponent;
@@ -48,8 +49,10 @@ class TPlayerMusic {
     int CurrentTrack() const { return IndexTrack; }
 
   private:
-    // The listed track's file in the private temporary folder; "" when it could not be written.
-    std::string WriteTrackFile(int Index) const;
+    // The listed track's file in the private temporary folder. Fails, with nothing left on
+    // disk, with why no copy could be written there, or with an empty text when the show does
+    // not hold the track.
+    TResult<std::string> WriteTrackFile(int Index) const;
     // Opens the listed track over Cut; false, with nothing left open or on disk, when it could not
     // be written or the component refused it. The component's exceptions pass.
     bool OpenTrack(int Index, const TTrackList::TCut& Cut);

@@ -9,8 +9,8 @@
 #include "core/util/language/MessageBox.h"
 
 TStorageImages::TStorageImages(TMessageLoop& Loop, TProgramFile Program,
-                               std::chrono::milliseconds ReplyTimeout)
-    : FLoop(Loop), FProgram(std::move(Program)), FClient(Loop, ReplyTimeout) {
+                               std::chrono::milliseconds StoppedPatience)
+    : FLoop(Loop), FProgram(std::move(Program)), FClient(Loop, StoppedPatience) {
     FClient.SetOnRendererError([this](const std::string& text) { RendererError(text); });
 }
 

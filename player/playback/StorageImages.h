@@ -14,8 +14,9 @@
 // told where it would have been without the head start (at CreateStorage when it came while the
 // show was sent, else at the first NextImage).
 //
-// Only the renderer it started gets through to its window, and a renderer that leaves a request
-// unanswered for the reply timeout counts as gone (see TRendererClient). When the renderer
+// Only the renderer it started gets through to its window; a renderer at work is waited for
+// however long it takes, one that ended, lost its window or stays stopped counts as gone (see
+// TRendererClient). When the renderer
 // reports an error, the renderer is closed, the user is told once in an information box
 // ("Не удается загрузить слайд-шоу, ..." and the renderer's text) and no picture comes until the
 // next CreateStorage. Destroying it closes the renderer.
@@ -40,7 +41,7 @@ class TStorageImages : public IStorageImages {
     // Program: the renderer, started by Launch or else by CreateStorage; a descriptor it is
     // started from stays its holder's and must stay open while this lives.
     TStorageImages(TMessageLoop& Loop, TProgramFile Program,
-                   std::chrono::milliseconds ReplyTimeout = TRendererClient::KReplyTimeout);
+                   std::chrono::milliseconds StoppedPatience = TRendererClient::KStoppedPatience);
 
     // The container this process holds open, handed to the renderer to read in place of its
     // name (TRendererClient::HandOverContainer); before Launch.

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
+#include <span>
+#include <sys/types.h>
 
 #include "core/util/files/FileSystem.h"
 #include "core/util/files/TempManager.h"
@@ -19,6 +22,34 @@ constexpr std::chrono::milliseconds KCloseGrace{2000};
 
 // How often a waiting request looks whether the renderer still exists.
 constexpr std::chrono::milliseconds KAliveCheckInterval{100};
+
+// Whether the process is stopped by a signal (state T; a debugger's stop is t).
+bool StoppedBySignal(pid_t Pid) {
+    if (Pid <= 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return false;
+    // The name in parentheses may hold anything; the state follows it.
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && text.compare(close, 4, ") T ") == 0;
+}
+
+// At most KMostErrorUnits of an error text, cut where a character ends and marked so: the text
+// goes into a box and onto a line of the log.
+std::string BoundedErrorText(std::span<const uint8_t> Bytes) {
+    constexpr std::size_t most = TRendererClient::KMostErrorUnits * 2;
+    if (Bytes.size() <= most)
+        return DecodeProtocolText(Bytes);
+    std::size_t size = most;
+    // A high surrogate whose low half was cut goes too.
+    if (const unsigned last = Bytes[size - 2] | unsigned(Bytes[size - 1]) << 8;
+        last >= 0xD800 && last < 0xDC00)
+        size -= 2;
+    return fmt::format("{}... ({} more characters)", DecodeProtocolText(Bytes.first(size)),
+                       (Bytes.size() - size) / 2);
+}
 
 const char* StatusText(TSendStatus status) {
     switch (status) {
@@ -43,8 +74,11 @@ TRenderSettings MakeRenderSettings(int32_t width, TScreenProportion proportion, 
     return {width, RenderHeight(width, proportion), preview ? 1 : 0, openGL ? 1 : 0};
 }
 
-std::string MissingRendererText(HWND Handle) {
-    return fmt::format("Frame Feeder module not found. ({:08X})", Handle);
+std::string MissingRendererText(HWND Handle, std::string_view Why) {
+    std::string text = fmt::format("Frame Feeder module not found. ({:08X})", Handle);
+    if (!Why.empty())
+        text += fmt::format(" {}", Why);
+    return text;
 }
 
 std::string TooLargeProjectText(std::size_t Size) {
@@ -53,8 +87,8 @@ std::string TooLargeProjectText(std::size_t Size) {
                        (Size + (1 << 20) - 1) >> 20, MaxCopyDataSize >> 20);
 }
 
-TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds ReplyTimeout)
-    : FLoop(Loop), FReplyTimeout(ReplyTimeout),
+TRendererClient::TRendererClient(TMessageLoop& Loop, std::chrono::milliseconds StoppedPatience)
+    : FLoop(Loop), FStoppedPatience(StoppedPatience),
       FWindow(
           std::in_place, Loop, [this](const TMessage& m) { return WindowProc(m); },
           TWindow::TReach::Published) {}
@@ -239,7 +273,7 @@ TResult<TBitmap32> TRendererClient::NextImage() {
     if (const TWaitEnd arrived = ServeUntil([this] { return !FArrived.empty(); });
         arrived != TWaitEnd::Done) {
         if (arrived == TWaitEnd::Missing)
-            RendererMissing(renderer);
+            RendererMissing(renderer, FMissingWhy);
         return TResult<TBitmap32>::Fail(WaitFailure(arrived, renderer));
     }
     TBitmap32 picture = std::move(FArrived.front());
@@ -247,9 +281,11 @@ TResult<TBitmap32> TRendererClient::NextImage() {
     return picture;
 }
 
+// A renderer at work is waited for however long its pictures take (a large photo on a busy
+// machine, a checked build): only a renderer that can no longer answer ends the wait.
 TRendererClient::TWaitEnd TRendererClient::ServeUntil(const std::function<bool()>& Done) {
-    const TClock::time_point deadline = TClock::now() + FReplyTimeout;
     TClock::time_point nextCheck = TClock::now() + KAliveCheckInterval;
+    std::optional<TClock::time_point> stoppedSince;
     while (!Done()) {
         if (FIsError)
             return TWaitEnd::Error;
@@ -257,7 +293,8 @@ TRendererClient::TWaitEnd TRendererClient::ServeUntil(const std::function<bool()
             return TWaitEnd::Closing;
         if (FBroken || FRendererEnded || TClock::now() >= nextCheck) {
             LookWhetherRendererEnded();
-            if (RendererGone(deadline)) {
+            if (std::string why = WhyMissing(stoppedSince); !why.empty()) {
+                FMissingWhy = std::move(why);
                 // Whatever was asked for is not coming.
                 DropPicturesAhead();
                 return TWaitEnd::Missing;
@@ -276,6 +313,7 @@ std::string TRendererClient::WaitFailure(TWaitEnd End, HWND Renderer) const {
     case TWaitEnd::Closing:
         return KClosingText;
     case TWaitEnd::Missing:
+        return MissingRendererText(Renderer, FMissingWhy);
     case TWaitEnd::Done:
         break;
     }
@@ -309,11 +347,11 @@ void TRendererClient::RendererFailed(const std::string& Text) {
 // A renderer that is gone now stays gone: every later request fails at once with the same text
 // instead of waiting for it, and the failure is told once, by whoever got it first. One that is
 // only silent is ended with the client.
-void TRendererClient::RendererMissing(HWND Renderer) {
+void TRendererClient::RendererMissing(HWND Renderer, const std::string& Why) {
     ExeHandle = 0;
     FIsError = true;
     FErrorReported = false;
-    FErrorText = MissingRendererText(Renderer);
+    FErrorText = MissingRendererText(Renderer, Why);
 }
 
 // A renderer that breaks the exchange cannot be trusted to answer, nor to end when asked: it is
@@ -325,8 +363,29 @@ void TRendererClient::RendererBroken() {
     EndRenderer();
 }
 
-bool TRendererClient::RendererGone(TClock::time_point Deadline) const {
-    return FBroken || FRendererEnded || TClock::now() >= Deadline || !IsWindow(ExeHandle);
+// A stopped process answers nothing until it is continued, which may never come; one that a
+// debugger holds is someone's work and is waited for.
+std::string TRendererClient::WhyMissing(std::optional<TClock::time_point>& StoppedSince) const {
+    if (FBroken)
+        return "The renderer broke the exchange and was ended.";
+    if (FRendererEnded)
+        return fmt::format("The renderer ended (exit status {}).", FRenderer.ExitStatus());
+    if (ExeHandle < FirstWindowHandle)
+        return "The renderer never reported ready.";
+    if (!IsWindow(ExeHandle))
+        return "The renderer's window is gone.";
+    if (!StoppedBySignal(FRendererPid)) {
+        StoppedSince.reset();
+        return "";
+    }
+    const TClock::time_point now = TClock::now();
+    if (!StoppedSince)
+        StoppedSince = now;
+    if (now - *StoppedSince < FStoppedPatience)
+        return "";
+    return fmt::format(
+        "The renderer stopped answering: its process has been stopped for {} s.",
+        std::chrono::duration_cast<std::chrono::seconds>(now - *StoppedSince).count());
 }
 
 LRESULT TRendererClient::WindowProc(const TMessage& Message) {
@@ -362,7 +421,7 @@ void TRendererClient::Reply(WPARAM Code, const TCopyData& Data) {
     if (FBroken)
         return;
     if (Code == REPLY_ERROR) {
-        RendererFailed(DecodeProtocolText(Data.Bytes));
+        RendererFailed(BoundedErrorText(Data.Bytes));
         return;
     }
     std::optional<TBitmap32> picture;

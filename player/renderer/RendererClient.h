@@ -5,12 +5,14 @@
 // calling thread's messages while it waits.
 //
 // After the handshake the window accepts messages only from the renderer's process. A renderer
-// that reports an error is closed and forgotten; a renderer that is gone, or that leaves a
-// request unanswered for the reply timeout, counts as missing. So does one that sends what the
-// exchange does not know (no message at all, a reply of another kind, a picture whose bytes do not
-// fit it), once it has been ended. The renderer process is watched from its start: its end, before
-// the handshake or after, is met by the next wait at once, and it is reaped with what it left
-// running.
+// that reports an error is closed and forgotten. A request is waited for as long as the renderer
+// lives and runs, however long its work takes; the renderer counts as missing once it has ended,
+// its window is gone, or its process has been stopped (by a signal, not by a debugger) for the
+// stopped patience all along, and so does one that sends what the exchange does not know (no
+// message at all, a reply of another kind, a picture whose bytes do not fit it), once it has been
+// ended. The missing-renderer text then says which of these it was. The renderer process is watched
+// from its start: its end, before the handshake or after, is met by the next wait at once, and it
+// is reaped with what it left running.
 //
 // Threads: the loop's thread only.
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/ModelTypes.h"
@@ -49,21 +52,25 @@ struct TRendererShow {
 TRenderSettings MakeRenderSettings(int32_t width, TScreenProportion proportion, bool preview,
                                    bool openGL);
 
-// "Frame Feeder module not found. (XXXXXXXX)", the handle in 8 upper-case hexadecimal digits.
-std::string MissingRendererText(HWND Handle);
+// "Frame Feeder module not found. (XXXXXXXX)", the handle in 8 upper-case hexadecimal digits,
+// followed by Why (a sentence) when it is given.
+std::string MissingRendererText(HWND Handle, std::string_view Why = {});
 // The error of a project whose text (Size bytes as it travels) is beyond one message.
 std::string TooLargeProjectText(std::size_t Size);
 
 class TRendererClient {
   public:
-    static constexpr std::chrono::milliseconds KReplyTimeout = DefaultSendTimeout;
+    // How long a renderer whose process is stopped is waited for before it counts as having
+    // stopped answering.
+    static constexpr std::chrono::milliseconds KStoppedPatience{60000};
     // Why a wait ended early when the loop was told to quit.
     static constexpr const char* KClosingText = "the player is closing";
+    // How much of an error text the renderer reports is taken (UTF-16 units); the rest is cut
+    // and marked so.
+    static constexpr std::size_t KMostErrorUnits = 4096;
 
-    // ReplyTimeout: how long a picture request may stay unanswered before the renderer counts
-    // as missing.
     explicit TRendererClient(TMessageLoop& Loop,
-                             std::chrono::milliseconds ReplyTimeout = KReplyTimeout);
+                             std::chrono::milliseconds StoppedPatience = KStoppedPatience);
     // Posts WM_CLOSE to the renderer and waits a moment for it to end; kills it after that. What
     // the renderer started goes with it either way.
     ~TRendererClient();
@@ -80,7 +87,7 @@ class TRendererClient {
     HWND RendererHandle() const { return ExeHandle; }
     bool Connected() const { return ExeHandle >= FirstWindowHandle; }
     // No more pictures are fetched until a new start: the renderer reported an error
-    // (ErrorReported), or a picture request found it gone or silent for the reply timeout.
+    // (ErrorReported), or a picture request found it missing.
     bool IsError() const { return FIsError; }
     bool ErrorReported() const { return FIsError && FErrorReported; }
 
@@ -117,10 +124,9 @@ class TRendererClient {
     // holds and the error handler is told), before its text is copied.
     TStatus SendShow(const TRendererShow& Show);
 
-    // The next picture, the caller's. Fails with the renderer's error text, or with
-    // MissingRendererText when the renderer is gone, silent for the reply timeout or ended for
-    // breaking the exchange (IsError() then holds, and every later call fails at once with the
-    // same text).
+    // The next picture, the caller's. Fails with the renderer's error text (at most
+    // KMostErrorUnits of it), or with MissingRendererText and why when the renderer is missing
+    // (IsError() then holds, and every later call fails at once with the same text).
     // A picture asked for ahead is taken first, waiting for it when it has not come yet.
     //
     // Every wait here (for pictures, for the handshake, for the answers SendShow waits for)
@@ -144,13 +150,17 @@ class TRendererClient {
 
     LRESULT WindowProc(const TMessage& Message);
     // Serves the loop until Done holds, or the renderer fails, or the loop is told to quit, or
-    // the renderer is gone or silent for the reply timeout.
+    // the renderer is missing.
     TWaitEnd ServeUntil(const std::function<bool()>& Done);
+    // Why the renderer counts as missing now, empty while it does not. StoppedSince keeps, from
+    // one look to the next, since when its process has been seen stopped.
+    std::string
+    WhyMissing(std::optional<std::chrono::steady_clock::time_point>& StoppedSince) const;
     std::string WaitFailure(TWaitEnd End, HWND Renderer) const;
     // What an error reply does: closes and forgets the renderer and tells the error handler.
     void RendererFailed(const std::string& Text);
     // What a picture request that found the renderer missing does: forgets the renderer.
-    void RendererMissing(HWND Renderer);
+    void RendererMissing(HWND Renderer, const std::string& Why);
     // What a malformed frame from the renderer does: ends it, so that it counts as missing.
     void RendererBroken();
     // Ends the renderer process (a close request must have been posted), killing it after a
@@ -163,10 +173,9 @@ class TRendererClient {
     void LookWhetherRendererEnded();
     void Ready(WPARAM RendererWindow);
     void Reply(WPARAM Code, const TCopyData& Data);
-    bool RendererGone(std::chrono::steady_clock::time_point Deadline) const;
 
     TMessageLoop& FLoop;
-    std::chrono::milliseconds FReplyTimeout;
+    std::chrono::milliseconds FStoppedPatience;
     TChildProcess FRenderer; // the process Launch started
     // Watches FRenderer's end from its start, where the system gives a descriptor for it.
     std::optional<TFdWatch> FEndWatch;
@@ -183,6 +192,8 @@ class TRendererClient {
     bool FIsError = false;
     bool FErrorReported = false; // the error came from the renderer's report
     std::string FErrorText;
+    // Why the last wait found the renderer missing.
+    std::string FMissingWhy;
     // Requests sent and not answered yet; the pictures that came and were not taken yet, oldest
     // first.
     int FRequested = 0;

@@ -163,8 +163,14 @@ void CatchTerminationSignals() {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : {SIGHUP, SIGINT, SIGTERM})
+    // One that came ignored stays so: whoever started us (nohup, a shell's background job) asked
+    // that it should not end us.
+    for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+        struct sigaction inherited {};
+        if (::sigaction(number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(number, &action, nullptr);
+    }
 }
 
 bool TerminationRequested() {

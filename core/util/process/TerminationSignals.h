@@ -13,7 +13,8 @@
 
 #include "core/util/basics/Result.h"
 
-// Installs the handlers. Safe to call more than once.
+// Installs the handlers, for each signal that does not come ignored (as nohup and a shell's
+// background jobs hand them over): those stay ignored. Safe to call more than once.
 void CatchTerminationSignals();
 
 // A signal came since the handlers were installed.

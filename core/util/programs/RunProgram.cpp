@@ -32,12 +32,18 @@ using TClock = std::chrono::steady_clock;
 // of ours starts it.
 class TSpawnAttributes {
   public:
-    explicit TSpawnAttributes(bool OwnGroup = false) {
+    explicit TSpawnAttributes(bool OwnGroup = false, bool KeepIgnoredTermination = false) {
         ::posix_spawnattr_init(&FAttr);
         sigset_t none;
         sigemptyset(&none);
         sigset_t all;
         sigfillset(&all);
+        if (KeepIgnoredTermination)
+            for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+                struct sigaction now {};
+                if (::sigaction(number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN)
+                    sigdelset(&all, number);
+            }
         ::posix_spawnattr_setsigmask(&FAttr, &none);
         ::posix_spawnattr_setsigdefault(&FAttr, &all);
         short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
@@ -316,7 +322,7 @@ TResult<TChildProcess> RunProgram(const TProgramFile& Program,
     for (const int fd : Options.PassedOn)
         if (const int error = ::posix_spawn_file_actions_adddup2(actions.Get(), fd, fd))
             return TStarted::Fail(SpawnFailure(program, error).Error());
-    const TSpawnAttributes attributes(Options.OwnGroup);
+    const TSpawnAttributes attributes(Options.OwnGroup, Options.KeepIgnoredTermination);
     std::vector<char*> argv = ArgumentVector(path, arguments);
     std::vector<std::string> storage;
     std::vector<char*> envp = Environment(Options.Environment, storage);

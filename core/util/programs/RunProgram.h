@@ -74,6 +74,9 @@ struct TProgramStart {
     // the very files this process opened (through DescriptorPath), whatever their names lead to
     // by then. They stay this process's: they must be open until the program has been started.
     std::vector<int> PassedOn;
+    // The termination signals (SIGHUP, SIGINT, SIGTERM) this process ignores stay ignored in it,
+    // as they would in this process's place; every other signal starts at its default.
+    bool KeepIgnoredTermination = false;
 };
 
 // Starts the program file with the given arguments, with this process's environment and

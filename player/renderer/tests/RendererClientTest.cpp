@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "platform/win/RunFolder.h"
 #include "platform/win/Timer.h"
 #include "player/renderer/RendererClient.h"
@@ -167,7 +169,8 @@ void SendGarbage(HWND window) {
 // A frame the exchange does not know ends the renderer, which then counts as missing for good,
 // as one that died does; the pictures that came before it are still handed over.
 TEST_F(RendererClient, AMalformedFrameEndsTheRendererAsIfItHadDied) {
-    const std::string missing = MissingRendererText(Renderer.Handle());
+    const std::string missing =
+        MissingRendererText(Renderer.Handle(), "The renderer broke the exchange and was ended.");
     const struct {
         const char* Name;
         std::function<void(HWND Client)> Send;
@@ -203,7 +206,7 @@ TEST_F(RendererClient, AMalformedFrameEndsTheRendererAsIfItHadDied) {
         ASSERT_TRUE(first) << first.Error();
         EXPECT_EQ(first->Width(), 1);
         EXPECT_EQ(Client->NextImage().Error(), missing);
-        EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "not the reply's time-out";
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "not a stopped one's patience";
         EXPECT_TRUE(Client->IsError());
         EXPECT_FALSE(Client->ErrorReported());
         EXPECT_FALSE(Client->Connected());
@@ -232,18 +235,32 @@ TEST_F(RendererClient, RendererErrorClosesAndForgetsTheRenderer) {
     EXPECT_EQ(Renderer.Closes, 1);
 }
 
+// An error text of any length is taken up to the bound, cut where a character ends.
+TEST_F(RendererClient, ARendererErrorTextIsTakenUpToTheBound) {
+    constexpr std::size_t most = TRendererClient::KMostErrorUnits;
+    // A character of two units across the bound, then far more than the bound.
+    const std::string head(most - 1, 'e');
+    const std::string text = head + "\U0001F600" + std::string(3 * most, 'x');
+    Connect();
+    Renderer.OnRequest = [&](HWND client) {
+        ASSERT_TRUE(SendCopyData(client, REPLY_ERROR, 0, EncodeProtocolText(text)));
+    };
+    EXPECT_EQ(Client->NextImage().Error(),
+              head + fmt::format("... ({} more characters)", 3 * most + 2));
+}
+
 // Found missing once, the renderer stays missing: every later request fails at once with the same
 // text, asking nothing, so the failure is told once.
-TEST_F(RendererClient, SilentOrVanishedRendererCountsAsMissingForGood) {
-    const std::string missing = MissingRendererText(Renderer.Handle());
+TEST_F(RendererClient, UnreadyOrVanishedRendererCountsAsMissingForGood) {
     const struct {
         const char* Name;
         bool Connected, Vanished;
         std::string Text;
     } cases[] = {
-        {"never connected: the request goes to no window", false, false, MissingRendererText(0)},
-        {"unanswered past the reply timeout", true, false, missing},
-        {"its window gone", true, true, missing},
+        {"never connected: the request goes to no window", false, false,
+         MissingRendererText(0, "The renderer never reported ready.")},
+        {"its window gone", true, true,
+         MissingRendererText(Renderer.Handle(), "The renderer's window is gone.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -262,6 +279,26 @@ TEST_F(RendererClient, SilentOrVanishedRendererCountsAsMissingForGood) {
         EXPECT_EQ(Client->NextImage().Error(), c.Text);
         EXPECT_EQ(Renderer.Requests, asked);
     }
+}
+
+// A renderer at work is waited for however long a picture takes: here several times the
+// patience a stopped one gets.
+TEST_F(RendererClient, APictureThatComesLateIsWaitedFor) {
+    Connect();
+    std::optional<TTimer> late;
+    Renderer.OnRequest = [&](HWND client) {
+        late.emplace(Loop, 1000, [&, client] {
+            late->SetEnabled(false);
+            TBitmap32 picture;
+            ASSERT_TRUE(picture.SetSize(4, 3));
+            ASSERT_TRUE(SendCopyData(client, REPLY_BITMAP, 4, PictureReplyBytes(picture)));
+        });
+        late->SetEnabled(true);
+    };
+    TResult<TBitmap32> picture = Client->NextImage();
+    ASSERT_TRUE(picture) << picture.Error();
+    EXPECT_EQ(picture->Height(), 3);
+    EXPECT_FALSE(Client->IsError());
 }
 
 // Pictures asked for ahead are handed over in the order asked, each taken once, without asking
