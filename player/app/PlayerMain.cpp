@@ -153,7 +153,12 @@ int PlayContainer(const std::string& Container,
                        std::move(storage));
         view.OnClosed = [&] { loop.Quit(0); };
         desktop.Ui.SetOnQuit([&] { view.Close(); });
-        termination.SetOnTerminate([&] { view.Close(); });
+        termination.SetOnTerminate([&] {
+            // The show its renderer failed did not play, even when the way out is cut short.
+            if (renderer.IsError())
+                SetStatusAfterTermination(1);
+            view.Close();
+        });
         if (view.Window().Valid()) {
             view.Show();
             loop.Run();

@@ -129,6 +129,17 @@ class PlayerE2E : public testing::Test {
         EXPECT_TRUE(BuildShow(options));
         return options.OutPath;
     }
+    // A show of MusicProject's slide and a three-second tune, "tune.wav", faded in over a second.
+    std::string TuneShow(const std::string& name) {
+        const std::string tuneFile = Folder.Path() + "tune.wav";
+        WriteMusic(tuneFile, 3.0, Tone());
+        // The project names its track relative to the show's folder, as a saved project does.
+        const fs::path previous = fs::current_path();
+        fs::current_path(Folder.Path());
+        const std::string project = MusicProject("tune.wav", 3000, 1000);
+        fs::current_path(previous);
+        return Container(name, project, FRAMEFEEDER_PROGRAM, {{"tune.wav", tuneFile}});
+    }
     // Runs the program with the arguments, its temporary files under TempRoot, its standard
     // error into a file; its sound goes nowhere unless Capture names a file for SDL's disk driver.
     void Start(TProcess& process, const std::string& program, std::vector<std::string> args,
@@ -371,15 +382,7 @@ TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndLeavesNothing) {
 }
 
 TEST_F(PlayerE2E, ShowsTuneIsHeardFadingInAndNoTemporaryFileStaysAfterAKey) {
-    const std::string tuneFile = Folder.Path() + "tune.wav";
-    WriteMusic(tuneFile, 3.0, Tone());
-    // The project names its track relative to the show's folder, as a saved project does.
-    const fs::path previous = fs::current_path();
-    fs::current_path(Folder.Path());
-    const std::string project = MusicProject("tune.wav", 3000, 1000);
-    fs::current_path(previous);
-    const std::string show =
-        Container("music.show", project, FRAMEFEEDER_PROGRAM, {{"tune.wav", tuneFile}});
+    const std::string show = TuneShow("music.show");
     const std::string capture = Folder.Path() + "capture.raw";
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show}, capture);
@@ -468,14 +471,7 @@ TEST_F(PlayerE2E, ATrackWhoseCopyFindsTheTemporaryFolderFullIsToldSo) {
         std::string Path;
         ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
     } unmount{TempRoot};
-    const std::string tuneFile = Folder.Path() + "tune.wav";
-    WriteMusic(tuneFile, 3.0, Tone());
-    const fs::path previous = fs::current_path();
-    fs::current_path(Folder.Path());
-    const std::string project = MusicProject("tune.wav", 3000, 1000);
-    fs::current_path(previous);
-    const std::string show =
-        Container("full.show", project, FRAMEFEEDER_PROGRAM, {{"tune.wav", tuneFile}});
+    const std::string show = TuneShow("full.show");
     TProcess player;
     Start(player, REELRUNNER_PROGRAM, {show});
     ASSERT_TRUE(

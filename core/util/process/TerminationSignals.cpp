@@ -21,6 +21,8 @@
 namespace {
 
 std::atomic<int> GSignal{0};
+// What a cut-short end ends with when set (SetStatusAfterTermination), else -1.
+std::atomic<int> GStatusAfterTermination{-1};
 int GPipe[2] = {-1, -1};
 // Posted by the handler for the thread that bounds the way out; posting is safe in a handler.
 sem_t GSignalled;
@@ -214,9 +216,14 @@ void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
         while (::sem_wait(&GSignalled) != 0) {
         }
         SleepFor(Bound);
-        EndNow(Status, *cleanup);
+        const int status = GStatusAfterTermination.load();
+        EndNow(status >= 0 ? status : Status, *cleanup);
     }).detach();
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void SetStatusAfterTermination(int Status) {
+    GStatusAfterTermination.store(Status);
 }
 
 void AddPathToRemoveAtEnd(const std::string& Path) {

@@ -40,6 +40,9 @@ void DrainTerminationFd();
 // process's other threads hold). Call once, after CatchTerminationSignals.
 void BoundTheEndAfterTermination(std::chrono::milliseconds Bound, int Status,
                                  std::function<void()> Cleanup = {});
+// The status such a cut-short end ends with from now on, in place of the one given above: a
+// program that has failed says so however its way out ends. Thread-safe.
+void SetStatusAfterTermination(int Status);
 
 // What such a cut-short end removes: files, and folders with all they hold, that the normal way
 // out would have removed. Register a path while it exists. Thread-safe.
