@@ -346,7 +346,7 @@ void TRendererClient::RendererFailed(const std::string& Text) {
 
 // A renderer that is gone now stays gone: every later request fails at once with the same text
 // instead of waiting for it, and the failure is told once, by whoever got it first. One that is
-// only silent is ended with the client.
+// only stopped is ended with the client.
 void TRendererClient::RendererMissing(HWND Renderer, const std::string& Why) {
     ExeHandle = 0;
     FIsError = true;
