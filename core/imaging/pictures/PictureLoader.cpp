@@ -1,5 +1,6 @@
 #include "core/imaging/pictures/PictureLoader.h"
 
+#include "core/imaging/pictures/PictureBudget.h"
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/FileArchive.h"
 #include "core/util/files/FileSystem.h"
@@ -116,6 +117,10 @@ void TakePicture(TBitmap32& bitmap, TBitmap32&& picture) {
 
 } // namespace
 
+int64_t PixelBytes(const TBitmap32& bitmap) {
+    return int64_t(bitmap.Width()) * bitmap.Height() * 4;
+}
+
 TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
                                  int32_t maxWidth, int32_t maxHeight,
                                  std::function<bool(int64_t bytes)> admit) {
@@ -139,9 +144,14 @@ std::string LoadPictureToBitmap32(TBitmap32* bitmap, const std::string& fileName
     if (params)
         *params = TIOParamsVals();
 
+    TPictureBudget::Process().BeginLoad();
     std::optional<TLoadOutcome> ahead = TPicturesAhead::TakePlanned(fileName, maxWidth, maxHeight);
+    TPictureHold hold;
     TLoadOutcome outcome =
-        ahead ? std::move(*ahead) : LoadPictureFile(archive, fileName, maxWidth, maxHeight);
+        ahead ? std::move(*ahead)
+              : LoadPictureFile(archive, fileName, maxWidth, maxHeight,
+                                [&hold](int64_t bytes) { return hold.Ask(bytes); });
+    hold.Deliver(PixelBytes(outcome.Decoded.Bitmap));
 
     std::string error = outcome.DiskError;
     if (outcome.Decoded.Ok()) {

@@ -42,7 +42,9 @@ constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 // every other picture's format is found from its content.
 //
 // A picture planned ahead for the same name and box (PicturesAhead.h) is taken from there
-// instead of being read and decoded again.
+// instead of being read and decoded again. Any other load asks the process's picture budget
+// (PictureBudget.h) for the picture's stored bytes and its decoder's memory: a picture that
+// cannot fit fails as an undecodable one.
 //
 // params, when given and the file was found, receives the picture's values: its stored size
 // (upright) and EXIF texts; after a failed decode it is reset to empty values, never left with
@@ -61,6 +63,8 @@ struct TPictureFileLoad {
     TDecodeResult Decoded = TDecodeResult::Fail("not loaded");
     std::string DiskError;
 };
+// What the bitmap's pixels take, as the picture budget counts them (PictureBudget.h).
+int64_t PixelBytes(const TBitmap32& bitmap);
 TPictureFileLoad LoadPictureFile(const TFileArchive* archive, const std::string& fileName,
                                  int32_t maxWidth, int32_t maxHeight,
                                  std::function<bool(int64_t bytes)> admit = {});

@@ -3,17 +3,22 @@
 // they are read and decoded side by side, each on a thread of its own, while the first slide is
 // composed. A load of the same name and box (LoadPictureToBitmap32) then takes the decoded
 // picture, waiting for it when it is not ready yet, instead of decoding it again; a load the
-// plan did not foresee decodes as always. Each planned picture is decoded once and taken once.
+// plan did not foresee decodes as always. Each planned picture is decoded ahead once and taken
+// once at most.
 //
-// The pictures share one memory budget. A picture's stored bytes (its file, or its archive entry,
-// which may claim any part of the archive) count in it from before they are read, and so does
-// what its decoder takes (the pixels and its own working memory) once the decoder knows it. A
-// picture waits, holding nothing, until its stored bytes fit beside what the others hold, in the
-// plan's order; when its decoder's memory then does not fit at once, it gives its stored bytes
-// back and waits again for all of it together. A decoded picture holds its pixels until a load
-// takes it. So pictures past the budget decode one after another. A picture larger than the
-// budget decodes when it is the only one, and a picture a load is waiting for decodes at once,
-// whatever is held: a load never waits on pictures that only later loads would take.
+// The pictures ahead have a budget of their own inside the process's (PictureBudget.h), whose lock
+// guards their shares. A picture's stored bytes (its file, or its archive entry, which may claim
+// any part of the archive) count in it from before they are read, and so does what its decoder
+// takes (the pixels and its own working memory) once the decoder knows it. A picture waits,
+// holding nothing, until its stored bytes fit beside what the others hold, in the plan's order;
+// when its decoder's memory then does not fit at once, it gives its stored bytes back and waits
+// again for all of it together. A decoded picture holds its pixels until a load takes them, or
+// until a load that needs the room drops them (see PictureBudget.h); the picture's load then
+// decodes it as always. So pictures past the budget decode one after another. A picture larger
+// than the budget decodes when it is the only one ahead, and a picture a load is waiting for
+// decodes as any load that runs now: a load never waits on pictures that only later loads would
+// take. None passes the process's ceiling: one that cannot fit beside what the process keeps
+// waits until a scope closes, and is refused when its load comes and it still cannot.
 //
 // Ownership and threads: made and destroyed on the GUI thread, one at a time; while it exists,
 // LoadPictureToBitmap32 looks in it. The threads read the archive FileArchive pointed to when
@@ -22,14 +27,15 @@
 // off the decoders still waiting for the budget and waits for every thread; pictures nobody took
 // are dropped with it.
 
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/imaging/pictures/PictureBudget.h"
 #include "core/imaging/pictures/PictureLoader.h"
 
 class TFileArchive;
@@ -68,38 +74,46 @@ class TPicturesAhead {
                                                        int32_t MaxWidth, int32_t MaxHeight);
 
   private:
-    struct TEntry {
-        TPictureLoadPlan Plan;
-        std::future<TPictureFileLoad> Result; // invalid once taken
-    };
-    // A planned picture's share of the budget, under FLock.
+    friend class TPictureBudget;
+
+    // A planned picture's share of the budget and its result, under the budget's lock.
     struct TShare {
         int64_t Held = 0;
         bool Admitted = false; // it was let in, or its load ended before it asked
         bool Wanted = false;   // a load waits for it
+        bool Settled = false;  // its decoder is done; Result holds what it gave
+        bool Gone = false;     // taken by a load, or dropped to make room
+        std::optional<TPictureFileLoad> Result;
+        std::exception_ptr Error; // what its decoding threw, thrown to its load
     };
 
-    enum class TAdmission { Granted, NotNow, Closing };
+    enum class TAdmission { Granted, NotNow, Refused };
     TPictureFileLoad Load(std::size_t Index, const TFileArchive* Archive,
                           const TPictureLoadPlan& Plan);
     // Waits, when asked to, until the bytes fit beside what the others hold and no earlier
-    // picture waits to be let in; a load waiting for the picture lets it in at once.
+    // picture waits to be let in; a load waiting for the picture lets it in as a load that runs
+    // now is let in.
     TAdmission Admit(std::size_t Index, int64_t Bytes, bool Wait);
     // The picture gives back what it holds and waits to be let in again, keeping its turn.
     void Release(std::size_t Index);
     // The picture's decoder is done: it holds its pixels, or nothing.
-    void Settle(std::size_t Index, int64_t Bytes);
+    void Settle(std::size_t Index, TPictureFileLoad Load, std::exception_ptr Error = nullptr);
     bool EarlierWaiting(std::size_t Index) const;
+    int64_t AheadHeld() const;
+    // For a load that needs room, under the budget's lock: drops the last decoded picture that
+    // no load has taken or waits for (other than self), true when there was one; and whether a
+    // picture other than self holds bytes while it decodes.
+    bool DropDecoded(std::optional<std::size_t> Self);
+    bool Decoding(std::optional<std::size_t> Self) const;
 
+    TPictureBudget& FProcess;
     const int64_t FBudget;
-    mutable std::mutex FLock;
-    std::condition_variable FChanged;
+    std::vector<TPictureLoadPlan> FPlans;
     std::vector<TShare> FShares; // sized before any thread starts
-    int64_t FHeld = 0;
     int64_t FMostHeld = 0;
     bool FClosing = false;
-    // Last, so that its threads end before what they use goes.
-    std::vector<TEntry> FEntries;
     const TFileArchive* FArchive;
     int FTaken = 0;
+    // Last, so that its threads end before what they use goes.
+    std::vector<std::future<void>> FThreads;
 };

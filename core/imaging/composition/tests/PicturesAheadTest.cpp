@@ -1,5 +1,7 @@
 #include "core/imaging/pictures/PicturesAhead.h"
 
+#include "core/imaging/pictures/PictureBudget.h"
+
 #include "core/imaging/composition/SlideLayers.h"
 #include "core/imaging/composition/SlideView.h"
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -212,6 +215,127 @@ TEST(PicturesAhead, APictureWaitingForTheBudgetHoldsNothing) {
         EXPECT_LE(ahead.MostHeld(), budget);
     }
     FileArchive = nullptr;
+}
+
+// The process's ceiling for the life of the object, counted from nothing held.
+class TCeilingOf {
+  public:
+    explicit TCeilingOf(int64_t bytes) : FBefore(TPictureBudget::Process().SetCeiling(bytes)) {
+        EXPECT_EQ(TPictureBudget::Process().Held(), 0);
+        TPictureBudget::Process().ResetMostHeld();
+    }
+    ~TCeilingOf() { TPictureBudget::Process().SetCeiling(FBefore); }
+    TCeilingOf(const TCeilingOf&) = delete;
+    TCeilingOf& operator=(const TCeilingOf&) = delete;
+
+  private:
+    int64_t FBefore;
+};
+
+// Waits until the process's pictures hold the bytes: pictures ahead decode on their own.
+bool HeldComesTo(int64_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (TPictureBudget::Process().Held() != bytes) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A load nobody planned (a background, a frame, a texture, an effect's picture) is admitted as a
+// planned one is: its stored bytes before they are read, then its pixels; one that cannot fit
+// under the ceiling fails as an undecodable picture, and what it asked is given back.
+TEST(PictureBudget, ALoadNobodyPlannedFitsUnderTheCeilingOrFails) {
+    TTestFolder folder;
+    const TFileBytes png = NoisyPng(600, 400, 1);
+    const std::string path = folder.Write("background.png", png);
+    const int64_t cost = int64_t(png.size()) + 600 * 400 * 4;
+    constexpr size_t region = 3'000'000;
+    TSharedRegionArchive archive(NoisyJpeg(64, 48, 1), region, 1);
+    const struct {
+        const char* What;
+        bool FromArchive;
+        int64_t Ceiling;
+        bool Loads;
+    } cases[] = {
+        {"a picture file with room for its bytes and pixels", false, cost, true},
+        {"a picture file whose pixels find no room", false, cost - 1, false},
+        {"an entry claiming more than the ceiling", true, region - 1, false},
+        {"an entry and its pixels within the ceiling", true, region + 64 * 48 * 4, true},
+    };
+    for (const auto& c : cases) {
+        const TCeilingOf ceiling(c.Ceiling);
+        FileArchive = c.FromArchive ? &archive.Reader() : nullptr;
+        (void)archive.BytesRead();
+        TBitmap32 picture;
+        const std::string error = LoadPictureToBitmap32(
+            &picture, c.FromArchive ? TSharedRegionArchive::Name(0) : path, nullptr, 0, 0);
+        EXPECT_EQ(error.empty(), c.Loads) << c.What << ": " << error;
+        EXPECT_EQ(picture.Empty(), !c.Loads) << c.What;
+        if (c.FromArchive && !c.Loads)
+            EXPECT_EQ(archive.BytesRead(), 0) << c.What << ": nothing read";
+        EXPECT_LE(TPictureBudget::Process().MostHeld(), c.Ceiling) << c.What;
+        EXPECT_EQ(TPictureBudget::Process().Held(), 0) << c.What << ": all given back";
+        FileArchive = nullptr;
+    }
+}
+
+// Pictures decoded ahead for later slides give way to a load that runs now: the last planned is
+// dropped, and its own load decodes it again, as it would have without a plan.
+TEST(PicturesAhead, ALoadThatRunsNowDropsWhatLaterLoadsWouldTake) {
+    TTestFolder folder;
+    const std::vector<TPictureLoadPlan> plan{
+        {folder.Write("one.png", NoisyPng(400, 400, 1)), 0, 0},
+        {folder.Write("two.png", NoisyPng(400, 400, 2)), 0, 0}};
+    const TFileBytes background = NoisyPng(600, 400, 3);
+    const std::string backgroundPath = folder.Write("background.png", background);
+    const TBitmap32 expected = Loaded(plan[1].FileName, 0, 0);
+    constexpr int64_t pixels = 400 * 400 * 4;
+    // Room for both pictures ahead, or for one of them beside the background's load.
+    const int64_t room = std::max(2 * pixels, pixels + int64_t(background.size()) + 600 * 400 * 4);
+    const TCeilingOf ceiling(room);
+    {
+        const TPicturesAhead ahead(plan);
+        ASSERT_TRUE(HeldComesTo(2 * pixels)) << "the pictures ahead never decoded";
+        EXPECT_EQ(Loaded(backgroundPath, 0, 0).Width(), 600);
+        EXPECT_EQ(Loaded(plan[0].FileName, 0, 0).Width(), 400);
+        EXPECT_EQ(ahead.Taken(), 1) << "the first picture was kept, the last one dropped";
+        EXPECT_TRUE(SamePixels(Loaded(plan[1].FileName, 0, 0), expected));
+        EXPECT_EQ(ahead.Taken(), 1);
+    }
+    EXPECT_LE(TPictureBudget::Process().MostHeld(), room);
+    EXPECT_EQ(TPictureBudget::Process().Held(), 0);
+}
+
+// The picture a slide loaded last counts until the slide is composed (or its next picture
+// loads): a picture ahead does not take the room it holds, and decodes once it is given back.
+TEST(PicturesAhead, PicturesAheadWaitForWhatTheSlideKeeps) {
+    TTestFolder folder;
+    const std::string photoPath = folder.Write("photo.png", NoisyPng(400, 400, 1));
+    const TFileBytes one = NoisyPng(400, 400, 2);
+    const std::vector<TPictureLoadPlan> plan{
+        {folder.Write("one.png", one), 0, 0},
+        {folder.Write("two.png", NoisyPng(400, 400, 3)), 0, 0}};
+    constexpr int64_t pixels = 400 * 400 * 4;
+    // Room for a picture ahead alone, not beside the photo's pixels.
+    const int64_t room = pixels + int64_t(one.size()) + pixels - 1;
+    const TCeilingOf ceiling(room);
+    std::optional<TPicturesAhead> ahead;
+    {
+        const TPicturesKept slide;
+        EXPECT_EQ(Loaded(photoPath, 0, 0).Width(), 400);
+        EXPECT_EQ(TPictureBudget::Process().Held(), pixels) << "the photo's pixels stay counted";
+        ahead.emplace(plan);
+        EXPECT_LE(TPictureBudget::Process().MostHeld(), room);
+    }
+    // The first is taken; the second may have been dropped for it, when it decoded first.
+    for (const TPictureLoadPlan& load : plan)
+        EXPECT_EQ(Loaded(load.FileName, 0, 0).Width(), 400);
+    EXPECT_GE(ahead->Taken(), 1);
+    ahead.reset();
+    EXPECT_LE(TPictureBudget::Process().MostHeld(), room);
+    EXPECT_EQ(TPictureBudget::Process().Held(), 0);
 }
 
 // An archive holding one file under a stored name.
