@@ -2,6 +2,7 @@
 
 #include "core/imaging/composition/SlideCoordinates.h"
 #include "core/imaging/pictures/BitmapResize.h"
+#include "core/imaging/pictures/PictureBudget.h"
 #include "core/imaging/pictures/PictureLoader.h"
 #include "core/model/FileArchive.h"
 #include "core/model/ScreenProportion.h"
@@ -50,16 +51,27 @@ void ReadDescription(TThemeObject& theme, const std::string& path, TPoint stored
     theme.AllEffectsUsed = ini.ReadInteger("Frame", "E", 0) != 0;
 }
 
+// The frame stays in the picture budget for as long as the theme, or a slide drawing with it,
+// holds it.
+struct TCountedFrame {
+    TBitmap32 Frame;
+    TPictureHold Hold;
+};
+
 // The load itself; the box is the caller's. Empty errors: the frame loaded (or names nothing
 // drawable), and the theme keeps it.
 TThemeFrameErrors LoadFrameAndMask(TThemeObject& theme) {
-    auto frame = std::make_shared<TBitmap32>();
+    auto counted = std::make_shared<TCountedFrame>();
+    const std::shared_ptr<TBitmap32> frame(counted, &counted->Frame);
     theme.Bitmap = frame;
+    // The frame counts while its mask loads beside it, and then for as long as it is kept.
+    TPicturesKept loading;
     TBitmap32 mask;
     TIOParamsVals params;
     const TPoint screen = PrimaryScreenSize();
     TThemeFrameErrors errors;
     errors.Frame = LoadPictureToBitmap32(frame.get(), theme.FileName, &params, screen.X, screen.Y);
+    loading.Keep(counted->Hold, PixelBytes(*frame));
     errors.Mask = LoadPictureToBitmap32(&mask, ThemeMaskFileName(theme.FileName), &params, screen.X,
                                         screen.Y);
     if (errors.Failed()) {
@@ -73,6 +85,8 @@ TThemeFrameErrors LoadFrameAndMask(TThemeObject& theme) {
     frame->SetDrawMode(dmBlend);
     if (frame->Width() != mask.Width() || frame->Height() != mask.Height())
         ResizeBitmap32(frame.get(), mask.Width(), mask.Height(), false, rtDraft);
+    // Taking the mask's size, the frame may have grown into what the mask counted.
+    loading.Keep(counted->Hold, PixelBytes(*frame) - counted->Hold.Bytes());
     TakeMaskAsAlpha(*frame, mask);
     // The scale is taken from the frame as it finally is, so that the window lies in the pixels
     // of the bitmap the theme keeps even when the frame had to take the mask's size.

@@ -1,11 +1,13 @@
 #include "core/imaging/composition/ThemeFrame.h"
 
 #include "ComposeFixtures.h"
+#include "core/imaging/pictures/PictureBudget.h"
 #include "core/model/SlideShow.h"
 #include "core/util/language/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -97,6 +99,37 @@ TEST(ThemeFrame, FrameWithoutItsMaskIsNotShownAndTheUserIsTold) {
     EXPECT_EQ(sink.Messages[0].Text, "Невозможно загрузить тему оформления!\r\n\r\n"
                                      "File not found for LoadPictureToBitmap32");
     EXPECT_EQ(sink.Messages[0].Flags, mbIconWarning);
+}
+
+// The frame a theme keeps counts in the process's picture budget for as long as it is kept, and
+// a frame whose pictures find no room under the ceiling is not shown.
+TEST(ThemeFrame, AKeptFrameCountsInThePictureBudget) {
+    TFrameFiles files;
+    TPictureBudget& budget = TPictureBudget::Process();
+    ASSERT_EQ(budget.Held(), 0);
+    TThemeObject theme;
+    theme.FileName = files.Frame;
+    LoadThemeFrame(theme);
+    ASSERT_NE(theme.Bitmap, nullptr);
+    EXPECT_EQ(budget.Held(), 40 * 30 * 4);
+    theme.FreeBitmap();
+    EXPECT_EQ(budget.Held(), 0);
+
+    // Room for the frame's file and pixels, not for the mask's beside the frame's pixels.
+    const int64_t before =
+        budget.SetCeiling(int64_t(std::filesystem::file_size(files.Frame)) + 40 * 30 * 4);
+    TRecordingSink sink;
+    {
+        TScopedMessageSink scoped(sink);
+        LoadThemeFrame(theme);
+    }
+    budget.SetCeiling(before);
+    EXPECT_EQ(theme.Bitmap, nullptr) << "no room for the mask beside the frame";
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, "Невозможно загрузить тему оформления!\r\n\r\n"
+                                     "Invalid image format for LoadPictureToBitmap32")
+        << "the frame loaded, its mask found no room";
+    EXPECT_EQ(budget.Held(), 0);
 }
 
 // A frame that cannot be decoded as small as its mask takes the mask's size; the window of the
