@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <memory>
 
+#include "core/imaging/pictures/PictureBudget.h"
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "core/model/ArchiveLanguage.h"
 #include "core/model/FileArchive.h"
@@ -288,6 +289,9 @@ bool TFrameFeederForm::ComposeNextSlide() {
     if (!SlideToRender())
         return false;
     const int slide = IndexsSlides[std::size_t(IndexSlide)];
+    // The slide's pictures count in the budget until it is composed, so that pictures decoded
+    // ahead meanwhile find room only beside them.
+    const TPicturesKept pictures;
     if (OpenGLMode) {
         for (TBitmap32& layer :
              FComposer.ComposeLayers(Show, slide, PreviewMode, SlideW, SlideH, IOParams))

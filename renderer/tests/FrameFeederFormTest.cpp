@@ -7,12 +7,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "core/imaging/pictures/PictureBudget.h"
+#include "core/imaging/pictures/PictureLoader.h"
 #include "core/model/FileArchive.h"
 #include "core/util/files/Stream.h"
 #include "core/util/files/TempManager.h"
 #include "core/util/language/Language.h"
 #include "core/util/language/MessageBox.h"
+#include "platform/imageio/fixtures/PictureFixtures.h"
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererMessageSink.h"
 #include "renderer/tests/RendererTestSupport.h"
@@ -299,6 +304,24 @@ TEST_F(FrameFeederForm, ARefillPlansThePhotosOfTheSlidesItComposes) {
                 EXPECT_TRUE(planned.empty()) << c.Slides << " slides, refill " << refill;
         }
     }
+}
+
+// The pictures a slide loads count in the picture budget until the slide is composed, so that
+// pictures decoded ahead for later slides find room only beside them.
+TEST_F(FrameFeederForm, ASlidesPicturesCountInTheBudgetUntilItIsComposed) {
+    TTestFolder folder;
+    const std::string photo = folder.Write("photo.jpg", EncodeJpeg(Filled(40, 30, 0xFF808080), 90));
+    std::vector<int64_t> held;
+    Composer.OnCompose = [&](int) {
+        TBitmap32 picture;
+        EXPECT_EQ(LoadPictureToBitmap32(&picture, photo, nullptr, 0, 0), "");
+        picture.SetSize(0, 0);
+        held.push_back(TPictureBudget::Process().Held());
+    };
+    Start();
+    Show(2, false, eesExit);
+    EXPECT_EQ(held, (std::vector<int64_t>{40 * 30 * 4, 40 * 30 * 4}));
+    EXPECT_EQ(TPictureBudget::Process().Held(), 0);
 }
 
 TEST_F(FrameFeederForm, RefillRunsOnce55MsAfterTheLastRequest) {
