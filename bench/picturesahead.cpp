@@ -3,15 +3,18 @@
 // JPEGs (a few hundred bytes claiming 22000 x 22000 in several scans), six 100-megapixel PNGs
 // (a few kilobytes each, 400 MB decoded), six tiny PNGs that carry 160 MB of compressed text;
 // a show of eight slides whose archive entries all claim one region of 256 or 512 MiB (a small
-// JPEG and a hole), and one entry of 300 MB on eight slides; four JPEG 2000 codestreams of
-// 255 x 257 pixels in 65,535 tiles of five components; and real large photos, each on two
-// slides: a progressive JPEG of 11648 x 8736 (a 100-megapixel camera's) and a TIFF of
-// 12000 x 8000 in strips of 7000 rows. Each case reports how far the resident set grew at its
-// peak and the most the pictures ahead held at once, with the shared budget and, where that is
-// not gigabytes, without one.
+// JPEG and a hole) or of 1 GiB (a 10000 x 10000 PNG and a hole), and one entry of 300 MB on
+// eight slides; a 10000 x 10000 PNG over an entry of 1 GiB loaded as a slide's only photo, and
+// as a background while two such photos over entries of 300 MiB decode ahead; four JPEG 2000
+// codestreams of 255 x 257 pixels in 65,535 tiles of five components; and real large photos, each
+// on two slides: a progressive JPEG of 11648 x 8736 (a 100-megapixel camera's) and a TIFF of 12000
+// x 8000 in strips of 7000 rows. Each case reports how far the resident set grew at its peak, the
+// most the pictures ahead held at once and the most the process's picture budget counted, with the
+// shared budget and its ceiling and, where that is not gigabytes, without.
 
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "bench/support/ResidentSet.h"
+#include "core/imaging/pictures/PictureBudget.h"
 #include "core/model/FileArchive.h"
 #include "core/util/files/Stream.h"
 #include "core/util/files/StreamStrings.h"
@@ -105,53 +108,89 @@ class TPictureFiles {
     std::vector<TPictureLoadPlan> FPlan;
 };
 
-// A show's archive whose entries all claim one region: a small JPEG followed by a hole the file
-// system keeps sparse. Eight slides load entries 0, 1, ... names - 1, 0, 1, ... in turn.
-class TSharedRegionShow {
+// A show's archive of forged entries: each region starts with a picture and claims bytes in all
+// (the rest a hole the file system keeps sparse), under one name or several.
+class TForgedShow {
   public:
-    TSharedRegionShow(int64_t regionBytes, int names) {
-        TBitmap32 picture;
-        picture.SetSize(640, 480);
-        picture.Clear(Color32(90, 120, 40));
-        FFile.WriteAt(0, EncodeJpeg(picture, 90));
+    struct TRegion {
+        TFileBytes Picture;
+        int64_t Bytes;
+        std::vector<std::string> Names;
+    };
+    explicit TForgedShow(const std::vector<TRegion>& regions) {
         TMemoryStream directory;
         bool ok = directory.WriteValue(uint32_t(0x01020304));
-        for (int i = 0; i < names; ++i)
-            ok = ok && WriteStreamString(directory, Name(i)) && directory.WriteValue(int64_t(0)) &&
-                 directory.WriteValue(regionBytes);
-        ok = ok && directory.WriteValue(regionBytes);
-        FFile.WriteAt(regionBytes, directory.Bytes());
+        int64_t at = 0;
+        for (const TRegion& region : regions) {
+            FFile.WriteAt(at, region.Picture);
+            for (const std::string& name : region.Names)
+                ok = ok && WriteStreamString(directory, name) && directory.WriteValue(at) &&
+                     directory.WriteValue(at + region.Bytes);
+            at += region.Bytes;
+        }
+        ok = ok && directory.WriteValue(at);
+        FFile.WriteAt(at, directory.Bytes());
         if (!ok || !FArchive.LoadFromFile(FFile.Path()))
             std::abort();
-        for (int i = 0; i < 8; ++i)
-            FPlan.push_back({Name(i % names), KWidth, KHeight});
+        FileArchive = &FArchive;
     }
-    TFileArchive& Archive() { return FArchive; }
-    const std::vector<TPictureLoadPlan>& Plan() const { return FPlan; }
+    ~TForgedShow() { FileArchive = nullptr; }
+    TForgedShow(const TForgedShow&) = delete;
+    TForgedShow& operator=(const TForgedShow&) = delete;
 
   private:
-    static std::string Name(int i) { return "media\\photo" + std::to_string(i) + ".jpg"; }
     TTempFile FFile;
     TFileArchive FArchive;
-    std::vector<TPictureLoadPlan> FPlan;
 };
 
-// mustLoad: a picture that does not load is an error of the case.
-void Refill(benchmark::State& state, const std::vector<TPictureLoadPlan>& plan, bool shared,
-            bool mustLoad) {
+TFileBytes SmallJpeg() {
+    TBitmap32 picture;
+    picture.SetSize(640, 480);
+    picture.Clear(Color32(90, 120, 40));
+    return EncodeJpeg(picture, 90);
+}
+
+std::string PhotoName(int i) {
+    return "media\\photo" + std::to_string(i) + ".jpg";
+}
+
+// Eight slides load entries 0, 1, ... names - 1, 0, 1, ... in turn, all claiming one region.
+std::vector<TPictureLoadPlan> EightSlides(int names) {
+    std::vector<TPictureLoadPlan> plan;
+    for (int i = 0; i < 8; ++i)
+        plan.push_back({PhotoName(i % names), KWidth, KHeight});
+    return plan;
+}
+
+std::vector<std::string> PhotoNames(int names) {
+    std::vector<std::string> all;
+    for (int i = 0; i < names; ++i)
+        all.push_back(PhotoName(i));
+    return all;
+}
+
+// The slides load loads in turn, each in a slide of its own, while the pictures of plan decode
+// ahead. mustLoad: a picture that does not load is an error of the case.
+void Refill(benchmark::State& state, const std::vector<TPictureLoadPlan>& plan,
+            const std::vector<TPictureLoadPlan>& loads, bool shared, bool mustLoad) {
     size_t resident = 0;
-    int64_t held = 0;
+    int64_t held = 0, counted = 0;
     bool failed = false;
+    TPictureBudget& budget = TPictureBudget::Process();
+    const int64_t ceiling = budget.SetCeiling(shared ? TPictureBudget::KCeilingBytes
+                                                     : std::numeric_limits<int64_t>::max());
     for (auto _ : state) {
         state.PauseTiming();
         malloc_trim(0);
         const size_t before = Resident();
         ResetResidentPeak();
+        budget.ResetMostHeld();
         state.ResumeTiming();
         {
             const TPicturesAhead ahead(plan, shared ? TPicturesAhead::KBudgetBytes
                                                     : std::numeric_limits<int64_t>::max());
-            for (const TPictureLoadPlan& load : plan) {
+            for (const TPictureLoadPlan& load : loads) {
+                const TPicturesKept slide;
                 TBitmap32 picture;
                 if (!LoadPictureToBitmap32(&picture, load.FileName, nullptr, load.MaxWidth,
                                            load.MaxHeight)
@@ -163,13 +202,21 @@ void Refill(benchmark::State& state, const std::vector<TPictureLoadPlan>& plan, 
         state.PauseTiming();
         const size_t peak = ResidentPeak();
         resident = std::max(resident, peak - std::min(peak, before));
+        counted = std::max(counted, budget.MostHeld());
         state.ResumeTiming();
     }
+    budget.SetCeiling(ceiling);
     state.counters["peak_resident_bytes"] = double(resident);
     state.counters["most_held_bytes"] = double(held);
+    state.counters["most_counted_bytes"] = double(counted);
     state.SetLabel(shared ? "shared budget" : "no shared budget");
     if (failed)
         state.SkipWithError("a picture did not load");
+}
+
+void Refill(benchmark::State& state, const std::vector<TPictureLoadPlan>& plan, bool shared,
+            bool mustLoad) {
+    Refill(state, plan, plan, shared, mustLoad);
 }
 
 void Refill(benchmark::State& state, const TPictureFiles& files, bool mustLoad = true) {
@@ -203,29 +250,58 @@ BENCHMARK(BM_PngsWithCompressedTexts)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-// Four slides of two photos whose eight entries claim one region of range(1) MiB.
+// Four slides of two photos whose eight entries claim one region of range(1) MiB, holding a
+// small JPEG, or with range(2) a 10000 x 10000 PNG.
 void BM_EntriesClaimingOneRegion(benchmark::State& state) {
-    TSharedRegionShow show(state.range(1) << 20, 8);
-    FileArchive = &show.Archive();
-    Refill(state, show.Plan(), state.range(0) != 0, true);
-    FileArchive = nullptr;
+    const TForgedShow show(
+        {{state.range(2) != 0 ? LargePng() : SmallJpeg(), state.range(1) << 20, PhotoNames(8)}});
+    Refill(state, EightSlides(8), state.range(0) != 0, state.range(2) == 0);
 }
 BENCHMARK(BM_EntriesClaimingOneRegion)
-    ->ArgNames({"shared", "MiB"})
-    ->Args({0, 256})
-    ->Args({1, 256})
-    ->Args({1, 512})
+    ->ArgNames({"shared", "MiB", "large"})
+    ->Args({0, 256, 0})
+    ->Args({1, 256, 0})
+    ->Args({1, 512, 0})
+    ->Args({1, 1024, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
 // One entry of 300 MB, a small JPEG and zeros, on eight slides.
 void BM_OneLargeEntryOnEightSlides(benchmark::State& state) {
-    TSharedRegionShow show(300'000'000, 1);
-    FileArchive = &show.Archive();
-    Refill(state, show.Plan(), state.range(0) != 0, true);
-    FileArchive = nullptr;
+    const TForgedShow show({{SmallJpeg(), 300'000'000, PhotoNames(1)}});
+    Refill(state, EightSlides(1), state.range(0) != 0, true);
 }
 BENCHMARK(BM_OneLargeEntryOnEightSlides)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A 10000 x 10000 PNG at the start of an entry of 1 GiB, the one photo of a show: nothing is
+// planned for a single photo, so its slide loads it as it loads a background.
+void BM_LargePngOverAGibibyteEntry(benchmark::State& state) {
+    const TForgedShow show({{LargePng(), int64_t(1) << 30, PhotoNames(1)}});
+    Refill(state, {}, EightSlides(1), state.range(0) != 0, false);
+}
+BENCHMARK(BM_LargePngOverAGibibyteEntry)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// A slide whose background is a 10000 x 10000 PNG over an entry of 1 GiB, loaded while its two
+// photos, 10000 x 10000 PNGs over entries of 300 MiB, decode ahead.
+void BM_BackgroundBesidePhotosAhead(benchmark::State& state) {
+    const TForgedShow show({{LargePng(), int64_t(1) << 30, {"media\\background.png"}},
+                            {LargePng(), int64_t(300) << 20, {PhotoName(0)}},
+                            {LargePng(), int64_t(300) << 20, {PhotoName(1)}}});
+    const std::vector<TPictureLoadPlan> photos = EightSlides(2);
+    const std::vector<TPictureLoadPlan> plan(photos.begin(), photos.begin() + 2);
+    std::vector<TPictureLoadPlan> loads{{"media\\background.png", 4096, 4096}};
+    loads.insert(loads.end(), plan.begin(), plan.end());
+    Refill(state, plan, loads, state.range(0) != 0, false);
+}
+BENCHMARK(BM_BackgroundBesidePhotosAhead)
     ->ArgName("shared")
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
