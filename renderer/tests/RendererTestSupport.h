@@ -2,6 +2,7 @@
 // Shared pieces of the renderer's tests: project texts, a composition whose pictures tell which
 // slide and layer they show, and waiting for a process to end.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,6 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "core/model/SlideShow.h"
 #include "core/util/text/Strings.h"
 #include "platform/gr32/Bitmap32.h"
+#include "platform/win/ProcessDescriptor.h"
 #include "renderer/ModelSlideComposer.h"
 #include "renderer/protocol/RendererProtocol.h"
 #include "tests/TestSupport.h"
@@ -132,7 +133,7 @@ class TTestComposer : public TModelSlideComposer {
 
 // Waits until the process (not necessarily a child) has ended; false after the timeout.
 inline bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-    const int fd = int(::syscall(SYS_pidfd_open, pid, 0));
+    const int fd = OpenProcessDescriptor(pid);
     if (fd < 0)
         return errno == ESRCH;
     pollfd ready{fd, POLLIN, 0};

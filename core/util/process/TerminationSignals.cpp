@@ -240,19 +240,6 @@ void ForgetPathToRemoveAtEnd(const std::string& Path) {
         paths.Paths.erase(found);
 }
 
-int OpenProcessDescriptor(pid_t Pid) {
-#ifdef SYS_pidfd_open
-    const long fd = ::syscall(SYS_pidfd_open, Pid, 0);
-    if (fd >= 0) {
-        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
-        return int(fd);
-    }
-#else
-    (void)Pid;
-#endif
-    return -1;
-}
-
 void AddProgramToEndAtEnd(pid_t Pid, int ProcessFd, bool OwnGroup) {
     if (ProcessFd < 0)
         return;

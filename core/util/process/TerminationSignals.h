@@ -49,20 +49,16 @@ void SetStatusAfterTermination(int Status);
 void AddPathToRemoveAtEnd(const std::string& Path);
 void ForgetPathToRemoveAtEnd(const std::string& Path);
 
-// A process descriptor for a child (close-on-exec), or -1 where the system has none (the pidfd
-// calls, Linux 5.3 and later). The one place this process opens such descriptors.
-int OpenProcessDescriptor(pid_t Pid);
-
 // And the programs this process started that the normal way out would have ended: each is asked
 // to end (SIGTERM, so that it removes what it made) and killed when it has not ended within a
 // second; one of a process group of its own (OwnGroup, named by its number) is asked and killed
 // with its whole group, and what it left running is killed even when it ended in time or had
 // ended before. The cut-short end then waits a moment for the killed to be gone, so that nothing
 // they held stays bound when the cleanup runs. Register a child while it runs, by the process
-// descriptor its owner holds, so a reaped child's number taken by another process is never
-// signalled; the descriptor stays the caller's, who forgets the program before reaping it or
-// closing the descriptor (a cut-short end in progress holds the forgetting until it is done), so
-// the number names it and its group for as long as it is registered. Thread-safe.
+// descriptor its owner holds (`OpenProcessDescriptor`), so a reaped child's number taken by another
+// process is never signalled; the descriptor stays the caller's, who forgets the program before
+// reaping it or closing the descriptor (a cut-short end in progress holds the forgetting until it
+// is done), so the number names it and its group for as long as it is registered. Thread-safe.
 // `TChildProcess::EndWithThisProcess` does all that for a program it started.
 //
 // Without process descriptors no program can be held so: there is nothing to register, and a

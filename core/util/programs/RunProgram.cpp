@@ -21,6 +21,7 @@
 #include "core/util/files/TempManager.h"
 #include "core/util/process/TerminationSignals.h"
 #include "platform/win/PollUntil.h"
+#include "platform/win/ProcessDescriptor.h"
 
 extern char** environ;
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "core/util/process/TerminationSignals.h"
+#include "platform/win/ProcessDescriptor.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
