@@ -4,6 +4,7 @@
 #include "platform/win/FdWatch.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/PollUntil.h"
+#include "platform/win/ProcessDescriptor.h"
 #include "platform/win/Timer.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,8 +46,10 @@ namespace {
 
 // Long enough for a server across a slow link to answer the few requests a connection takes.
 constexpr int KDisplayPatienceMilliseconds = 5000;
-// How long a probe that was killed may take to go before it is left to the system to reap.
-constexpr int KProbeEndMilliseconds = 1000;
+// How long a probe that was killed may take to be gone before it is left to the system to reap.
+// A busy machine takes seconds to tear down a process of a checked build; only one the kernel
+// holds (stuck in a device's wait) takes this long.
+constexpr int KProbeEndMilliseconds = 60000;
 // How often the end of a killed probe is looked for where the system cannot tell it.
 constexpr int KProbeLookMilliseconds = 2;
 
@@ -72,11 +74,11 @@ constexpr int KProbeLookMilliseconds = 2;
 
 // Ends the probe at once and reaps it. Its pipe hangs up while it is still on its way out (its
 // files close before it can be reaped), so its end is awaited on a descriptor of the process
-// itself, readable once it can be reaped. One the system does not let go within a moment (stuck
-// in the kernel) is left to be reaped when this process ends.
-void EndProbe(pid_t Child) {
+// itself, readable once it can be reaped. A termination signal (InterruptFd) leaves it, as does a
+// probe the system does not let go (stuck in the kernel): it is reaped when this process ends.
+void EndProbe(pid_t Child, int InterruptFd) {
     ::kill(Child, SIGKILL);
-    const int process = int(::syscall(SYS_pidfd_open, Child, 0));
+    const int process = OpenProcessDescriptor(Child);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(KProbeEndMilliseconds);
     for (;;) {
@@ -85,11 +87,17 @@ void EndProbe(pid_t Child) {
             continue;
         if (reaped != 0 || std::chrono::steady_clock::now() >= deadline)
             break;
-        pollfd gone{process, POLLIN, 0};
+        pollfd watch[2] = {{process, POLLIN, 0}, {InterruptFd, POLLIN, 0}};
         // Without such a descriptor (an older kernel) its end is looked for every few
         // milliseconds.
-        if (process < 0 || PollUntil(&gone, 1, deadline) < 0)
+        const auto until =
+            process < 0 ? std::min(deadline, std::chrono::steady_clock::now() +
+                                                 std::chrono::milliseconds(KProbeLookMilliseconds))
+                        : deadline;
+        if (PollUntil(watch, 2, until) < 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(KProbeLookMilliseconds));
+        else if (watch[1].revents & POLLIN)
+            break;
     }
     if (process >= 0)
         ::close(process);
@@ -177,7 +185,7 @@ std::string AwaitProbe(const TDisplayProbe& Probe, int InterruptFd) {
     char answered = 0;
     const bool spoke = ready > 0 && (watch[0].revents & (POLLIN | POLLHUP)) &&
                        ::read(Probe.Answer, &answered, 1) == 1;
-    EndProbe(Probe.Child);
+    EndProbe(Probe.Child, InterruptFd);
     ::close(Probe.Answer);
     const std::string& name = Probe.Name;
     if (spoke)
