@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -418,13 +420,46 @@ TEST_F(BassPlayerTest, EndOfAStreamClosedMeanwhileIsDropped) {
 
 // ---- Lifetime ------------------------------------------------------------------------------
 
+// Aborts the test program when no progress has been made for Patience: a hang fails loudly
+// instead of waiting for the test runner.
+class THangWatch {
+  public:
+    explicit THangWatch(TClock::duration Patience)
+        : FThread([this, Patience] {
+              std::unique_lock held(FLock);
+              for (int seen = -1; !FDone; seen = FProgress)
+                  if (!FChanged.wait_for(held, Patience,
+                                         [&] { return FDone || FProgress != seen; }))
+                      std::abort();
+          }) {}
+    ~THangWatch() {
+        {
+            const std::lock_guard held(FLock);
+            FDone = true;
+        }
+        FChanged.notify_one();
+        FThread.join();
+    }
+    void Progressed() {
+        {
+            const std::lock_guard held(FLock);
+            ++FProgress;
+        }
+        FChanged.notify_one();
+    }
+
+  private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    int FProgress = 0;  // guarded by FLock
+    bool FDone = false; // guarded by FLock
+    std::thread FThread;
+};
+
 TEST_F(BassPlayerTest, DestroyingWhilePlayingAndFadingNeverHangs) {
     const std::string path = Music("tone.wav");
-    std::promise<void> done;
-    std::thread watchdog([future = done.get_future()] {
-        if (future.wait_for(20s) != std::future_status::ready)
-            std::abort(); // a hang: fail loudly instead of waiting for the test runner
-    });
+    // A busy machine takes seconds for a cycle, never a minute.
+    THangWatch watch(60s);
     Player.reset(); // one engine per process
     for (int i = 0; i < 10; ++i) {
         auto player = std::make_unique<TBassPlayer>(Loop);
@@ -441,9 +476,8 @@ TEST_F(BassPlayerTest, DestroyingWhilePlayingAndFadingNeverHangs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10 * i));
         player.reset();
         Loop.ProcessMessages(); // end events of destroyed components are dropped
+        watch.Progressed();
     }
-    done.set_value();
-    watchdog.join();
 }
 
 // Initialising again frees the engine, and with it the stream that was open.
