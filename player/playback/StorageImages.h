@@ -1,9 +1,9 @@
 #pragma once
 // TStorageImages: the playback engine's renderer client. It starts the renderer program it was
 // given (the show's own, written out, or the installed one, either started from the descriptor
-// that holds it), waits for its handshake (about 10 s), sends it the container's path, the
-// output settings, the slide order and the project text, and fetches the rendered pictures one
-// at a time.
+// that holds it), waits for its handshake (KHandshakeMilliseconds at most), sends it the
+// container's path, the output settings, the slide order and the project text, and fetches the
+// rendered pictures one at a time.
 //
 // Ahead of the start: the renderer can be started (Launch) as soon as its program is written and
 // be sent the show the start will send (Prepare) while the player's window comes up, with the

@@ -100,8 +100,9 @@ class TRendererClient {
     void HandOverContainer(int Fd) { FContainerFd = Fd; }
 
     // Starts the renderer program with the arguments "/start" and this window's handle and
-    // waits for its handshake, up to about 10 s. Clears an earlier error. A program started from
-    // a descriptor works in this process's private temporary folder, having none of its own.
+    // waits for its handshake (KHandshakeMilliseconds at most). Clears an earlier error. A program
+    // started from a descriptor works in this process's private temporary folder, having none of
+    // its own.
     TStatus Start(const TProgramFile& Program);
     // Starts it the same way without waiting: the handshake is taken whenever the loop next
     // serves this window's messages. Clears an earlier error.

@@ -4,7 +4,8 @@
 //
 // In order:
 //   1. The client starts the renderer with the arguments "/start" and its window's handle, then
-//      waits (serving its messages) up to about 10 s for MSG_RENDERER_READY.
+//      waits (serving its messages) for MSG_RENDERER_READY, until the renderer ends or for at
+//      most KHandshakeMilliseconds.
 //   2. The server sends MSG_RENDERER_READY to that window, its own handle in WParam.
 //   3. The client sends CMD_ARCHIVE_PATH, CMD_SETTINGS, CMD_SLIDE_ORDER and CMD_PROJECT_TEXT as
 //      WM_COPYDATA with the command in WParam; the first pictures are ready when the last send
@@ -70,8 +71,11 @@ constexpr int KLayerPictureCount = 5;
 constexpr int32_t KEmptyQueuePictureSize = 10;
 constexpr TColor32 KEmptyQueuePictureColor = 0xFF007700;
 
-// How long the client waits for the handshake.
-constexpr int KHandshakeMilliseconds = 10000;
+// How long the client waits for the handshake of a renderer that still runs: one that has not
+// reported by then is taken to hang. A renderer that ends on the way is met when it ends, so this
+// only has to be beyond what starting takes, and a checked build on a machine busy with builds
+// takes well over ten seconds to start.
+constexpr int KHandshakeMilliseconds = 60000;
 
 // How long after the last request of a burst the server refills its queue, so that the requests
 // of one slide's layer pictures are served from the queue with no composing in between. A client
