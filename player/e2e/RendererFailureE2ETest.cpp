@@ -361,8 +361,10 @@ TEST_F(RendererFailureE2E, GarbageFromTheRendererEndsItAsIfItHadDied) {
     for (const char* garbage : {"stream", "picture"}) {
         SCOPED_TRACE(garbage);
         Play(Container(GARBAGE_RENDERER_PROGRAM), {std::string("E2E_GARBAGE=") + garbage});
+        // The red came from the renderer; by the time a busy machine looks, its garbage may have
+        // come too and the player ended it. It never ends by itself: once it is gone, the player
+        // ended it.
         ASSERT_TRUE(WaitForColour(KRed, KPatience)) << Stderr();
-        ASSERT_GT(Renderer(), 0);
         EXPECT_TRUE(
             TXScreen::WaitFor([&] { return Boxes() == 1; }, TRendererClient::KStoppedPatience / 2))
             << Stderr();
