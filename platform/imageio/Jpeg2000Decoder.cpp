@@ -1,11 +1,11 @@
-// JPEG 2000 (JP2 files and bare codestreams) through OpenJPEG. The size the codestream declares
-// is checked before OpenJPEG reads its header, and again, as OpenJPEG read it, before decoding.
+// JPEG 2000 (JP2 files and bare codestreams) through OpenJPEG. What the codestream declares is
+// checked before OpenJPEG reads its header, and again, as OpenJPEG read it, before decoding.
 // Components are brought to 8 bits (signed ones shifted to unsigned, subsampled ones spread over
 // their pixels) and mapped by count: grey, grey + alpha, colour, colour + alpha; sYCC is
 // converted to RGB, CMYK to RGB.
 
-#include "platform/imageio/ByteReader.h"
 #include "platform/imageio/Decoders.h"
+#include "platform/imageio/Jpeg2000Memory.h"
 
 #include <fmt/format.h>
 #include <openjpeg.h>
@@ -166,135 +166,32 @@ int64_t SampleCount(const opj_image_t& image, uint32_t reduce) {
     return total;
 }
 
-// What OpenJPEG keeps for each tile and component from reading the header on (about 4 KB),
-// counted in samples of four bytes.
-constexpr int64_t KTileRecordSamples = 1024;
-constexpr int64_t KMaxTiles = 65535;
-constexpr int64_t KLongSide = int64_t(1) << 30;
-
-int64_t CeilDiv(int64_t a, int64_t b) {
-    return (a + b - 1) / b;
-}
-
-// The codestream inside a JP2 file (its jp2c box), or the data itself when it is a codestream.
-TBytes Codestream(TBytes data) {
-    if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0x4F)
-        return data;
-    TByteReader reader(data);
-    while (reader.Remaining() >= 8) {
-        const size_t start = reader.Position();
-        uint64_t length = reader.U32BE();
-        const uint32_t type = reader.U32BE();
-        if (length == 1)
-            length = uint64_t(reader.U32BE()) << 32 | reader.U32BE();
-        const size_t header = reader.Position() - start;
-        if (length == 0)
-            length = data.size() - start;
-        if (reader.Failed() || length < header || length > data.size() - start)
-            return {};
-        if (type == 0x6A703263) // "jp2c"
-            return data.subspan(reader.Position(), size_t(length) - header);
-        reader.Seek(start + size_t(length));
-    }
-    return {};
-}
-
-// What a codestream's SIZ marker declares: the picture's size and the samples OpenJPEG will keep,
-// its tiles' records counted as samples too. Samples is -1 when the marker cannot be read
-// (OpenJPEG then tells what is wrong). Reading the header makes OpenJPEG build the records of
-// every tile, so a few bytes declaring tens of thousands of tiny tiles cost hundreds of megabytes
-// before any size can be checked on what it read.
-struct TDeclared {
-    int64_t Width = 0;
-    int64_t Height = 0;
-    int64_t Tiles = 0;
-    int64_t Samples = -1;
-    // The size decoded, at the resolution level asked for.
-    int64_t DecodedWidth = 0;
-    int64_t DecodedHeight = 0;
-};
-
-// The decomposition levels of the main header's COD marker: the resolution levels below the full
-// size that every component has, unless a COC marker gives one fewer; 0 when it cannot be read.
-uint32_t DeclaredLevels(TBytes data) {
-    TByteReader reader(Codestream(data));
-    if (reader.U16BE() != 0xFF4F)
-        return 0;
-    uint32_t levels = 0;
-    bool found = false;
-    while (!reader.Failed() && reader.Remaining() >= 4) {
-        const uint32_t marker = reader.U16BE();
-        const size_t length = reader.U16BE();
-        if (reader.Failed() || marker < 0xFF30 || length < 2 || marker == 0xFF90)
-            break;
-        const size_t start = reader.Position();
-        if (marker == 0xFF52 && length >= 12) { // COD: Scod, SGcod (4), levels
-            reader.Skip(5);
-            levels = reader.U8();
-            found = !reader.Failed();
-        } else if (marker == 0xFF53) { // COC: another component's own levels
-            return 0;
-        }
-        reader.Seek(start + length - 2);
-    }
-    return found ? levels : 0;
-}
-
 // The resolution levels to decode short of the full size: the most at which the picture still
 // covers the request's box, when the request reduces to its box.
-uint32_t ReduceFor(TBytes data, int64_t width, int64_t height, const TDecodeRequest& request) {
+uint32_t ReduceFor(const TJpeg2000Declared& full, const TDecodeRequest& request) {
     if (!request.ReduceToBox || request.MaxWidth <= 0 || request.MaxHeight <= 0)
         return 0;
-    const uint32_t levels = std::min<uint32_t>(DeclaredLevels(data), 16);
+    const uint32_t levels = std::min<uint32_t>(full.Levels, 16);
     uint32_t reduce = 0;
-    while (reduce < levels && CeilShift(width, reduce + 1) >= request.MaxWidth &&
-           CeilShift(height, reduce + 1) >= request.MaxHeight)
+    while (reduce < levels && CeilShift(full.Width, reduce + 1) >= request.MaxWidth &&
+           CeilShift(full.Height, reduce + 1) >= request.MaxHeight)
         ++reduce;
     return reduce;
 }
 
-TDeclared Declared(TBytes data, uint32_t reduce) {
-    TByteReader reader(Codestream(data));
-    if (reader.U16BE() != 0xFF4F || reader.U16BE() != 0xFF51)
-        return {};
-    reader.Skip(4); // Lsiz, Rsiz
-    const int64_t x1 = reader.U32BE(), y1 = reader.U32BE(), x0 = reader.U32BE(),
-                  y0 = reader.U32BE(), tileWidth = reader.U32BE(), tileHeight = reader.U32BE(),
-                  tileX0 = reader.U32BE(), tileY0 = reader.U32BE();
-    const int64_t components = reader.U16BE();
-    if (reader.Failed() || x1 <= x0 || y1 <= y0 || tileWidth == 0 || tileHeight == 0 ||
-        tileX0 > x0 || tileY0 > y0 || components == 0)
-        return {};
-    // OpenJPEG refuses more tiles than a tile-part can number, before it keeps any.
-    const int64_t across = CeilDiv(x1 - tileX0, tileWidth), down = CeilDiv(y1 - tileY0, tileHeight);
-    if (across > KMaxTiles || down > KMaxTiles || across * down > KMaxTiles)
-        return {};
-    int64_t total = across * down * components * KTileRecordSamples;
-    for (int64_t c = 0; c < components; ++c) {
-        reader.Skip(1); // Ssiz
-        const int64_t dx = reader.U8(), dy = reader.U8();
-        if (reader.Failed() || dx == 0 || dy == 0)
-            return {};
-        // Sides held below 2^30, so the sum cannot overflow; any of them is beyond every budget.
-        const int64_t width = std::min(
-            CeilShift(CeilDiv(x1, dx), reduce) - CeilShift(CeilDiv(x0, dx), reduce), KLongSide);
-        const int64_t height = std::min(
-            CeilShift(CeilDiv(y1, dy), reduce) - CeilShift(CeilDiv(y0, dy), reduce), KLongSide);
-        total = std::min(total + width * height, KLongSide * KLongSide);
-    }
-    return {x1 - x0,
-            y1 - y0,
-            across * down,
-            total,
-            CeilShift(x1, reduce) - CeilShift(x0, reduce),
-            CeilShift(y1, reduce) - CeilShift(y0, reduce)};
+// OpenJPEG is given the bound libjpeg has, and no more than four whole components of the
+// budget's size.
+constexpr int64_t KDecoderMemoryLimit = int64_t(1) << 30;
+
+int64_t DecoderLimit(const TDecodeRequest& request) {
+    return std::min(16 * request.PixelBudget, KDecoderMemoryLimit);
 }
 
-std::string TooLarge(const TDeclared& d, int64_t samples, int64_t limit) {
+std::string TooLarge(const TJpeg2000Declared& d, int64_t bytes, int64_t limit) {
     return fmt::format("JPEG 2000 picture of {} x {} pixels ({} tiles) is too large: decoding it "
                        "keeps {} MB, more than the {} MB it may keep",
-                       d.Width, d.Height, d.Tiles, (4 * samples + 999'999) / 1'000'000,
-                       4 * limit / 1'000'000);
+                       d.Width, d.Height, d.Tiles, (bytes + 999'999) / 1'000'000,
+                       limit / 1'000'000);
 }
 
 } // namespace
@@ -308,24 +205,25 @@ bool IsJpeg2000(TBytes data) {
 }
 
 TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
-    // The decoder keeps every component whole, four bytes a sample, and the records of its tiles
-    // from the header on: all of it, and the pixels, are checked and admitted before OpenJPEG
-    // reads the header.
-    const int64_t sampleLimit = 4 * request.PixelBudget;
-    const TDeclared full = Declared(data, 0);
-    const uint32_t reduce = ReduceFor(data, full.Width, full.Height, request);
-    const TDeclared declared = reduce > 0 ? Declared(data, reduce) : full;
-    const bool known = declared.Samples >= 0;
+    // Everything the decoder keeps (see Jpeg2000Memory.h), and the pixels, is checked and
+    // admitted before OpenJPEG reads the header.
+    const int64_t limit = DecoderLimit(request);
+    const TJpeg2000Declared full = DeclaredJpeg2000(data, 0, limit);
+    const uint32_t reduce = ReduceFor(full, request);
+    const TJpeg2000Declared declared = reduce > 0 ? DeclaredJpeg2000(data, reduce, limit) : full;
+    const bool known = declared.DecoderBytes >= 0;
     TDecodeRequest allocation = request;
     if (known) {
-        if (declared.Samples > sampleLimit)
-            return TDecodeResult::Fail(TooLarge(declared, declared.Samples, sampleLimit));
+        if (declared.Broken)
+            return TDecodeResult::Fail("Invalid JPEG 2000 header");
+        if (declared.DecoderBytes > limit)
+            return TDecodeResult::Fail(TooLarge(declared, declared.DecoderBytes, limit));
         if (std::string failure =
                 CheckPictureSize(declared.DecodedWidth, declared.DecodedHeight, request);
             !failure.empty())
             return TDecodeResult::Fail(std::move(failure));
-        if (!AdmitDecode(request,
-                         4 * declared.Samples + 4 * declared.DecodedWidth * declared.DecodedHeight))
+        if (!AdmitDecode(request, declared.DecoderBytes +
+                                      4 * declared.DecodedWidth * declared.DecodedHeight))
             return TDecodeResult::Fail(kCalledOff);
         allocation.Admit = nullptr;
     }
@@ -357,9 +255,9 @@ TDecodeResult DecodeJpeg2000(TBytes data, const TDecodeRequest& request) {
     // Checked again on what OpenJPEG read, in case its reading differs from the check above: it
     // may keep no more than was admitted.
     const int64_t samples = SampleCount(*image, reduce);
-    if (const int64_t allowed = known ? declared.Samples : sampleLimit; samples > allowed)
+    if (const int64_t allowed = known ? declared.Samples : limit / 4; samples > allowed)
         return TDecodeResult::Fail(
-            TooLarge({width, height, declared.Tiles, samples}, samples, allowed));
+            TooLarge({full.Width, full.Height, declared.Tiles, samples}, 4 * samples, 4 * allowed));
     // A header the check above could not read but OpenJPEG could: asked for now.
     if (!known && !AdmitDecode(request, 4 * samples))
         return TDecodeResult::Fail(kCalledOff);

@@ -39,9 +39,9 @@ enum TPictureFormat : uint8_t {
 // besides that grows with the stored picture has the decoder's own bound instead, and is admitted
 // with the pixels: a multi-scan JPEG keeps every coefficient of the stored picture whatever the
 // scale it is decoded at (up to libjpeg's 1 GiB, and no more than its bytes could fill), a TIFF
-// its largest strip or tile (up to libtiff's 256 MiB). JPEG 2000 has a rule of its own: up to
-// four whole components of the budget's size, with the records of its tiles. Rows decoded one at
-// a time are not counted.
+// its largest strip or tile (up to libtiff's 256 MiB), a JPEG 2000 every component whole and
+// the records of its tiles, precincts, code-blocks and layers (up to 1 GiB, and no more than four
+// whole components of the budget's size). Rows decoded one at a time are not counted.
 constexpr int64_t kDefaultPixelBudget = 100'000'000;
 
 struct TDecodeRequest {

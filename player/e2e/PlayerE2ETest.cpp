@@ -630,7 +630,7 @@ TEST_F(PlayerE2E, HostileTransitionMasksAreRefusedAndAKeyStillEndsTheShowAtOnce)
         const char* Name;
         std::function<TFileBytes()> Mask;
     } cases[] = {
-        {"a JPEG 2000 file of 130 bytes claiming 10000 x 10000 pixels in four components",
+        {"a JPEG 2000 file of 145 bytes claiming 10000 x 10000 pixels in four components",
          [] { return Jpeg2000Claiming(10000, 10000, 4, true); }},
         {"a progressive JPEG of 290 bytes claiming 8160 x 8160 pixels",
          [] { return JpegClaiming(8160, 8160, jcGrey, true); }},

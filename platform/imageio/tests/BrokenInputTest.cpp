@@ -356,30 +356,86 @@ TEST(BrokenPictures, TinyJpeg2000TilesCountTowardsTheBudget) {
     EXPECT_EQ(whole.Error.find("too large"), std::string::npos) << whole.Error;
 }
 
-// OpenJPEG builds the records of every tile as it reads the header: everything the codestream
-// declares, those records, its samples and the pixels, is asked for at once before that. A
-// picture of 255 x 257 in 65,535 tiles of one pixel and five components, and a hundred bytes
-// claiming 9990 x 10000 in four components, just within what the decoder may keep.
-TEST(BrokenPictures, AJpeg2000IsAdmittedWholeBeforeItsHeaderIsRead) {
+// OpenJPEG keeps a record for every tile from reading the header on, and one for every precinct
+// and code-block of a tile, and two bytes for every layer, resolution, component and precinct, as
+// it decodes the tile. A few bytes can declare millions of them: all of it is refused, as the
+// samples are, before OpenJPEG reads the header, for a photo as for a transition mask.
+TEST(BrokenPictures, AJpeg2000IsRefusedForEverythingItDeclares) {
+    TJ2kCoding onePixelPrecincts;
+    onePixelPrecincts.Levels = 0, onePixelPrecincts.Precinct = 0, onePixelPrecincts.Tiles = true;
+    TJ2kCoding tinyCodeBlocks;
+    tinyCodeBlocks.Levels = 0, tinyCodeBlocks.Tiles = true;
+    tinyCodeBlocks.CodeBlockWidth = tinyCodeBlocks.CodeBlockHeight = 2;
+    TJ2kCoding tileSaysOnePixelPrecincts;
+    tileSaysOnePixelPrecincts.Tiles = true;
+    tileSaysOnePixelPrecincts.FirstTile = &onePixelPrecincts;
+    TJ2kCoding manyLayers;
+    manyLayers.Levels = 0, manyLayers.Precinct = 1, manyLayers.Layers = 65535;
+    manyLayers.Tiles = true;
+    TDecodeRequest photo, mask;
+    mask.MaxWidth = 1920, mask.MaxHeight = 1080, mask.PixelBudget = 4 * 1920 * 1080;
     const struct {
         const char* Name;
         TFileBytes Bytes;
-        int64_t Declared; // tile records and samples, four bytes each, and the pixels
+        const TDecodeRequest& Request;
     } cases[] = {
-        {"tiles of one pixel", Jpeg2000Claiming(255, 257, 5, false, 1, 1),
-         4 * (65535 * 5 * 1024 + 65535 * 5) + 4 * 65535},
-        {"9990 x 10000 in one tile", Jpeg2000Claiming(9990, 10000, 4, true, 9990, 10000),
-         4 * (4 * 1024 + int64_t(4) * 99'900'000) + int64_t(4) * 99'900'000},
+        {"1 x 1 precincts", Jpeg2000Claiming(2000, 2000, 1, false, 0, 0, onePixelPrecincts), photo},
+        {"1 x 1 precincts in a mask",
+         Jpeg2000Claiming(2000, 2000, 1, false, 0, 0, onePixelPrecincts), mask},
+        {"4 x 4 code-blocks", Jpeg2000Claiming(10000, 10000, 1, false, 0, 0, tinyCodeBlocks),
+         photo},
+        {"1 x 1 precincts in a tile-part's header",
+         Jpeg2000Claiming(2000, 2000, 1, false, 0, 0, tileSaysOnePixelPrecincts), photo},
+        {"65535 layers", Jpeg2000Claiming(1000, 1000, 1, false, 0, 0, manyLayers), photo},
+        {"three components at the pixel budget",
+         Jpeg2000Claiming(10000, 10000, 3, false, 0, 0, {.Tiles = true}), photo},
+        {"tiles of one pixel", Jpeg2000Claiming(255, 257, 5, false, 1, 1), photo},
     };
     for (const auto& c : cases) {
-        std::vector<int64_t> asked;
-        TDecodeRequest request;
-        request.Admit = [&](int64_t bytes) {
-            asked.push_back(bytes);
-            return false;
-        };
+        bool asked = false;
+        TDecodeRequest request = c.Request;
+        request.Admit = [&asked](int64_t) { return asked = true; };
         const TDecodeResult result = DecodePicture(c.Bytes, request);
-        EXPECT_EQ(result.Error, "Picture decoding was called off") << c.Name;
-        EXPECT_EQ(asked, std::vector<int64_t>{c.Declared}) << c.Name;
+        EXPECT_FALSE(asked) << c.Name;
+        EXPECT_NE(result.Error.find("is too large: decoding it keeps"), std::string::npos)
+            << c.Name << ": " << result.Error;
+    }
+}
+
+// What photo programs write, a 24-megapixel photo in one tile or in tiles of 256 or 64 pixels,
+// is asked for once before the header is read: its samples and pixels, and records that add
+// little to them.
+TEST(BrokenPictures, AJpeg2000PhotoIsAdmittedWholeBeforeItsHeaderIsRead) {
+    constexpr int64_t KPixels = 6000 * 4000;
+    for (const uint32_t tile : {0u, 256u, 64u}) {
+        for (const bool jp2 : {false, true}) {
+            std::vector<int64_t> asked;
+            TDecodeRequest request;
+            request.Admit = [&asked](int64_t bytes) {
+                asked.push_back(bytes);
+                return false;
+            };
+            const TDecodeResult result =
+                DecodePicture(Jpeg2000Claiming(6000, 4000, 3, jp2, tile, tile), request);
+            EXPECT_EQ(result.Error, "Picture decoding was called off") << tile;
+            ASSERT_EQ(asked.size(), 1u) << tile;
+            const int64_t samplesAndPixels = 4 * 3 * KPixels + 4 * KPixels;
+            EXPECT_GE(asked[0], samplesAndPixels) << tile;
+            EXPECT_LE(asked[0], samplesAndPixels * 4 / 3) << tile;
+        }
+    }
+}
+
+// Real photo coding, in tiles with the encoder's default levels, decodes as it was stored.
+TEST(BrokenPictures, Jpeg2000PhotoTilesDecodeWhole) {
+    const TBitmap32 picture = Gradient(300, 200);
+    for (const int tile : {64, 256}) {
+        const TDecodeResult result = DecodePicture(EncodeJpeg2000(picture, false, true, 6, tile));
+        ASSERT_TRUE(result.Ok()) << tile << ": " << result.Error;
+        ASSERT_EQ(result.Bitmap.Width(), 300);
+        ASSERT_EQ(result.Bitmap.Height(), 200);
+        for (int32_t y = 0; y < 200; y += 7)
+            for (int32_t x = 0; x < 300; x += 5)
+                EXPECT_EQ(result.Bitmap.Pixel(x, y), picture.Pixel(x, y)) << tile << " " << x;
     }
 }
