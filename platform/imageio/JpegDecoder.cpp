@@ -127,7 +127,10 @@ int32_t CeilDiv(int32_t value, int32_t divisor) {
     return (value + divisor - 1) / divisor;
 }
 
-// The smallest scale at which the stored picture still covers the box (given upright).
+// The smallest scale at which the stored picture still covers the box (given upright). A picture
+// far longer than the box is wide (a panorama) may need more pixels at that scale than the budget
+// allows: it is decoded at the largest scale within the budget instead, and stretched the rest of
+// the way where it is drawn.
 int ScaleDenominator(int32_t width, int32_t height, const TDecodeRequest& request,
                      int32_t orientation) {
     if (request.MaxWidth <= 0 || request.MaxHeight <= 0)
@@ -135,10 +138,17 @@ int ScaleDenominator(int32_t width, int32_t height, const TDecodeRequest& reques
     int32_t boxW = request.MaxWidth, boxH = request.MaxHeight;
     if (OrientationSwapsSides(orientation))
         std::swap(boxW, boxH);
+    int covering = 1;
     for (int denominator : {8, 4, 2})
-        if (CeilDiv(width, denominator) >= boxW && CeilDiv(height, denominator) >= boxH)
+        if (CeilDiv(width, denominator) >= boxW && CeilDiv(height, denominator) >= boxH) {
+            covering = denominator;
+            break;
+        }
+    for (int denominator = covering; denominator < 8; denominator *= 2)
+        if (int64_t(CeilDiv(width, denominator)) * CeilDiv(height, denominator) <=
+            request.PixelBudget)
             return denominator;
-    return 1;
+    return 8;
 }
 
 // C, M, Y, K bytes to B, G, R, A in place. Adobe's files store the inks inverted.

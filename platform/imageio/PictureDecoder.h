@@ -46,8 +46,10 @@ constexpr int64_t kDefaultPixelBudget = 100'000'000;
 
 struct TDecodeRequest {
     // A JPEG is decoded at the smallest of the scales 1/8, 1/4, 1/2 and 1 at which the picture,
-    // upright, is still at least MaxWidth x MaxHeight. Full size when either is 0 or less. Other
-    // formats are decoded at full size unless ReduceToBox is set.
+    // upright, is still at least MaxWidth x MaxHeight, or, when it has more pixels than the budget
+    // there (a long panorama), at the largest scale within the budget: it is then smaller than the
+    // box and stretched where it is drawn. Full size when either is 0 or less. Other formats are
+    // decoded at full size unless ReduceToBox is set.
     int32_t MaxWidth = 0;
     int32_t MaxHeight = 0;
     // With a box: a JPEG 2000 is decoded at the smallest of its resolution levels that still

@@ -37,7 +37,8 @@ constexpr int64_t kMaxPictureFileBytes = int64_t(1) << 30;
 // settings; its draw mode becomes dmBlend whenever a bitmap is given and the file was found.
 //
 // maxWidth x maxHeight (both > 0) lets a JPEG decode at a reduced scale that still covers that
-// box upright; otherwise every picture decodes at full size. JPEG photos are turned upright by
+// box upright (a panorama that has more pixels there than the budget allows, at the largest scale
+// within it); otherwise every picture decodes at full size. JPEG photos are turned upright by
 // their EXIF orientation. A name ending in ".mask" is decoded as a JPEG whatever its content;
 // every other picture's format is found from its content.
 //

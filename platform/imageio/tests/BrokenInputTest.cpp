@@ -197,6 +197,37 @@ TEST(BrokenPictures, LargePhotosDecodeWhateverTheirDecoderKeeps) {
     }
 }
 
+// A panorama of 30000 x 4000 covers a screen's height only at full size, 120 megapixels, over the
+// budget: it decodes at the largest scale within the budget, to be stretched the rest of the way.
+// At an eighth of the size, against a budget of a sixty-fourth.
+TEST(BrokenPictures, APanoramaOverTheBudgetDecodesAtTheLargestScaleWithinIt) {
+    TDecodeRequest request;
+    request.PixelBudget = kDefaultPixelBudget / 64;
+    const TFileBytes baseline = EncodeJpeg(Gradient(3750, 500), 90);
+    const TFileBytes progressive = EncodeJpeg(Gradient(3750, 500), 90, jcRgb, {}, true, js420);
+    const struct {
+        const char* Name;
+        const TFileBytes& Bytes;
+        int32_t MaxWidth, MaxHeight; // the screen's box
+        int32_t Width, Height;       // decoded
+    } cases[] = {
+        {"baseline at 3840", baseline, 480, 270, 1875, 250},
+        {"progressive at 3840", progressive, 480, 270, 1875, 250},
+        {"baseline at 1920", baseline, 240, 135, 1875, 250},
+        {"progressive at 1920", progressive, 240, 135, 1875, 250},
+    };
+    for (const auto& c : cases) {
+        request.MaxWidth = c.MaxWidth, request.MaxHeight = c.MaxHeight;
+        const TDecodeResult result = DecodePicture(c.Bytes, request);
+        EXPECT_TRUE(result.Ok()) << c.Name << ": " << result.Error;
+        EXPECT_EQ(result.Bitmap.Width(), c.Width) << c.Name;
+        EXPECT_EQ(result.Bitmap.Height(), c.Height) << c.Name;
+    }
+    // Asked for at full size, it is still refused.
+    request.MaxWidth = request.MaxHeight = 0;
+    EXPECT_NE(DecodePicture(baseline, request).Error.find("too large"), std::string::npos);
+}
+
 // What a decoder keeps a row at a time does not count: a picture of exactly the budget, 400 MB
 // of pixels from a file of a few kilobytes, still decodes.
 TEST(BrokenPictures, APictureThatFillsTheBudgetStillDecodes) {
