@@ -477,13 +477,10 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
          "3 slides and 0 tracks"},
         {"pictures too large for the player",
          [](TShowFixture& s) {
-             UseProjectText(s,
-                            ProjectText({{"0", "big.png"}, {"0", "forged.jpg"}, {"0", "wide.jpg"}}),
-                            {"big.png", "forged.jpg", "wide.jpg"});
+             UseProjectText(s, ProjectText({{"0", "big.png"}, {"0", "forged.jpg"}}),
+                            {"big.png", "forged.jpg"});
              s.Folder.Write("media/big.png", PngWithHeader(12000, 9000));
              s.Folder.Write("media/forged.jpg", ForgedJpeg());
-             // Decoded a band at a time; at 1/2 for a screen 2160 high, 130 megapixels.
-             s.Folder.Write("media/wide.jpg", JpegClaiming(65000, 8000, jcGrey));
          },
          0,
          {"\"big.png\" (\"{media}big.png\") is no picture the player decodes (Picture of 12000 x "
@@ -495,12 +492,17 @@ TEST(MkShow, EachRunSaysWhatItPackedOrWhyNot) {
               "22000 x 22000 pixels is too large for its {} bytes: its scans would keep "
               "968 MB that so few bytes cannot fill): it shows as the \"cannot be "
               "opened\" card",
-              ForgedJpeg().size()),
-          "\"wide.jpg\" (\"{media}wide.jpg\") is too large for the player on a screen of 3840 x "
-          "2160 "
-          "(JPEG of 65000 x 8000 pixels is too large: decoded at 1/2 it has 32500 x 4000, and a "
-          "picture may have 100000000 pixels): it shows as the \"cannot be opened\" card there"},
-         "3 slides and 0 tracks"},
+              ForgedJpeg().size())},
+         "2 slides and 0 tracks"},
+        {"a panorama over the pixel budget where it covers the screen",
+         [](TShowFixture& s) {
+             UseProjectText(s, ProjectText({{"0", "wide.jpg"}}), {"wide.jpg"});
+             // 120 megapixels at full size, where it covers a screen 2160 high: decoded at 1/2.
+             s.Folder.Write("media/wide.jpg", JpegClaiming(30000, 4000, jcGrey));
+         },
+         0,
+         {},
+         "1 slide and 0 tracks"},
         {"a transition mask the player refuses",
          [](TShowFixture& s) {
              std::string text = ProjectText({{"46", "a.jpg"}, {"46", "b.jpg"}});
