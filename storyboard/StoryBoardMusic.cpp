@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/util/basics/Numbers.h"
+#include "core/util/files/FileSystem.h"
 #include "core/util/text/Strings.h"
 #include "platform/ui/UiControlHost.h"
 #include "storyboard/ImageButton.h"
@@ -21,11 +22,6 @@ const TUiFont KTrackFont{"Arial", 12, fsBold, 0xFFFFFFFF};
 TRect Narrowed(const TRect& R, int Height) {
     const int top = R.Top + (R.Height() - Height) / 2;
     return {R.Left, top, R.Right, top + Height};
-}
-
-std::string FileNameOnly(const std::string& Path) {
-    const size_t slash = Path.find_last_of("/\\");
-    return slash == std::string::npos ? Path : Path.substr(slash + 1);
 }
 
 size_t CodePointCount(std::string_view Text) {
@@ -203,7 +199,7 @@ void TStoryBoardBlock::PaintTrack(int Index, double X, int Top, TPoint Hover, TB
     }
     DrawThreePiecesCentred(Buffer, r, FPieces[left], FPieces[centre], FPieces[right]);
 
-    std::string name = FileNameOnly(track.FileName);
+    std::string name = FileNameOf(track.FileName, psStored);
     const auto width = [&](std::string_view text) { return FText.TextWidth(font, text); };
     const int usable = r.Right - 2;
     int textWidth = width(name);

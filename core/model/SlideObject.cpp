@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/model/ProjectXmlValues.h"
+#include "core/util/files/FileSystem.h"
 #include "core/util/media/MediaPaths.h"
 
 bool TSlideObject::LoadFromXML(const TElementDocXML* element, const std::string&, TShowModeXML) {
@@ -25,21 +26,11 @@ std::string ReadMediaPath(const TElementDocXML& element, const char* name,
     return ResolveMediaPath(XmlGetText(element, name, ""), folder);
 }
 
-namespace {
-
-// The file name of a stored path, which may separate folders with "\" as well as "/".
-std::string StoredFileName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-} // namespace
-
 std::string TemplatePicturePath(const std::string& path, const std::string& folder,
                                 TShowModeXML mode) {
     if (mode != smxTemplate)
         return path;
-    const std::string name = StoredFileName(path);
+    const std::string name = FileNameOf(path, psStored);
     if (name.empty() || name == "." || name == "..")
         return name;
     std::error_code error; // a failed copy leaves the template without the file, as intended

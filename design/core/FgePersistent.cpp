@@ -5,15 +5,6 @@
 #include "design/core/FgePacked.h"
 #include "design/core/FgePackedBlockFile.h"
 
-namespace {
-
-std::string FileNameOnly(const std::string& Path) {
-    const size_t separator = Path.find_last_of("/\\");
-    return separator == std::string::npos ? Path : Path.substr(separator + 1);
-}
-
-} // namespace
-
 bool TFgePersistent::Load(const std::string& FileName, TFgePacked* Pack) {
     try {
         if (!FileExists(FileName))
@@ -34,7 +25,7 @@ bool TFgePersistent::Save(const std::string& FileName, TFgePacked* Pack) {
         if (Pack && !Pack->FindBlockFile(FileName)) {
             TFgePackedBlockFile* block = TFgePackedBlockFile::Create(Pack);
             block->SetSrcName(FileName);
-            block->SetDstName(FileNameOnly(FileName));
+            block->SetDstName(FileNameOf(FileName, psStored));
         }
         return xml.SaveToFile(FileName);
     } catch (...) {

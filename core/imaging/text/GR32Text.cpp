@@ -22,26 +22,6 @@ constexpr double KTextureTile = 0.15;
 constexpr int32_t KSolidPatternSide = 8;
 constexpr TColor32 KShadowColor = 0xFF000000;
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') {
-            line += text[i];
-            continue;
-        }
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        lines.push_back(std::move(line));
-        line.clear();
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    if (lines.empty())
-        lines.push_back(" ");
-    return lines;
-}
-
 // The ink boxes of the lines with the pen at (0, 0).
 std::vector<TPathBox> LineBoxes(TTrueTypeFont& font, const std::vector<std::string>& lines,
                                 const TTextTransform& transform) {
@@ -144,6 +124,9 @@ void TGR32_Text::SetText(const std::string& value) {
         return;
     FText = value;
     FStringList = SplitLines(value);
+    // An empty text still gives one line, a space.
+    if (FStringList.empty())
+        FStringList.push_back(" ");
 }
 
 double TGR32_Text::LineHeight(bool scaled) const {

@@ -18,6 +18,11 @@ bool FolderExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool EntryExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 bool RemoveTree(const std::string& path) {
     return DeleteFolder(path, false, false, true);
 }
@@ -52,8 +57,8 @@ std::string FolderOf(std::string_view path, std::string_view bare) {
     return std::string(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
 }
 
-std::string FileNameOf(std::string_view path) {
-    const size_t slash = path.rfind('/');
+std::string FileNameOf(std::string_view path, TPathSeparators separators) {
+    const size_t slash = path.find_last_of(separators == psStored ? "/\\" : "/");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 

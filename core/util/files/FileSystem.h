@@ -7,6 +7,7 @@
 
 bool FileExists(const std::string& path);   // a regular file (links followed)
 bool FolderExists(const std::string& path); // a folder (links followed)
+bool EntryExists(const std::string& path);  // anything of that name, a dangling link included
 
 // Deletes a folder and everything below it (DeleteFolder without its options). Symbolic links
 // are removed, never followed.
@@ -29,9 +30,14 @@ std::string AbsolutePath(const std::string& path);
 // "." for a folder to open). IncludeTrailingSlash makes it a prefix for names.
 std::string FolderOf(std::string_view path, std::string_view bare = "");
 
-// The name part of a path, after its last "/": the whole path without a "/", "" for one that
-// ends in "/". Only "/" separates; a "\" is part of the name.
-std::string FileNameOf(std::string_view path);
+// What ends the folder part of a path. On the disk only "/" does, and "\" is a character of a
+// name; the names projects and designs store may come from systems that separate folders with
+// "\", so there both do.
+enum TPathSeparators { psDisk, psStored };
+
+// The name part of a path, after its last separator: the whole path without one, "" for one
+// that ends in one.
+std::string FileNameOf(std::string_view path, TPathSeparators separators = psDisk);
 
 // The name under which this process reaches its open descriptor fd: opening it opens the very
 // file the descriptor holds, whatever has since become of the name that led there.

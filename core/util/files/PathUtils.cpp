@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kSeparators = "/\\";
 
-bool EntryExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -64,11 +59,8 @@ std::string StoredExtension(std::string_view name) {
 }
 
 std::string ExtractFileTitle(std::string_view path) {
-    const size_t lastSep = path.find_last_of(kSeparators);
-    const size_t start = lastSep == std::string_view::npos ? 0 : lastSep + 1;
-    const size_t dot = path.rfind('.');
-    const size_t end = (dot != std::string_view::npos && dot >= start) ? dot : path.size();
-    return std::string(path.substr(start, end - start));
+    const std::string name = FileNameOf(path, psStored);
+    return name.substr(0, name.rfind('.'));
 }
 
 std::string NormalizeSlashes(std::string_view path) {

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/util/files/FileSystem.h"
 #include "core/util/files/PathUtils.h"
 #include "core/util/language/Language.h"
 #include "core/util/text/CodePages.h"
@@ -64,11 +65,6 @@ constexpr TCaption kCaptions[] = {
 
 const std::string kSpace = " ";
 
-std::string FileNameOf(std::string_view path) {
-    const size_t sep = path.find_last_of("/\\");
-    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
 std::string ExifText(const std::string& stored) {
     return CodePageToUnicode(stored, SystemAnsiCodePage());
 }
@@ -129,7 +125,7 @@ std::string AutoTextMacroValue(std::string_view keyword, int index, int count,
     case mFilePath:
         return std::string(path);
     case mFileName:
-        return FileNameOf(path);
+        return FileNameOf(path, psStored);
     case mFileNameExt:
         return ExtractFileTitle(path);
     case mSizeImage:

@@ -9,17 +9,13 @@
 #include <unistd.h>
 
 #include "core/util/files/FileSystem.h"
+#include "core/util/files/PathUtils.h"
 #include "core/util/media/ShellFolders.h"
 #include "core/util/text/Strings.h"
 
 namespace {
 
 constexpr const char* kSeparators = "/\\";
-
-std::string FileNameOf(const std::string& path) {
-    const size_t separator = path.find_last_of(kSeparators);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
 
 std::string DiskForm(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -88,7 +84,7 @@ std::string ResolveMediaPath(const std::string& path, const std::string& baseFol
     const std::string diskPath = DiskForm(path);
     if (found(folder + diskPath))
         return folder + diskPath;
-    if (const std::string byName = folder + FileNameOf(path); found(byName))
+    if (const std::string byName = folder + FileNameOf(path, psStored); found(byName))
         return byName;
     if (const auto moved = MovedTemplatePath(diskPath); moved && found(*moved))
         return *moved;
@@ -96,8 +92,7 @@ std::string ResolveMediaPath(const std::string& path, const std::string& baseFol
 }
 
 std::string ExtractFileNameNoExt(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    return name.substr(0, name.rfind('.'));
+    return ExtractFileTitle(path);
 }
 
 int IndexOfNormalized(const std::string& text, const std::vector<std::string>* list) {
@@ -119,7 +114,7 @@ const std::vector<std::string>& ImageExtensions() {
 }
 
 bool IsImageFile(const std::string& name) {
-    const std::string fileName = FileNameOf(name);
+    const std::string fileName = FileNameOf(name, psStored);
     const size_t dot = fileName.rfind('.');
     if (dot == std::string::npos)
         return false;

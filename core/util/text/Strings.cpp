@@ -175,6 +175,21 @@ std::vector<std::string> SplitString(std::string_view text, char separator) {
     return parts;
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    return lines;
+}
+
 namespace {
 
 constexpr char16_t kFirstByteEscape = 0xDC80; // the unit of byte 0x80; bytes below 0x80 are ASCII

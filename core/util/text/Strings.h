@@ -30,6 +30,9 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 bool StartsWith(std::string_view text, std::string_view prefix);
 bool EndsWith(std::string_view text, std::string_view suffix);
 std::vector<std::string> SplitString(std::string_view text, char separator);
+// The lines of a text as a string list takes them: a line ends at CR LF, CR or LF, and a break
+// at the very end starts no further line, so "" gives none and "a\n" one.
+std::vector<std::string> SplitLines(std::string_view text);
 
 // File-system paths are bytes that need not be UTF-8 (a folder named in Latin-1 on old media).
 // PathToUtf16 turns well-formed UTF-8 into UTF-16 as Utf8ToUtf16 does and every byte outside it

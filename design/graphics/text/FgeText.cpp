@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/util/basics/Numbers.h"
+#include "core/util/text/Strings.h"
 #include "design/graphics/FgeGraphic3.h"
 #include "design/graphics/FgeOwnerLevel.h"
 #include "platform/gr32/TextOutline.h"
@@ -12,21 +13,6 @@
 namespace {
 
 constexpr TFontStyles kUsedStyles = fsBold | fsItalic;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
 
 } // namespace
 

@@ -2,29 +2,6 @@
 
 #include "core/util/text/Strings.h"
 
-namespace {
-
-std::vector<std::string> SplitLines(const std::string& Text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
-}
-
-} // namespace
-
 std::string TFgeNameValueList::Text() const {
     std::string text;
     for (const std::string& line : mLines)

@@ -11,20 +11,27 @@
 TEST(FileSystem, TheNameAndTheFolderOfAPath) {
     struct TCase {
         const char* Path;
-        const char* Name;
+        const char* Name;       // on the disk: only "/" separates
+        const char* StoredName; // as a project stores it: "\\" separates too
         const char* Folder;
     };
     const TCase cases[] = {
-        {"", "", ""},
-        {"a.txt", "a.txt", ""},
-        {"a/b/c.txt", "c.txt", "a/b"},
-        {"/c.txt", "c.txt", "/"},
-        {"a/b/", "", "a/b"},
-        {"/", "", "/"},
-        {"a\\b.txt", "a\\b.txt", ""}, // only "/" separates
+        {"", "", "", ""},
+        {"a.txt", "a.txt", "a.txt", ""},
+        {"a/b/c.txt", "c.txt", "c.txt", "a/b"},
+        {"/c.txt", "c.txt", "c.txt", "/"},
+        {"a/b/", "", "", "a/b"},
+        {"/", "", "", "/"},
+        {"a\\b.txt", "a\\b.txt", "b.txt", ""},
+        {"c:\\shows\\v1.2\\photo.jpg", "c:\\shows\\v1.2\\photo.jpg", "photo.jpg", ""},
+        {"templates\\frames/f.png", "f.png", "f.png", "templates\\frames"},
+        {"music/old\\track.mp3", "old\\track.mp3", "track.mp3", "music"},
+        {"photos\\", "photos\\", "", ""},
+        {"\\", "\\", "", ""},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(FileNameOf(c.Path), c.Name) << c.Path;
+        EXPECT_EQ(FileNameOf(c.Path, psStored), c.StoredName) << c.Path;
         EXPECT_EQ(FolderOf(c.Path), c.Folder) << c.Path;
     }
 }

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool EntryExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
 // Marks a file immutable so that nobody, not even root, can delete it; undone on destruction.
 class TLockedFile {
   public:

@@ -39,3 +39,23 @@ TEST(Strings, TrimDropsSpacesAndControlCharacters) {
     EXPECT_EQ(ReplaceAll("a|b|", "|", "\r\n"), "a\r\nb\r\n");
     EXPECT_EQ(SplitString("a\\b\\", '\\'), (std::vector<std::string>{"a", "b", ""}));
 }
+
+TEST(Strings, SplitLinesEndsALineAtEachBreakAndNoneAfterTheLast) {
+    using TLines = std::vector<std::string>;
+    const struct {
+        const char* Text;
+        TLines Lines;
+    } cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo", {"one", "two"}},
+        {"one\ntwo\rthree", {"one", "two", "three"}},
+        {"one\n", {"one"}},
+        {"one\r\n\r\n", {"one", ""}},
+        {"\n\rx", {"", "", "x"}},
+        {"\r\n", {""}},
+        {"a\n\r\nb", {"a", "", "b"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitLines(c.Text), c.Lines) << c.Text;
+}
