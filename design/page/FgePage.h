@@ -90,8 +90,6 @@ class TFgePage : public TFgeGraphic2 {
     TFgeGridAngle* mGridAngle = nullptr;
 };
 
-// The rectangle rounded to whole pixels (halves to even), within the range bitmaps can have.
-TRect FgeRoundedRect(const TFloatRect& Rect);
 // Sizes Bitmap to the rounded size of Rect; a size beyond 2^27 pixels or one the bitmap cannot
 // have leaves it empty (nothing is drawn into it).
 void FgeSizeBitmapTo(TBitmap32& Bitmap, const TFloatRect& Rect);
