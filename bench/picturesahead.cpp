@@ -6,11 +6,12 @@
 // JPEG and a hole) or of 1 GiB (a 10000 x 10000 PNG and a hole), and one entry of 300 MB on
 // eight slides; a 10000 x 10000 PNG over an entry of 1 GiB loaded as a slide's only photo, and
 // as a background while two such photos over entries of 300 MiB decode ahead; four JPEG 2000
-// codestreams of 255 x 257 pixels in 65,535 tiles of five components; and real large photos, each
-// on two slides: a progressive JPEG of 11648 x 8736 (a 100-megapixel camera's) and a TIFF of 12000
-// x 8000 in strips of 7000 rows. Each case reports how far the resident set grew at its peak, the
-// most the pictures ahead held at once and the most the process's picture budget counted, with the
-// shared budget and its ceiling and, where that is not gigabytes, without.
+// codestreams of 255 x 257 pixels in 65,535 tiles of five components, and four of 2000 x 2000
+// pixels in precincts of one pixel; and real large photos, each on two slides: a progressive JPEG
+// of 11648 x 8736 (a 100-megapixel camera's), a 24-megapixel JPEG 2000 in tiles of 256 pixels and
+// a TIFF of 12000 x 8000 in strips of 7000 rows. Each case reports how far the resident set grew at
+// its peak, the most the pictures ahead held at once and the most the process's picture budget
+// counted, with the shared budget and its ceiling and, where that is not gigabytes, without.
 
 #include "core/imaging/pictures/PicturesAhead.h"
 #include "bench/support/ResidentSet.h"
@@ -308,12 +309,27 @@ BENCHMARK(BM_BackgroundBesidePhotosAhead)
     ->Iterations(2);
 
 void BM_Jpeg2000TileRecords(benchmark::State& state) {
-    // 255 x 257 pixels in tiles of one pixel, five components: OpenJPEG builds a record for each
-    // tile as it reads the header; the tiles' data is missing, so the decode fails after it.
+    // 255 x 257 pixels in tiles of one pixel, five components: OpenJPEG would build a record for
+    // each tile as it reads the header, more than it may keep, so each is refused before that.
     static const TPictureFiles files(Jpeg2000Claiming(255, 257, 5, false, 1, 1), 4);
     Refill(state, files, false);
 }
 BENCHMARK(BM_Jpeg2000TileRecords)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// 2000 x 2000 grey pixels in precincts of one pixel, without decomposition levels, in one empty
+// tile (a hundred bytes): OpenJPEG would build over two gigabytes of precinct and code-block
+// records as it decodes the tile, so each is refused before it reads the header.
+void BM_Jpeg2000PrecinctRecords(benchmark::State& state) {
+    TJ2kCoding coding;
+    coding.Levels = 0, coding.Precinct = 0, coding.Tiles = true;
+    static const TPictureFiles files(Jpeg2000Claiming(2000, 2000, 1, false, 0, 0, coding), 4);
+    Refill(state, files, false);
+}
+BENCHMARK(BM_Jpeg2000PrecinctRecords)
     ->ArgName("shared")
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
@@ -346,6 +362,18 @@ void BM_HundredMegapixelProgressiveJpeg(benchmark::State& state) {
     Refill(state, files);
 }
 BENCHMARK(BM_HundredMegapixelProgressiveJpeg)
+    ->ArgName("shared")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A 24-megapixel JPEG 2000 in tiles of 256 pixels with the encoder's default levels, on two
+// slides: its samples, 288 MB, and its pixels are decoded in full whatever the screen.
+void BM_Jpeg2000Photo(benchmark::State& state) {
+    static const TPictureFiles files(EncodeJpeg2000(PhotoLike(6000, 4000), false, true, 6, 256), 2);
+    Refill(state, files);
+}
+BENCHMARK(BM_Jpeg2000Photo)
     ->ArgName("shared")
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
