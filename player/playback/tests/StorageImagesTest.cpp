@@ -214,6 +214,13 @@ TEST_P(StorageImagesWait, OnlyAWaitTheClosingEndsLeavesNoLineOnStderr) {
     // As a closed window's quit comes: from the loop, during the wait.
     TTimer quit(Loop, 50, [&] { Loop.Quit(0); });
     quit.SetEnabled(c.Closing);
+    // Or the renderer fails it, sending what the exchange does not know: it is ended for that.
+    std::optional<TTimer> breaking;
+    breaking.emplace(Loop, 50, [&] {
+        breaking->SetEnabled(false);
+        EXPECT_TRUE(SendCopyData(Storage.Handle(), 7, 1, std::vector<uint8_t>(4, 0)));
+    });
+    breaking->SetEnabled(!c.Closing);
     testing::internal::CaptureStderr();
     // Another show than the one prepared: it waits for the picture asked for ahead.
     Storage.CreateStorage(MakeSetup(800), Order, 0);
@@ -226,7 +233,7 @@ TEST_P(StorageImagesWait, OnlyAWaitTheClosingEndsLeavesNoLineOnStderr) {
 INSTANTIATE_TEST_SUITE_P(Waits, StorageImagesWait,
                          testing::Values(TWaitCase{"HandshakeEndedByClosing", false, true},
                                          TWaitCase{"PictureAheadEndedByClosing", true, true},
-                                         TWaitCase{"PictureAheadNeverAnswered", true, false}),
+                                         TWaitCase{"PictureAheadWhoseRendererBreaks", true, false}),
                          [](const testing::TestParamInfo<TWaitCase>& info) {
                              return info.param.Name;
                          });
