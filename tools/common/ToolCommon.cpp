@@ -78,36 +78,26 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& Args, siz
 }
 
 TMadeFolders::~TMadeFolders() {
-    if (FKept)
-        return;
-    for (auto made = FMade.rbegin(); made != FMade.rend(); ++made)
-        if (::rmdir(made->c_str()) != 0)
-            break;
+    bool removing = !FKept;
+    for (auto made = FMade.rbegin(); made != FMade.rend(); ++made) {
+        removing = removing && ::unlinkat(made->Parent, made->Name.c_str(), AT_REMOVEDIR) == 0;
+        if (made->Parent >= 0)
+            ::close(made->Parent);
+    }
 }
 
-TStatus TMadeFolders::Make(const std::string& Folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    std::vector<std::string> missing;
-    fs::path deepest = fs::absolute(Folder, error).lexically_normal();
-    if (!deepest.has_filename()) // a name that ends in "/"
-        deepest = deepest.parent_path();
-    for (fs::path folder = deepest; !folder.empty() && !fs::exists(folder, error);
-         folder = folder.parent_path()) {
-        missing.insert(missing.begin(), folder.string());
-        if (folder == folder.parent_path())
-            break;
-    }
-    for (const std::string& folder : missing) {
-        if (!fs::create_directory(folder, error) && error)
-            break;
-        FMade.push_back(folder);
-    }
-    if (error)
-        return TStatus::Fail(fmt::format("cannot make {:?}: {}", Folder, error.message()));
-    if (!fs::is_directory(Folder, error))
-        return TStatus::Fail(
-            fmt::format("cannot make {:?}: a file of that name is in the way", Folder));
+TResult<int> TMadeFolders::Walk(const std::string& Folder) {
+    return WalkToFolder(Folder, true, FMade);
+}
+
+TStatus TMadeFolders::Make(const std::string& Folder, int* Opened) {
+    auto walked = Walk(Folder);
+    if (!walked)
+        return TStatus::Fail(fmt::format("cannot make {:?}: {}", Folder, walked.Error()));
+    if (Opened)
+        *Opened = *walked;
+    else
+        ::close(*walked);
     return {};
 }
 
@@ -120,9 +110,12 @@ TStatus WriteOutputPng(const std::string& Path, const TBitmap32& Picture) {
             fmt::format("cannot write {:?}: {}", Path, WriteFailureReason(Path, status)));
     };
     TMadeFolders folders;
-    if (const std::string folder = FolderOf(Path); !folder.empty())
-        if (TStatus made = folders.Make(folder); !made)
-            return made;
+    if (const std::string folder = FolderOf(Path); !folder.empty()) {
+        auto made = folders.Walk(folder);
+        if (!made)
+            return TStatus::Fail(fmt::format("cannot write {:?}: {}", Path, made.Error()));
+        ::close(*made);
+    }
     TAtomicFile file;
     errno = 0;
     if (TStatus opened = file.Open(Path); !opened)
@@ -269,9 +262,13 @@ TStatus TNumberedOutput::Open(const std::string& Folder, const std::string& Tool
     FTool = Tool;
     FRecord = Folder + "/" + RecordName(Tool);
     const std::string recordName = RecordName(Tool);
-    if (TStatus made = FMade.Make(Folder); !made)
+    int walked = -1;
+    if (TStatus made = FMade.Make(Folder, &walked); !made)
         return made;
-    FFolderFd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FFolderFd = ::openat(walked, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
+    ::close(walked);
+    errno = error;
     if (FFolderFd < 0)
         return TStatus::Fail(
             fmt::format("cannot read the folder {:?}: {}", Folder, std::strerror(errno)));

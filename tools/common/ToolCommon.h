@@ -14,6 +14,7 @@
 #include "core/util/basics/Result.h"
 #include "core/util/files/AtomicFile.h"
 #include "core/util/files/FileIdentity.h"
+#include "core/util/files/PathWalk.h"
 // NotStopped, which a tool's long loops poll, lives beside the signals it answers.
 #include "core/util/process/TerminationSignals.h"
 
@@ -55,8 +56,11 @@ int RunTool(const char* Name, const char* Usage, int Argc, char** Argv,
 std::optional<std::string> OptionValue(const std::vector<std::string>& Args, size_t& I);
 
 // The folders a run makes on the way to its output. Make creates the missing folders of a path,
-// parents first; unless Keep is called, the destructor removes the folders it made again,
-// deepest first, as far as they are empty (what someone else put there stays).
+// parents first, a name at a time in the folder made or found before (WalkToFolder): a link on
+// the way is followed only when it is the user's own or root's, and no folder is made where a
+// link leads. Unless Keep is called, the destructor removes the folders it made again, deepest
+// first, each from the folder it was made in, as far as they are empty (what someone else put
+// there stays).
 class TMadeFolders {
   public:
     TMadeFolders() = default;
@@ -65,11 +69,16 @@ class TMadeFolders {
     TMadeFolders& operator=(const TMadeFolders&) = delete;
 
     // Fails with "cannot make "FOLDER": reason", also when a file of that name is in the way.
-    TStatus Make(const std::string& Folder);
+    // With Opened, the folder made or found is handed over there, opened with O_PATH (the
+    // caller's to close), so that what is done in it is done in the very folder walked to.
+    TStatus Make(const std::string& Folder, int* Opened = nullptr);
+    // The same, giving the folder opened with O_PATH (the caller's to close) and failing with the
+    // reason alone.
+    TResult<int> Walk(const std::string& Folder);
     void Keep() { FKept = true; }
 
   private:
-    std::vector<std::string> FMade; // the deepest last
+    std::vector<TMadeFolder> FMade; // the deepest last
     bool FKept = false;
 };
 

@@ -428,4 +428,99 @@ TEST(SharedFolder, AnOutputLinkIsFollowedOnlyWhenItIsTheUsersOwn) {
     }
 }
 
+// When it was last changed, to the nanosecond: a folder made in it and removed again shows.
+std::optional<timespec> ChangedAt(const std::string& Path) {
+    struct stat st {};
+    if (::stat(Path.c_str(), &st) != 0)
+        return std::nullopt;
+    return st.st_mtim;
+}
+
+// Another user's link on the way to an output whose folders are not there yet: the run fails
+// naming the link, and no folder is made where it leads, not even for a moment (the folder it
+// leads to is never changed), in a sticky folder as /tmp is and in a folder that user made for
+// everyone to write.
+TEST(SharedFolder, NoFolderIsMadeWhereAnotherUsersLinkLeads) {
+    const auto other = OtherUser();
+    if (!other)
+        GTEST_SKIP() << KNoSecondUser;
+    TSharedFolder f;
+    const std::vector<uint8_t> project = OneSlideProject();
+    ASSERT_FALSE(project.empty());
+    const std::string player = f.Root.Write("home/player", "PLAYER " + ProgramRoleText("player"));
+    const std::string renderer =
+        f.Root.Write("home/framefeeder", "RENDERER " + ProgramRoleText("renderer"));
+    const std::string projectFile = f.Root.Write("home/project.xml", project);
+    fs::copy(fs::path(EXAMPLE_DESIGN).parent_path(), f.Root.Path() + "home/design");
+    const std::string design =
+        f.Root.Path() + "home/design/" + fs::path(EXAMPLE_DESIGN).filename().string();
+    const std::string home = f.Root.Path() + "home";
+    const std::string open = f.Root.Path() + "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(open.c_str(), other->Uid, other->Gid), 0);
+    ASSERT_TRUE(AsOtherUser(*other, [&] { return ::chmod(open.c_str(), 0777) == 0; }));
+    // Each tool, its output (a file, or the folder it fills) under Folder.
+    using TCommand = std::function<std::vector<std::string>(const std::string& Folder)>;
+    const std::pair<const char*, TCommand> tools[] = {
+        {"mkshow",
+         [&](const std::string& Folder) {
+             return std::vector<std::string>{MKSHOW_PROGRAM, "-o",        Folder + "/out.show",
+                                             "--player",     player,      "--renderer",
+                                             renderer,       "--project", projectFile};
+         }},
+        {"drawdesign",
+         [&](const std::string& Folder) {
+             return std::vector<std::string>{DRAWDESIGN_PROGRAM, design, "--out",
+                                             Folder + "/out.png"};
+         }},
+        {"drawstoryboard",
+         [&](const std::string& Folder) {
+             return std::vector<std::string>{
+                 DRAWSTORYBOARD_PROGRAM, projectFile, "--width", "300", "--out",
+                 Folder + "/out.png"};
+         }},
+        {"mkdemoshow",
+         [&](const std::string& Folder) {
+             return std::vector<std::string>{MKDEMOSHOW_PROGRAM, Folder + "/demo", "2"};
+         }},
+        {"transitionframes",
+         [&](const std::string& Folder) {
+             return std::vector<std::string>{TRANSITIONFRAMES_PROGRAM,
+                                             "--from",
+                                             f.From,
+                                             "--to",
+                                             f.To,
+                                             "--width",
+                                             "8",
+                                             "--height",
+                                             "8",
+                                             "--out",
+                                             Folder + "/frames"};
+         }},
+    };
+    for (const std::string& folder : {f.Path, open})
+        for (const auto& [tool, command] : tools) {
+            SCOPED_TRACE(fmt::format("{} in {}", tool, folder));
+            const std::string through = folder + fmt::format("/{}-home", tool);
+            ASSERT_TRUE(
+                AsOtherUser(*other, [&] { return ::symlink(home.c_str(), through.c_str()) == 0; }));
+            const auto before = ChangedAt(home);
+            ASSERT_TRUE(before);
+            const TToolRun run =
+                RunToolProgram(command(through + "/made/deeper"), f.Root.Path() + "output.txt");
+            EXPECT_EQ(run.ExitCode, 1);
+            const std::string first = run.Output.substr(0, run.Output.find('\n') + 1);
+            EXPECT_TRUE(first.starts_with(std::string(tool) + ": cannot ")) << run.Output;
+            EXPECT_TRUE(first.ends_with(
+                fmt::format("{:?} is another user's link, which is not followed\n", through)))
+                << run.Output;
+            EXPECT_FALSE(fs::exists(home + "/made"));
+            const auto after = ChangedAt(home);
+            ASSERT_TRUE(after);
+            EXPECT_TRUE(after->tv_sec == before->tv_sec && after->tv_nsec == before->tv_nsec)
+                << "a folder was made where the link leads";
+            EXPECT_TRUE(fs::remove(through));
+        }
+}
+
 } // namespace

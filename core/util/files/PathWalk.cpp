@@ -96,13 +96,18 @@ TResult<std::string> LinkText(int Folder, const std::string& Name) {
     }
 }
 
-} // namespace
+// What a walk is after: the folder of a file and its name, or a folder itself.
+struct TWalkGoal {
+    bool ToFolder = false;
+    bool FollowLast = true;
+    bool MakeFolders = false;
+    std::vector<TMadeFolder>* Made = nullptr; // with ToFolder
+};
 
-TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool MakeFolders) {
+// The walk of WalkToFile and WalkToFolder; a folder comes as the place's Folder, its Name "".
+TResult<TFilePlace> Walk(const std::string& Path, const TWalkGoal& Goal) {
     if (Path.empty())
         return Failed(ENOENT);
-    if (HasNoFileName(Path))
-        return Failed(EISDIR);
     std::deque<TStep> steps = Steps(Path, true);
     TWalk walk;
     if (!walk.Start(Path.front() == '/'))
@@ -111,7 +116,8 @@ TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool Ma
     while (!steps.empty()) {
         const TStep step = std::move(steps.front());
         steps.pop_front();
-        const bool last = steps.empty();
+        // The name of the file, not a folder on its way.
+        const bool last = !Goal.ToFolder && steps.empty();
         if (step.Name == "..") {
             // Only a link's text ends so; the file it names is a folder.
             if (last)
@@ -126,12 +132,13 @@ TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool Ma
         const bool exists = ::fstatat(walk.Fd(), step.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
         if (!exists && errno != ENOENT)
             return Failed(errno);
-        if (exists && S_ISLNK(st.st_mode) && (!last || FollowLast)) {
+        if (exists && S_ISLNK(st.st_mode) && (!last || Goal.FollowLast)) {
             const std::string link = Joined(walk.Shown, step.Name);
             if (st.st_uid != ::geteuid() && st.st_uid != 0)
-                return Failed(0,
-                              fmt::format("{} another user's link, which is not followed",
-                                          link == Path ? "it is" : fmt::format("{:?} is", link)));
+                return Failed(0, fmt::format("{} another user's link, which is not followed",
+                                             link == Path && !Goal.ToFolder
+                                                 ? "it is"
+                                                 : fmt::format("{:?} is", link)));
             if (++links > KMaxLinks)
                 return Failed(ELOOP);
             auto text = LinkText(walk.Fd(), step.Name);
@@ -154,10 +161,17 @@ TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool Ma
             place.Name = step.Name;
             return place;
         }
-        if (!exists && !(MakeFolders && step.OfPath))
+        if (!exists && !(Goal.MakeFolders && step.OfPath))
             return Failed(ENOENT);
-        if (!exists && ::mkdirat(walk.Fd(), step.Name.c_str(), 0777) != 0 && errno != EEXIST)
-            return Failed(errno);
+        if (!exists) {
+            if (::mkdirat(walk.Fd(), step.Name.c_str(), 0777) == 0) {
+                if (Goal.Made)
+                    Goal.Made->push_back(
+                        {::fcntl(walk.Fd(), F_DUPFD_CLOEXEC, 0), std::string(step.Name)});
+            } else if (errno != EEXIST) {
+                return Failed(errno);
+            }
+        }
         // Never through a link that took the name since it was looked at.
         const int next =
             ::openat(walk.Fd(), step.Name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -166,9 +180,36 @@ TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool Ma
             const int error = next < 0 ? errno : ENOTDIR;
             if (next >= 0)
                 ::close(next);
+            if (error == ENOTDIR && steps.empty())
+                return Failed(error, "a file of that name is in the way");
             return Failed(error);
         }
         walk.Enter(next, step.Name);
     }
-    return Failed(EISDIR);
+    if (!Goal.ToFolder)
+        return Failed(EISDIR);
+    TFilePlace place;
+    place.Shown = walk.Shown;
+    place.Folder = walk.Release();
+    return place;
+}
+
+} // namespace
+
+TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool MakeFolders) {
+    if (HasNoFileName(Path) && !Path.empty())
+        return Failed(EISDIR);
+    return Walk(Path, {false, FollowLast, MakeFolders, nullptr});
+}
+
+TResult<int> WalkToFolder(const std::string& Path, bool MakeFolders,
+                          std::vector<TMadeFolder>& Made) {
+    auto place = Walk(Path, {true, true, MakeFolders, &Made});
+    if (!place) {
+        const int error = errno;
+        auto failed = TResult<int>::Fail(place.Error());
+        errno = error;
+        return failed;
+    }
+    return place->Folder;
 }

@@ -7,6 +7,7 @@
 // user's, which a write would then replace.
 
 #include <string>
+#include <vector>
 
 #include "core/util/basics/Result.h"
 
@@ -23,3 +24,18 @@ struct TFilePlace {
 // or ".." has no file name (EISDIR); more than 40 links give ELOOP. Fails with the reason and
 // errno at the system's cause, or errno 0 for another user's link, which the reason names.
 TResult<TFilePlace> WalkToFile(const std::string& Path, bool FollowLast, bool MakeFolders);
+
+// A folder a walk made: the folder it was made in (opened with O_PATH, the holder's to close) and
+// its name there, by which it can be removed without a second walk.
+struct TMadeFolder {
+    int Parent = -1;
+    std::string Name;
+};
+
+// Walks Path to the folder it names, links followed as WalkToFile follows them, the last name's
+// too. MakeFolders makes the missing folders of Path itself, the last one included, and adds each
+// to Made, parents first (also when the walk fails later on). Returns that folder opened with
+// O_PATH, the caller's to close. Fails as WalkToFile does; a last name that is there and no
+// folder fails with ENOTDIR and the reason "a file of that name is in the way".
+TResult<int> WalkToFolder(const std::string& Path, bool MakeFolders,
+                          std::vector<TMadeFolder>& Made);
