@@ -327,6 +327,26 @@ TEST(SharedFolder, ARecordLargerThanARunWritesIsRefusedUnread) {
     }
 }
 
+// The inputs of the tools that write a file, in the user's home beside the shared folder.
+struct TToolInputs {
+    std::string Player, Renderer, Project, Design;
+    explicit TToolInputs(const TSharedFolder& f) {
+        const std::vector<uint8_t> project = OneSlideProject();
+        EXPECT_FALSE(project.empty());
+        Player = f.Root.Write("home/player", "PLAYER " + ProgramRoleText("player"));
+        Renderer = f.Root.Write("home/framefeeder", "RENDERER " + ProgramRoleText("renderer"));
+        Project = f.Root.Write("home/project.xml", project);
+        fs::copy(fs::path(EXAMPLE_DESIGN).parent_path(), f.Root.Path() + "home/design");
+        Design = f.Root.Path() + "home/design/" + fs::path(EXAMPLE_DESIGN).filename().string();
+    }
+};
+
+// A folder the other user made for everyone to write to, without the sticky bit.
+bool MakeOpenFolder(const std::string& Path, const TOtherUser& Other) {
+    return ::mkdir(Path.c_str(), 0700) == 0 && ::chown(Path.c_str(), Other.Uid, Other.Gid) == 0 &&
+           AsOtherUser(Other, [&] { return ::chmod(Path.c_str(), 0777) == 0; });
+}
+
 // A link of the user's own named as a tool's output file is followed as the system follows it:
 // one to a file not yet there makes that file but no folder on the way. A link another user
 // made is never followed, in a sticky folder as /tmp is and in a folder that user made for
@@ -334,15 +354,9 @@ TEST(SharedFolder, ARecordLargerThanARunWritesIsRefusedUnread) {
 // fails naming it, and the user's file it leads to stays as it was.
 TEST(SharedFolder, AnOutputLinkIsFollowedOnlyWhenItIsTheUsersOwn) {
     TSharedFolder f;
-    const std::vector<uint8_t> project = OneSlideProject();
-    ASSERT_FALSE(project.empty());
-    const std::string player = f.Root.Write("home/player", "PLAYER " + ProgramRoleText("player"));
-    const std::string renderer =
-        f.Root.Write("home/framefeeder", "RENDERER " + ProgramRoleText("renderer"));
-    const std::string projectFile = f.Root.Write("home/project.xml", project);
-    fs::copy(fs::path(EXAMPLE_DESIGN).parent_path(), f.Root.Path() + "home/design");
-    const std::string design =
-        f.Root.Path() + "home/design/" + fs::path(EXAMPLE_DESIGN).filename().string();
+    const TToolInputs in(f);
+    const std::string &player = in.Player, &renderer = in.Renderer, &projectFile = in.Project,
+                      &design = in.Design;
     const auto mkshow = [&](const std::string& Out) {
         return std::vector<std::string>{MKSHOW_PROGRAM, "-o",     Out,         "--player", player,
                                         "--renderer",   renderer, "--project", projectFile};
@@ -380,9 +394,7 @@ TEST(SharedFolder, AnOutputLinkIsFollowedOnlyWhenItIsTheUsersOwn) {
         GTEST_SKIP() << KNoSecondUser;
     // The other user's folder, which everyone may write to.
     const std::string open = f.Root.Path() + "open";
-    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(open.c_str(), other->Uid, other->Gid), 0);
-    ASSERT_TRUE(AsOtherUser(*other, [&] { return ::chmod(open.c_str(), 0777) == 0; }));
+    ASSERT_TRUE(MakeOpenFolder(open, *other));
     // mkdemoshow writes a folder's files: FOLDER/mkshow.args is the one the other user took.
     const auto mkdemoshow = [&](const std::string& Out) {
         return std::vector<std::string>{MKDEMOSHOW_PROGRAM, fs::path(Out).parent_path().string(),
@@ -445,20 +457,12 @@ TEST(SharedFolder, NoFolderIsMadeWhereAnotherUsersLinkLeads) {
     if (!other)
         GTEST_SKIP() << KNoSecondUser;
     TSharedFolder f;
-    const std::vector<uint8_t> project = OneSlideProject();
-    ASSERT_FALSE(project.empty());
-    const std::string player = f.Root.Write("home/player", "PLAYER " + ProgramRoleText("player"));
-    const std::string renderer =
-        f.Root.Write("home/framefeeder", "RENDERER " + ProgramRoleText("renderer"));
-    const std::string projectFile = f.Root.Write("home/project.xml", project);
-    fs::copy(fs::path(EXAMPLE_DESIGN).parent_path(), f.Root.Path() + "home/design");
-    const std::string design =
-        f.Root.Path() + "home/design/" + fs::path(EXAMPLE_DESIGN).filename().string();
+    const TToolInputs in(f);
+    const std::string &player = in.Player, &renderer = in.Renderer, &projectFile = in.Project,
+                      &design = in.Design;
     const std::string home = f.Root.Path() + "home";
     const std::string open = f.Root.Path() + "open";
-    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(open.c_str(), other->Uid, other->Gid), 0);
-    ASSERT_TRUE(AsOtherUser(*other, [&] { return ::chmod(open.c_str(), 0777) == 0; }));
+    ASSERT_TRUE(MakeOpenFolder(open, *other));
     // Each tool, its output (a file, or the folder it fills) under Folder.
     using TCommand = std::function<std::vector<std::string>(const std::string& Folder)>;
     const std::pair<const char*, TCommand> tools[] = {
