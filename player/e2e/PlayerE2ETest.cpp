@@ -362,10 +362,12 @@ TEST_F(PlayerE2E, PreviewFillsTheParentWindowAndABadParentEndsQuietly) {
     ASSERT_TRUE(bad.WaitExit(KPatience));
     EXPECT_TRUE(WIFEXITED(bad.Status));
     EXPECT_NE(WEXITSTATUS(bad.Status), 0);
+    // A preview without its window's id is refused as a bad one is.
     TProcess none;
     Start(none, REELRUNNER_PROGRAM, {"-p"});
     ASSERT_TRUE(none.WaitExit(KPatience));
-    EXPECT_EQ(WEXITSTATUS(none.Status), 0);
+    EXPECT_TRUE(WIFEXITED(none.Status));
+    EXPECT_EQ(WEXITSTATUS(none.Status), 1);
 }
 
 TEST_F(PlayerE2E, ScreenSaverModePlaysItsOwnShowThroughACopyAndLeavesNothing) {
