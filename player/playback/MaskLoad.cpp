@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "core/imaging/pictures/TransitionMask.h"
 #include "core/util/files/Stream.h"
@@ -34,8 +36,8 @@ TMaskMemory& MaskMemory() {
 class TMaskHold {
   public:
     TMaskHold() = default;
-    TMaskHold(const TMaskHold&) = delete;
-    TMaskHold& operator=(const TMaskHold&) = delete;
+    TMaskHold(TMaskHold&& Other) noexcept : FHeld(std::exchange(Other.FHeld, 0)) {}
+    TMaskHold& operator=(TMaskHold&&) = delete;
     ~TMaskHold() {
         TMaskMemory& memory = MaskMemory();
         const std::lock_guard lock(memory.Lock);
@@ -58,12 +60,42 @@ class TMaskHold {
 
 } // namespace
 
+namespace {
+const char* const KCrowded = "the masks being decoded already hold the memory masks may take";
+} // namespace
+
 TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
+    : TMaskLoad(
+          int64_t(Bytes.size()),
+          [&Bytes](std::vector<uint8_t>& Into) {
+              Into = std::move(Bytes);
+              return true;
+          },
+          DrawSize) {}
+
+TMaskLoad::TMaskLoad(int64_t FileBytes,
+                     const std::function<bool(std::vector<uint8_t>& Bytes)>& Read, TPoint DrawSize)
     : FState(std::make_shared<TState>()) {
-    auto decode = [state = FState, bytes = std::move(Bytes), DrawSize]() mutable {
+    const auto refuse = [this](std::string Why) {
+        FState->Result = TResult<TGrayBitmap>::Fail(std::move(Why));
+        FState->Ready = true;
+    };
+    // The file is held the whole time its decode runs, so it counts before a byte is read.
+    TMaskHold fileHold;
+    if (!fileHold.Take(FileBytes)) {
+        refuse(KCrowded);
+        return;
+    }
+    std::vector<uint8_t> fileBytes;
+    if (!Read(fileBytes)) {
+        refuse("its file cannot be read");
+        return;
+    }
+    auto decode = [state = FState, bytes = std::move(fileBytes), fileHold = std::move(fileHold),
+                   DrawSize]() mutable {
         // Declared first, so it ends last: the memory stays counted until everything the decode
         // took is given back, whether or not anyone still waits for the mask.
-        TMaskHold hold;
+        TMaskHold hold = std::move(fileHold);
         bool crowded = false;
         // A mask that does not fit beside the others is refused rather than waited for: the
         // show goes on without it.
@@ -79,7 +111,7 @@ TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
             error = "out of memory";
         }
         if (!error.empty() && crowded)
-            error = "the masks being decoded already hold the memory masks may take";
+            error = KCrowded;
         const std::lock_guard lock(state->Lock);
         state->Result = error.empty() ? TResult<TGrayBitmap>(std::move(mask))
                                       : TResult<TGrayBitmap>::Fail(std::move(error));
@@ -90,9 +122,7 @@ TMaskLoad::TMaskLoad(std::vector<uint8_t> Bytes, TPoint DrawSize)
     try {
         std::thread(std::move(decode)).detach();
     } catch (const std::system_error& e) {
-        const std::lock_guard lock(FState->Lock);
-        FState->Result = TResult<TGrayBitmap>::Fail(e.what());
-        FState->Ready = true;
+        refuse(e.what());
     }
 }
 

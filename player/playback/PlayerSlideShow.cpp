@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fmt/format.h>
 #include <utility>
+#include <vector>
 
 #include "core/imaging/composition/ThemeFrame.h"
 #include "core/imaging/pictures/TransitionMask.h"
@@ -334,11 +335,14 @@ void TPlayerSlideShow::StartMaskLoad(const TSlide& Slide) {
                                       entry->Size() / 1'000'000);
         return;
     }
-    TMemoryStream bytes;
-    if (!FArchive.GetFileToStream(pending.Name, bytes))
-        return;
-    pending.Load =
-        std::make_unique<TMaskLoad>(std::move(bytes.Bytes()), FOpenGLPlayer.ClientSize());
+    const auto read = [this, &pending](std::vector<uint8_t>& Bytes) {
+        TMemoryStream stream;
+        if (!FArchive.GetFileToStream(pending.Name, stream))
+            return false;
+        Bytes = std::move(stream.Bytes());
+        return true;
+    };
+    pending.Load = std::make_unique<TMaskLoad>(entry->Size(), read, FOpenGLPlayer.ClientSize());
     pending.Load->SetOnReady([&loop = FLoop] { loop.WakeUp(); });
 }
 

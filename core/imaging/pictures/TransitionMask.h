@@ -21,14 +21,15 @@
 #include "platform/gr32/Geometry.h"
 #include "platform/imageio/PictureDecoder.h"
 
-// A mask file larger than this is not read: a mask at the largest budget is far smaller in any
-// format the player decodes.
-inline constexpr int64_t KMaxMaskFileBytes = int64_t(64) << 20;
+// What the masks being decoded at once may take: their files, their pixels and their decoders'
+// own memory.
+inline constexpr int64_t KMaskBytes = int64_t(256) << 20;
+// A mask file larger than this is not read. The file is held while it decodes, so it leaves the
+// rest for the decode of a mask drawn on a 4K screen; a photo of 100 megapixels kept as a PNG
+// still fits.
+inline constexpr int64_t KMaxMaskFileBytes = KMaskBytes - (int64_t(48) << 20);
 // The least draw size a mask's budget is counted for.
 inline constexpr TPoint KLeastMaskScreen{1920, 1080};
-
-// What the masks being decoded at once may take, their pixels and their decoders' own memory.
-inline constexpr int64_t KMaskBytes = int64_t(256) << 20;
 
 // The decode of a mask drawn at DrawSize (none or empty: the least screen).
 inline TDecodeRequest TransitionMaskRequest(TPoint DrawSize) {
@@ -43,7 +44,7 @@ inline TDecodeRequest TransitionMaskRequest(TPoint DrawSize) {
     return request;
 }
 
-// Why a decode that asks for Bytes is refused as a mask; empty when it may.
+// Why a mask whose file and decode take Bytes is refused; empty when it may.
 inline std::string TransitionMaskRefusal(int64_t Bytes) {
     if (Bytes <= KMaskBytes)
         return {};
@@ -58,8 +59,9 @@ inline std::string LoadTransitionMask(const TMemoryStream& Stream, TGrayBitmap& 
                                       const std::function<bool(int64_t Bytes)>& Admit = {}) {
     std::string refusal;
     TDecodeRequest request = TransitionMaskRequest(DrawSize);
-    request.Admit = [&refusal, &Admit](int64_t Bytes) {
-        refusal = TransitionMaskRefusal(Bytes);
+    // The file is held while it decodes, so it counts with what the decode takes.
+    request.Admit = [&refusal, &Admit, file = Stream.Size()](int64_t Bytes) {
+        refusal = TransitionMaskRefusal(file + Bytes);
         return refusal.empty() && (!Admit || Admit(Bytes));
     };
     TGrayBitmap decoded;

@@ -156,7 +156,7 @@ TEST(MaskLoad, ADecodeLeftByItsStepIsCountedUntilItEnds) {
     ASSERT_EQ(TMaskLoad::HeldBytes(), 0);
     {
         TMaskLoad left(scans, screen);
-        ASSERT_TRUE(waitFor([] { return TMaskLoad::HeldBytes() > 0; }));
+        ASSERT_TRUE(waitFor([] { return TMaskLoad::HeldBytes() > KMaskBytes / 2; }));
     }
     const int64_t held = TMaskLoad::HeldBytes();
     EXPECT_GT(held, KMaskBytes / 2) << "still counted once its object is gone";
@@ -167,4 +167,36 @@ TEST(MaskLoad, ADecodeLeftByItsStepIsCountedUntilItEnds) {
     const TResult<TGrayBitmap> after = LoadAsThePlayerDoes(scans, screen);
     ASSERT_TRUE(after) << after.Error();
     EXPECT_EQ(after.Value().Width, 2040);
+}
+
+// A photo kept as a PNG is a file of about two bytes a pixel, far more than its decode at a
+// screen's size takes: it plays, its file counted with its decode, and only a file over what
+// masks may take is refused before a byte of it is read.
+TEST(MaskLoad, AMaskKeptAsALargePngPlaysItsFileCountedWithItsDecode) {
+    // A photo's grain: the ramp with noise in every sample, which deflate cannot squeeze.
+    TBitmap32 picture = MaskPicture(8000, 6000, true);
+    uint32_t seed = 12345;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+        for (TColor32& c : picture.Row(y)) {
+            seed = seed * 1664525u + 1013904223u;
+            c ^= (seed >> 8) & 0x000F0F0Fu;
+        }
+    const TFileBytes png = ColourPng(picture);
+    ASSERT_GT(int64_t(png.size()), int64_t(64) << 20);
+    ASSERT_LE(int64_t(png.size()), KMaxMaskFileBytes);
+    const TResult<TGrayBitmap> mask = LoadAsThePlayerDoes(png, {1920, 1080});
+    ASSERT_TRUE(mask) << mask.Error();
+    EXPECT_GE(mask.Value().Width, 1920);
+
+    bool read = false;
+    TMaskLoad tooLarge(KMaskBytes + 1,
+                       [&read](std::vector<uint8_t>&) {
+                           read = true;
+                           return true;
+                       },
+                       {1920, 1080});
+    ASSERT_TRUE(tooLarge.Ready());
+    EXPECT_FALSE(read);
+    EXPECT_EQ(tooLarge.Take().Error(),
+              "the masks being decoded already hold the memory masks may take");
 }
