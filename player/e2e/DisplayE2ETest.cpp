@@ -32,20 +32,20 @@ constexpr int KScreenWidth = 640, KScreenHeight = 480;
 constexpr TColor32 KRed = 0xFFE01010, KBlue = 0xFF1030E0;
 
 // Two slides whose photos slowly zoom in, so the show plays as a layer animation: red, left
-// through a six-second blend, then blue. A transition keeps the show's time, so one whose first
-// frame comes late on a loaded machine skips ahead: the long blend leaves mixed frames to see.
+// through a six-second blend, then blue, held until the test ends the show. The long blend leaves
+// mixed frames to see however slowly a loaded machine draws them.
 std::string AnimatedProject(const std::string& RedPhoto, const std::string& BluePhoto) {
     TSlideShow show;
     show.SetScreenProportion(sp4_3);
     show.WindowTitle = "e2e show";
     const struct {
         std::string Photo;
-        int Effect, EffectTime;
-    } slides[] = {{RedPhoto, 0, 6000}, {BluePhoto, 45, 300}};
+        int Time, Effect, EffectTime;
+    } slides[] = {{RedPhoto, 1500, 0, 6000}, {BluePhoto, KHeldSlideTime, 45, 300}};
     for (const auto& s : slides) {
         auto slide = std::make_unique<TSlide>(&show);
         slide->SetEffectIndex(s.Effect);
-        slide->TimeDelay = 1500;
+        slide->TimeDelay = s.Time;
         slide->EffectDelay = s.EffectTime;
         slide->ThemeEnabled = false;
         slide->AddObject(std::make_unique<TBackgroundObject>());

@@ -31,6 +31,12 @@ inline constexpr std::chrono::seconds KPatience{300};
 // beyond what any load explains, still fails.
 inline constexpr std::chrono::seconds KLateness{60};
 
+// The time of a last slide that the test ends itself, with a key. The show keeps its time, so a
+// step that comes late on a busy machine leaves the transition before it less time before the
+// next step: a slide held this long lets no step of the show's own cut that transition short
+// while the test still looks at it.
+inline constexpr int KHeldSlideTime = 600'000;
+
 // One private X server of Width x Height for the whole test program.
 template <int Width, int Height> class TXvfbEnvironment : public testing::Environment {
   public:

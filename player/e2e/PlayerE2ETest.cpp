@@ -552,10 +552,11 @@ TEST_F(PlayerE2E, ABlendFromRedToBlueShowsTheirMixMidway) {
     for (const bool animated : {false, true}) {
         SCOPED_TRACE(animated ? "layer animation" : "flat pictures");
         TSlideShow project;
-        // A long blend: a busy machine starts drawing it late, and a late start skips what it
-        // missed.
+        // A long blend, so a busy machine draws some of its frames, and blue held: the show
+        // keeps its time, and blue's own step would cut short a blend that started late.
         AddSlide(project, KRed, 1000, 0, 6000);
-        AddSlide(project, KBlue, 1500, 45, 300, animated ? "blue.png" : "", animated ? 20 : 0);
+        AddSlide(project, KBlue, KHeldSlideTime, 45, 300, animated ? "blue.png" : "",
+                 animated ? 20 : 0);
         const std::string show =
             Container(animated ? "blend-gl.show" : "blend.show", SaveProject(project),
                       FRAMEFEEDER_PROGRAM, {{"blue.png", photo}});
@@ -593,7 +594,7 @@ TEST_F(PlayerE2E, AWipeRevealsTheWholeNewPictureBetweenTheBlackBars) {
     // band that changed in each of its frames.
     TSlideShow project;
     AddSlide(project, KRed, 1000, 41, 1500);
-    AddSlide(project, KGreen, 4000, 45, 300);
+    AddSlide(project, KGreen, KHeldSlideTime, 45, 300);
     project.SetScreenProportion(sp16_9);
     project.WindowTitle = "e2e show";
     const std::string show = Container("wipe.show", project.SaveToText("", smxFileProject));
