@@ -1,11 +1,18 @@
 #pragma once
 // Fixtures shared by the libraries' tests.
 
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// How long a test waits for what the code under test must do (an event, a frame shown, a window,
+// a process gone): the checked build on a machine busy with builds and tests, three busy loops a
+// core beside them, takes a minute and more for what it does in a second alone, so only code that
+// never does it runs into this.
+inline constexpr std::chrono::seconds KPatience{300};
 
 // A fresh folder for one test, removed with everything in it when the object goes.
 class TTestFolder {

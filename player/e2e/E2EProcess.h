@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/testing/XScreen.h"
+#include "tests/TestSupport.h"
 
 struct TProcess {
     pid_t Pid = -1;
@@ -53,7 +54,7 @@ struct TProcess {
     void Kill() {
         if (Running()) {
             ::kill(Pid, SIGKILL);
-            WaitExit(std::chrono::seconds(5));
+            WaitExit(KPatience);
         }
     }
     ~TProcess() { Kill(); }

@@ -19,12 +19,8 @@
 #include "platform/gr32/Color32.h"
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/testing/XvfbServer.h"
+#include "tests/TestSupport.h"
 
-// How long a test waits for what the programs must do (a frame shown, a window, a process gone):
-// the checked build on a machine busy with builds and tests, three busy loops a core beside them,
-// takes a minute and more for what it does in a second alone, so only a program that never does
-// it runs into this.
-inline constexpr std::chrono::seconds KPatience{300};
 // How much later than the show's own time a change may reach the screen, and a look at the
 // screen find it, on such a machine: the room an upper bound on a duration the tests observe
 // leaves. A slide's step there was seen to take half a minute; a slide held for ever, or far

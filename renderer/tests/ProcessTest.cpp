@@ -20,6 +20,7 @@
 #include "renderer/FrameFeederMain.h"
 #include "renderer/tests/RendererTestSupport.h"
 #include "renderer/tests/SampleShowChecks.h"
+#include "tests/TestSupport.h"
 
 extern char** environ;
 
@@ -335,7 +336,7 @@ TEST(RendererProcess, PicturesArriveInPlayOrderFivePerSlideInOpenGLMode) {
         TMessageLoop loop;
         auto client = std::make_unique<TRendererClient>(loop);
         renderer.Write(client->Handle());
-        ASSERT_TRUE(client->AwaitRenderer(10s));
+        ASSERT_TRUE(client->AwaitRenderer(KPatience));
         // Three slides that repeat: the first four slides are queued when the project is sent.
         ASSERT_TRUE(client->SendShow(ShowOf(container, ProjectText(3), openGL)));
         const int layers = openGL ? KLayerPictureCount : 1;
@@ -377,7 +378,7 @@ TEST(RendererProcess, ShowSentAgainIsAnsweredWithItsOwnSlidesThoughPicturesWereI
         TMessageLoop loop;
         auto client = std::make_unique<TRendererClient>(loop);
         renderer.Write(client->Handle());
-        ASSERT_TRUE(client->AwaitRenderer(10s));
+        ASSERT_TRUE(client->AwaitRenderer(KPatience));
         TRendererShow show = ShowOf(container, ProjectText(4), openGL);
         show.Order = {0, 1, 2, 3};
         ASSERT_TRUE(client->SendShow(show));
@@ -414,7 +415,7 @@ TEST(RendererProcess, BurstOfRequestsIsAnsweredInOrderEveryOne) {
     TMessageLoop loop;
     auto client = std::make_unique<TRendererClient>(loop);
     renderer.Write(client->Handle());
-    ASSERT_TRUE(client->AwaitRenderer(10s));
+    ASSERT_TRUE(client->AwaitRenderer(KPatience));
     TRendererShow show = ShowOf(container, project, false);
     show.Order = {0, 1};
     ASSERT_TRUE(client->SendShow(show));

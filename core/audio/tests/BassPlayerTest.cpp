@@ -55,7 +55,7 @@ class BassPlayerTest : public testing::Test {
         ASSERT_EQ(Player->Mode(), bsmOpen);
     }
     // Handles the loop's messages until Done holds or Timeout passes.
-    bool RunUntil(const std::function<bool()>& done, TClock::duration timeout = 5s) {
+    bool RunUntil(const std::function<bool()>& done, TClock::duration timeout = KPatience) {
         const TClock::time_point deadline = TClock::now() + timeout;
         while (!done() && TClock::now() < deadline)
             Loop.HandleMessage(10ms);
@@ -293,7 +293,7 @@ TEST_F(BassPlayerTest, CutEndHoldsInAStreamOfUnknownLength) {
     EXPECT_EQ(Player->Length(), 0);
     const std::size_t start = CapturedFrames(Capture);
     ASSERT_TRUE(Player->Play());
-    ASSERT_TRUE(RunUntil([&] { return Ends > 0; }, 10s));
+    ASSERT_TRUE(RunUntil([&] { return Ends > 0; }));
     const std::vector<float> played = Played();
     const std::size_t onset = FirstLoudFrame(played, start, 0.25f);
     ASSERT_NE(onset, std::string::npos);
@@ -409,10 +409,10 @@ TEST_F(BassPlayerTest, EndOfAStreamClosedMeanwhileIsDropped) {
     ASSERT_NE(engine->BASS_ChannelSetSync(stream, BassSyncEnd, 0, signal, &ended), 0u);
     Player->SetPosition(1900);
     ASSERT_TRUE(Player->Play());
-    ASSERT_EQ(endPosted.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(endPosted.wait_for(KPatience), std::future_status::ready);
     EXPECT_TRUE(Player->Close());
     OpenFile(path); // a new stream, not the one that ended
-    EXPECT_TRUE(Loop.HandleMessage(5s)) << "the end was waiting in the loop";
+    EXPECT_TRUE(Loop.HandleMessage(KPatience)) << "the end was waiting in the loop";
     Loop.ProcessMessages();
     EXPECT_EQ(Ends, 0);
     EXPECT_EQ(Player->Mode(), bsmOpen);

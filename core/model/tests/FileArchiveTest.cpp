@@ -369,7 +369,7 @@ TEST(FileArchive, LoadFromFileRefusesAPipeAtOnce) {
         loaded = archive.LoadFromFile(pipe);
         done = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + KPatience;
     while (!done && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool held = !done;

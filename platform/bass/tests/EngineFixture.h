@@ -42,8 +42,7 @@ class TSyncLog {
     }
 
     // Waits until Count calls came (at most Timeout); returns the calls so far.
-    std::vector<TCall> WaitFor(std::size_t Count,
-                               std::chrono::milliseconds Timeout = std::chrono::seconds(5)) {
+    std::vector<TCall> WaitFor(std::size_t Count, std::chrono::milliseconds Timeout = KPatience) {
         std::unique_lock lock(FLock);
         FChanged.wait_for(lock, Timeout, [&] { return FCalls.size() >= Count; });
         return FCalls;

@@ -295,7 +295,7 @@ TEST_P(MisleadingFileTest, LengthSeekAndCutMatchAFullDecode) {
                                   &cuts),
               0u);
     const std::size_t start = PlayFromHere(stream);
-    ASSERT_EQ(cuts.WaitFor(1, 10s).size(), 1u);
+    ASSERT_EQ(cuts.WaitFor(1).size(), 1u);
 
     const std::vector<float> played = Played();
     const std::size_t first = FirstLoudFrame(played, start, 1e-5f);

@@ -21,6 +21,7 @@
 #include "platform/bass/BassApi.h"
 #include "platform/bass/fixtures/AudioFixtures.h"
 #include "platform/bass/tests/EngineFixture.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_P(CutTest, RangesSoundFromTheirFirstFrameToTheirLast) {
             start();
     };
     start();
-    const auto calls = ends.WaitFor(file.Cuts.size(), 30s);
+    const auto calls = ends.WaitFor(file.Cuts.size());
     ASSERT_EQ(calls.size(), file.Cuts.size());
     for (std::size_t i = 0; i < calls.size(); ++i)
         EXPECT_DOUBLE_EQ(calls[i].Position, file.Cuts[i].second) << "cut " << i;
@@ -247,9 +248,9 @@ TEST_P(StartTest, ASeekBackToTheStartPlaysTheFirstFrames) {
                                   &TSyncLog::Proc, &cuts),
               0u);
     ASSERT_TRUE(BASS_ChannelPlay(stream, false));
-    ASSERT_EQ(cuts.WaitFor(1, 30s).size(), 1u);
+    ASSERT_EQ(cuts.WaitFor(1).size(), 1u);
     ASSERT_TRUE(BASS_ChannelPlay(stream, true));
-    ASSERT_EQ(cuts.WaitFor(2, 30s).size(), 2u);
+    ASSERT_EQ(cuts.WaitFor(2).size(), 2u);
     const TPiece start{0, FrameAt(stream, End, file.Rate)};
     EXPECT_EQ(PiecesPlayed(Played(), whole, {start, start}), "");
 }
@@ -289,7 +290,7 @@ TEST_F(EngineTest, ACutRangeOfANamedPipeStartsOnItsFrame) {
                                   &TSyncLog::Proc, &cuts),
               0u);
     ASSERT_TRUE(BASS_ChannelPlay(stream, false));
-    ASSERT_EQ(cuts.WaitFor(1, 30s).size(), 1u);
+    ASSERT_EQ(cuts.WaitFor(1).size(), 1u);
     EXPECT_EQ(PiecesPlayed(Played(), whole, {{CaptureRate, 2 * CaptureRate}}), "");
 }
 
@@ -331,12 +332,12 @@ TEST_P(SlowPipeTest, HoldsUpNoOtherStreamAndGivesUp) {
         TSyncLog ends;
         const bool played = stream != 0 &&
                             BASS_ChannelSetSync(stream, BassSyncEnd, 0, &TSyncLog::Proc, &ends) &&
-                            BASS_ChannelPlay(stream, false) && ends.WaitFor(1, 30s).size() == 1;
+                            BASS_ChannelPlay(stream, false) && ends.WaitFor(1).size() == 1;
         return played && BASS_StreamFree(stream);
     });
-    const bool answered = playing.wait_for(30s) == std::future_status::ready;
+    const bool answered = playing.wait_for(KPatience) == std::future_status::ready;
     EXPECT_TRUE(answered) << "the other stream waited for the pipe";
-    const bool ended = opening.wait_for(60s) == std::future_status::ready;
+    const bool ended = opening.wait_for(KPatience) == std::future_status::ready;
     EXPECT_TRUE(ended) << "the opening never ends";
     opened = true;
     trickle.join();

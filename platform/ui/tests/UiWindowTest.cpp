@@ -8,6 +8,7 @@
 #include "platform/ui/testing/XScreen.h"
 #include "platform/ui/tests/DisplayEnvironment.h"
 #include "platform/win/MessageLoop.h"
+#include "tests/TestSupport.h"
 
 // Last: Xlib's macros would spoil the declarations above.
 #include <X11/Xlib.h>
@@ -20,7 +21,7 @@ const auto* const GEnvironment = testing::AddGlobalTestEnvironment(new TDisplayE
 
 // Serves the loop until Done holds, for at most Timeout.
 bool ServeUntil(TMessageLoop& loop, const std::function<bool()>& Done,
-                std::chrono::milliseconds Timeout = 3000ms) {
+                std::chrono::milliseconds Timeout = KPatience) {
     const auto end = std::chrono::steady_clock::now() + Timeout;
     while (!Done() && std::chrono::steady_clock::now() < end)
         loop.HandleMessage(20ms);

@@ -10,13 +10,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/TestSupport.h"
+
 using namespace std::chrono_literals;
 using TClock = std::chrono::steady_clock;
 
 namespace {
-
-// Far beyond any wait these cases make, so that only a wait that never ends runs into it.
-constexpr auto KPatience = 60s;
 
 std::atomic<int> GInterruptions{0};
 

@@ -11,6 +11,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -353,9 +354,9 @@ TEST_F(FgeSlideShowGL, RepaintsComeOnlyForAFrameTheWindowHasNotShown) {
         return 0;
     });
     ASSERT_TRUE(Animator.Init(window.Handle(), Animator.Context()));
-    // Until Done holds (at most 5 s), then Quiet longer, ten periods of the repaint timer.
+    // Until Done holds, then Quiet longer, ten periods of the repaint timer.
     const auto serve = [&](const std::function<bool()>& Done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + KPatience;
         while (!Done() && std::chrono::steady_clock::now() < until)
             loop.HandleMessage(std::chrono::milliseconds(5));
         const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
@@ -400,7 +401,7 @@ TEST(FgeSlideShow, PlayRestartsTheFrameCounterWhichItsTimerAdvances) {
     animator.Play(60);
     EXPECT_LT(animator.CurrentFrame(), 500);
     EXPECT_FLOAT_EQ(animator.FPS(), 60);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + KPatience;
     while (animator.CurrentFrame() < 3 && std::chrono::steady_clock::now() < deadline)
         loop.HandleMessage(std::chrono::milliseconds(20));
     EXPECT_GE(animator.CurrentFrame(), 3);

@@ -16,6 +16,7 @@
 #include "storyboard/StoryBoardBlock.h"
 #include "storyboard/StoryboardSkin.h"
 #include "storyboard/TimeLine.h"
+#include "tests/TestSupport.h"
 
 using namespace std::chrono_literals;
 
@@ -26,7 +27,7 @@ const auto* const GEnvironment = testing::AddGlobalTestEnvironment(new TDisplayE
 constexpr TColor32 KPhotos[] = {0xFFE02020, 0xFF20C020, 0xFF2040E0};
 
 bool ServeUntil(TMessageLoop& Loop, const std::function<bool()>& Done,
-                std::chrono::milliseconds Timeout = 5000ms) {
+                std::chrono::milliseconds Timeout = KPatience) {
     const auto end = std::chrono::steady_clock::now() + Timeout;
     while (!Done() && std::chrono::steady_clock::now() < end)
         Loop.HandleMessage(20ms);

@@ -9,6 +9,7 @@
 #include "core/model/BackgroundObject.h"
 #include "core/model/ImageObject.h"
 #include "core/util/files/StreamStrings.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST(PicturesAhead, APictureWaitingForTheBudgetHoldsNothing) {
         const TPicturesAhead ahead(
             {{TSharedRegionArchive::Name(0), 0, 0}, {TSharedRegionArchive::Name(1), 0, 0}}, budget);
         // No load asks yet: the first picture must come to its whole cost on its own.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + KPatience;
         while (ahead.MostHeld() < int64_t(region) + pixels &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -234,7 +235,7 @@ class TCeilingOf {
 
 // Waits until the process's pictures hold the bytes: pictures ahead decode on their own.
 bool HeldComesTo(int64_t bytes) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + KPatience;
     while (TPictureBudget::Process().Held() != bytes) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

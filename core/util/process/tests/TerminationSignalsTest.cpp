@@ -19,6 +19,7 @@
 
 #include "core/util/process/TerminationSignals.h"
 #include "platform/win/ProcessDescriptor.h"
+#include "tests/TestSupport.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int KCutShortStatus = 7;
 constexpr std::chrono::milliseconds KBound{200};
-// Only a child that never gets there waits this long, on a busy machine too.
-constexpr auto KPatience = 60s;
 
 // Runs Body in a child that bounds its end, sends itself SIGTERM and hangs; the child's exit
 // status, 128 + the signal that killed it, or -1 when it had to be killed after the patience.

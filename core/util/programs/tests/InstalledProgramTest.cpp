@@ -244,7 +244,7 @@ TEST(InstalledProgram, WhatStartsIsTheFileThatWasCheckedWhereverItsNameLeadsLate
             c.Change(root);
             auto started = RunProgram(program->Program(), {"-c", "echo checked > '" + out + "'"});
             ASSERT_TRUE(started.Ok()) << started.Error();
-            ASSERT_TRUE(started->WaitFor(std::chrono::seconds(60)));
+            ASSERT_TRUE(started->WaitFor(KPatience));
             EXPECT_EQ(started->ExitStatus(), 0);
             EXPECT_EQ(Contents(out), "checked\n");
         }

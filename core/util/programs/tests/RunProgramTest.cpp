@@ -33,7 +33,7 @@ std::string WriteRecorder(const TTestFolder& folder, const std::string& name) {
 
 // The started programs finish within moments; the limit only keeps a broken build from hanging.
 bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + KPatience;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -209,6 +209,6 @@ TEST(RunProgram, AWrittenProgramRunsFromMemoryAndArrivesWhole) {
     ASSERT_TRUE(written.Ok());
     auto started = RunProgram(written->Program(), {});
     ASSERT_TRUE(started.Ok()) << started.Error();
-    EXPECT_TRUE(started->WaitFor(std::chrono::seconds(10)));
+    EXPECT_TRUE(started->WaitFor(KPatience));
     EXPECT_EQ(started->ExitStatus(), 0);
 }
