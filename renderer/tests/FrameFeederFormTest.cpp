@@ -21,6 +21,7 @@
 #include "renderer/FrameFeederForm.h"
 #include "renderer/RendererMessageSink.h"
 #include "renderer/tests/RendererTestSupport.h"
+#include "tests/TestSupport.h"
 
 using namespace std::chrono_literals;
 using namespace rendertest;
@@ -108,9 +109,9 @@ class FrameFeederForm : public testing::Test {
         return Player.Pictures.empty() ? TBitmap32() : std::move(Player.Pictures.back());
     }
     std::size_t Queued() const { return Form->GetStorage().size(); }
-    // Serves the loop until done holds; false after a generous while.
+    // Serves the loop until done holds; false after the tests' patience.
     bool ServeUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + 10s;
+        const auto end = std::chrono::steady_clock::now() + KPatience;
         while (!done() && std::chrono::steady_clock::now() < end)
             Loop.HandleMessage(100ms);
         return done();

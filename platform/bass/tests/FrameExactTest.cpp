@@ -311,7 +311,7 @@ TEST_P(SlowPipeTest, HoldsUpNoOtherStreamAndGivesUp) {
     });
     // The pipe's other end opens without waiting only once a reader has it open.
     int writer = -1;
-    for (const auto until = std::chrono::steady_clock::now() + 30s;
+    for (const auto until = std::chrono::steady_clock::now() + KPatience;
          writer < 0 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
         writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(writer, 0);

@@ -7,6 +7,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/RunFolder.h"
 #include "platform/win/Window.h"
+#include "tests/TestSupport.h"
 
 #include <chrono>
 #include <cstring>
@@ -160,7 +161,7 @@ int SenderMain(TChild& child) {
     child.Write(1);
     const HWND parent = child.Read();
     TMessageLoop loop;
-    const TSendResult r = SendMessage(parent, CmdHello, ::getpid(), 0, 20s);
+    const TSendResult r = SendMessage(parent, CmdHello, ::getpid(), 0, KPatience);
     return r.Status == TSendStatus::Delivered ? 0 : r.Status == TSendStatus::PeerGone ? 1 : 2;
 }
 
@@ -427,7 +428,7 @@ TEST(PublishedWindow, PeerAnnouncingAnOversizedPayloadIsCutOff) {
     header.Size = MaxCopyDataSize + 1;
     ASSERT_EQ(::send(fd, &header, sizeof(header), MSG_NOSIGNAL), ssize_t(sizeof(header)));
 
-    const auto end = std::chrono::steady_clock::now() + 5s;
+    const auto end = std::chrono::steady_clock::now() + KPatience;
     char byte = 0;
     ssize_t got = -1;
     while (got != 0 && std::chrono::steady_clock::now() < end) {

@@ -10,6 +10,7 @@
 #include "player/gl/OpenGLPlayer.h"
 #include "player/gl/tests/OffscreenContext.h"
 #include "player/ui/TransitionListPort.h"
+#include "tests/TestSupport.h"
 #include "transitions/catalogue/TransitionCatalogue.h"
 
 using namespace std::chrono_literals;
@@ -56,9 +57,10 @@ class OpenGLPlayerPortTest : public ::testing::Test {
                                                    [this] { ++Changes; });
     }
 
-    // Runs the loop until the run's end came or two seconds passed.
-    void RunUntilEnded() {
-        const auto deadline = std::chrono::steady_clock::now() + 2s;
+    // Runs the loop until the run's end came or Timeout passed: a run that must end has the
+    // tests' patience, one that must not is watched for a while well beyond its time.
+    void RunUntilEnded(std::chrono::milliseconds Timeout = KPatience) {
+        const auto deadline = std::chrono::steady_clock::now() + Timeout;
         while (Ended == 0 && std::chrono::steady_clock::now() < deadline)
             Loop.HandleMessage(20ms);
     }
@@ -99,7 +101,7 @@ TEST_F(OpenGLPlayerPortTest, ACatalogueItemRunsFromThePictureShownToTheNextAndEn
 TEST_F(OpenGLPlayerPortTest, AnAbortedRunNeverEnds) {
     StartRun(kBlend, 1000);
     Port->AbortTransition();
-    RunUntilEnded();
+    RunUntilEnded(2s);
     EXPECT_EQ(Ended, 0);
 }
 
@@ -118,7 +120,7 @@ TEST_F(OpenGLPlayerPortTest, ARunTheControlCannotStartEndsAtOnceThroughTheLoop) 
     StartRun(KCatalogueCount, 300); // no such item
     Port->PrepareTransition(kBlend);
     Port->AbortTransition();
-    RunUntilEnded();
+    RunUntilEnded(2s);
     EXPECT_EQ(Ended, 1);
 }
 
@@ -205,7 +207,7 @@ TEST_F(OpenGLPlayerPortTest, TheWindowGoesFromTheAnimationsLastFrameStraightInto
     Port->SetPicture(Solid(kBlue));
     Port->EndDraw();
     Port->ExecuteTransition([this] { ++Ended; });
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + KPatience;
     while (Ended == 0 && std::chrono::steady_clock::now() < deadline) {
         Loop.HandleMessage(10ms);
         look();

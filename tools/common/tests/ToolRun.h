@@ -9,15 +9,12 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "tests/TestSupport.h"
+
 struct TToolRun {
     int ExitCode = -1;  // -1 when the program did not end by itself
     std::string Output; // standard output and standard error together
 };
-
-// How long a tool's test waits for what a program must do (a file made, a process gone): the
-// checked build on a busy machine can take many times what it takes alone, so only a program
-// that never does it runs into this.
-inline constexpr std::chrono::seconds KToolPatience{120};
 
 // Runs Argv[0] (looked up on PATH without a slash) with the arguments; its output goes through
 // OutputFile. With FileSizeLimit, the program cannot write files beyond that many bytes.
@@ -37,12 +34,11 @@ struct TToolStop {
 };
 
 // Sends Signal to a program StartToolProgram started and waits for it to end; one still running
-// after KToolPatience is killed (and its Status tells so).
+// after the tests' patience is killed (and its Status tells so).
 TToolStop StopToolProgram(pid_t Pid, int Signal, const std::string& OutputFile);
 
 // Asks Done every few milliseconds until it holds (true) or Patience has passed (false).
-bool WaitUntil(const std::function<bool()>& Done,
-               std::chrono::milliseconds Patience = KToolPatience);
+bool WaitUntil(const std::function<bool()>& Done, std::chrono::milliseconds Patience = KPatience);
 
 // A project of one empty slide whose transition needs no mask file, as a stored project's bytes
 // (none when it could not be saved, which every tool refuses).

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/win/MessageLoop.h"
+#include "tests/TestSupport.h"
 #include "transitions/engine/TEImage.h"
 #include "transitions/engine/tests/EngineTestSupport.h"
 
@@ -44,9 +45,9 @@ class ThreadedRun : public ::testing::Test {
         FImage->SetPicture(SolidDib(24, 10, pf24bit, KNew));
         FImage->ExecuteTransition(false);
     }
-    // Handles messages until Done holds (false after a generous time).
+    // Handles messages until Done holds (false after the tests' patience).
     bool PumpUntil(const std::function<bool()>& Done) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + KPatience;
         while (!Done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
